@@ -79,7 +79,7 @@ void DrawFrame(int32_t x, int32_t y, int32_t w, int32_t h) {
     Book_DrawPanelFrame(x, y, w, h);
 }
 
-void DrawFrames() {
+void Book_DrawFrames() {
     SpriteImage* frame = Sprite_Get(334, 2);
     if (frame == nullptr) {
         return;
@@ -452,7 +452,7 @@ void Book_DrawContent(int32_t mode) {
         }
     }
     if (Book_AnyPanelRedraw() || gBook.scrollBar != 0 || gBook.whole != 0) {
-        DrawFrames();
+        Book_DrawFrames();
     }
     if (gBook.arrows != 0) {
         bool up = false, down = false;
@@ -512,7 +512,7 @@ void Book_Draw(int32_t mode) {
         if (gBook.title != 0 && gBookRecord != nullptr) {
             ClearRect(574 - gBookRecord->titleWidth, 39, gBookRecord->titleWidth, 16);
         }
-        DrawFrames();
+        Book_DrawFrames();
         Screen_PresentFrame();
         return;
     }

@@ -212,10 +212,6 @@ void ClosePage() {
     }
 }
 
-void Background(ModelView* view) {
-    LabUi_DrawBackdrop(false, view->width, view->height);
-}
-
 // The next enabled slot after the cursor's, cyclically; the cursor's own when none is.
 int16_t NextEnabled(const CreatureInfoRecord* r, int16_t from) {
     for (int32_t i = 1; i <= 4; i++) {
@@ -272,7 +268,7 @@ bool fragment37() {
     Msg_LoadFile(7);
     r->view = gLabModelLoader != nullptr ? ModelView_Create(gLabModelLoader, 138, 110) : nullptr;
     ModelView_SetClearColor(r->view, 0);
-    ModelView_SetBackground(r->view, Background);
+    ModelView_SetBackground(r->view, LabUi_DrawBackdropForScreen);
     int32_t period = LabUi_Round(float(Video_GetFrameRate()) * 16.0f / 60.0f);
     r->blinkPeriod = uint8_t(period + (period & 1));
     return true;

@@ -508,7 +508,7 @@ void Exchange_TradeConfirmDraw() {
     }
     CallList(kSpriteEndList);
     if (c->kind == 0) {
-        Exchange_DrawScrollArrows(290, 140);
+        Exchange_DrawSwapIcon(290, 140);
     }
     for (int32_t side = 0; side < 2; side++) {
         const ExchangePortRecord& r = gExchangePorts[Port(side) & 3];
@@ -560,7 +560,7 @@ namespace {
 uint16_t g_arrowPhase;
 }  // namespace
 
-void Exchange_DrawScrollArrows(int32_t x, int32_t y) {
+void Exchange_DrawSwapIcon(int32_t x, int32_t y) {
     SpriteImage* arrow = Sprite_Get(324, 0);
     const int32_t dx = int32_t(2.0f * Math_Sin(g_arrowPhase));
     g_arrowPhase = uint16_t(g_arrowPhase + 4096);

@@ -84,7 +84,7 @@ void ZoomToSideZero(int32_t d) {
     s.pulseY = int16_t(Round(167 + 0.3 * d));
 }
 
-void StepLinkReady() {
+void Exchange_StepLinkReady() {
     ExchangeSceneBlock& s = S();
     if (gExchangeSaveState == 1) {
         s.flags = uint16_t(s.flags & ~(kExchangeGlow | kExchangePulse));
@@ -107,7 +107,7 @@ void LeaveFromArrival(int side) {
     p.frameSpeed = 1.0f;
 }
 
-void StepFinish() {
+void Exchange_StepFinish() {
     ExchangeSceneBlock& s = S();
     if (s.state == 17 && !BothInState(0)) {
         return;
@@ -178,7 +178,7 @@ void StepState() {
             }
             break;
         case 5:
-        case 17: StepFinish(); break;
+        case 17: Exchange_StepFinish(); break;
         case 6:
             s.timer--;
             s.x = int16_t(-420 + 61 * s.timer);
@@ -205,7 +205,7 @@ void StepState() {
             }
             break;
         }
-        case 10: StepLinkReady(); break;
+        case 10: Exchange_StepLinkReady(); break;
         case 11:
             if (BothInState(0)) {
                 s.state = 5;

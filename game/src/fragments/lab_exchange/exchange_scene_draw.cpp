@@ -70,7 +70,7 @@ void DrawSceneSprite(int32_t file, int32_t image, int32_t u, int32_t v, bool mir
 }
 
 // The pair of an image and its mirror: the image at left, its mirror at right, both at v.
-void DrawMirroredPair(int32_t file, int32_t image, int32_t left, int32_t right, int32_t v) {
+void Exchange_DrawMirroredPair(int32_t file, int32_t image, int32_t left, int32_t right, int32_t v) {
     DrawSceneSprite(file, image, left, v, false);
     DrawSceneSprite(file, image, right, v, true);
 }
@@ -131,7 +131,7 @@ void DrawTwoTextures(SpriteImage* image, int32_t x, int32_t y, bool mirrored, co
 
 // The cable's ends: 328/0 with 328/1 laid over it by the primitive's alpha (100 lit, 50 dark);
 // while dark 328/1 is drawn once more over them.
-void DrawCableEnds(int32_t left, int32_t right, int32_t v) {
+void Exchange_DrawCable(int32_t left, int32_t right, int32_t v) {
     SpriteImage* end = Sprite_Get(328, 0);
     SpriteImage* light = Sprite_Get(328, 1);
     const bool lit = (S().flags & kExchangeLit) != 0;
@@ -146,12 +146,12 @@ void DrawCableEnds(int32_t left, int32_t right, int32_t v) {
     }
     Prim(255, 255, 255, 255);
     if (!lit && light != nullptr) {
-        DrawMirroredPair(328, 1, left, right, v);
+        Exchange_DrawMirroredPair(328, 1, left, right, v);
     }
 }
 
 // The flowing cable: 329/2's shape and alpha with the flow image's colours tiled across it.
-void DrawFlowingCable(int32_t left, int32_t right, int32_t v) {
+void Exchange_DrawFlowingCable(int32_t left, int32_t right, int32_t v) {
     SpriteImage* cable = Sprite_Get(329, 2);
     const GfxImage* flow = gExchangeFlow.image;
     static const int32_t kColour[4] = {2, 15, 1, 7}, kAlpha[4] = {7, 7, 7, 1};
@@ -174,7 +174,7 @@ void DrawFlowLayer(SpriteImage* tile, float s, float t) {
 
 // The copy of a side's picture as a 60 x 60 square (in state 1 row by row, each row shifted by up
 // to 32 x timer / 40 pixels), and its trail.
-void DrawTravel(int32_t side) {
+void Exchange_DrawTravel(int32_t side) {
     const ExchangeTravel& t = gExchangeTravel[side];
     const void* picture = gExchangeSides[side].picture;
     constexpr int32_t kStep = 1024 * kPictureSide / kCopySide;
@@ -196,7 +196,7 @@ void DrawTravel(int32_t side) {
     }
 }
 
-void DrawPictures() {
+void Exchange_DrawPictures() {
     for (int side = 0; side < 2; side++) {
         const ExchangePicture& p = gExchangePictures[side];
         if (p.state == 0) {
@@ -250,35 +250,35 @@ void Exchange_DrawScene() {
     LabUi_FillSolid(0, 0, 0, gExchangeClip[0], gExchangeClip[1], gExchangeClip[2], gExchangeClip[3]);
     CallList(kSpriteSetupList);
     Emit(0xFB000000, uint32_t(s.brightness) << 24 | uint32_t(s.brightness) << 16 | uint32_t(s.brightness) << 8 | 255);
-    DrawMirroredPair(327, 0, 0, 228, 0);
+    Exchange_DrawMirroredPair(327, 0, 0, 228, 0);
     if (gExchangeDispatchState != 2) {
         if ((s.flags & kExchangePulse) != 0) {
             Prim(255, 255, 255, uint8_t(Triangle(gExchangeFrameCounter, s.strength)));
-            DrawMirroredPair(326, 1, s.pulseLeftX, s.pulseRightX, s.pulseY);
+            Exchange_DrawMirroredPair(326, 1, s.pulseLeftX, s.pulseRightX, s.pulseY);
         }
         Prim(255, 255, 255, 255);
-        DrawPictures();
+        Exchange_DrawPictures();
         Gfx_SetScissor(&gGfxWritePos, 240, 80, 162, 80);
         for (int side = 0; side < 2; side++) {
             if (gExchangeTravel[side].state != 0) {
-                DrawTravel(side);
+                Exchange_DrawTravel(side);
             }
         }
         Clip(gExchangeClip);
         Prim(255, 255, 255, uint8_t(Triangle(gExchangeFrameCounter, 128)));
         if ((s.flags & kExchangeGlow) != 0) {
-            DrawMirroredPair(326, 0, 180, 250, 115);
+            Exchange_DrawMirroredPair(326, 0, 180, 250, 115);
         }
         if ((s.flags & kExchangeCableEnds) != 0) {
-            DrawMirroredPair(326, 2, 212, 228, 2);
-            DrawCableEnds(35, 356, 104);
+            Exchange_DrawMirroredPair(326, 2, 212, 228, 2);
+            Exchange_DrawCable(35, 356, 104);
         }
         Prim(255, 255, 255, 255);
         if ((s.flags & kExchangeCable) != 0) {
             if (flowing) {
-                DrawFlowingCable(35, 356, 104);
+                Exchange_DrawFlowingCable(35, 356, 104);
             } else {
-                DrawMirroredPair(330, 0, 35, 356, 104);
+                Exchange_DrawMirroredPair(330, 0, 35, 356, 104);
             }
         }
         CallList(kSpriteEndList);

@@ -108,6 +108,7 @@ bool Exchange_WriteCartridges();
 // port the status box is about.
 int32_t Exchange_ConfirmStatus();
 int32_t Exchange_ConfirmStatusPort();
-// Image 0 of sprite file 324 as a pair of arrows at (x, y) and mirrored 36 pixels lower, moving
-// sideways by twice a sine whose phase advances 4,096 a call.
-void Exchange_DrawScrollArrows(int32_t x, int32_t y);
+// The swap icon: image 0 of sprite file 324 as a pair of arrows at (x, y) and mirrored 36 pixels
+// lower, moving sideways by twice a sine whose phase advances 4,096 a call (the trade question's
+// scroll arrows between the two pictures, Exchange_DrawScrollArrows in the trade's own terms).
+void Exchange_DrawSwapIcon(int32_t x, int32_t y);

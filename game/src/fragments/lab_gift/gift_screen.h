@@ -78,6 +78,10 @@ uint32_t fragment40(uint64_t slot, uint64_t unused);
 void GiftScreen_Setup(int32_t slot);
 void GiftScreen_Step();
 void GiftScreen_Draw(int32_t mode);
+// The room's picture, day or night (the lab library's tiled picture over the whole screen), and
+// one hand of the wall clock (0 hour, 1 minute, 2 second) turned by degrees about its centre.
+void GiftScreen_DrawPicture(const void* image);
+void GiftScreen_DrawClockHand(float degrees, int32_t hand);
 // The row of the dialogue table with the message number (the first row when none has it).
 int32_t GiftScreen_FindEntry(uint16_t message);
 GiftDialogueEntry GiftScreen_GetEntry(int32_t row);

@@ -69,9 +69,7 @@ void DrawClockHands(const GiftScreen* s) {
                               -360.0f * (float(s->minute) + float(s->second) / 60.0f) / 60.0f,
                               -360.0f * float(s->second) / 60.0f};
     for (int32_t hand = 0; hand < 3; hand++) {
-        GfxVertex quad[4];
-        LabUi_MakeHandQuad(Sprite_Get(449, hand + 1), quad);
-        LabUi_DrawClockHand(degrees[hand], hand, kClockCentre, quad);
+        GiftScreen_DrawClockHand(degrees[hand], hand);
     }
 }
 
@@ -95,6 +93,16 @@ void DrawTexts(const GiftScreen* s) {
 
 }  // namespace
 
+void GiftScreen_DrawPicture(const void* image) {
+    LabUi_DrawTiledPicture(image, 0, 0, 640, 480);
+}
+
+void GiftScreen_DrawClockHand(float degrees, int32_t hand) {
+    GfxVertex quad[4];
+    LabUi_MakeHandQuad(Sprite_Get(449, hand + 1), quad);
+    LabUi_DrawClockHand(degrees, hand, kClockCentre, quad);
+}
+
 void GiftScreen_Draw(int32_t mode) {
     GiftScreen* s = gGiftScreen;
     GiftScreen_TickClock(mode == 1);
@@ -104,7 +112,7 @@ void GiftScreen_Draw(int32_t mode) {
         s->poseChangePending = 0;
     }
     Screen_BeginDraw();
-    LabUi_DrawTiledPicture(Night(s) ? s->nightPicture : s->dayPicture, 0, 0, 640, 480);
+    GiftScreen_DrawPicture(Night(s) ? s->nightPicture : s->dayPicture);
     CallList(kSpriteSetupList);
     DrawSprite(451, 0, 451, 45, RoomTint(s, false));
     DrawSprite(450, 0, 207, 99, RoomTint(s, true));

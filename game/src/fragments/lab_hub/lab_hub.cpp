@@ -49,13 +49,13 @@ bool FirstGeneration() {
     return LabUi_IsFirstGenCart();
 }
 
-void SetCursor(LabHubState* s, uint16_t col, uint16_t row) {
+void LabHub_SetCursor(LabHubState* s, uint16_t col, uint16_t row) {
     s->col = col;
     s->row = row;
 }
 
 // The windows' size at opening step k of 6, centred on their final centres.
-void ZoomRects(LabHubState* s) {
+void LabHub_ZoomRect(LabHubState* s) {
     if (s->zoom == 0) {
         s->rectA = {43, 35, 345, 51};
         s->rectB = {43, 340, 553, 107};
@@ -142,7 +142,7 @@ void Move(LabHubState* s, uint16_t dpad) {
             s->row = 2;
         } else if (row == 0) {
             if (s->giftB != 0) {
-                SetCursor(s, 3, 1);
+                LabHub_SetCursor(s, 3, 1);
             } else {
                 s->row = 2;
             }
@@ -150,13 +150,13 @@ void Move(LabHubState* s, uint16_t dpad) {
     } else if (dpad & kUp) {
         if (row == 2) {
             if (s->giftB != 0) {
-                SetCursor(s, 3, 1);
+                LabHub_SetCursor(s, 3, 1);
             } else if (s->itemGift != 0 || s->giftA != 0) {
                 const bool third = (col == 3 && s->giftA != 0) || s->itemGift == 0;
-                SetCursor(s, third ? 3 : 2, 0);
+                LabHub_SetCursor(s, third ? 3 : 2, 0);
             }
         } else if (row == 1 && s->giftA != 0) {
-            SetCursor(s, 3, 0);
+            LabHub_SetCursor(s, 3, 0);
         }
     }
     if (s->col == col && s->row == row) {
@@ -246,32 +246,32 @@ void LabHub_Setup(int32_t previous) {
     s->talkTimer = 9;
     switch (previous) {
         case 1:
-            SetCursor(s, 2, 2);
+            LabHub_SetCursor(s, 2, 2);
             break;
         case 5:
-            SetCursor(s, 0, 2);
+            LabHub_SetCursor(s, 0, 2);
             break;
         case 6:
-            SetCursor(s, 1, 2);
+            LabHub_SetCursor(s, 1, 2);
             break;
         case 8:
             if (s->itemGift != 0) {
-                SetCursor(s, 2, 0);
+                LabHub_SetCursor(s, 2, 0);
                 s->itemNew = 1;
                 if (s->giftA != 0) {
                     // With a creature gift as well, the cursor stands on the creature.
-                    SetCursor(s, 3, 0);
+                    LabHub_SetCursor(s, 3, 0);
                     s->creatureNew = 1;
                 }
             } else if (s->giftA != 0) {
-                SetCursor(s, 3, 0);
+                LabHub_SetCursor(s, 3, 0);
                 s->creatureNew = 1;
             } else {
-                SetCursor(s, 3, 2);
+                LabHub_SetCursor(s, 3, 2);
             }
             break;
         default:
-            SetCursor(s, 3, 2);
+            LabHub_SetCursor(s, 3, 2);
             break;
     }
     s->framing = 1;
@@ -281,7 +281,7 @@ void LabHub_Setup(int32_t previous) {
     const float f = Rate60();
     LabUi_InitPulse(&s->pulse, 0, 255, 0, uint8_t(LabUi_Round(2 * f)), uint8_t(LabUi_Round(20 * f)),
                     uint8_t(LabUi_Round(2 * f)), uint8_t(LabUi_Round(20 * f)));
-    ZoomRects(s);
+    LabHub_ZoomRect(s);
     Input_SetRepeatSource(Input_PlayerPad[0]);
 }
 
@@ -292,7 +292,7 @@ void LabHub_Update() {
     }
     if (s->zoom > 0) {
         s->zoom--;
-        ZoomRects(s);
+        LabHub_ZoomRect(s);
         if (s->zoom == 0) {
             s->framing = 0;
         }

@@ -49,6 +49,8 @@ void LabHub_FadeOut();
 int32_t LabHub_CountUsableCarts();
 // The message of file 30 the help line shows, or -1 for none.
 int32_t LabHub_HelpMessage();
+// The hub's background picture (the lab library's tiled picture) inside the rectangle.
+void LabHub_DrawBackground(const void* image, int32_t x, int32_t y, int32_t w, int32_t h);
 void LabHub_DrawGradient(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* top, const uint8_t* bottom);
 void LabHub_DrawGiftIcons(float scale);
 void LabHub_DrawScaledSprite(int32_t x, int32_t y, SpriteImage* image, float scale);

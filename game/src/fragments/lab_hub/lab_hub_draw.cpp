@@ -119,6 +119,10 @@ int32_t CursorIndex(const LabHubState* s) {
 
 }  // namespace
 
+void LabHub_DrawBackground(const void* image, int32_t x, int32_t y, int32_t w, int32_t h) {
+    LabUi_DrawTiledPicture(image, x, y, w, h);
+}
+
 void LabHub_DrawGradient(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* top, const uint8_t* bottom) {
     if (w <= 0 || h <= 0) {
         return;
@@ -176,7 +180,7 @@ void LabHub_Draw(int32_t phase) {
     }
     const Scissor scissor = CurrentScissor(s);
     Gfx_SetScissor(&gGfxWritePos, scissor.x, scissor.y, scissor.w, scissor.h);
-    LabUi_DrawTiledPicture(gLabBackground, scissor.x, scissor.y, scissor.w, scissor.h);
+    LabHub_DrawBackground(gLabBackground, scissor.x, scissor.y, scissor.w, scissor.h);
     const bool visible = gLabShared.screenVisible != 0;
     if (phase != 0 && visible) {
         const LabHubRect& a = s->rectA;

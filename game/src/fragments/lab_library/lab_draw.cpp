@@ -17,6 +17,7 @@
 #include "kernel/input.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"
+#include "models/model_views.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
 #include "sound/game_sound.h"
@@ -454,6 +455,10 @@ void LabUi_DrawBackdrop(bool dim, int32_t width, int32_t height) {
             FillRect(0, height - 1, width - 1, height - 1);
         }
     }
+}
+
+void LabUi_DrawBackdropForScreen(ModelView* view) {
+    LabUi_DrawBackdrop(false, view->width, view->height);
 }
 
 // ---- Fades ----

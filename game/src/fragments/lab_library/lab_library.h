@@ -15,6 +15,8 @@
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
 
+struct ModelView;
+
 // ---- Shared lab state ----
 
 struct LabShared {
@@ -304,6 +306,9 @@ void LabUi_LoadBackdrop(uint16_t file);
 void LabUi_InitBackdropPulse();
 void LabUi_SetBackdropColor(bool dim);
 void LabUi_DrawBackdrop(bool dim, int32_t width, int32_t height);
+// A model view's background routine (ModelView_SetBackground): the backdrop, not dimmed, over the
+// view's whole image.
+void LabUi_DrawBackdropForScreen(ModelView* view);
 bool LabUi_HasLateMove(const void* creature);
 bool LabUi_FitsFirstGen(const void* creature);
 uint32_t LabUi_RandomBelow(uint32_t n);

@@ -362,7 +362,7 @@ void WriterFinished(NamingRecord*) {
     }
 }
 
-void OnMailWritten() {
+void Pc_OnMailWritten() {
     MailWriter* w = gWriter;
     gWriter = nullptr;
     PcListEntry* e = gPcCurrentEntry;
@@ -930,7 +930,7 @@ void Pc_OpenMailWriter(int32_t kind) {
         return;
     }
     w->panel = LabUi_OpenPanel(nullptr, 3, Naming_GetWindowX(), Naming_GetWindowY(), 0, 1, 220, 220, 180,
-                               Naming_Update, Naming_Draw, nullptr, OnMailWritten, 0, 0);
+                               Naming_Update, Naming_Draw, nullptr, Pc_OnMailWritten, 0, 0);
     if (w->panel >= kLabPanelCount) {
         NoPanel();
         Naming_Close();

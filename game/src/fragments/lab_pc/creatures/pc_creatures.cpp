@@ -112,7 +112,7 @@ void MakeCursor(int32_t pane) {
     LabUi_SetScrollDirections(&l, 3840, S()->barFocus == 0 ? 1 : 0);
 }
 
-void Closed() {
+void Pc_OnArrangeClosed() {
     CreatureInfo_Free();
     gPcReleaseConfirmed = nullptr;
     gPcArrange = nullptr;
@@ -182,7 +182,7 @@ void BarInput() {
         Sound_PlayEventEffect(92);
         if (s->command == kPcCommandLists) {
             s->countdown = 2;
-            Pc_OpenNamedChoiceWindow(s->active, PcBoxRef{s->shown[0][0], s->shown[0][1]},
+            PcBoxChoice_Open(s->active, PcBoxRef{s->shown[0][0], s->shown[0][1]},
                                      PcBoxRef{s->shown[1][0], s->shown[1][1]});
         } else {
             s->barFocus = 0;
@@ -516,7 +516,7 @@ bool Pc_OpenCreatureArrangement(LabCallback closed) {
     gLabShared.screenHasFocus = 1;
     PcFrameLayout layout;
     std::memcpy(&layout, kLayout, sizeof layout);
-    if (!Pc_OpenTwoPaneFrame(layout, kPcArrangeCommands, 34, Closed)) {
+    if (!Pc_OpenTwoPaneFrame(layout, kPcArrangeCommands, 34, Pc_OnArrangeClosed)) {
         std::fprintf(stderr, "[lab] the creature arrangement has no room; back to the menu\n");
         gPcArrange = nullptr;
         Heap_PopRegion(kRegion);

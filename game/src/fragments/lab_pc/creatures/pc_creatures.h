@@ -107,9 +107,10 @@ struct PcBoxChoiceDlg {
 };
 extern PcBoxChoiceDlg* gPcBoxChoiceDlg;
 
-// Opens on the pane's side; A on an enabled list shows it in the pane (Pc_SelectListInPane). False
-// when the scratch heap or the panels have no room (one "[lab] no free panel" line for the panels).
-bool Pc_OpenNamedChoiceWindow(uint8_t pane, PcBoxRef left, PcBoxRef right);
+// The box choice (the arrangement's named choice window, Pc_OpenNamedChoiceWindow): opens on the
+// pane's side; A on an enabled list shows it in the pane (Pc_SelectListInPane). False when the
+// scratch heap or the panels have no room (one "[lab] no free panel" line for the panels).
+bool PcBoxChoice_Open(uint8_t pane, PcBoxRef left, PcBoxRef right);
 void PcBoxChoice_Update();
 void PcBoxChoice_Draw();
 void PcBoxChoice_Opened();

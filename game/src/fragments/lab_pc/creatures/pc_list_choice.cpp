@@ -50,7 +50,7 @@ void FillChoiceGroup(PcBoxChoiceDlg* d, uint8_t group, PcBoxRef left, PcBoxRef r
 
 }  // namespace
 
-bool Pc_OpenNamedChoiceWindow(uint8_t side, PcBoxRef left, PcBoxRef right) {
+bool PcBoxChoice_Open(uint8_t side, PcBoxRef left, PcBoxRef right) {
     auto* d = static_cast<PcBoxChoiceDlg*>(Heap_AllocScratch(sizeof(PcBoxChoiceDlg)));
     if (d == nullptr) {
         return false;

@@ -127,7 +127,7 @@ void MarkChanged(int32_t kind) {
     }
 }
 
-void Closed() {
+void Pc_CloseItemArrangement() {
     gPcItemArrange = nullptr;
     gItemLists = nullptr;
     if (g_closed != nullptr) {
@@ -812,7 +812,7 @@ bool Pc_OpenItemArrangement(LabCallback closed) {
     gPcQuantityState = 0;
     PcFrameLayout layout;
     std::memcpy(&layout, kLayout, sizeof layout);
-    if (!Pc_OpenTwoPaneFrame(layout, kPcItemCommands, 34, Closed)) {
+    if (!Pc_OpenTwoPaneFrame(layout, kPcItemCommands, 34, Pc_CloseItemArrangement)) {
         std::fprintf(stderr, "[lab] the item arrangement has no room; back to the menu\n");
         gPcItemArrange = nullptr;
         Heap_PopRegion(kRegion);

@@ -39,7 +39,7 @@ int32_t StoredCount(int32_t kind, int32_t slot, int32_t group) {
     return 0;
 }
 
-void DetectCreatures() {
+void Pc_DetectCreatureChanges() {
     for (int32_t s = 0; gPcSources != nullptr && s < 3; s++) {
         PcSourceGroup& source = gPcSources[s];
         for (int32_t b = 0; b < source.box_count; b++) {
@@ -74,7 +74,7 @@ bool SameEntries(const uint8_t (*a)[2], const uint8_t (*b)[2], int32_t n) {
     return n == 0 || std::memcmp(a, b, size_t(n) * 2) == 0;
 }
 
-void DetectItems() {
+void Pc_DetectItemChanges() {
     if (gItemLists == nullptr) {
         return;
     }
@@ -107,7 +107,7 @@ void DetectItems() {
     }
 }
 
-void DetectMail() {
+void Pc_DetectMailChanges() {
     const bool first_gen = LabUi_IsFirstGenCart();
     for (int32_t list = 0; list < 4; list++) {
         PcMailList& m = gPcMailLists[list];
@@ -138,7 +138,7 @@ void DetectMail() {
     }
 }
 
-void DetectBoxNames() {
+void Pc_DetectBoxNameChanges() {
     if (gPcCartBoxNames == nullptr || gPcConsoleBoxNames == nullptr) {
         return;
     }
@@ -211,16 +211,16 @@ void Pc_ResetCommit() {
 int32_t Pc_DetectChanges(int32_t mask) {
     gPcChangeBits = 0;
     if ((mask & kPcDetectCreatures) != 0) {
-        DetectCreatures();
+        Pc_DetectCreatureChanges();
     }
     if ((mask & kPcDetectItems) != 0) {
-        DetectItems();
+        Pc_DetectItemChanges();
     }
     if ((mask & kPcDetectMail) != 0) {
-        DetectMail();
+        Pc_DetectMailChanges();
     }
     if ((mask & kPcDetectBoxNames) != 0) {
-        DetectBoxNames();
+        Pc_DetectBoxNameChanges();
     }
     return gPcChangeBits != 0 ? 1 : 0;
 }
