@@ -13,6 +13,9 @@
 #   - a game library includes a header of a game library of its own layer or of a higher one;
 #   - a library links a library of its own layer or of a higher one (LINKS_FILE, written by the
 #     build: one "target: linked targets" line per library of the project).
+#   - a file of a library's sub-folder includes a header of a sub-folder that comes after its own
+#     in the library's folder order (folder_orders below), or the library builds sources in a
+#     folder that its order does not list.
 #
 #   structure_test.sh SOURCE_ROOT LINKS_FILE SOURCES_FILE
 #   STRUCTURE_DUMP=1 structure_test.sh ...    also lists every module include edge
@@ -244,4 +247,79 @@ function strong(v,    w, n, list, j, comp, c, x, y) {
     }
 }')
 echo "$report"
-! grep -q '^FAIL' <<<"$report"
+
+# The sub-folders of one library in their order, lowest first ("library: folder folder ..."): a
+# file of one of them includes only headers of its own folder or of the folders before it, and
+# every folder the library builds sources from is listed. A lower folder that needs an upper one
+# owns a hook table (a struct of nullable function pointers) that the upper one fills, or what
+# both need moves down.
+folder_orders=(
+    # The battle: the helpers and the demo teams, then the battle's own folders from the overlay's
+    # variables and hook tables up to the entry (game/src/fragments/battle/README.md).
+    "game_battle: game/src/fragments/battle_helpers game/src/fragments/demo_teams
+     game/src/fragments/battle/base game/src/fragments/battle/state game/src/fragments/battle/messages
+     game/src/fragments/battle/effects/scene game/src/fragments/battle/effects/machine
+     game/src/fragments/battle/effects/shapes game/src/fragments/battle/effects/actions
+     game/src/fragments/battle/cameras game/src/fragments/battle/effects/fighters
+     game/src/fragments/battle/effects/staging game/src/fragments/battle/effects/frame
+     game/src/fragments/battle/hud game/src/fragments/battle/thread game/src/fragments/battle/rules
+     game/src/fragments/battle/ai game/src/fragments/team_pick game/src/fragments/battle/turn
+     game/src/fragments/battle/presentation game/src/fragments/battle/entry"
+)
+folder_report=$(scan | awk -F'\t' -v orders="$(for o in "${folder_orders[@]}"; do echo $o; done)" -v sources="$sources" '
+function dirname(p) { sub(/\/[^\/]*$/, "", p); return p }
+function normal(p,    n, parts, out, i, k) {
+    n = split(p, parts, "/"); k = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "." || parts[i] == "") continue
+        if (parts[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
+        out[++k] = parts[i]
+    }
+    p = out[1]; for (i = 2; i <= k; i++) p = p "/" out[i]
+    return p
+}
+BEGIN {
+    roots[1] = "vevuzidurari/include"; roots[2] = "src"; roots[3] = "game/src"; nroots = 3
+    n = split(orders, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        k = split(lines[i], names, " ")
+        if (k == 0) continue
+        lib = names[1]; sub(/:$/, "", lib); ordered[lib] = 1; norders++
+        for (j = 2; j <= k; j++) { rank[names[j]] = j; owner[names[j]] = lib }
+    }
+}
+{
+    if (!($1 in known)) { known[$1] = 1; files[++nfiles] = $1 }
+    if ($2 != "") { includes[$1] = includes[$1] SUBSEP $2 }
+}
+END {
+    while ((getline line < sources) > 0) {
+        lib = line; sub(/:.*/, "", lib)
+        if (!(lib in ordered)) continue
+        rest = line; sub(/^[^:]*: */, "", rest)
+        k = split(rest, names, " ")
+        for (j = 1; j <= k; j++) {
+            d = dirname(names[j])
+            if (owner[d] != lib && !((lib, d) in told)) {
+                told[lib, d] = 1
+                print "FAIL: " lib " builds sources in " d ", which its folder order in structure_test.sh does not list"
+            }
+        }
+    }
+    for (i = 1; i <= nfiles; i++) {
+        f = files[i]; d = dirname(f)
+        if (!(d in rank)) continue
+        n = split(substr(includes[f], 2), incs, SUBSEP)
+        for (j = 1; j <= n; j++) {
+            target = normal(d "/" incs[j])
+            for (r = 1; !(target in known) && r <= nroots; r++) target = normal(roots[r] "/" incs[j])
+            if (!(target in known)) continue
+            t = dirname(target)
+            if ((t in rank) && owner[t] == owner[d] && rank[t] > rank[d])
+                print "FAIL: " f " includes " target ", a folder of " owner[d] " above its own (" d " comes before " t ")"
+        }
+    }
+    print "checked: " norders " folder orders"
+}')
+echo "$folder_report"
+! grep -q '^FAIL' <<<"$report$folder_report"

@@ -21,7 +21,7 @@
 #include "enhancements/teams/seeded_cup.h"
 #include "enhancements/subtitles/subtitles.h"
 #include "data/data_hooks.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 #include "fragments/castle_finale/castle_finale_hooks.h"
 #include "fragments/cup_select/cup_select_hooks.h"
 #include "fragments/debug_select/debug_select_hooks.h"

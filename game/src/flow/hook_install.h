@@ -13,7 +13,7 @@
 #include "models/model_hooks.h"
 #include "enhancements/debug_menus/flow_calls.h"
 #include "flow/main_loop.h"
-#include "fragments/battle/effects/effect_objects.h"
+#include "fragments/battle/effects/machine/effect_objects.h"
 #include "fragments/model_library/model_library.h"
 #include "gbcart/gbcart.h"
 #include "kernel/boot.h"

@@ -9,11 +9,11 @@
 
 #include "data/battle_record.h"
 #include "enhancements/battle/battle_cheats.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 #include "enhancements/battle/battle_stat_exp.h"
 #include "enhancements/hue/hue.h"
 #include "enhancements/subtitles/subtitles.h"
-#include "fragments/battle/effects/effect_objects.h"
+#include "fragments/battle/effects/machine/effect_objects.h"
 #include "fragments/lab_naming/naming.h"
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/random_teams/random_teams.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fragments/battle/cameras/battle_cam.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_fighters.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/fighters/battle_fx_fighters.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "fragments/battle/effects/battle_fx_stage.h"
+#include "fragments/battle/effects/scene/battle_fx_stage.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
 

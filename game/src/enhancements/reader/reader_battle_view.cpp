@@ -1,7 +1,7 @@
 #include "enhancements/reader/reader_battle_view.h"
 
 #include "enhancements/reader/card_portraits.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/turn/turn_order.h"
 #include "game_link.h"

@@ -10,7 +10,7 @@
 #include "enhancements/battle/battle_cheats.h"
 #include "enhancements/battle/battle_stat_exp.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/rt_env.h"

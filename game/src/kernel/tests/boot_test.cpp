@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "fragments/battle/battle_trace.h"
+#include "fragments/battle/base/battle_trace.h"
 #include "kernel/dma.h"
 #include "kernel/sched.h"
 #include "libultra/os_thread.h"

@@ -21,9 +21,9 @@
 #define BattleCard BattleHudCard
 #include "battle_records/battle_records.h"
 #undef BattleCard
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/sched.h"

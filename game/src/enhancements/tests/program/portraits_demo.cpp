@@ -12,10 +12,10 @@
 #include "enhancements/reader/battle_reader.h"
 #include "enhancements/battle/battle_stat_exp.h"
 #include "enhancements/reader/card_portraits.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/effects/battle_fx_stage.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/effects/scene/battle_fx_stage.h"
 #include "fragments/battle/tests/program/battlefx_scene_picture.h"
 #include "fragments/battle/tests/program/battlefx_scene_program.h"
 // The battle's HUD record and the overlays' card share a name; the battle's records are used
@@ -23,7 +23,7 @@
 #define BattleCard BattleHudCard
 #include "battle_records/battle_records.h"
 #undef BattleCard
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"

@@ -7,7 +7,7 @@
 #include "data/species.h"
 #include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/overlay_variables.h"
+#include "fragments/battle/base/overlay_variables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/species.h"
 #include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/overlay_variables.h"
+#include "fragments/battle/base/overlay_variables.h"
 #include "game_link.h"
 #include "kernel/rom.h"
 #include "port/runtime/cart_rom.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "fragments/battle/effects/battle_fx_context.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/battle_trace.h"
-#include "fragments/battle/overlay_variables.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/scene/battle_fx_context.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/base/battle_trace.h"
+#include "fragments/battle/base/overlay_variables.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "models/scene_graph.h"

@@ -1,5 +1,5 @@
 // Camera shots: the handlers that camera programs name, the scripted curves, the zoom shots, the
-// entry shot and the free camera.
+// entry shot, the free camera and the shot resets.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,16 +9,17 @@
 
 #include "fragments/battle/cameras/battle_cam.h"
 #include "fragments/battle/cameras/battle_cam_shots.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_context.h"
-#include "fragments/battle/effects/battle_fx_motions.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/overlay_variables.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/scene/battle_fx_context.h"
+#include "fragments/battle/effects/actions/battle_fx_motions.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/base/overlay_variables.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
 #include "kernel/video.h"
+#include "models/objects.h"
 #include "models/scene_graph.h"
 #include "pending/pending.h"
 
@@ -555,8 +556,8 @@ void BattleCam_HandleShake(Node* node, Fighter*, Control*) { BattleCam_StepShake
 void BattleCam_FreeCamera(Node* node, Fighter*, Control*) {
     Control* c = BattleCam_ControlOf(node);
     node->fov = 45.0f;
-    const InputPad* pad = Input_PlayerPad[0];
-    const uint16_t held = pad != nullptr ? pad->held : 0;
+    const InputPad& pad = Input_ReadPad(0);
+    const uint16_t held = pad.held;
     const int32_t event = Event();
     if (event >= 48 && event <= 53) {
         node->target = Vec3f{0, 40, 0};
@@ -574,8 +575,8 @@ void BattleCam_FreeCamera(Node* node, Fighter*, Control*) {
         return;
     }
     enh_pause_analog_to_digital(3);
-    const float x = pad != nullptr ? pad->x : 0.0f;
-    const float y = pad != nullptr ? pad->y : 0.0f;
+    const float x = pad.x;
+    const float y = pad.y;
     if (x != 0.0f) c->orbitYaw = int16_t(c->orbitYaw + BattleFx_TruncSaturated(x * 8.0f));
     if (y != 0.0f) c->orbitPitch = int16_t(c->orbitPitch + BattleFx_TruncSaturated(y * 8.0f));
     PlaceEye(node, c);
@@ -629,4 +630,108 @@ void BattleCam_PullToBodyFollowHome(Node* node, Fighter* f, Control*) {
 void BattleCam_Fov45FollowAim(Node* node, Fighter* f, Control*) {
     node->fov = 45.0f;
     BattleCam_FollowAim(node, f);
+}
+
+// Shot resets.
+
+namespace {
+
+void ShowBoth() {
+    BattleFx_ShowFighterModel(&gBattleScene.fighters[0]);
+    BattleFx_ShowFighterModel(&gBattleScene.fighters[1]);
+}
+
+void RestoreBoth() {
+    BattleFx_RestoreFighter(&gBattleScene.fighters[0]);
+    BattleFx_RestoreFighter(&gBattleScene.fighters[1]);
+}
+
+void ShrunkScales(uint32_t side0, uint32_t side1) {
+    for (int32_t side = 0; side < 2; side++) {
+        if ((BattleFx_SideFlags(side) & 8) == 0) continue;
+        const float k = BattleFx_ConstF(side == 0 ? side0 : side1);
+        gBattleScene.fighters[side].model.scale = Vec3f{k, k, k};
+    }
+}
+
+void BeginReset(CameraNode* node, BattleFxFighter* fighter) {
+    fighter->trackFlag = 0;
+    if (node != nullptr) node->up = Vec3f{0, 1, 0};
+}
+
+void Home(BattleFxFighter* f) {
+    BattleFx_ResetFighterPlacement(f);
+    f->model.scale = Vec3f{1, 1, 1};
+}
+
+}  // namespace
+
+void BattleFx_ResetShotBoth(CameraNode* node, BattleFxFighter* fighter) {
+    BeginReset(node, fighter);
+    ShowBoth();
+    RestoreBoth();
+    ShrunkScales(0x84189C4C, 0x84189C54);
+    BattleCam_Shake(0);
+}
+
+void BattleFx_ResetShotDefender(CameraNode* node, BattleFxFighter* fighter) {
+    BeginReset(node, fighter);
+    ShowBoth();
+    BattleFx_RestoreFighter(Battle_GetOtherSide(fighter));
+    BattleCam_Shake(0);
+}
+
+void BattleFx_ResetShotBoth2(CameraNode* node, BattleFxFighter* fighter) {
+    BeginReset(node, fighter);
+    ShowBoth();
+    RestoreBoth();
+    ShrunkScales(0x84189C58, 0x84189C60);
+    BattleCam_Shake(0);
+}
+
+void BattleFx_ResetShotSolo(CameraNode* node, BattleFxFighter* fighter) {
+    BeginReset(node, fighter);
+    BattleFx_ShowFighterHideOther(fighter);
+    RestoreBoth();
+    BattleCam_Shake(0);
+}
+
+void BattleFx_ResetShotHome(CameraNode* node, BattleFxFighter* fighter) {
+    BeginReset(node, fighter);
+    Home(fighter);
+    BattleFx_ShowFighterHideOther(fighter);
+    Obj3D_SetEnvMode(&fighter->model, 0);
+    BattleCam_Shake(0);
+}
+
+void BattleFx_ResetShotIdleOther(CameraNode* node, BattleFxFighter* fighter) {
+    BeginReset(node, fighter);
+    ShowBoth();
+    RestoreBoth();
+    BattleFx_SetFighterAction(Battle_GetOtherSide(fighter), 0);
+    BattleCam_Shake(0);
+}
+
+void BattleFx_ResetShotGround(CameraNode* node, BattleFxFighter* fighter) {
+    BeginReset(node, fighter);
+    BattleFx_ResetFighterPlacement(&gBattleScene.fighters[0]);
+    BattleFx_ResetFighterPlacement(&gBattleScene.fighters[1]);
+    ShowBoth();
+    RestoreBoth();
+    BattleFx_SetFighterAction(Battle_GetOtherSide(fighter), 0);
+    if ((fighter->model.model & ~1) != 50) {
+        fighter->model.node.flags &= uint8_t(~kNodeActive);
+        fighter->model.position.y = 30.0f;
+    }
+    BattleCam_Shake(0);
+}
+
+void BattleFx_ResetShotSide(BattleFxFighter* fighter) {
+    fighter->trackFlag = 0;
+    BattleFxFighter* other = Battle_GetOtherSide(fighter);
+    BattleFx_ResetFighterPlacement(other);
+    BattleFx_HideFighterModel(fighter);
+    BattleFx_ShowFighterModel(other);
+    BattleFx_RestoreFighter(other);
+    BattleCam_Shake(0);
 }

@@ -56,3 +56,14 @@ void BattleCam_SoloAttackThenHome(CameraNode* node, BattleFxFighter* subject, Ba
 void BattleCam_PullToBodyFollowHome(CameraNode* node, BattleFxFighter* subject, BattleCameraControl* control);
 void BattleCam_Fov45FollowAim(CameraNode* node, BattleFxFighter* subject, BattleCameraControl* control);
 void BattleCam_Empty(CameraNode* node, BattleFxFighter* subject, BattleCameraControl* control);
+
+// The shot resets the handlers start from (camera node and subject; the side reset only the
+// subject): which fighters show, restored to their rest, and the shake stopped.
+void BattleFx_ResetShotBoth(CameraNode* node, BattleFxFighter* fighter);
+void BattleFx_ResetShotDefender(CameraNode* node, BattleFxFighter* fighter);
+void BattleFx_ResetShotBoth2(CameraNode* node, BattleFxFighter* fighter);
+void BattleFx_ResetShotSolo(CameraNode* node, BattleFxFighter* fighter);
+void BattleFx_ResetShotHome(CameraNode* node, BattleFxFighter* fighter);
+void BattleFx_ResetShotIdleOther(CameraNode* node, BattleFxFighter* fighter);
+void BattleFx_ResetShotGround(CameraNode* node, BattleFxFighter* fighter);
+void BattleFx_ResetShotSide(BattleFxFighter* fighter);

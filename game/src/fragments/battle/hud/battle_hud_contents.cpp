@@ -14,7 +14,7 @@
 #include "fragments/battle/hud/battle_hud_elements.h"
 #include "fragments/battle/hud/battle_hud_internal.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
@@ -22,7 +22,7 @@
 #include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/lang/lang.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 using namespace BattleHudData;
 

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "fragments/battle/effects/battle_fx_frame.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
 #include "fragments/battle/hud/battle_hud_contents.h"
 #include "fragments/battle/hud/battle_hud_elements.h"
 #include "fragments/battle/hud/battle_hud_internal.h"
-#include "fragments/battle/overlay_variables.h"
+#include "fragments/battle/base/overlay_variables.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 using namespace BattleHudData;
 

@@ -7,7 +7,7 @@
 #include "fragments/battle/hud/battle_hud_elements.h"
 #include "fragments/battle/hud/battle_hud_internal.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/overlay_variables.h"
+#include "fragments/battle/base/overlay_variables.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"

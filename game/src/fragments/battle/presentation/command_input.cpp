@@ -2,13 +2,13 @@
 #include "fragments/battle/presentation/command_input.h"
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/battle_trace.h"
+#include "fragments/battle/base/battle_trace.h"
 #include "fragments/battle/hud/battle_hud.h"
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "fragments/battle/ai/battle_ai.h"
-#include "fragments/battle/effects/battle_fx_frame.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
 #include "fragments/battle/hud/battle_hud.h"
-#include "fragments/battle/overlay_variables.h"
+#include "fragments/battle/base/overlay_variables.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn/battle_thread.h"
+#include "fragments/battle/thread/battle_thread.h"
 #include "fragments/battle/presentation/command_input.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "kernel/input.h"
@@ -19,7 +19,7 @@
 #include "pending/pending.h"
 #include "sound/commentary.h"
 #include "sound/game_sound.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ void DrawHud() {
 // system's quit request or a Move Debug battle's L + R.
 void CheckLeave(bool move_debug_quit) {
     if (gBattlePhase == 7 || gBattle.demoGuard != 0) return;
-    uint16_t pressed = Input_PlayerPad[0]->pressed;
+    uint16_t pressed = Input_Pressed(0);
     bool leave = false;
     if (gBattle.demoFlag != 0 && (pressed & kLeaveDemoButtons) != 0) leave = true;
     if (gBattle.setup->replayMode == 2 && (pressed & kButtonStart) != 0) {

@@ -3,14 +3,14 @@
 #include <initializer_list>
 
 #include "data/species.h"
-#include "fragments/battle/ai/battle_ai.h"
+#include "fragments/battle/state/knowledge_records.h"
 #include "fragments/battle/rules/effect_commands_internal.h"
 #include "fragments/battle/rules/fighter_switching.h"
 #include "fragments/battle/rules/hp_changes.h"
-#include "fragments/battle/presentation/messages.h"
+#include "fragments/battle/messages/messages.h"
 #include "fragments/battle/rules/move_messages.h"
 #include "fragments/battle/rules/stat_stages.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "kernel/assets.h"
 #include "models/model_loader.h"
 #include "pending/pending.h"

@@ -4,9 +4,9 @@
 #include "data/rules.h"
 #include "data/species.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/rules/move_state.h"
+#include "fragments/battle/state/move_state.h"
 #include "fragments/battle/rules/stat_stages.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 namespace {
 

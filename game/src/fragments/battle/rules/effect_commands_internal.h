@@ -6,8 +6,8 @@
 
 #include "battle_records/battle_records.h"
 #include "fragments/battle/rules/effect_commands.h"
-#include "fragments/battle/presentation/messages.h"
-#include "fragments/battle/rules/move_state.h"
+#include "fragments/battle/messages/messages.h"
+#include "fragments/battle/state/move_state.h"
 
 namespace effect_commands {
 

@@ -6,15 +6,15 @@
 #include "fragments/battle/rules/fighter_switching.h"
 #include "fragments/battle/rules/held_items.h"
 #include "fragments/battle/rules/hp_changes.h"
-#include "fragments/battle/presentation/messages.h"
+#include "fragments/battle/messages/messages.h"
 #include "fragments/battle/rules/move_messages.h"
-#include "fragments/battle/rules/move_state.h"
-#include "fragments/battle/presentation/speech.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/move_state.h"
+#include "fragments/battle/messages/speech.h"
+#include "fragments/battle/state/turn_records.h"
 #include "kernel/assets.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "pending/pending.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 namespace {
 

@@ -3,23 +3,24 @@
 
 #include <cstring>
 
+#include "data/creature.h"
+#include "data/model_table.h"
 #include "data/species.h"
-#include "fragments/battle/ai/battle_ai.h"
+#include "fragments/battle/state/knowledge_records.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/battle_setup.h"
-#include "fragments/battle/turn/battle_thread.h"
+#include "fragments/battle/thread/battle_thread.h"
 #include "fragments/battle/rules/hp_changes.h"
-#include "fragments/battle/presentation/messages.h"
+#include "fragments/battle/messages/messages.h"
 #include "fragments/battle/rules/move_messages.h"
-#include "fragments/battle/rules/move_state.h"
-#include "fragments/battle/presentation/speech.h"
+#include "fragments/battle/state/move_state.h"
+#include "fragments/battle/messages/speech.h"
 #include "fragments/battle/rules/stat_stages.h"
 #include "fragments/battle/rules/status_conditions.h"
 #include "fragments/battle/rules/move_execution.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 namespace {
 
@@ -61,6 +62,21 @@ void AskReplacement(int32_t side, uint8_t flag) {
 }
 
 }  // namespace
+
+void BattleFighter_CopyMember(BattleFighter* fighter, CreatureRecord* member) {
+    fighter->species = member->species;
+    fighter->displaySpecies = uint16_t(Creature_GetDisplaySpecies(member));
+    fighter->type1 = uint8_t(Species_GetType1(member->species));
+    fighter->type2 = uint8_t(Species_GetType2(member->species));
+    std::memcpy(fighter->moves, member->moves, 4);
+    std::memcpy(fighter->pp, member->pp, 4);
+    fighter->dvs = member->dv;
+    const uint16_t stats[5] = {member->attack, member->defence, member->speed, member->special_attack,
+                               member->special_defence};
+    std::memcpy(fighter->baseStats, stats, sizeof stats);
+    std::memcpy(fighter->stats, stats, sizeof stats);
+    fighter->hueShift = uint32_t(Model_GetHueShift(member));
+}
 
 void Battle_LoadFighter(int32_t side, int32_t n) {
     side &= 1;

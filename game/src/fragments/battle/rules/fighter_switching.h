@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+struct BattleFighter;
+struct CreatureRecord;
+
+// Species, types, moves, PP, DV word, stats and hue of a member; stages and sub-statuses untouched.
+void BattleFighter_CopyMember(BattleFighter* fighter, CreatureRecord* member);
 void Battle_LoadFighter(int32_t side, int32_t member);
 void Battle_LoadChosenFighter(int32_t side);
 void Battle_WithdrawFighter(int32_t side);

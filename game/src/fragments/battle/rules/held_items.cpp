@@ -2,12 +2,12 @@
 #include "fragments/battle/rules/held_items.h"
 
 #include "data/species.h"
-#include "fragments/battle/ai/battle_ai.h"
+#include "fragments/battle/state/knowledge_records.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/presentation/messages.h"
-#include "fragments/battle/rules/move_state.h"
+#include "fragments/battle/messages/messages.h"
+#include "fragments/battle/state/move_state.h"
 #include "fragments/battle/rules/stat_stages.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
 

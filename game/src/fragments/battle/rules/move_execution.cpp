@@ -3,7 +3,7 @@
 
 #include "data/species.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/rules/move_state.h"
+#include "fragments/battle/state/move_state.h"
 #include "fragments/battle/rules/pre_move.h"
 #include "kernel/assets.h"
 

@@ -2,17 +2,17 @@
 #include "fragments/battle/rules/pre_move.h"
 
 #include "data/species.h"
-#include "fragments/battle/ai/battle_ai.h"
+#include "fragments/battle/state/knowledge_records.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/rules/damage.h"
-#include "fragments/battle/presentation/messages.h"
+#include "fragments/battle/messages/messages.h"
 #include "fragments/battle/rules/move_messages.h"
-#include "fragments/battle/rules/move_state.h"
-#include "fragments/battle/presentation/speech.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/move_state.h"
+#include "fragments/battle/messages/speech.h"
+#include "fragments/battle/state/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // the all-stats raise, the maximised attack and the copied stages.
 #include "fragments/battle/rules/effect_commands_internal.h"
 #include "fragments/battle/rules/hp_changes.h"
-#include "fragments/battle/presentation/messages.h"
+#include "fragments/battle/messages/messages.h"
 #include "fragments/battle/rules/move_messages.h"
 #include "fragments/battle/rules/stat_stages.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "kernel/assets.h"
 
 using namespace effect_commands;

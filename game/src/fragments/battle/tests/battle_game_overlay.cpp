@@ -6,8 +6,8 @@
 #include "battle_test_overlay.h"
 #include "cart_builders.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/rules/move_state.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/move_state.h"
+#include "fragments/battle/state/turn_records.h"
 #include "hud_table.h"
 
 using namespace KernelTesting;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/rules/move_state.h"
+#include "fragments/battle/state/move_state.h"
 #include "fragments/battle/turn/turn_order.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "port/address/address.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/battle_setup.h"
-#include "fragments/battle/turn/battle_thread.h"
-#include "fragments/battle/battle_trace.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/entry/battle_setup.h"
+#include "fragments/battle/thread/battle_thread.h"
+#include "fragments/battle/base/battle_trace.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn/battle_thread.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/thread/battle_thread.h"
+#include "fragments/battle/state/turn_records.h"
 #include "kernel_testing.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/runtime/rt_env.h"
 
-#include "fragments/battle/battle_trace.h"
+#include "fragments/battle/base/battle_trace.h"
 #include "fragments/battle/rules/damage.h"
 #include "fragments/battle/rules/end_of_turn.h"
 #include "fragments/battle/rules/hit_checks.h"

@@ -12,7 +12,7 @@
 #include "battle_kernel_harness.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/presentation/command_input.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "fragments/demo_teams/demo_teams.h"
 #include "game_link.h"
 #include "kernel/fragment.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fast/Interpreter.h"
-#include "fragments/battle/effects/battle_fx_effects.h"
-#include "fragments/battle/effects/effect_objects.h"
-#include "fragments/battle/effects/effect_strip.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/machine/battle_fx_effects.h"
+#include "fragments/battle/effects/machine/effect_objects.h"
+#include "fragments/battle/effects/machine/effect_strip.h"
+#include "fragments/battle/state/turn_records.h"
 #include "fragments/battle_helpers/battle_helpers.h"
 #include "game_link.h"
 #include "graphics/display_list.h"

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/presentation/messages.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/messages/messages.h"
+#include "fragments/battle/state/turn_records.h"
 #include "pending_fakes.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn/battle_thread.h"
+#include "fragments/battle/thread/battle_thread.h"
 #include "fragments/battle/presentation/command_input.h"
 #include "fragments/battle/hud/battle_hud.h"
 #include "fragments/battle/presentation/presentation.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "hud_table.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/rules/move_state.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/move_state.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "battle_records/battle_records.h"
-#include "fragments/battle/rules/move_state.h"
-#include "fragments/battle/presentation/speech.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/move_state.h"
+#include "fragments/battle/messages/speech.h"
+#include "fragments/battle/state/turn_records.h"
 #include "graphics/vectors.h"
 #include "pending_fakes.h"
 

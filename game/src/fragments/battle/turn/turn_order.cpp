@@ -7,11 +7,11 @@
 #include "data/species.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/rules/fighter_switching.h"
-#include "fragments/battle/battle_trace.h"
-#include "fragments/battle/rules/move_state.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/base/battle_trace.h"
+#include "fragments/battle/state/move_state.h"
+#include "fragments/battle/state/turn_records.h"
 #include "pending/pending.h"
-#include "fragments/battle/battle_hooks.h"
+#include "fragments/battle/base/battle_hooks.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "fragments/battle/cameras/battle_cam.h"
 #include "fragments/battle/cameras/battle_cam_shots.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/image_bytes.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fragments/battle/cameras/battle_cam.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/effects/battle_fx_turn_events.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/effects/staging/battle_fx_turn_events.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel/sched.h"
 #include "kernel_testing.h"

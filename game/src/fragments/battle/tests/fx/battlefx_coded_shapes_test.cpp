@@ -11,9 +11,9 @@
 #include <string>
 
 #include "battlefx_effects_testing.h"
-#include "fragments/battle/effects/battle_fx_coded_shapes.h"
-#include "fragments/battle/effects/battle_fx_shape_draw.h"
-#include "fragments/battle/battle_trace.h"
+#include "fragments/battle/effects/shapes/battle_fx_coded_shapes.h"
+#include "fragments/battle/effects/shapes/battle_fx_shape_draw.h"
+#include "fragments/battle/base/battle_trace.h"
 #include "kernel_testing.h"
 #include "models/scene_graph.h"
 #include "port/address/dl_address_services.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "battlefx_effects_testing.h"
-#include "fragments/battle/battle_trace.h"
+#include "fragments/battle/base/battle_trace.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "fragments/battle/effects/battle_fx_effects.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/machine/battle_fx_effects.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel_testing.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "fragments/battle/cameras/battle_cam.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_fighters.h"
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_stage.h"
-#include "fragments/battle/effects/battle_fx_effects.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/fighters/battle_fx_fighters.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/scene/battle_fx_stage.h"
+#include "fragments/battle/effects/machine/battle_fx_effects.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"

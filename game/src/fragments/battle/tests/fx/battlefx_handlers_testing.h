@@ -9,11 +9,11 @@
 #include <string>
 
 #include "fragments/battle/cameras/battle_cam.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_poses.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/fighters/battle_fx_poses.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "program/battlefx_film_tables.h"

@@ -14,7 +14,7 @@
 #include "fragments/battle/hud/battle_hud_contents.h"
 #include "fragments/battle/hud/battle_hud_elements.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fragments/battle/effects/battle_fx_fighters.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/fighters/battle_fx_fighters.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel/archive.h"
 #include "kernel_testing.h"

@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "fragments/battle/cameras/battle_cam.h"
-#include "fragments/battle/effects/battle_fx_context.h"
-#include "fragments/battle/effects/battle_fx_motions.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/scene/battle_fx_context.h"
+#include "fragments/battle/effects/actions/battle_fx_motions.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"

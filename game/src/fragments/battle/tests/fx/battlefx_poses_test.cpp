@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_poses.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/battle_trace.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/fighters/battle_fx_poses.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/base/battle_trace.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "testing/BattleFxHarness.h"

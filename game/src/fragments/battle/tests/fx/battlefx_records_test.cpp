@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_effects.h"
-#include "fragments/battle/effects/effect_objects.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/machine/battle_fx_effects.h"
+#include "fragments/battle/effects/machine/effect_objects.h"
+#include "fragments/battle/effects/fighters/battle_fx_fighters.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"

@@ -8,22 +8,22 @@
 
 #include "fragments/battle/cameras/battle_cam.h"
 #include "fragments/battle/cameras/battle_cam_shots.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_attack.h"
-#include "fragments/battle/effects/battle_fx_reactions.h"
-#include "fragments/battle/effects/battle_fx_special.h"
-#include "fragments/battle/effects/battle_fx_staging.h"
-#include "fragments/battle/effects/battle_fx_turn_events.h"
-#include "fragments/battle/effects/battle_fx_openings.h"
-#include "fragments/battle/effects/battle_fx_coded_shapes.h"
-#include "fragments/battle/effects/battle_fx_context.h"
-#include "fragments/battle/effects/battle_fx_motions.h"
-#include "fragments/battle/effects/battle_fx_effects.h"
-#include "fragments/battle/effects/battle_fx_poses.h"
-#include "fragments/battle/effects/battle_fx_fighters.h"
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/effects/battle_fx_stage.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/staging/battle_fx_attack.h"
+#include "fragments/battle/effects/staging/battle_fx_reactions.h"
+#include "fragments/battle/effects/staging/battle_fx_special.h"
+#include "fragments/battle/effects/staging/battle_fx_staging.h"
+#include "fragments/battle/effects/staging/battle_fx_turn_events.h"
+#include "fragments/battle/effects/staging/battle_fx_openings.h"
+#include "fragments/battle/effects/shapes/battle_fx_coded_shapes.h"
+#include "fragments/battle/effects/scene/battle_fx_context.h"
+#include "fragments/battle/effects/actions/battle_fx_motions.h"
+#include "fragments/battle/effects/machine/battle_fx_effects.h"
+#include "fragments/battle/effects/fighters/battle_fx_poses.h"
+#include "fragments/battle/effects/fighters/battle_fx_fighters.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/effects/scene/battle_fx_stage.h"
 #include "game_link.h"
 #include "port/address/link_tables.h"
 
@@ -37,7 +37,7 @@ struct Routine {
 
 #define BATTLEFX_ROUTINE(name, address, function) {#name, address, reinterpret_cast<LinkFunction>(&function)},
 const Routine kRoutines[] = {
-#include "fragments/battle/battle_fx_routines.def"
+#include "fragments/battle/effects/frame/battle_fx_routines.def"
 };
 #undef BATTLEFX_ROUTINE
 

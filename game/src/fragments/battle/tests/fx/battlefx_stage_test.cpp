@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/effects/battle_fx_stage.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/effects/scene/battle_fx_stage.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "battlefx_scene_picture.h"
-#include "fragments/battle/effects/battle_fx_actions.h"
-#include "fragments/battle/effects/battle_fx_frame.h"
-#include "fragments/battle/effects/battle_fx_scene.h"
-#include "fragments/battle/effects/battle_fx_stage.h"
+#include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/frame/battle_fx_frame.h"
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+#include "fragments/battle/effects/scene/battle_fx_stage.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"

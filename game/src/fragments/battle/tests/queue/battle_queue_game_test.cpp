@@ -15,7 +15,7 @@
 #include "enhancements/battle/order_queue.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/presentation/command_input.h"
-#include "fragments/battle/turn/turn_records.h"
+#include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/input.h"

@@ -1,0 +1,25 @@
+// The events of a turn that are not moves: closing events, field and condition events with their
+// cue effects and stage sounds, stage events, the row-271 reaction and the presentation's closing.
+// Handlers of the action rows, main game thread.
+#pragma once
+
+#include "fragments/battle/effects/scene/battle_fx_scene.h"
+
+void BattleFx_StartClosingEvent(BattleFxFighter* fighter);
+// The fighter's species shot over the first 16 bytes of camera preset 39 (species 1-255 only).
+void BattleFx_LoadSpeciesShot(BattleFxFighter* fighter);
+
+void BattleFx_BeginFieldEvent(BattleFxFighter* fighter);
+void BattleFx_RequestFieldEventParts(BattleFxFighter* fighter);
+void BattleFx_StartFieldEvent(BattleFxFighter* fighter);
+void BattleFx_StepFieldEvent(BattleFxFighter* fighter);
+
+void BattleFx_BeginStageEvent(BattleFxFighter* fighter);
+void BattleFx_RequestStageEventParts(BattleFxFighter* fighter);
+void BattleFx_StartStageEvent(BattleFxFighter* fighter);
+void BattleFx_StepStageEvent(BattleFxFighter* fighter);
+
+void BattleFx_BeginRow271(BattleFxFighter* fighter);
+void BattleFx_StepRow271(BattleFxFighter* fighter);
+
+void BattleFx_EndPresentationEvent(BattleFxFighter* fighter);
