@@ -51,9 +51,9 @@ int32_t Factor(int32_t type, const CreatureRecord* c) {
     return Type_GetEffectiveness(type, Species_GetType1(c->species), Species_GetType2(c->species), 0);
 }
 
-int32_t Ratio(uint32_t v, uint32_t base) { return BattleAi_RatioTo255(v, base); }
+int32_t TeamPick_Ratio(uint32_t v, uint32_t base) { return BattleAi_RatioTo255(v, base); }
 
-void Estimate(TeamPickEstimate* e, const CreatureRecord* attacker, const CreatureRecord* defender, int32_t move) {
+void TeamPick_Estimate(TeamPickEstimate* e, const CreatureRecord* attacker, const CreatureRecord* defender, int32_t move) {
     *e = TeamPickEstimate{};
     e->move = uint8_t(move);
     e->effect = uint8_t(Move_GetEffect(move));
@@ -110,7 +110,7 @@ void Estimate(TeamPickEstimate* e, const CreatureRecord* attacker, const Creatur
     e->damage = damage;
 }
 
-void ValueEffect(TeamPickEstimate* e) {
+void TeamPick_ValueEffect(TeamPickEstimate* e) {
     const uint32_t ch = uint32_t(Move_GetEffectChance(e->move));
     const uint32_t wst = W(kPickStatus), wsg = W(kPickStage), wfc = W(kPickFlinch), wge = W(kPickGeneral);
     const int32_t effect = e->effect;
@@ -176,12 +176,12 @@ bool LeftOutOfBest(int32_t move) {
     }
 }
 
-uint16_t BestDamage(const CreatureRecord* attacker, const CreatureRecord* defender) {
+uint16_t TeamPick_BestDamage(const CreatureRecord* attacker, const CreatureRecord* defender) {
     int32_t best = 0;
     auto try_move = [&](int32_t m) {
         if (LeftOutOfBest(m)) return;
         TeamPickEstimate e;
-        Estimate(&e, attacker, defender, m);
+        TeamPick_Estimate(&e, attacker, defender, m);
         if (e.damage > best) best = e.damage;
     };
     if (Flag(kPickOwnMoves)) {
@@ -243,16 +243,16 @@ void func_842033EC(BattleTeamFields* teams, const void* rules) {
 int32_t TeamPick_MatchScore(int32_t side, int32_t other, int32_t u_index, int32_t v_index) {
     const CreatureRecord* u = &Team(side).members[u_index % 12];
     const CreatureRecord* v = &Team(other).members[v_index % 12];
-    uint32_t e = BestDamage(v, u);
-    int32_t f = Ratio(e, u->hp);
+    uint32_t e = TeamPick_BestDamage(v, u);
+    int32_t f = TeamPick_Ratio(e, u->hp);
     uint32_t sum = 0;
     for (int32_t slot = 0; slot < 4; slot++) {
         int32_t move = u->moves[slot];
         TeamPickEstimate est;
-        Estimate(&est, u, v, move);
+        TeamPick_Estimate(&est, u, v, move);
         uint32_t g = est.power != 0 && est.damage > 0 ? uint32_t(est.damage) : 0;
-        uint32_t h = uint32_t(Ratio(g, v->hp));
-        ValueEffect(&est);
+        uint32_t h = uint32_t(TeamPick_Ratio(g, v->hp));
+        TeamPick_ValueEffect(&est);
         uint32_t x = uint32_t(est.effectValue);
         uint32_t a = est.accuracy;
         uint32_t risk = est.effect == 7 ? 65025u : uint32_t(f) * 255;

@@ -18,7 +18,7 @@ bool EntryKnows(int32_t s, int32_t bits) {
     return BattleAi_TestKnowledgeFlags(s, BattleAi_GetSideRecord(s)->activeEntry, bits);
 }
 
-void Plain(AiRound* t, int32_t s, uint16_t d) {
+void BattleAi_SimPlainDamage(AiRound* t, int32_t s, uint16_t d) {
     if (F(1 - s).decoyHp != 0) {
         t->subDamage[s] = d;
     } else {
@@ -26,12 +26,12 @@ void Plain(AiRound* t, int32_t s, uint16_t d) {
     }
 }
 
-void Heal(AiRound* t, int32_t s, int32_t kind) {
+void BattleAi_SimHeal(AiRound* t, int32_t s, int32_t kind) {
     const AiFighter& f = F(s);
     t->ownRegain[s] = Cap16(BattleAi_HealRoom(f.hp, f.maxHp, kind));
 }
 
-void ShareHp(AiRound* t, int32_t s) {
+void BattleAi_SimShareHp(AiRound* t, int32_t s) {
     const AiFighter& me = F(s);
     const AiFighter& foe = F(1 - s);
     int32_t m = (me.hp + foe.hp) >> 1;
@@ -69,7 +69,7 @@ void Strikes(AiRound* t, int32_t s, uint16_t d, int32_t count) {
     }
 }
 
-void RisingHits(AiRound* t, int32_t s, uint16_t d) {
+void BattleAi_SimRisingHits(AiRound* t, int32_t s, uint16_t d) {
     int32_t decoy = F(1 - s).decoyHp;
     if (decoy == 0) {
         t->damage[s] = Cap16(t->damage[s] + 3 * d);
@@ -83,7 +83,7 @@ void RisingHits(AiRound* t, int32_t s, uint16_t d) {
     }
 }
 
-void MemberHits(AiRound* t, int32_t s) {
+void BattleAi_SimMemberHits(AiRound* t, int32_t s) {
     int32_t total = 0;
     if (F(s).status == 0) total += BattleAi_MoveDamage(s, t->move[s]);
     const AiSide& side = *BattleAi_GetSideRecord(s);
@@ -100,7 +100,7 @@ void MemberHits(AiRound* t, int32_t s) {
 
 bool IsPhysical(int32_t move) { return move != 0 && func_800630C0(move); }
 
-void SimReturnDamage(AiRound* t, int32_t s) {
+void BattleAi_SimReturnDamage(AiRound* t, int32_t s) {
     int32_t o = 1 - s;
     bool fires = (t->move[s] == 68 && IsPhysical(t->move[o]) && !BattleAi_FighterHasType(&F(o), 8)) ||
                  (t->move[s] == 243 && !IsPhysical(t->move[o]) && !BattleAi_FighterHasType(&F(o), 27));
@@ -109,7 +109,7 @@ void SimReturnDamage(AiRound* t, int32_t s) {
     if (s == A()) t->effectFlags |= 0x02;
 }
 
-void CheckReturnDamage(AiRound* t, int32_t s) {
+void BattleAi_CheckReturnDamage(AiRound* t, int32_t s) {
     int32_t o = 1 - s;
     if (F(s).hp < t->damage[o]) return;
     switch (EffectOf(t->move[o])) {
@@ -124,10 +124,10 @@ void CheckReturnDamage(AiRound* t, int32_t s) {
         default:
             break;
     }
-    SimReturnDamage(t, s);
+    BattleAi_SimReturnDamage(t, s);
 }
 
-void PredictReturnMove(AiRound* t, int32_t s, int32_t f) {
+void BattleAi_PredictReturnMove(AiRound* t, int32_t s, int32_t f) {
     int32_t o = 1 - s;
     if (ActsFirst(t, o) && F(o).hp < t->damage[s]) return;
     if (F(o).volatiles[4] & kSub17ForcedRepeat) return;
@@ -157,10 +157,10 @@ void Tail(AiRound* t) {
     int32_t a = A();
     const AiFighter& foe = F(O());
     if (BattleAi_KnowsEffect(&foe, 111) || BattleAi_KnowsEffect(&foe, 116)) t->hitChance[a] = 0;
-    PredictReturnMove(t, a, 1);
+    BattleAi_PredictReturnMove(t, a, 1);
 }
 
-void SimCopiedMove(AiRound* t) {
+void BattleAi_SimCopiedMove(AiRound* t) {
     int32_t a = A(), o = O();
     t->move[a] = ActsFirst(t, a) ? F(o).lastMove : t->move[o];
     BattleAi_ActChance(t, a);
@@ -169,13 +169,13 @@ void SimCopiedMove(AiRound* t) {
     BattleAi_ValueSecondaryEffect(t, a);
 }
 
-void SimRollingValue(AiRound* t) {
+void BattleAi_SimRollingValue(AiRound* t) {
     int32_t a = A(), o = O();
     uint32_t taken = ActsFirst(t, a) ? t->damage[o] : 2u * t->damage[o];
     if (taken < F(a).hp && !BattleAi_KnowsEffect(&F(o), 111)) t->damage[a] = Cap16(3 * t->damage[a]);
 }
 
-void SimOutOfReach(AiRound* t) {
+void BattleAi_SimOutOfReach(AiRound* t) {
     int32_t a = A(), o = O();
     bool first = ActsFirst(t, a);
     int32_t mine = t->move[a];
@@ -207,7 +207,7 @@ void SimOutOfReach(AiRound* t) {
     t->damage[o] = Cap16(d);
 }
 
-void SimHitOutOfReach(AiRound* t) {
+void BattleAi_SimHitOutOfReach(AiRound* t) {
     int32_t a = A(), o = O();
     const AiFighter& foe = F(o);
     if (ActsFirst(t, a)) {
@@ -226,7 +226,7 @@ void SimHitOutOfReach(AiRound* t) {
     }
 }
 
-void AdjustForOwnEffect(AiRound* t) {
+void BattleAi_AdjustForOwnEffect(AiRound* t) {
     int32_t a = A(), o = O();
     const AiFighter& me = F(a);
     bool first = ActsFirst(t, a);
@@ -237,7 +237,7 @@ void AdjustForOwnEffect(AiRound* t) {
             return;
         }
         case 9:
-            SimCopiedMove(t);
+            BattleAi_SimCopiedMove(t);
             return;
         case 32: case 132: case 133: case 134:
             if (first && me.hp + t->ownRegain[a] < me.maxHp && t->damage[o] < t->ownRegain[a]) t->value[a] *= 2;
@@ -255,53 +255,53 @@ void AdjustForOwnEffect(AiRound* t) {
         case 80: {
             uint32_t r = t->recoil[a] + uint32_t(t->damage[o]);
             t->recoil[a] = uint16_t(r < me.hp ? r : me.hp);
-            PredictReturnMove(t, a, 0);
+            BattleAi_PredictReturnMove(t, a, 0);
             return;
         }
         case 89: case 144:
-            CheckReturnDamage(t, a);
+            BattleAi_CheckReturnDamage(t, a);
             return;
         case 98:
             if (first && me.hp < t->damage[o]) t->recoil[o] = F(o).hp;
             return;
         case 117:
-            SimRollingValue(t);
-            PredictReturnMove(t, a, 1);
+            BattleAi_SimRollingValue(t);
+            BattleAi_PredictReturnMove(t, a, 1);
             return;
         case 127:
             if (me.hp < t->damage[o] || (!first && me.hp < 2u * t->damage[o])) t->value[a] *= 2;
             return;
         case 155:
-            SimOutOfReach(t);
+            BattleAi_SimOutOfReach(t);
             Tail(t);
             return;
         default:
-            PredictReturnMove(t, a, 0);
+            BattleAi_PredictReturnMove(t, a, 0);
             return;
     }
 }
 
-void AdjustForOpponentEffect(AiRound* t) {
+void BattleAi_AdjustForOpponentEffect(AiRound* t) {
     int32_t a = A(), o = O();
     switch (EffectOf(t->move[o])) {
         case 48:
             t->recoil[o] = 0;
             break;
         case 89: case 144:
-            CheckReturnDamage(t, o);
+            BattleAi_CheckReturnDamage(t, o);
             break;
         case 111:
             t->hitChance[a] = uint8_t((255 - t->effectChance[o]) * t->hitChance[a] / 255);
             break;
         case 155:
-            SimHitOutOfReach(t);
+            BattleAi_SimHitOutOfReach(t);
             break;
         default:
             break;
     }
 }
 
-void SimFaintLink(AiRound* t, int32_t s) {
+void BattleAi_SimFaintLink(AiRound* t, int32_t s) {
     int32_t o = 1 - s;
     if (t->damage[s] < F(o).hp) return;
     bool first = ActsFirst(t, s);
@@ -317,8 +317,8 @@ void SimFaintLink(AiRound* t, int32_t s) {
 }
 
 void FaintLinks(AiRound* t) {
-    SimFaintLink(t, A());
-    SimFaintLink(t, O());
+    BattleAi_SimFaintLink(t, A());
+    BattleAi_SimFaintLink(t, O());
 }
 
 }  // namespace
@@ -334,7 +334,7 @@ void BattleAi_SimMoveHpEffects(AiRound* t, int32_t s) {
         case 101: case 103: case 105: case 108: case 117: case 119: case 121: case 122: case 123:
         case 125: case 126: case 128: case 129: case 135: case 138: case 139: case 140: case 145:
         case 146: case 147: case 149: case 150: case 151: case 152: case 155:
-            Plain(t, s, Estimate(t, s));
+            BattleAi_SimPlainDamage(t, s, Estimate(t, s));
             break;
         case 3: case 8: {
             if (F(1 - s).decoyHp != 0) break;
@@ -345,7 +345,7 @@ void BattleAi_SimMoveHpEffects(AiRound* t, int32_t s) {
             break;
         }
         case 7:
-            Plain(t, s, Estimate(t, s));
+            BattleAi_SimPlainDamage(t, s, Estimate(t, s));
             if (BattleAi_GetSideRecord(s)->ableCount == 1) t->damage[s] = 0;
             break;
         case 29:
@@ -356,33 +356,33 @@ void BattleAi_SimMoveHpEffects(AiRound* t, int32_t s) {
             Strikes(t, s, Estimate(t, s), 2);
             break;
         case 32:
-            Heal(t, s, move == 156 ? 0 : 1);
+            BattleAi_SimHeal(t, s, move == 156 ? 0 : 1);
             break;
         case 45: {
             uint16_t d = Estimate(t, s);
-            Plain(t, s, d);
+            BattleAi_SimPlainDamage(t, s, d);
             t->crash[s] = uint16_t(d >> 3);
             break;
         }
         case 48: {
             uint16_t d = Estimate(t, s);
-            Plain(t, s, d);
+            BattleAi_SimPlainDamage(t, s, d);
             t->recoil[s] = uint16_t(d >> 2);
             break;
         }
         case 91:
-            ShareHp(t, s);
+            BattleAi_SimShareHp(t, s);
             break;
         case 104:
-            RisingHits(t, s, Estimate(t, s));
+            BattleAi_SimRisingHits(t, s, Estimate(t, s));
             break;
         case 132: case 133: case 134: {
             uint8_t w = BattleAi_GetWeather();
-            Heal(t, s, w == 1 ? 2 : w == 2 ? 0 : 1);
+            BattleAi_SimHeal(t, s, w == 1 ? 2 : w == 2 ? 0 : 1);
             break;
         }
         case 154:
-            MemberHits(t, s);
+            BattleAi_SimMemberHits(t, s);
             break;
         default:
             break;
@@ -440,14 +440,14 @@ void BattleAi_ApplyResidual(AiRound* t, int32_t s) {
 }
 
 void BattleAi_AdjustMoveRound(AiRound* t) {
-    AdjustForOwnEffect(t);
-    AdjustForOpponentEffect(t);
+    BattleAi_AdjustForOwnEffect(t);
+    BattleAi_AdjustForOpponentEffect(t);
     FaintLinks(t);
 }
 
 void BattleAi_AdjustSwitchRound(AiRound* t) {
-    AdjustForOwnEffect(t);
-    AdjustForOpponentEffect(t);
+    BattleAi_AdjustForOwnEffect(t);
+    BattleAi_AdjustForOpponentEffect(t);
     const AiFighter& foe = F(O());
     if ((foe.status & (kStatusSleep | kStatusFreeze)) != 0) {
         int32_t a = A();

@@ -22,25 +22,25 @@ int32_t EffectOf(int32_t move) { return move != 0 ? Move_GetEffect(move) : 0; }
 
 int32_t Wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
-AiRound* NextRound(AiCandidate* c) {
+AiRound* BattleAi_NextRound(AiCandidate* c) {
     AiRound* t = &c->round[c->roundCount < 2 ? c->roundCount : 1];
     if (c->roundCount < 2) c->roundCount++;
     return t;
 }
 
-void StartRound(AiRound* t, int32_t weight) {
+void BattleAi_StartRound(AiRound* t, int32_t weight) {
     t->weight = uint8_t(weight);
     t->entry[0] = BattleAi_GetSideRecord(0)->activeEntry;
     t->entry[1] = BattleAi_GetSideRecord(1)->activeEntry;
 }
 
-void PunishSwitch(AiRound* t, int32_t s) {
+void BattleAi_PunishSwitch(AiRound* t, int32_t s) {
     if (t->move[s] != 228) return;
     BattleAi_SimMoveHpEffects(t, s);
     t->damage[s] = uint16_t(t->damage[s] * 2);
 }
 
-void EntryHazard(AiRound* t, int32_t s) {
+void BattleAi_EntryHazard(AiRound* t, int32_t s) {
     const AiFighter& f = F(s);
     if ((BattleAi_GetSideRecord(s)->sideFlags & kSideHazard) == 0 || BattleAi_FighterHasType(&f, 2)) return;
     int32_t loss = f.maxHp / 8 < f.hp ? f.maxHp / 8 : f.hp;
@@ -50,17 +50,17 @@ void EntryHazard(AiRound* t, int32_t s) {
 void SwitchIn(AiRound* t, int32_t s, int32_t entry) {
     t->entry[s] = uint8_t(entry);
     BattleAi_SwitchInView(s, entry);
-    EntryHazard(t, s);
+    BattleAi_EntryHazard(t, s);
 }
 
 void SetFirst(AiRound* t) { t->firstSide = uint8_t(BattleAi_AiFirst(t) ? A() : O()); }
 
-void SimulateMoveCandidate(AiCandidate* c) {
+void BattleAi_SimulateMoveCandidate(AiCandidate* c) {
     int32_t a = A(), o = O();
     int32_t p = BattleAi_GetSwitchScore();
     BattleAi_PushView();
-    AiRound* t = NextRound(c);
-    StartRound(t, 255 - p);
+    AiRound* t = BattleAi_NextRound(c);
+    BattleAi_StartRound(t, 255 - p);
     t->move[o] = uint8_t(BattleAi_PredictMove(o));
     SetFirst(t);
     BattleAi_SimulateAction(t, a, true);
@@ -69,39 +69,39 @@ void SimulateMoveCandidate(AiCandidate* c) {
     BattleAi_PopView();
     if (p == 0) return;
     BattleAi_PushView();
-    t = NextRound(c);
+    t = BattleAi_NextRound(c);
     t->flags |= 0x04;
-    StartRound(t, p);
-    PunishSwitch(t, a);
+    BattleAi_StartRound(t, p);
+    BattleAi_PunishSwitch(t, a);
     SwitchIn(t, o, BattleAi_GetPredictedEntry());
     BattleAi_SimulateAction(t, a, true);
     BattleAi_PopView();
 }
 
-void SimulateSwitchCandidate(AiCandidate* c) {
+void BattleAi_SimulateSwitchCandidate(AiCandidate* c) {
     int32_t a = A(), o = O();
     c->roundCount = 0;
     BattleAi_PushView();
-    AiRound* t = NextRound(c);
+    AiRound* t = BattleAi_NextRound(c);
     if (c->flags & kAiReplacement) {
         if (F(o).hp == 0) SwitchIn(t, o, BattleAi_GetPredictedEntry());
         SwitchIn(t, a, t->entry[a]);
     } else {
         t->flags |= 0x03;
         t->move[o] = uint8_t(BattleAi_PredictMove(o));
-        PunishSwitch(t, o);
+        BattleAi_PunishSwitch(t, o);
         SwitchIn(t, a, t->entry[a]);
-        StartRound(t, 255);
+        BattleAi_StartRound(t, 255);
         BattleAi_SimulateAction(t, o, false);
         BattleAi_SimChargeState(t, o);
         BattleAi_SimResidual(t, o);
         BattleAi_ApplyResidual(t, o);
-        t = NextRound(c);
+        t = BattleAi_NextRound(c);
     }
     if (gBattle.setup->weatherTurns == 1) BattleAi_GetView()->weather = 0;
     if (F(o).hp == 0) SwitchIn(t, o, BattleAi_GetPredictedEntry());
     t->flags |= 0x02;
-    StartRound(t, 255);
+    BattleAi_StartRound(t, 255);
     t->move[o] = uint8_t(BattleAi_PredictMove(o));
     SetFirst(t);
     BattleAi_SimulateAction(t, a, false);
@@ -206,14 +206,14 @@ void BattleAi_SimulateCandidates() {
         if (e == team.activeIndex) {
             uint8_t move = (team.fighter.pp[slot] & 0x3F) != 0 ? team.fighter.moves[slot] : 165;
             c.round[0].move[a] = c.round[1].move[a] = move;
-            SimulateMoveCandidate(&c);
+            BattleAi_SimulateMoveCandidate(&c);
             BattleAi_ScoreRounds(&c, a);
         } else {
             uint8_t move = team.members[e].moves[slot];
             c.round[0].entry[a] = c.round[1].entry[a] = uint8_t(e);
             c.round[0].move[a] = c.round[1].move[a] = move;
             if (!BattleAi_PersonalityFlag(a, kAiNeverSwitch) || (c.flags & kAiReplacement) != 0) {
-                SimulateSwitchCandidate(&c);
+                BattleAi_SimulateSwitchCandidate(&c);
                 BattleAi_ScoreRounds(&c, a);
             }
         }

@@ -142,10 +142,10 @@ void ReleaseUntilTurns(int32_t turns, bool restore = false) {
                 gBattle.input[side].menuState = 11;
             }
             asked++;
-            Battle_PostToThread(kBattleMesgInput);
+            Battle_PostQueue(kBattleMesgInput);
         } else {
             gTurnRing.readIndex = gTurnRing.writeIndex;
-            Battle_PostToThread(kBattleMesgPlayed);
+            Battle_PostQueue(kBattleMesgPlayed);
         }
     }
 }
@@ -261,7 +261,7 @@ void BM_HandOff(benchmark::State& state) {
             });
             Battle_StartThread();
             auto t0 = Clock::now();
-            for (int32_t i = 0; i < rounds; i++) Battle_PostToThread(kBattleMesgInput);
+            for (int32_t i = 0; i < rounds; i++) Battle_PostQueue(kBattleMesgInput);
             hand_off_ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / rounds;
             Battle_DestroyThread();
 

@@ -214,7 +214,7 @@ void Operate(Pass pass, BattleHudElement* e) {
     }
 }
 
-void DrawExtraElements(Pass pass) {
+void BattleHud_DrawExtraElements(Pass pass) {
     int32_t count = 0;
     BattleHudElement* extras = BattleHooks_OrderQueueElements(&count);
     const bool twoD = pass == Pass::kDivider || pass == Pass::kStatus || pass == Pass::kHpLabel ||
@@ -248,7 +248,7 @@ void RunPass(Pass pass) {
         Operate(pass, &e);
     }
     EndAnchor();
-    DrawExtraElements(pass);
+    BattleHud_DrawExtraElements(pass);
 }
 
 void Bands(const BattleHudElement* e, bool fullWidth) {
@@ -504,7 +504,7 @@ void BattleHud_Draw(int32_t demo) {
         Operate(Pass::kText, &e);
     }
     EndAnchor();
-    DrawExtraElements(Pass::kText);
+    BattleHud_DrawExtraElements(Pass::kText);
     Text_End();
 }
 

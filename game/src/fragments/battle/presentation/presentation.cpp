@@ -243,7 +243,7 @@ void StepCommandsSettled() {
     Playing().busyFrames = 0;
     Playing().pending = 0;
     if (gBattle.idleStep < 2) gBattle.idleStep = 2;
-    Battle_PostToThread(kBattleMesgInput);
+    Battle_PostQueue(kBattleMesgInput);
 }
 
 void StepCommandsAsked() {
@@ -379,7 +379,7 @@ void BattleFx_ReleaseBattleThread() {
         return;
     }
     if (gBattlePhase != 6) {
-        Battle_PostToThread(kBattleMesgPlayed);
+        Battle_PostQueue(kBattleMesgPlayed);
         return;
     }
     if (Announcer_IsBusyAtEnd()) return;

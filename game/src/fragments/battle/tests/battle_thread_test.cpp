@@ -40,7 +40,7 @@ TEST_F(BattleThreadTest, PostingHandsTheThreadTheRunTokenUntilItBlocks) {
         Battle_StartThread();
         EXPECT_EQ(gBattlePhase, 4);
         EXPECT_EQ(gBattle.input[1].commandKind, 12);
-        Battle_PostToThread(kBattleMesgInput);
+        Battle_PostQueue(kBattleMesgInput);
         // The ring filled: the thread waits for the presentation before the 30th publish.
         EXPECT_EQ(step.load(), 2);
         EXPECT_EQ(gBattlePhase, 2);
@@ -51,11 +51,11 @@ TEST_F(BattleThreadTest, PostingHandsTheThreadTheRunTokenUntilItBlocks) {
             }
         };
         play_all();
-        Battle_PostToThread(kBattleMesgPlayed);
+        Battle_PostQueue(kBattleMesgPlayed);
         EXPECT_EQ(gTurnRing.writeIndex, 1);  // 31 records published, then it waits again
         EXPECT_EQ(step.load(), 2);
         play_all();
-        Battle_PostToThread(kBattleMesgPlayed);
+        Battle_PostQueue(kBattleMesgPlayed);
         EXPECT_EQ(step.load(), 4);
         EXPECT_EQ(gBattlePhase, 4);
         Battle_DestroyThread();

@@ -19,7 +19,7 @@ OSThread gBattleThread;
 OSMesgQueue gBattleQueue;
 OSMesg gBattleQueueSlot[1];
 
-void Block() { Os_RecvMesg(&gBattleQueue, nullptr, OS_MESG_BLOCK); }
+void Battle_WaitQueue() { Os_RecvMesg(&gBattleQueue, nullptr, OS_MESG_BLOCK); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void Battle_StartThread() { osStartThread(&gBattleThread); }
 
 void Battle_DestroyThread() { osDestroyThread(&gBattleThread); }
 
-void Battle_PostToThread(uint32_t message) {
+void Battle_PostQueue(uint32_t message) {
     Os_SendMesg(&gBattleQueue, reinterpret_cast<OSMesg>(uintptr_t(message)), OS_MESG_NOBLOCK);
 }
 
@@ -46,7 +46,7 @@ void Battle_WaitForPresentation() {
         Sound_SendStageEvent(39, 0);
     }
     gBattlePhase = 2;
-    Block();
+    Battle_WaitQueue();
 }
 
 void Battle_WaitForCommands(uint8_t kind0, uint8_t kind1, uint8_t skip_prompt) {
@@ -66,7 +66,7 @@ void Battle_WaitForCommands(uint8_t kind0, uint8_t kind1, uint8_t skip_prompt) {
         BattleHud_ApplyToElement(kHudPrompt, 0, 0, 5, 3);
         Sound_SendStageEvent(38, 0);
     }
-    Block();
+    Battle_WaitQueue();
 }
 
 void Battle_WriteEndRecord(uint8_t outcome, uint8_t event) {
@@ -92,5 +92,5 @@ void Battle_Finish(uint8_t outcome) {
 }
 
 void Battle_WaitForever() {
-    for (;;) Block();
+    for (;;) Battle_WaitQueue();
 }

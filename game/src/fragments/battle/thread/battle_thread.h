@@ -17,7 +17,7 @@ void Battle_StartThread();
 // Destroys the thread (blocked on its queue at the end of a battle).
 void Battle_DestroyThread();
 // The presentation's post (the thread ignores the value).
-void Battle_PostToThread(uint32_t message);
+void Battle_PostQueue(uint32_t message);
 
 // Returns at once when every published record was played; else phase 2 and block until posted.
 void Battle_WaitForPresentation();

@@ -71,7 +71,7 @@ ModelLoader* LoaderOf(BattleFxFighter* fighter) {
 }
 
 // Detach and initialise a model object on a loader's graph, with the side's pattern variant.
-void InitObject(BattleFxFighter* fighter, ModelObject* object, int32_t pass, ModelLoader* loader) {
+void BattleFx_InitModelObject(BattleFxFighter* fighter, ModelObject* object, int32_t pass, ModelLoader* loader) {
     Obj3D_Detach(object);
     GraphNode* graph = loader != nullptr ? ModelLoader_GetModelGraph(loader) : nullptr;
     if (graph != nullptr) {
@@ -196,7 +196,7 @@ namespace {
 
 void PrepareEcho(BattleFxFighter* fighter, ModelObject* echo, bool addToScene, bool frameZero) {
     if (addToScene) Scene_AddObject(echo);
-    InitObject(fighter, echo, 0, fighter->loader);
+    BattleFx_InitModelObject(fighter, echo, 0, fighter->loader);
     if (fighter->loader != nullptr) Obj3D_LoadAnimation(fighter->loader, echo, 0);
     if (frameZero) Anim_SetFrame(echo, 0);
     echo->node.flags &= uint8_t(~kNodeActive);
@@ -225,7 +225,7 @@ void BattleFx_ShowDecoy(BattleFxFighter* fighter) {
     fighter->shownModel = kDecoyModel;
     BattleFx_LoadSpeciesRecord(fighter);
     BattleFx_LoadSideRecords(fighter);
-    InitObject(fighter, &fighter->model, 0, gBattleScene.decoyLoader);
+    BattleFx_InitModelObject(fighter, &fighter->model, 0, gBattleScene.decoyLoader);
     BattleFx_StartRow(fighter, 251);
     BattleFx_CopyPlacement(fighter);
     fighter->trackFlag = 0;
@@ -237,7 +237,7 @@ void SwitchTo(BattleFxFighter* fighter, bool first) {
     fighter->shownModel = fighter->wantedModel;
     BattleFx_LoadSpeciesRecord(fighter);
     BattleFx_LoadSideRecords(fighter);
-    InitObject(fighter, &fighter->model, 0, fighter->loader);
+    BattleFx_InitModelObject(fighter, &fighter->model, 0, fighter->loader);
     if (fighter->shownModel == 50 || fighter->shownModel == 51) fighter->model.node.option &= uint8_t(~0x40);
     BattleFx_StartRow(fighter, 251);
     BattleFx_CopyPlacement(fighter);
@@ -350,7 +350,7 @@ void BattleFx_SetUpFighter(BattleFxFighter* fighter) {
     BattleFx_LoadSpeciesRecord(fighter);
     BattleFx_LoadSideRecords(fighter);
     Scene_AddObject(&fighter->model);
-    InitObject(fighter, &fighter->model, 0, fighter->loader);
+    BattleFx_InitModelObject(fighter, &fighter->model, 0, fighter->loader);
     if (fighter->speciesRecord != nullptr) {
         const uint8_t* row = fighter->speciesRecord + 251 * kSpeciesRecordRowSize;
         if (fighter->loader != nullptr) Obj3D_LoadAnimation(fighter->loader, &fighter->model, row[0]);

@@ -61,7 +61,7 @@ void PutColour(EffectParticle* p, int32_t at, const FxColour* colour) {
     for (int32_t k = 0; k < 4; k++) p->colors[at + k] = colour->rgba[k];
 }
 
-void RandomVector(Vec3f* out, const FxRandom* r, const EffectParticle* p) {
+void BattleFx_RandomVector(Vec3f* out, const FxRandom* r, const EffectParticle* p) {
     *out = Vec3f{};
     const int32_t r1 = Wide(r->range[0]), r2 = Wide(r->range[1]), r3 = Wide(r->range[2]);
     switch (r->mode) {
@@ -214,7 +214,7 @@ void BattleFx_ApplyMotion(EffectParticle* p, const SpawnerDef* definition, int32
         if (const FxRandom* turn = Checked(ts->turn)) BattleFx_RandomTurn(p->angles, turn->mode, turn->range, i);
         if (const FxRandom* spread = Checked(ts->spread)) {
             Vec3f v{};
-            RandomVector(&v, spread, p);
+            BattleFx_RandomVector(&v, spread, p);
             AddTurnedScaled(p, f, v, scale);
         }
     }

@@ -170,7 +170,7 @@ void EmitFanA() {
     if (q.y < 0.0f) q.y = 0.0f;
     const Vec3f d = Dir(p, q);
     const uint32_t r1 = Random(), r2 = Random(), r3 = Random();
-    BattleFx_EmitFanA(p.x + s * (30.0f - Mod(r1, 60)), p.y + s * (30.0f - Mod(r2, 60)), p.z + s * (30.0f - Mod(r3, 60)),
+    BattleFx_EmitFan(p.x + s * (30.0f - Mod(r1, 60)), p.y + s * (30.0f - Mod(r2, 60)), p.z + s * (30.0f - Mod(r3, 60)),
                       20.0f * d.x, 20.0f * d.y, 20.0f * d.z, 255, 255, 0, 60, 0.3f, 30);
 }
 
@@ -183,7 +183,7 @@ void EmitFanB(int32_t entry) {
     const float y = p.y + s * (Mod(r2, 60) - 30.0f);
     const float z = p.z + s * (Mod(r3, 50) - 25.0f);
     const float vx = x > 0.0f ? kFanBSpeeds[entry + 1] : kFanBSpeeds[entry];
-    BattleFx_EmitFanB(x, y, z, vx, 0.0f, 0.0f, 255, 255, 255, 100, 0.3f, 1.0f, 4.0f, 30);
+    BattleFx_EmitFan(x, y, z, vx, 0.0f, 0.0f, 255, 255, 255, 100, 0.3f, 1.0f, 4.0f, 30);
 }
 
 void EmitChain1(int32_t k) {
@@ -401,7 +401,7 @@ int32_t BattleFx_FanAShapeUpdate() {
     return BattleFx_StepFans(0);
 }
 void BattleFx_FanAShapeDraw() {
-    Draw([](Gfx* out) { return BattleFx_DrawFansA(out); });
+    Draw([](Gfx* out) { return BattleFx_DrawFans(out); });
 }
 void BattleFx_FanB0ShapeStart(int32_t, int32_t) {
     Begin();
@@ -410,7 +410,7 @@ void BattleFx_FanB0ShapeStart(int32_t, int32_t) {
 }
 int32_t BattleFx_FanB0ShapeUpdate() { return FanBUpdate(kFanB0, 0); }
 void BattleFx_FanB0ShapeDraw() {
-    Draw([](Gfx* out) { return BattleFx_DrawFansB(out, 34); });
+    Draw([](Gfx* out) { return BattleFx_DrawFans(out, 34); });
 }
 void BattleFx_FanB2ShapeStart(int32_t, int32_t) {
     Begin();
@@ -419,7 +419,7 @@ void BattleFx_FanB2ShapeStart(int32_t, int32_t) {
 }
 int32_t BattleFx_FanB2ShapeUpdate() { return FanBUpdate(kFanB2, 2); }
 void BattleFx_FanB2ShapeDraw() {
-    Draw([](Gfx* out) { return BattleFx_DrawFansB(out, 35); });
+    Draw([](Gfx* out) { return BattleFx_DrawFans(out, 35); });
 }
 
 // ---- Ripple sheets.

@@ -400,13 +400,13 @@ extern FanClock gFxFanClockA;
 extern FanClock gFxFanClockB;
 
 void BattleFx_ResetFans(int32_t pool);
-void BattleFx_EmitFanA(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
+void BattleFx_EmitFan(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
                        uint8_t alpha, float spinRate, int32_t lifetime);
-void BattleFx_EmitFanB(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
+void BattleFx_EmitFan(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
                        uint8_t alpha, float spinRate, float size, float sizeCap, int32_t lifetime);
 int32_t BattleFx_StepFans(int32_t pool);
-Gfx* BattleFx_DrawFansA(Gfx* list);
-Gfx* BattleFx_DrawFansB(Gfx* list, int32_t textureEntry);
+Gfx* BattleFx_DrawFans(Gfx* list);
+Gfx* BattleFx_DrawFans(Gfx* list, int32_t textureEntry);
 
 // ---- Chain trails (pools 1, 2, 3 at 0, 1, 2).
 

@@ -137,7 +137,7 @@ void BattleFx_ResetFans(int32_t pool) {
     }
 }
 
-void BattleFx_EmitFanA(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
+void BattleFx_EmitFan(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
                        uint8_t alpha, float spinRate, int32_t lifetime) {
     if (gFxFanClockA.phase == 2) return;
     for (FanTrailA& t : gFxFansA) {
@@ -164,7 +164,7 @@ void BattleFx_EmitFanA(float x, float y, float z, float vx, float vy, float vz, 
     }
 }
 
-void BattleFx_EmitFanB(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
+void BattleFx_EmitFan(float x, float y, float z, float vx, float vy, float vz, uint8_t r, uint8_t g, uint8_t b,
                        uint8_t alpha, float spinRate, float size, float sizeCap, int32_t lifetime) {
     if (gFxFanClockB.phase == 2) return;
     for (int32_t n = 0; n < kFxFanBCount; n++) {
@@ -224,7 +224,7 @@ int32_t BattleFx_StepFans(int32_t pool) {
     return 0;
 }
 
-Gfx* BattleFx_DrawFansA(Gfx* list) {
+Gfx* BattleFx_DrawFans(Gfx* list) {
     Gfx* out = list;
     TextureLoad(&out, 0xFD900000u, 39, 0x07014050, 0x070FF400, 0xF5800400u, 0x00014050);
     for (FanTrailA& t : gFxFansA) {
@@ -261,7 +261,7 @@ Gfx* BattleFx_DrawFansA(Gfx* list) {
     return out;
 }
 
-Gfx* BattleFx_DrawFansB(Gfx* list, int32_t entry) {
+Gfx* BattleFx_DrawFans(Gfx* list, int32_t entry) {
     Gfx* out = list;
     TextureLoad(&out, 0xFD100000u, entry, 0x07094250, 0x073FF100, 0xF5101000u, 0x00094250);
     for (int32_t n = 0; n < kFxFanBCount; n++) {

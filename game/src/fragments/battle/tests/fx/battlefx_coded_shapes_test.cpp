@@ -571,21 +571,21 @@ TEST_F(CodedShapesTest, TubesNarrowTowardTheUserGlowAndEndByTubeZero) {
 
 TEST_F(CodedShapesTest, FanRibbonsShowByPoolRulesAndFullPoolsLoseEmissions) {
     BattleFx_ResetFans(0);
-    BattleFx_EmitFanA(-100, 50, 0, 5, 0, 0, 255, 255, 0, 60, 0.3f, 30);
+    BattleFx_EmitFan(-100, 50, 0, 5, 0, 0, 255, 255, 0, 60, 0.3f, 30);
     BattleFx_StepFans(0);
-    auto list = DrawAt([] { gGfxWritePos = BattleFx_DrawFansA(gGfxWritePos); });
+    auto list = DrawAt([] { gGfxWritePos = BattleFx_DrawFans(gGfxWritePos); });
     EXPECT_EQ(Count(list, 0x01004008u, 0xFFFFFFFFu), 0);  // waiting: the head only
     EXPECT_EQ(Count(list, 0xDA380000u, 0xFFFFFFFFu), 1);
     for (int f = 0; f < 11; f++) BattleFx_StepFans(0);
     EXPECT_EQ(gFxFansA[0].state, 1);
-    list = DrawAt([] { gGfxWritePos = BattleFx_DrawFansA(gGfxWritePos); });
+    list = DrawAt([] { gGfxWritePos = BattleFx_DrawFans(gGfxWritePos); });
     EXPECT_EQ(Count(list, 0x01004008u, 0xFFFFFFFFu), 9);
 
     BattleFx_ResetFans(1);
-    BattleFx_EmitFanB(-100, -80, 0, 10, 0, 0, 255, 255, 255, 100, 0.3f, 1.0f, 4.0f, 30);
+    BattleFx_EmitFan(-100, -80, 0, 10, 0, 0, 255, 255, 255, 100, 0.3f, 1.0f, 4.0f, 30);
     BattleFx_StepFans(1);
     gEffectShapeWork.fanB[0].points[0].position.y = -10.0f;
-    list = DrawAt([] { gGfxWritePos = BattleFx_DrawFansB(gGfxWritePos, 34); });
+    list = DrawAt([] { gGfxWritePos = BattleFx_DrawFans(gGfxWritePos, 34); });
     EXPECT_EQ(Count(list, 0xDA380000u, 0xFFFFFFFFu), 0);  // the head below 0 is not drawn
     EXPECT_EQ(Count(list, 0x01004008u, 0xFFFFFFFFu), 9);
     for (const DlCommand& c : list) {
@@ -597,7 +597,7 @@ TEST_F(CodedShapesTest, FanRibbonsShowByPoolRulesAndFullPoolsLoseEmissions) {
     Vec3f g{};
     BattleFx_GetTargetGroundPoint(&g);
     BattleFx_ResetFans(1);
-    BattleFx_EmitFanB(g.x, 100, 0, 0, 0, 0, 1, 1, 1, 100, 0.0f, 1.0f, 4.0f, 30);
+    BattleFx_EmitFan(g.x, 100, 0, 0, 0, 0, 1, 1, 1, 100, 0.0f, 1.0f, 4.0f, 30);
     gEffectShapeWork.fanB[0].scale = 0.0f;  // no swirl: the head stays above the point
     gEffectShapeWork.fanB[0].points[0].velocity.y = 3.0f;
     for (int f = 0; f < 21; f++) BattleFx_StepFans(1);
@@ -606,8 +606,8 @@ TEST_F(CodedShapesTest, FanRibbonsShowByPoolRulesAndFullPoolsLoseEmissions) {
 
     BattleFx_ResetFans(0);
     BattleFx_ResetFans(1);
-    for (int i = 0; i < 15; i++) BattleFx_EmitFanA(0, 0, 0, 0, 0, 0, 1, 1, 1, 10, 0, 100 + i);
-    for (int i = 0; i < 27; i++) BattleFx_EmitFanB(0, 0, 0, 0, 0, 0, 1, 1, 1, 10, 0, 1, 1, 100 + i);
+    for (int i = 0; i < 15; i++) BattleFx_EmitFan(0, 0, 0, 0, 0, 0, 1, 1, 1, 10, 0, 100 + i);
+    for (int i = 0; i < 27; i++) BattleFx_EmitFan(0, 0, 0, 0, 0, 0, 1, 1, 1, 10, 0, 1, 1, 100 + i);
     EXPECT_EQ(gFxFansA[13].lifetime, 113);
     EXPECT_EQ(gEffectShapeWork.fanB[25].lifetime, 125);
 }
