@@ -43,7 +43,7 @@ struct Fields {
     }
 };
 
-void TagFont(TextPrinter* p, Fields& f) {
+void Text_TagFont(TextPrinter* p, Fields& f) {
     const int32_t mode = Text_ParseTagMode(f.Word());
     if (p == nullptr) {
         return;
@@ -58,7 +58,7 @@ void TagFont(TextPrinter* p, Fields& f) {
     }
 }
 
-void TagColor(TextPrinter* p, Fields& f, bool second) {
+void SetTagColor(TextPrinter* p, Fields& f, bool second) {
     const int32_t mode = Text_ParseTagMode(f.Word());
     if (mode == kPop) {
         if (p != nullptr) {
@@ -92,7 +92,7 @@ void TagColor(TextPrinter* p, Fields& f, bool second) {
     }
 }
 
-void TagTex(TextPrinter* p, Fields& f, int32_t* cursor, int32_t centre_y, int32_t draw) {
+void Text_TagTex(TextPrinter* p, Fields& f, int32_t* cursor, int32_t centre_y, int32_t draw) {
     const int32_t index = f.Number(-1);
     TextInlineImage* table = Text_GetInlineImages();
     if (p == nullptr || cursor == nullptr || table == nullptr || index < 0 || index >= p->inline_image_count ||
@@ -114,10 +114,43 @@ void TagTex(TextPrinter* p, Fields& f, int32_t* cursor, int32_t centre_y, int32_
     *cursor += p->letter_spacing + entry.image->width;
 }
 
+void Text_TagColor1(TextPrinter* p, Fields& f) {
+    SetTagColor(p, f, false);
+}
+
+void Text_TagColor2(TextPrinter* p, Fields& f) {
+    SetTagColor(p, f, true);
+}
+
+void Text_TagLine(TextPrinter* p, Fields& f) {
+    const int32_t v = f.Number(0);
+    Text_SetLineSpacingOn(p, v);
+}
+
+void Text_TagDist(TextPrinter* p, Fields& f) {
+    Text_SetLetterSpacingOn(p, f.Number(0));
+}
+
+void Text_TagFace(Fields& f) {
+    g_scan.face_first = int16_t(f.Number(-1));
+    g_scan.face_second = int16_t(f.Number(-1));
+}
+
 void TagEvent(Fields& f, int16_t kind, int16_t index) {
     g_scan.event_kind = kind;
     g_scan.event_index = index;
     g_scan.event_value = int16_t(f.Number(0));
+}
+
+// WAZA (a move, kind 8) and KOKA (an effect, kind 12): index, then value.
+void Text_TagMove(Fields& f, int16_t kind) {
+    const int16_t index = int16_t(f.Number(0));
+    TagEvent(f, kind, index);
+}
+
+// A status condition or weather word (kind 6) with its index 1-16: the value.
+void Text_TagStatus(Fields& f, int16_t index) {
+    TagEvent(f, 6, index);
 }
 
 }  // namespace
@@ -201,42 +234,43 @@ const char* Text_ParseTag(TextPrinter* p, const char* text, int32_t* cursor, int
     Fields f{body, {}, false};
     const int32_t tag = Text_ParseTagName(f.Word());
     switch (tag) {
-        case 0: TagFont(p, f); break;
+        case 0: Text_TagFont(p, f); break;
         case 1:
-        case 2:
             if (draw != 0) {
-                TagColor(p, f, tag == 2);
+                Text_TagColor1(p, f);
             }
             break;
-        case 3: TagTex(p, f, cursor, centre_y, draw); break;
+        case 2:
+            if (draw != 0) {
+                Text_TagColor2(p, f);
+            }
+            break;
+        case 3: Text_TagTex(p, f, cursor, centre_y, draw); break;
         case 4:
             if (draw != 0 && p != nullptr) {
-                const int32_t v = f.Number(0);
-                Text_SetLineSpacingOn(p, v);
+                Text_TagLine(p, f);
             }
             break;
         case 5:
             if (draw == 0) {
-                g_scan.face_first = int16_t(f.Number(-1));
-                g_scan.face_second = int16_t(f.Number(-1));
+                Text_TagFace(f);
             }
             break;
         case 6:
             if (p != nullptr) {
-                Text_SetLetterSpacingOn(p, f.Number(0));
+                Text_TagDist(p, f);
             }
             break;
         case 7:
         case 8:
             if (draw == 0) {
-                const int16_t index = int16_t(f.Number(0));
-                TagEvent(f, tag == 7 ? 8 : 12, index);
+                Text_TagMove(f, tag == 7 ? 8 : 12);
             }
             break;
         case 25: break;
         default:
             if (draw == 0) {
-                TagEvent(f, 6, int16_t(tag - 8));
+                Text_TagStatus(f, int16_t(tag - 8));
             }
             break;
     }

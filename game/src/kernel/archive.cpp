@@ -37,6 +37,10 @@ void SwapArchive(RomArchive* a, bool header_only) {
 
 } // namespace
 
+void Archive_SwapIndex(RomArchive* archive) {
+    SwapArchive(archive, false);
+}
+
 RomArchive* Archive_Open(uint32_t start, uint32_t end, int mode, int never_cache) {
     RomArchive* a = nullptr;
     if (mode == 0) {
@@ -68,7 +72,7 @@ RomArchive* Archive_Open(uint32_t start, uint32_t end, int mode, int never_cache
         if (a == nullptr) {
             return nullptr;
         }
-        SwapArchive(a, false);
+        Archive_SwapIndex(a);
         if (mode == 1) {
             a->flags |= kArchiveIndexOnly;
         }

@@ -28,6 +28,8 @@ constexpr uint16_t kArchiveIndexOnly = 2;
 constexpr uint16_t kArchiveNeverCache = 4;
 
 RomArchive* Archive_Open(uint32_t start, uint32_t end, int mode, int never_cache);
+// A header and its count of entries as read from the cartridge, brought to host order in place.
+void Archive_SwapIndex(RomArchive* archive);
 void Archive_Close(RomArchive* archive);
 void* Archive_ReadRange(HeapArena* arena, RomArchive* archive, uint32_t n);
 void* Archive_LoadEntry(HeapArena* arena, RomArchive* archive, uint32_t n);

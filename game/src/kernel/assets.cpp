@@ -24,7 +24,7 @@ uint32_t Be32(const void* p) {
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
 }
 
-void OnCommonFreed(void* data, uint64_t) {
+void Archive_OnCommonFreed(void* data, uint64_t) {
     if (data == g_common) {
         g_common = nullptr;
     }
@@ -131,7 +131,7 @@ CommonAssets* Archive_OpenCommon(uint16_t flags) {
     if (c == nullptr) {
         return nullptr;
     }
-    Heap_SetBlockCallback(c, 0, OnCommonFreed);
+    Heap_SetBlockCallback(c, 0, Archive_OnCommonFreed);
     std::memset(c, 0, sizeof *c);
     c->flags = flags;
     if (flags & kAssetSprites) {

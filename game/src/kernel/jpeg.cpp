@@ -44,14 +44,16 @@ struct Reader {
         count--;
         return int((bits >> count) & 1);
     }
-    int32_t Bits(int n) {
-        int32_t v = 0;
-        for (int i = 0; i < n; i++) {
-            v = (v << 1) | Bit();
-        }
-        return v;
-    }
 };
+
+// The next n bits of the entropy data, first bit highest.
+int32_t Jpeg_ReadBits(Reader& r, int n) {
+    int32_t v = 0;
+    for (int i = 0; i < n; i++) {
+        v = (v << 1) | r.Bit();
+    }
+    return v;
+}
 
 uint16_t Be16(const uint8_t* p) {
     return uint16_t((p[0] << 8) | p[1]);
@@ -121,13 +123,13 @@ int32_t Extend(int32_t v, int t) {
     return t == 0 ? 0 : (v < (1 << (t - 1)) ? v - (1 << t) + 1 : v);
 }
 
-bool DecodeBlock(Reader& r, const Huffman& dc, const Huffman& ac, int32_t& predictor, int16_t* out) {
+bool Jpeg_DecodeBlock(Reader& r, const Huffman& dc, const Huffman& ac, int32_t& predictor, int16_t* out) {
     std::memset(out, 0, 64 * sizeof(int16_t));
     int t = Decode(r, dc);
     if (t > 16) {
         return false;
     }
-    predictor += Extend(r.Bits(t), t);
+    predictor += Extend(Jpeg_ReadBits(r, t), t);
     out[0] = int16_t(predictor);
     for (int k = 1; k < 64;) {
         int rs = Decode(r, ac);
@@ -144,13 +146,25 @@ bool DecodeBlock(Reader& r, const Huffman& dc, const Huffman& ac, int32_t& predi
         if (k > 63) {
             break;
         }
-        out[k] = int16_t(Extend(r.Bits(size), size));
+        out[k] = int16_t(Extend(Jpeg_ReadBits(r, size), size));
         if (k == 63) {
             break;
         }
         k++;
     }
     return !r.failed;
+}
+
+// One macroblock: the luma blocks (2 or 4), then one Cb and one Cr block, 64 coefficients each;
+// the predictors carry over to the next macroblock.
+bool Jpeg_DecodeMacroblock(Reader& r, const Huffman (&tables)[4], int32_t (&pred)[3], int luma, int16_t* blocks) {
+    for (int b = 0; b < luma; b++) {
+        if (!Jpeg_DecodeBlock(r, tables[0], tables[2], pred[0], blocks + 64 * b)) {
+            return false;
+        }
+    }
+    return Jpeg_DecodeBlock(r, tables[1], tables[3], pred[1], blocks + 64 * luma) &&
+           Jpeg_DecodeBlock(r, tables[1], tables[3], pred[2], blocks + 64 * (luma + 1));
 }
 
 } // namespace
@@ -266,13 +280,7 @@ uint32_t Jpeg_Decode(void* destination, uint32_t length, const void* stream_in, 
                 return 0;
             }
             auto* blocks = reinterpret_cast<int16_t*>(out + produced);
-            for (int b = 0; b < luma; b++) {
-                if (!DecodeBlock(r, tables[0], tables[2], pred[0], blocks + 64 * b)) {
-                    return 0;
-                }
-            }
-            if (!DecodeBlock(r, tables[1], tables[3], pred[1], blocks + 64 * luma) ||
-                !DecodeBlock(r, tables[1], tables[3], pred[2], blocks + 64 * (luma + 1))) {
+            if (!Jpeg_DecodeMacroblock(r, tables, pred, luma, blocks)) {
                 return 0;
             }
             record.address = blocks;

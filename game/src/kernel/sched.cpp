@@ -31,7 +31,7 @@ void Post(SchedTask* task, uint32_t word) {
     Os_SendMesg(&task->reply, M(word), OS_MESG_NOBLOCK);
 }
 
-SchedTask* StartTask(SchedTask* task) {
+SchedTask* Sched_StartTask(SchedTask* task) {
     if (task == nullptr) {
         return nullptr;
     }
@@ -53,7 +53,7 @@ SchedTask* StartTask(SchedTask* task) {
     return task;
 }
 
-bool FinishTask(SchedTask* task) {
+bool Sched_FinishTask(SchedTask* task) {
     uint32_t type = task->task.t.type;
     if (task->state == 2) {
         task->state = 3;
@@ -102,9 +102,9 @@ void Retrace() {
         g_state.running->task.t.type != M_AUDTASK) {
         g_state.running->state = 2;  // the host task simply completes
     } else if (g_state.audio_slot != nullptr && g_state.running == nullptr) {
-        StartTask(g_state.audio_slot);
+        Sched_StartTask(g_state.audio_slot);
     } else if (g_state.graphics_slot != nullptr && g_state.running == nullptr) {
-        StartTask(g_state.graphics_slot);
+        Sched_StartTask(g_state.graphics_slot);
     }
     for (SchedClient* c = g_state.clients; c != nullptr; c = c->next) {
         bool send = g_state.pre_reset == 0 ? c->id != 2 : c->id != 0;
@@ -114,7 +114,7 @@ void Retrace() {
     }
 }
 
-void SchedEntry(void*) {
+void Sched_ThreadEntry(void*) {
     Kernel_SetFpuControl();
     Os_CreateMesgQueue(&g_sched_queue, g_sched_slots, 16);
     vi_set_retrace_event(&g_sched_queue, M(kSchedRetrace), 1);
@@ -131,10 +131,10 @@ void SchedEntry(void*) {
                 if (t == nullptr) {
                     break;
                 }
-                bool again = FinishTask(t);
+                bool again = Sched_FinishTask(t);
                 g_state.running = nullptr;
                 if (again) {
-                    StartTask(g_state.audio_slot);
+                    Sched_StartTask(g_state.audio_slot);
                 }
                 if (t->state == 3) {
                     uint32_t type = t->task.t.type;
@@ -147,7 +147,7 @@ void SchedEntry(void*) {
                     } else {
                         g_state.audio_slot = nullptr;
                         if (g_state.running == nullptr) {
-                            StartTask(g_state.graphics_slot);
+                            Sched_StartTask(g_state.graphics_slot);
                         }
                     }
                 }
@@ -171,7 +171,7 @@ void SchedEntry(void*) {
             case kSchedRetrace: Retrace(); break;
             case kSchedQueued:
                 if (g_state.running == nullptr) {
-                    StartTask(g_state.graphics_slot);
+                    Sched_StartTask(g_state.graphics_slot);
                 }
                 break;
             case kSchedPreReset:
@@ -218,7 +218,7 @@ void Sched_SetHooks(const SchedHooks& hooks) {
 
 void Sched_Start() {
     std::memset(&g_state, 0, sizeof g_state);
-    ultra_create_thread(&g_sched_thread, 3, SchedEntry, nullptr, nullptr, 100);
+    ultra_create_thread(&g_sched_thread, 3, Sched_ThreadEntry, nullptr, nullptr, 100);
     ultra_start_thread(&g_sched_thread);
 }
 
@@ -397,7 +397,7 @@ int32_t RunFrame(const FrameRequest& r) {
 
 int32_t (*g_frame_runner)(const FrameRequest* request) = nullptr;
 
-void GfxEntry(void*) {
+void GfxTask_ThreadEntry(void*) {
     Kernel_SetFpuControl();
     Sched_InitClient(&g_gfx_client, 0, 4);
     Sched_AddClient(&g_gfx_client);
@@ -464,7 +464,7 @@ void GfxTask_WaitRetrace() {
 }
 
 void GfxTask_Start() {
-    ultra_create_thread(&g_gfx_client.thread, 5, GfxEntry, nullptr, nullptr, 40);
+    ultra_create_thread(&g_gfx_client.thread, 5, GfxTask_ThreadEntry, nullptr, nullptr, 40);
     ultra_start_thread(&g_gfx_client.thread);
     Os_CreateMesgQueue(&g_requests, g_request_slot, 1);
     Os_CreateMesgQueue(&g_done, g_done_slot, 1);
@@ -573,7 +573,7 @@ uint16_t Scale(uint16_t c, int step) {
     return uint16_t(ch(11) | ch(6) | ch(1) | 1);
 }
 
-void FadeEntry(void*) {
+void ResetFade_ThreadEntry(void*) {
     Kernel_SetFpuControl();
     int step = 0;
     uint16_t color = 0;
@@ -611,6 +611,6 @@ OSThread* ResetFade_Thread() {
 void ResetFade_Start() {
     Sched_InitClient(&g_fade_client, 2, 1);
     Sched_AddClient(&g_fade_client);
-    ultra_create_thread(&g_fade_client.thread, 21, FadeEntry, nullptr, nullptr, 30);
+    ultra_create_thread(&g_fade_client.thread, 21, ResetFade_ThreadEntry, nullptr, nullptr, 30);
     ultra_start_thread(&g_fade_client.thread);
 }

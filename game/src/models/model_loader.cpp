@@ -104,15 +104,7 @@ RomArchive* CurveArchive(HeapArena* arena, int32_t model) {
         return nullptr;
     }
     auto* archive = reinterpret_cast<RomArchive*>(a);
-    archive->flags = uint16_t((a[0] << 8) | a[1]);
-    archive->fragment_slot = uint16_t((a[2] << 8) | a[3]);
-    archive->kept = Be32(a + 8);
-    archive->count = count;
-    for (uint32_t i = 0; i < count * 4; i++) {
-        auto* w = a + 16 + 4 * i;
-        const uint32_t v = Be32(w);
-        std::memcpy(w, &v, 4);
-    }
+    Archive_SwapIndex(archive);
     archive->base = at;
     archive->flags |= kArchiveIndexOnly | kArchiveNeverCache;
     return archive;
@@ -150,7 +142,7 @@ void ServeExtra(LoaderRequest* r) {
                                        kLoaderScratchSize);
 }
 
-void LoaderThread(void*) {
+void ModelLoader_ThreadMain(void*) {
     Kernel_SetFpuControl();
     for (;;) {
         LoaderRequest* r = nullptr;
@@ -231,7 +223,7 @@ RomArchive* ModelLoader_Archive(int32_t n) {
 
 void ModelLoader_StartThread() {
     Os_CreateMesgQueue(&g_requests, g_request_slots, kRequestSlots);
-    ultra_create_thread(&g_thread, 7, LoaderThread, nullptr, nullptr, 10);
+    ultra_create_thread(&g_thread, 7, ModelLoader_ThreadMain, nullptr, nullptr, 10);
     ultra_start_thread(&g_thread);
 }
 

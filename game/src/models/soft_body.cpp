@@ -291,7 +291,7 @@ struct MeshView {
     }
 };
 
-void Follow(const MeshView& v, const MtxF m, bool type14) {
+void SoftBody_FollowAnchors(const MeshView& v, const MtxF m, bool type14) {
     for (int32_t i = 0; i < v.n; i++) {
         if (!v.IsRep(i)) {
             continue;
@@ -351,7 +351,7 @@ void Follow(const MeshView& v, const MtxF m, bool type14) {
     }
 }
 
-void Drop(const MeshView& v, float x) {
+void SoftBody_Drop(const MeshView& v, float x) {
     for (int32_t i = 0; i < v.n; i++) {
         if (!v.IsRep(i) || v.T(kRigid, i) > 0 || v.T(kLag, i) > 0) {
             continue;
@@ -363,7 +363,7 @@ void Drop(const MeshView& v, float x) {
     }
 }
 
-void Lift(const MeshView& v, float x) {
+void SoftBody_Lift(const MeshView& v, float x) {
     for (int32_t i = 0; i < v.n; i++) {
         if (!v.IsRep(i) || !v.Moves(i)) {
             continue;
@@ -377,7 +377,7 @@ void Lift(const MeshView& v, float x) {
     }
 }
 
-void Integrate(const MeshView& v) {
+void SoftBody_Integrate(const MeshView& v) {
     for (int32_t i = 0; i < v.n; i++) {
         SoftBodyParticle& p = v.P(i);
         if (v.IsRep(i) && v.Moves(i)) {
@@ -427,21 +427,8 @@ void Relax(SoftBodyMesh* mesh, float k, bool with_velocity) {
     }
 }
 
-void InitParticles(const MeshView& v, const MtxF m, const MtxF start) {
-    const auto* vertices = HostArray<HostVertex>(v.mesh->vertices);
-    for (int32_t i = 0; i < v.n; i++) {
-        SoftBodyParticle& p = v.P(i);
-        const HostVertex& src = vertices[i];
-        Vec3f rest = {float(src.x), float(src.y), float(src.z)};
-        p.rest = start != nullptr ? Transform(start, rest) : rest;
-        p.normal = {float(src.normal[0]), float(src.normal[1]), float(src.normal[2])};
-        p.s = src.s;
-        p.t = src.t;
-        p.alpha = src.alpha;
-        p.velocity = {0, 0, 0};
-        p.hold = 0;
-        p.contributions = 0;
-    }
+// Each particle at its rest position through the model matrix, or through its joint's matrix.
+void SoftBody_PlaceParticles(const MeshView& v, const MtxF m) {
     for (int32_t i = 0; i < v.n; i++) {
         SoftBodyParticle& p = v.P(i);
         int32_t joint = -1;
@@ -461,6 +448,24 @@ void InitParticles(const MeshView& v, const MtxF m, const MtxF start) {
         }
         p.velocity = {0, 0, 0};
     }
+}
+
+void SoftBody_InitParticles(const MeshView& v, const MtxF m, const MtxF start) {
+    const auto* vertices = HostArray<HostVertex>(v.mesh->vertices);
+    for (int32_t i = 0; i < v.n; i++) {
+        SoftBodyParticle& p = v.P(i);
+        const HostVertex& src = vertices[i];
+        Vec3f rest = {float(src.x), float(src.y), float(src.z)};
+        p.rest = start != nullptr ? Transform(start, rest) : rest;
+        p.normal = {float(src.normal[0]), float(src.normal[1]), float(src.normal[2])};
+        p.s = src.s;
+        p.t = src.t;
+        p.alpha = src.alpha;
+        p.velocity = {0, 0, 0};
+        p.hold = 0;
+        p.contributions = 0;
+    }
+    SoftBody_PlaceParticles(v, m);
     for (int32_t i = 0; i < kSoftBodyMaxVertices; i++) {
         v.P(i).order_vertex = kListEnd;
     }
@@ -487,7 +492,7 @@ void InitParticles(const MeshView& v, const MtxF m, const MtxF start) {
     }
 }
 
-void BuildSprings(const MeshView& v) {
+void SoftBody_BuildSprings(const MeshView& v) {
     const auto* adjacency = HostArray<uint16_t>(v.mesh->adjacency);
     // Positions and rest data first: the spring fields share the records.
     struct Spring {
@@ -667,8 +672,8 @@ bool SoftBody_Setup(SoftBodyMesh* mesh, SoftBodyAccumulator* accumulators, const
     }
     mesh->active = 1;
     const MeshView v(mesh);
-    InitParticles(v, m, start);
-    BuildSprings(v);
+    SoftBody_InitParticles(v, m, start);
+    SoftBody_BuildSprings(v);
     return true;
 }
 
@@ -722,40 +727,40 @@ void SoftBody_Step(SoftBodyMesh* mesh, const MtxF m) {
         case 1:
         case 5:
         case 6:
-            Follow(v, m, false);
+            SoftBody_FollowAnchors(v, m, false);
             SoftBody_UpdateNormals(mesh);
-            Integrate(v);
+            SoftBody_Integrate(v);
             break;
         case 2:
         case 4:
-            Follow(v, m, false);
-            Drop(v, -10.0f);
+            SoftBody_FollowAnchors(v, m, false);
+            SoftBody_Drop(v, -10.0f);
             SoftBody_UpdateNormals(mesh);
-            Integrate(v);
+            SoftBody_Integrate(v);
             break;
         case 3:
         case 12:
-            Follow(v, m, false);
-            Drop(v, -10.0f);
+            SoftBody_FollowAnchors(v, m, false);
+            SoftBody_Drop(v, -10.0f);
             SoftBody_UpdateNormals(mesh);
-            Integrate(v);
+            SoftBody_Integrate(v);
             Relax(mesh, 0.7f, false);
             break;
         case 10:
         case 11:  // the lift as a vector (0, x, 0) moves the same
-            Follow(v, m, false);
-            Lift(v, 160.0f);
-            Integrate(v);
+            SoftBody_FollowAnchors(v, m, false);
+            SoftBody_Lift(v, 160.0f);
+            SoftBody_Integrate(v);
             Relax(mesh, 1.0f, true);
             break;
         case 13:
-            Follow(v, m, false);
+            SoftBody_FollowAnchors(v, m, false);
             SoftBody_UpdateNormals(mesh);
             break;
         case 14:
-            Follow(v, m, true);
+            SoftBody_FollowAnchors(v, m, true);
             SoftBody_UpdateNormals(mesh);
-            Integrate(v);
+            SoftBody_Integrate(v);
             Relax(mesh, 0.7f, false);
             break;
         default:

@@ -243,7 +243,7 @@ void ApplyGlobal(uint32_t op, uint32_t word, uint64_t value) {
             }
             break;
         case 0xE5: SoundData_PatchTableEntry(int32_t(b2), int32_t(b1), int32_t(b0), uint32_t(value)); break;
-        case 0xE6: Reverb_SetSetting(int32_t(b1), int32_t(b2), value); break;
+        case 0xE6: Reverb_SetParam(int32_t(b1), int32_t(b2), value); break;
         case 0xF0: s.output_mode = uint8_t(value); break;
         case 0xF1:
             ForPlayers(b2, [](SequencePlayer* p) {

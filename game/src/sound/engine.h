@@ -33,7 +33,7 @@ int32_t Font_SetEntry(int32_t font, int32_t entry, int32_t kind, void* value);
 // Reverb units: initialisation from the profile's settings records and the setting changes of
 // command 0xE6.
 void Reverb_InitUnit(int32_t unit, const void* settings);
-void Reverb_SetSetting(int32_t unit, int32_t kind, uint64_t value);
+void Reverb_SetParam(int32_t unit, int32_t kind, uint64_t value);
 // Fills a channel's filter buffer (command 0x13, channel command 0xB3).
 void func_80011864(int16_t* buffer, int32_t low, int32_t high);
 

@@ -54,7 +54,7 @@ ReverbUnit* Unit(int32_t unit) {
     return unit >= 0 && unit < s.reverb_count && unit < 3 ? &s.reverbs[unit] : nullptr;
 }
 
-void LoadLowPass(int16_t* buffer, int32_t row) {
+void Filter_LoadLowPass(int16_t* buffer, int32_t row) {
     std::memcpy(buffer, &gAudioLowPassTable[8 * row], 16);
 }
 
@@ -78,7 +78,7 @@ void SetFilter(ReverbUnit& r, bool left, int32_t value, bool creating) {
         active = nullptr;
         return;
     }
-    LoadLowPass(buffer, value);
+    Filter_LoadLowPass(buffer, value);
     active = buffer;
 }
 
@@ -110,7 +110,7 @@ void SetWindow(ReverbUnit& r, int32_t value, bool creating) {
     }
 }
 
-void Init(int32_t unit, const ReverbSettings& st, bool creating) {
+void Reverb_Init(int32_t unit, const ReverbSettings& st, bool creating) {
     SoundEngineState& s = gSoundEngine;
     ReverbUnit* rp = Unit(unit);
     if (rp == nullptr) {
@@ -213,6 +213,28 @@ Acmd* SaveItem(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item, uint3
     return cmd;
 }
 
+// The unit's ring at its own positions into the wet buses; the second tap the same from its own
+// positions; another unit's ring (a mix unit) into 0x3D0 and 0x570; and the saves back.
+Acmd* Reverb_LoadRing(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item) {
+    return LoadItem(cmd, r, item, kWetLeft, kWetRight);
+}
+
+Acmd* Reverb_LoadSecondTap(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item) {
+    return LoadItem(cmd, r, item, kWetLeft, kWetRight);
+}
+
+Acmd* Reverb_SaveSecondTap(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item) {
+    return SaveItem(cmd, r, item, kWetLeft, kWetRight);
+}
+
+Acmd* Reverb_LoadMixUnit(Acmd* cmd, const ReverbUnit& other, const ReverbRingItem& item) {
+    return LoadItem(cmd, other, item, kHalfRate, kRight);
+}
+
+Acmd* Reverb_SaveMixUnit(Acmd* cmd, const ReverbUnit& other, const ReverbRingItem& item) {
+    return SaveItem(cmd, other, item, kHalfRate, kRight);
+}
+
 // Loads the ring around the item into 0x3D0 / 0x570 and resamples it into the wet buses.
 Acmd* LoadResampled(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item, uint16_t pitch) {
     const uint32_t m = (2 * item.start) % 16;
@@ -237,9 +259,18 @@ Acmd* LoadResampled(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item, 
     return PutAddress(cmd, 0x05000000u | uint32_t(r.resample_flags) << 16 | pitch, r.read_state_right);
 }
 
+// A downsampled unit reads at its resample pitch, a pitched one at the item's read pitch.
+Acmd* Reverb_LoadRingDownsampled(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item) {
+    return LoadResampled(cmd, r, item, r.resample_pitch);
+}
+
+Acmd* Reverb_LoadRingPitched(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item) {
+    return LoadResampled(cmd, r, item, item.read_pitch);
+}
+
 // Saves n bytes at DMEM a into host memory at t, keeping the bytes of the 16-byte blocks at both
 // ends that lie outside [t, t + n).
-Acmd* SaveAligned(Acmd* cmd, uint32_t a, uint32_t n, uint8_t* t) {
+Acmd* Reverb_SaveRingAligned(Acmd* cmd, uint32_t a, uint32_t n, uint8_t* t) {
     if (n == 0) {
         return cmd;
     }
@@ -266,22 +297,31 @@ Acmd* SaveAligned(Acmd* cmd, uint32_t a, uint32_t n, uint8_t* t) {
     return Save(cmd, a, n, reinterpret_cast<void*>(start));
 }
 
-Acmd* SaveRing(Acmd* cmd, ReverbUnit& r, const ReverbRingItem& item) {
+// The wet buses resampled at the item's write pitch, then saved around the ring's wrap.
+Acmd* Reverb_SaveRingPitched(Acmd* cmd, const ReverbUnit& r, const ReverbRingItem& item) {
+    uint8_t* left = reinterpret_cast<uint8_t*>(r.ring_left);
+    uint8_t* right = reinterpret_cast<uint8_t*>(r.ring_right);
+    const uint32_t start = 2 * item.start;
+    const uint32_t g = item.effect_samples;
+    for (int side = 0; side < 2; side++) {
+        const uint32_t bus = side == 0 ? kWetLeft : kWetRight;
+        uint8_t* ring = side == 0 ? left : right;
+        cmd = Move(cmd, bus, kHalfRate, 2u * item.chunk);
+        cmd = Put(cmd, 0x08000000u | kHalfRate, kCross << 16 | (2 * g));
+        cmd = PutAddress(cmd, 0x05000000u | uint32_t(r.resample_flags) << 16 | item.write_pitch,
+                         side == 0 ? r.write_state_left : r.write_state_right);
+        cmd = Reverb_SaveRingAligned(cmd, kCross, item.before, ring + start);
+        cmd = Reverb_SaveRingAligned(cmd, kCross + item.before, item.after, ring);
+    }
+    return cmd;
+}
+
+Acmd* Reverb_SaveRing(Acmd* cmd, ReverbUnit& r, const ReverbRingItem& item) {
     uint8_t* left = reinterpret_cast<uint8_t*>(r.ring_left);
     uint8_t* right = reinterpret_cast<uint8_t*>(r.ring_right);
     const uint32_t start = 2 * item.start;
     if (r.downsample_rate == 1 && r.pitch_effect) {
-        const uint32_t g = item.effect_samples;
-        for (int side = 0; side < 2; side++) {
-            const uint32_t bus = side == 0 ? kWetLeft : kWetRight;
-            uint8_t* ring = side == 0 ? left : right;
-            cmd = Move(cmd, bus, kHalfRate, 2u * item.chunk);
-            cmd = Put(cmd, 0x08000000u | kHalfRate, kCross << 16 | (2 * g));
-            cmd = PutAddress(cmd, 0x05000000u | uint32_t(r.resample_flags) << 16 | item.write_pitch,
-                             side == 0 ? r.write_state_left : r.write_state_right);
-            cmd = SaveAligned(cmd, kCross, item.before, ring + start);
-            cmd = SaveAligned(cmd, kCross + item.before, item.after, ring);
-        }
+        cmd = Reverb_SaveRingPitched(cmd, r, item);
     } else if (r.downsample_rate == 1) {
         cmd = SaveItem(cmd, r, item, kWetLeft, kWetRight);
     } else {
@@ -292,10 +332,10 @@ Acmd* SaveRing(Acmd* cmd, ReverbUnit& r, const ReverbRingItem& item) {
         }
         // The halving keeps both buses side by side: the right one now follows the left one.
         const uint32_t right_at = kWetLeft + (0x1A0u >> passes);
-        cmd = SaveAligned(cmd, kWetLeft, item.before, left + start);
-        cmd = SaveAligned(cmd, kWetLeft + item.before, item.after, left);
-        cmd = SaveAligned(cmd, right_at, item.before, right + start);
-        cmd = SaveAligned(cmd, right_at + item.before, item.after, right);
+        cmd = Reverb_SaveRingAligned(cmd, kWetLeft, item.before, left + start);
+        cmd = Reverb_SaveRingAligned(cmd, kWetLeft + item.before, item.after, left);
+        cmd = Reverb_SaveRingAligned(cmd, right_at, item.before, right + start);
+        cmd = Reverb_SaveRingAligned(cmd, right_at + item.before, item.after, right);
     }
     r.resample_flags = 0;
     return cmd;
@@ -306,12 +346,26 @@ bool MixUnitUsable(const ReverbUnit& r) {
     return r.mix_unit != -1 && other != nullptr && other->downsample_rate == 1 && other->ring_left != nullptr;
 }
 
-Acmd* MixIntoUnit(Acmd* cmd, const ReverbUnit& r, int32_t update) {
+Acmd* Reverb_MixIntoUnit(Acmd* cmd, const ReverbUnit& r, int32_t update) {
     const ReverbUnit& other = *Unit(r.mix_unit);
     const ReverbRingItem& item = other.items[other.current_frame][update];
-    cmd = LoadItem(cmd, other, item, kHalfRate, kRight);
+    cmd = Reverb_LoadMixUnit(cmd, other, item);
     cmd = Mix(cmd, 0x34, r.mix_gain, kWetLeft, kHalfRate);
-    return SaveItem(cmd, other, item, kHalfRate, kRight);
+    return Reverb_SaveMixUnit(cmd, other, item);
+}
+
+// The wet buses through the unit's active filters.
+Acmd* Reverb_Filter(Acmd* cmd, const ReverbUnit& r, int32_t chunk) {
+    for (int side = 0; side < 2; side++) {
+        int16_t* coefficients = side == 0 ? r.filter_left : r.filter_right;
+        if (coefficients == nullptr) {
+            continue;
+        }
+        cmd = PutAddress(cmd, 0x07020000u | uint32_t(2 * chunk), coefficients);
+        cmd = PutAddress(cmd, 0x07000000u | uint32_t(r.resample_flags) << 16 | (side == 0 ? kWetLeft : kWetRight),
+                         side == 0 ? r.filter_state_left : r.filter_state_right);
+    }
+    return cmd;
 }
 
 } // namespace
@@ -320,10 +374,10 @@ void Reverb_InitUnit(int32_t unit, const void* settings) {
     if (settings == nullptr) {
         return;
     }
-    Init(unit, static_cast<const ReverbSettings*>(settings)[unit], true);
+    Reverb_Init(unit, static_cast<const ReverbSettings*>(settings)[unit], true);
 }
 
-void Reverb_SetSetting(int32_t unit, int32_t kind, uint64_t value) {
+void Reverb_SetParam(int32_t unit, int32_t kind, uint64_t value) {
     ReverbUnit* r = Unit(unit);
     if (r == nullptr) {
         return;
@@ -331,7 +385,7 @@ void Reverb_SetSetting(int32_t unit, int32_t kind, uint64_t value) {
     switch (kind) {
         case 0:
             if (value != 0) {
-                Init(unit, *reinterpret_cast<const ReverbSettings*>(value), false);
+                Reverb_Init(unit, *reinterpret_cast<const ReverbSettings*>(value), false);
             }
             break;
         case 1: SetWindow(*r, int32_t(value), false); break;
@@ -398,11 +452,11 @@ Acmd* Reverb_ReadPhase(Acmd* cmd, int32_t unit, int32_t chunk, int32_t update) {
     ReverbUnit& r = *Unit(unit);
     const ReverbRingItem& item = r.items[r.current_frame][update];
     if (r.downsample_rate != 1) {
-        cmd = LoadResampled(cmd, r, item, r.resample_pitch);
+        cmd = Reverb_LoadRingDownsampled(cmd, r, item);
     } else if (r.pitch_effect) {
-        cmd = LoadResampled(cmd, r, item, item.read_pitch);
+        cmd = Reverb_LoadRingPitched(cmd, r, item);
     } else {
-        cmd = LoadItem(cmd, r, item, kWetLeft, kWetRight);
+        cmd = Reverb_LoadRing(cmd, r, item);
     }
     cmd = Mix(cmd, 0x34, r.volume, kWetLeft, kDryLeft);
     const bool second = r.second_delay != 0;
@@ -417,11 +471,11 @@ Acmd* Reverb_ReadPhase(Acmd* cmd, int32_t unit, int32_t chunk, int32_t update) {
     }
     if (second) {
         if (MixUnitUsable(r)) {
-            cmd = MixIntoUnit(cmd, r, update);
+            cmd = Reverb_MixIntoUnit(cmd, r, update);
         }
-        cmd = SaveRing(cmd, r, item);
+        cmd = Reverb_SaveRing(cmd, r, item);
         if (r.downsample_rate == 1) {
-            cmd = LoadItem(cmd, r, r.second_items[r.current_frame][update], kWetLeft, kWetRight);
+            cmd = Reverb_LoadSecondTap(cmd, r, r.second_items[r.current_frame][update]);
         }
         cmd = Mix(cmd, 0x34, r.second_gain, kHalfRate, kWetLeft);
     }
@@ -431,22 +485,14 @@ Acmd* Reverb_ReadPhase(Acmd* cmd, int32_t unit, int32_t chunk, int32_t update) {
 Acmd* Reverb_WritePhase(Acmd* cmd, int32_t unit, int32_t chunk, int32_t update) {
     ReverbUnit& r = *Unit(unit);
     const ReverbRingItem& item = r.items[r.current_frame][update];
-    for (int side = 0; side < 2; side++) {
-        int16_t* coefficients = side == 0 ? r.filter_left : r.filter_right;
-        if (coefficients == nullptr) {
-            continue;
-        }
-        cmd = PutAddress(cmd, 0x07020000u | uint32_t(2 * chunk), coefficients);
-        cmd = PutAddress(cmd, 0x07000000u | uint32_t(r.resample_flags) << 16 | (side == 0 ? kWetLeft : kWetRight),
-                         side == 0 ? r.filter_state_left : r.filter_state_right);
-    }
+    cmd = Reverb_Filter(cmd, r, chunk);
     if (r.second_delay != 0) {
-        return SaveItem(cmd, r, r.second_items[r.current_frame][update], kWetLeft, kWetRight);
+        return Reverb_SaveSecondTap(cmd, r, r.second_items[r.current_frame][update]);
     }
     if (MixUnitUsable(r)) {
-        cmd = MixIntoUnit(cmd, r, update);
+        cmd = Reverb_MixIntoUnit(cmd, r, update);
     }
-    return SaveRing(cmd, r, item);
+    return Reverb_SaveRing(cmd, r, item);
 }
 
 // ---- Filter buffers ----
@@ -456,9 +502,9 @@ void func_80011864(int16_t* buffer, int32_t low, int32_t high) {
         return;
     }
     if (low == 0 && high == 0) {
-        LoadLowPass(buffer, 0);
+        Filter_LoadLowPass(buffer, 0);
     } else if (high == 0) {
-        LoadLowPass(buffer, low);
+        Filter_LoadLowPass(buffer, low);
     } else if (low == 0) {
         std::memcpy(buffer, &gAudioHighPassTable[8 * (high - 1)], 16);
     } else if (low != high) {

@@ -885,7 +885,7 @@ bool PrepareNote(SequenceLayer* l, int32_t k, bool* same) {
     return true;
 }
 
-void StartNote(SequenceLayer* l, bool same) {
+void Seq_LayerStartNote(SequenceLayer* l, bool same) {
     if ((l->flags & 0x48) == 0x48) {
         return;
     }
@@ -1041,7 +1041,7 @@ void Seq_ProcessLayer(SequenceLayer* l) {
             if ((l->flags & 4) == 0) {
                 bool same = true;
                 if (PrepareNote(l, n.note, &same)) {
-                    StartNote(l, same);
+                    Seq_LayerStartNote(l, same);
                 } else {
                     l->flags |= 4;
                 }

@@ -85,7 +85,7 @@ void* Place(Relocation& r, uint32_t size) {
     return p;
 }
 
-PitchedSample RelocateSample(Relocation& r, uint32_t offset, float tuning) {
+PitchedSample SoundFont_RelocateSample(Relocation& r, uint32_t offset, float tuning) {
     PitchedSample out{nullptr, tuning};
     for (int32_t i = 0; i < r.dedup_count; i++) {
         if (r.dedup[i].offset == offset) {
@@ -319,7 +319,7 @@ void func_800151E0(int32_t font, uint8_t* image, const SampleRelocInfo* info) {
             drum->release = image[at];
             drum->pan = image[at + 1];
             drum->relocated = 1;
-            drum->sample = RelocateSample(r, Be32(image + at + 4), BeFloat(image + at + 8));
+            drum->sample = SoundFont_RelocateSample(r, Be32(image + at + 4), BeFloat(image + at + 8));
             drum->envelope = Envelope(r, Be32(image + at + 12));
             drums[i] = drum;
         }
@@ -336,7 +336,8 @@ void func_800151E0(int32_t font, uint8_t* image, const SampleRelocInfo* info) {
             }
             const uint32_t sample = Be32(image + at);
             const float tuning = BeFloat(image + at + 4);
-            effects[i].sample = sample == 0 ? PitchedSample{nullptr, tuning} : RelocateSample(r, sample, tuning);
+            effects[i].sample =
+                sample == 0 ? PitchedSample{nullptr, tuning} : SoundFont_RelocateSample(r, sample, tuning);
         }
         f->effects = effects;
     }
@@ -361,11 +362,11 @@ void func_800151E0(int32_t font, uint8_t* image, const SampleRelocInfo* info) {
         inst->range_hi = rec[2];
         inst->release = rec[3];
         inst->envelope = Envelope(r, Be32(rec + 4));
-        inst->low = inst->range_lo != 0 ? RelocateSample(r, Be32(rec + 8), BeFloat(rec + 12))
+        inst->low = inst->range_lo != 0 ? SoundFont_RelocateSample(r, Be32(rec + 8), BeFloat(rec + 12))
                                         : PitchedSample{nullptr, BeFloat(rec + 12)};
-        inst->normal = RelocateSample(r, Be32(rec + 16), BeFloat(rec + 20));
+        inst->normal = SoundFont_RelocateSample(r, Be32(rec + 16), BeFloat(rec + 20));
         inst->high = inst->range_hi == 127 ? PitchedSample{nullptr, BeFloat(rec + 28)}
-                                           : RelocateSample(r, Be32(rec + 24), BeFloat(rec + 28));
+                                           : SoundFont_RelocateSample(r, Be32(rec + 24), BeFloat(rec + 28));
         instruments[i] = inst;
     }
     f->instruments = instruments;

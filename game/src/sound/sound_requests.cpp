@@ -213,7 +213,7 @@ void StartRequest(const Request& q) {
     slot.touched = 1;
 }
 
-void Play(int32_t id, int32_t variant, const int8_t* position, float pitch, int32_t option) {
+void Sound_ResolveRequest(int32_t id, int32_t variant, const int8_t* position, float pitch, int32_t option) {
     SoundHooks_NotePlay(id, variant, position, pitch);
     Request q;
     q.bank = uint8_t((id >> 12) & 0xF);
@@ -253,7 +253,7 @@ void Play(int32_t id, int32_t variant, const int8_t* position, float pitch, int3
     }
 }
 
-uint32_t ApplyChannelPitch(int8_t channel_index, SequenceChannel* channel) {
+uint32_t Sound_ApplyChannelPitch(int8_t channel_index, SequenceChannel* channel) {
     channel->frequency_scale = R().channels[uint8_t(channel_index) & 15].pitch;
     channel->changes |= kChangeFrequency;
     return uint32_t(uint8_t(channel_index));
@@ -306,11 +306,11 @@ void Sound_Play(int32_t id) {
     if (id == 0x5F0A) {
         Sound_StopMusic(5);
     }
-    Play(id, 0, StartPosition(), 1.0f, 0);
+    Sound_ResolveRequest(id, 0, StartPosition(), 1.0f, 0);
 }
 
 void Sound_PlayWithOption(int32_t id, int32_t option) {
-    Play(id, 0, StartPosition(), 1.0f, option);
+    Sound_ResolveRequest(id, 0, StartPosition(), 1.0f, option);
 }
 
 void Sound_PlayVariantAt(int32_t id, int32_t variant, const void* position) {
@@ -318,7 +318,7 @@ void Sound_PlayVariantAt(int32_t id, int32_t variant, const void* position) {
         Sound_HandleControlId(id);
         return;
     }
-    Play(id, std::min(variant, 3), static_cast<const int8_t*>(position), 1.0f, 0);
+    Sound_ResolveRequest(id, std::min(variant, 3), static_cast<const int8_t*>(position), 1.0f, 0);
 }
 
 void Sound_PlayAt(int32_t id, const void* position) {
@@ -332,7 +332,7 @@ void Sound_PlayPitchedAt(int32_t id, int32_t variant, const void* position, floa
         p += variant == 0 ? -0.05 : variant == 3 ? -0.1 : variant == 1 ? 0.05 : 0.0;
         pitch = float(p);
     }
-    Play(id, variant, static_cast<const int8_t*>(position), pitch, 0);
+    Sound_ResolveRequest(id, variant, static_cast<const int8_t*>(position), pitch, 0);
 }
 
 void Sound_PlayForSide(int32_t id, int32_t side) {
@@ -345,7 +345,7 @@ void Sound_PlayForSide(int32_t id, int32_t side) {
         }
         pitch = (id == 0x3F02 ? kPitch3F02 : kPitch7F01)[side];
     }
-    Play(id, std::min(side, 3), SidePosition(id, side), pitch, 0);
+    Sound_ResolveRequest(id, std::min(side, 3), SidePosition(id, side), pitch, 0);
 }
 
 int32_t Sound_HandleControlId(int32_t id) {
@@ -366,7 +366,7 @@ void Sound_RestartEffectPlayer() {
     for (uint32_t i = 0; i < 16; i++) {
         AudioCmd_QueuePtr(0x10020000u + i * 0x100, &R().channels[i]);
     }
-    AudioCmd_QueuePtr(0xE4000000u, reinterpret_cast<void*>(&ApplyChannelPitch));
+    AudioCmd_QueuePtr(0xE4000000u, reinterpret_cast<void*>(&Sound_ApplyChannelPitch));
 }
 
 void Sound_StopEffectPlayer() {
@@ -390,7 +390,7 @@ void Sound_RestartEffectsAndRestoreMusic() {
 void Sound_RestartEffectsAndPlayCue() {
     StopPlayerInline();
     Sound_RestartEffectPlayer();
-    Play(0xCF07, 0, StartPosition(), 1.0f, 0);
+    Sound_ResolveRequest(0xCF07, 0, StartPosition(), 1.0f, 0);
     const SequencePlayer& music = gSoundEngine.players[0];
     if (music.enabled != 0 && music.seq_id == 92) {
         AudioCmd_QueueInt(0x83000000u, 30);

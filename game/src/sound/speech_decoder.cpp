@@ -78,7 +78,7 @@ void ReadParams(FrameParams& p, Read read) {
 }
 
 // RPE decoding of one sub-frame into 40 excitation samples.
-void RpeDecode(int16_t xmax, int16_t grid, const int16_t* pulses, int16_t* excitation) {
+void Speech_RpeDecode(int16_t xmax, int16_t grid, const int16_t* pulses, int16_t* excitation) {
     int16_t exp = 0;
     if (xmax > 15) {
         exp = int16_t((xmax >> 3) - 1);
@@ -107,7 +107,7 @@ void RpeDecode(int16_t xmax, int16_t grid, const int16_t* pulses, int16_t* excit
     }
 }
 
-void LongTermSynthesis(SpeechDecoderState& d, int16_t lag_code, int16_t gain_code, const int16_t* excitation) {
+void Speech_LongTermSynthesis(SpeechDecoderState& d, int16_t lag_code, int16_t gain_code, const int16_t* excitation) {
     const int16_t lag = (lag_code < 40 || lag_code > 120) ? d.previous_lag : lag_code;
     d.previous_lag = lag;
     const int16_t gain = kGain[gain_code & 3];
@@ -154,7 +154,7 @@ void Lattice(SpeechDecoderState& d, const int16_t* rp, int count, const int16_t*
     }
 }
 
-void ShortTermSynthesis(SpeechDecoderState& d, const int16_t* codes, const int16_t* residual, int32_t* out) {
+void Speech_ShortTermSynthesis(SpeechDecoderState& d, const int16_t* codes, const int16_t* residual, int32_t* out) {
     int16_t* current = d.lar[d.pair];
     const int16_t* previous = d.lar[d.pair ^ 1];
     DecodeLars(codes, current);
@@ -179,17 +179,17 @@ void ShortTermSynthesis(SpeechDecoderState& d, const int16_t* codes, const int16
     Lattice(d, lar, 120, residual + 40, out + 40);
 }
 
-void DecodeParams(SpeechDecoderState& d, const FrameParams& p, int16_t* output) {
+void Speech_DecodeParams(SpeechDecoderState& d, const FrameParams& p, int16_t* output) {
     int16_t excitation[40];
     for (int j = 0; j < 4; j++) {
-        RpeDecode(p.xmax[j], p.grid[j], p.pulses[j], excitation);
-        LongTermSynthesis(d, p.lag[j], p.gain[j], excitation);
+        Speech_RpeDecode(p.xmax[j], p.grid[j], p.pulses[j], excitation);
+        Speech_LongTermSynthesis(d, p.lag[j], p.gain[j], excitation);
     }
     // The residual of the whole frame: the four sub-frames in order.
     int16_t frame[160];
     std::memcpy(frame, d.residual, sizeof frame);
     int32_t out[160];
-    ShortTermSynthesis(d, p.lar, frame, out);
+    Speech_ShortTermSynthesis(d, p.lar, frame, out);
     for (int k = 0; k < 160; k++) {
         d.msr = out[k] + MultR(d.msr, 28180);
         output[k] = int16_t(Sat(2 * d.msr) & ~7);
@@ -329,7 +329,7 @@ void Speech_DecodeFrame(SpeechStream* s, int16_t* output) {
     FrameParams p;
     ReadParams(p, [s](int n) { return ReadBits(s, n); });
     d.coded_left--;
-    DecodeParams(d, p, output);
+    Speech_DecodeParams(d, p, output);
 }
 
 void Speech_DecodePackedFrame(SpeechStream* s, const uint8_t* frame, int16_t* output) {
@@ -342,7 +342,7 @@ void Speech_DecodePackedFrame(SpeechStream* s, const uint8_t* frame, int16_t* ou
         }
         return v;
     });
-    DecodeParams(s->decoder, p, output);
+    Speech_DecodeParams(s->decoder, p, output);
 }
 
 void Speech_SynthesizeFrame(SpeechStream* s, const uint8_t* lar_codes, const int16_t* residual, int16_t* output) {
@@ -351,7 +351,7 @@ void Speech_SynthesizeFrame(SpeechStream* s, const uint8_t* lar_codes, const int
         codes[i] = lar_codes[i];
     }
     int32_t out[160];
-    ShortTermSynthesis(s->decoder, codes, residual, out);
+    Speech_ShortTermSynthesis(s->decoder, codes, residual, out);
     for (int k = 0; k < 160; k++) {
         output[k] = Sat(out[k]);
     }

@@ -275,7 +275,7 @@ PassResult DecodePass(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int32_t samp
 
 // ---- Envelope mix, surround, headset delay ----
 
-Acmd* Surround(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t chunk, bool init) {
+Acmd* AudioSynth_Surround(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t chunk, bool init) {
     Voice* v = &gSoundEngine.voices[i];
     VoiceSynthState* st = &v->synth;
     const uint32_t f = 2 * uint32_t(chunk);
@@ -301,7 +301,7 @@ Acmd* Surround(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t chunk
     return Move(cmd, kScratch, kResampled, f);
 }
 
-Acmd* EnvelopeMix(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t chunk, int32_t side) {
+Acmd* AudioSynth_EnvelopeMix(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t chunk, int32_t side) {
     const SoundEngineState& s = gSoundEngine;
     VoiceSynthState* st = &s.voices[i].synth;
     const int32_t k = chunk / 8;
@@ -337,7 +337,8 @@ Acmd* EnvelopeMix(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t ch
     return cmd;
 }
 
-Acmd* HeadsetDelay(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t chunk, int32_t side, bool init) {
+Acmd* AudioSynth_HeadsetDelay(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t chunk, int32_t side,
+                              bool init) {
     Voice* v = &gSoundEngine.voices[i];
     VoiceSynthState* st = &v->synth;
     const uint32_t f = 2 * uint32_t(chunk);
@@ -375,7 +376,7 @@ Acmd* HeadsetDelay(Acmd* cmd, int32_t i, const VoiceTickAttributes* a, int32_t c
 
 // ---- The voice ----
 
-Acmd* ProcessVoice(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int32_t chunk, int32_t u) {
+Acmd* AudioSynth_ProcessVoice(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int32_t chunk, int32_t u) {
     SoundEngineState& s = gSoundEngine;
     Voice* v = &s.voices[i];
     VoiceSynthState* st = &v->synth;
@@ -472,11 +473,11 @@ Acmd* ProcessVoice(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int32_t chunk, 
                          : (a->headset_right != 0 || st->prev_headset_right != 0) ? 2
                                                                                    : 0;
     if (s.output_mode == 4 && a->surround_effect != 255) {
-        cmd = Surround(cmd, i, a, chunk, init);
+        cmd = AudioSynth_Surround(cmd, i, a, chunk, init);
     }
-    cmd = EnvelopeMix(cmd, i, a, chunk, side);
+    cmd = AudioSynth_EnvelopeMix(cmd, i, a, chunk, side);
     if ((a->flags_b & 0x80) != 0 && side != 0) {
-        cmd = HeadsetDelay(cmd, i, a, chunk, side, init);
+        cmd = AudioSynth_HeadsetDelay(cmd, i, a, chunk, side, init);
     }
     return cmd;
 }
@@ -490,7 +491,7 @@ Acmd* RenderVoices(Acmd* cmd, const int32_t* order, int32_t n, VoiceTickAttribut
     for (int32_t k = 0; k < n; k++) {
         Acmd* start = cmd;
         g_frame.overflow = false;
-        cmd = ProcessVoice(cmd, order[k], &row[order[k]], chunk, u);
+        cmd = AudioSynth_ProcessVoice(cmd, order[k], &row[order[k]], chunk, u);
         if (g_frame.overflow) {
             // One line for a run of full lists.
             if (!g_frame.full && !s.list_full_reported) {

@@ -810,6 +810,16 @@ bool FreeVoice(Voice* v) {
     return true;
 }
 
+// The portamento and vibrato factors of this update.
+void Voice_UpdateModulation(Voice* v) {
+    if (v->portamento.mode != 0) {
+        v->portamento_factor = Portamento_Update(v);
+    }
+    if (v->vibrato.active) {
+        v->vibrato_factor = Vibrato_Update(v);
+    }
+}
+
 } // namespace
 
 void Voice_ProcessAll() {
@@ -854,12 +864,7 @@ void Voice_ProcessAll() {
             }
         }
         const float e = Envelope_Update(v);
-        if (v->portamento.mode != 0) {
-            v->portamento_factor = Portamento_Update(v);
-        }
-        if (v->vibrato.active) {
-            v->vibrato_factor = Vibrato_Update(v);
-        }
+        Voice_UpdateModulation(v);
         VoiceFrame frame{};
         float frequency;
         float velocity;

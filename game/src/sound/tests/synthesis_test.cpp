@@ -336,9 +336,9 @@ TEST(SoundReverb, WindowsAndRingPositions) {
     EXPECT_EQ(item.after, 212);
     EXPECT_EQ(r.next_position, 106);
     // A window past the capacity is refused.
-    Reverb_SetSetting(0, 1, 40);
+    Reverb_SetParam(0, 1, 40);
     EXPECT_EQ(r.window, 320);
-    Reverb_SetSetting(0, 1, 4);
+    Reverb_SetParam(0, 1, 4);
     EXPECT_EQ(r.window, 256);
     EXPECT_EQ(r.next_position, 106);
 }
