@@ -866,7 +866,7 @@ int32_t Mode_RunCastleFinale() {
     return group == 2 ? -1 : 1 - argument.stage_two;
 }
 
-void Mode_RunCastleRelearnScene() {
+void Mode_RunMoveViewer() {
     Push("wzpc");
     Push("waza");
     Sound_SetScene(10, 0, 0);
@@ -919,7 +919,7 @@ void Mode_RunCastle() {
             const int32_t finale = Mode_RunCastleFinale();
             Pop("cslp");
             if (finale == 0) {
-                Mode_RunCastleRelearnScene();
+                Mode_RunMoveViewer();
             }
             break;
         }
@@ -1099,7 +1099,7 @@ void Mode_RunMode15() {
     Mode_Set(next);
 }
 
-int32_t Mode_RunMode16Setup(uint8_t* remembered) {
+int32_t Mode_RunSelectScreen(uint8_t* remembered) {
     Push("cslp");
     auto* record = static_cast<MatchSetupRecord*>(Zeroed(sizeof(MatchSetupRecord)));
     if (record == nullptr) {
@@ -1154,7 +1154,7 @@ void Mode_RunMode16() {
         select = false;
         Sound_SetScene(7, 0, 0);
         Session_ClearEntrySetup();
-        if (Mode_RunMode16Setup(g_setup_memory) == 0) {
+        if (Mode_RunSelectScreen(g_setup_memory) == 0) {
             break;
         }
         if ((Session_GetMode() >> 8) != 2) {

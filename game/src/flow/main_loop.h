@@ -15,7 +15,7 @@ struct MatchSetupRecord;
 // The mode-16 step: the set-up screen run on a record with the nine remembered bytes (its choices
 // and the page to open at), which it keeps for the next run; the record applied unless the player
 // left. 1 goes on to the battle chain, 0 leaves the mode.
-int32_t Mode_RunMode16Setup(uint8_t* remembered);
+int32_t Mode_RunSelectScreen(uint8_t* remembered);
 // The session's mode word, room, rules, participants, computer setting, stage and opponent table
 // from the set-up record (the mode word and room by the rules' kind; kinds above 14: 0xFFFF, 4).
 void Mode_ApplyMode16Setup(const MatchSetupRecord* record);
@@ -55,7 +55,7 @@ void Mode_RunCastle();
 int32_t Mode_RunCastleFinale();
 // The castle's step after the finale: the move relearn screen (fragment8) on the first
 // participant's party and, for a member chosen, the relearn scene (fragment57).
-void Mode_RunCastleRelearnScene();
+void Mode_RunMoveViewer();
 void Mode_RunEventSelect();
 void Mode_RunMode14();
 void Mode_RunMode15();

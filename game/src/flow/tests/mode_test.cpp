@@ -538,7 +538,7 @@ TEST_F(ModeTest, TheCastleRelearnStepHandsTheChoiceToTheScene) {
                 e->parties[0][1].creature.species = 26;
                 e->parties[0][1].unused[0] = 1;
             }
-            Mode_RunCastleRelearnScene();
+            Mode_RunMoveViewer();
             Session_Forget();
         }));
         EXPECT_EQ(second_species, 26);
@@ -762,7 +762,7 @@ uint32_t CastleFinale_Run(uint64_t a1, uint64_t a2) {
 
 // fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes
 // its place here too.
-uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {
+uint32_t fragment17(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment17(a1, a2);
 }
 // And for fragment63's, the mini-game hub (game/link/fragment63.json).

@@ -183,7 +183,7 @@ inline int32_t MainMenu_CeilDiv(int32_t a, int32_t b) {
 }
 
 // The entry: kind 0-7 (see MainMenu_InitialItemForKind), the request the flow keeps.
-uint32_t MainMenu_Run(uint64_t kind, uint64_t request);
+uint32_t fragment17(uint64_t kind, uint64_t request);
 
 // ---- Drawing ----
 

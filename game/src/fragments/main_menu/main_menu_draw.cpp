@@ -39,7 +39,7 @@ bool Visible(UiNode* node, bool shown) {
 
 // ---- Face ----
 
-void AnimTitleNode(int32_t event, UiNode* node) {
+void MainMenu_AnimTitleNode(int32_t event, UiNode* node) {
     if (event == 0) {
         node->value = uint64_t(uint16_t(node->x));
         return;
@@ -55,7 +55,7 @@ void AnimTitleNode(int32_t event, UiNode* node) {
     Visible(node, offset < 640);
 }
 
-void AnimEyesNode(int32_t event, UiNode* node) {
+void MainMenu_AnimEyesNode(int32_t event, UiNode* node) {
     if (event == 0 && node->value == 1) {
         Visible(node, false);
     }
@@ -64,7 +64,7 @@ void AnimEyesNode(int32_t event, UiNode* node) {
 // ---- Menu ----
 
 // Items 3-5: the caption of the item the pointer stands on.
-void ItemLabelCallback(int32_t event, UiNode* node) {
+void MainMenu_ItemLabelCallback(int32_t event, UiNode* node) {
     if (event != 1 || g_flow == nullptr) {
         return;
     }
@@ -76,7 +76,7 @@ void ItemLabelCallback(int32_t event, UiNode* node) {
 }
 
 // Signs and gates: the item's sign is lit while the pointer stands on it, dimmed otherwise.
-void ItemSignCallback(int32_t event, UiNode* node) {
+void MainMenu_ItemSignCallback(int32_t event, UiNode* node) {
     if (event != 1 || g_flow == nullptr || node->kind != kUiImage) {
         return;
     }
@@ -87,7 +87,12 @@ void ItemSignCallback(int32_t event, UiNode* node) {
     image->prim[3] = 255;
 }
 
-void MessageTextCallback(int32_t event, UiNode* node) {
+// The gates of items 0-2 light and dim as the signs do.
+void MainMenu_ItemGateCallback(int32_t event, UiNode* node) {
+    MainMenu_ItemSignCallback(event, node);
+}
+
+void MainMenu_MessageTextCallback(int32_t event, UiNode* node) {
     if (event != 1 || g_flow == nullptr) {
         return;
     }
@@ -97,13 +102,13 @@ void MessageTextCallback(int32_t event, UiNode* node) {
     }
 }
 
-void CartCallback(int32_t event, UiNode* node) {
+void MainMenu_CartCallback(int32_t event, UiNode* node) {
     if (event == 1 && g_flow != nullptr) {
         Visible(node, g_flow->record0_filled);
     }
 }
 
-void MobileCallback(int32_t event, UiNode* node) {
+void MainMenu_MobileCallback(int32_t event, UiNode* node) {
     if (event == 1 && g_flow != nullptr) {
         Visible(node, MainMenuItem_Enabled(g_flow->pointer.items, 5));
     }
@@ -111,7 +116,7 @@ void MobileCallback(int32_t event, UiNode* node) {
 
 // ---- Player-count window ----
 
-void WindowFrameCallback(int32_t event, UiNode* node) {
+void MainMenu_WindowFrameCallback(int32_t event, UiNode* node) {
     if (event != 1 || g_flow == nullptr) {
         return;
     }
@@ -129,27 +134,27 @@ void HighlightCallback(int32_t event, UiNode* node, bool lit, bool shown) {
     image->prim[3] = 255;
 }
 
-void PlayerCountCallback(int32_t event, UiNode* node) {
+void MainMenu_PlayerCountCallback(int32_t event, UiNode* node) {
     if (g_flow != nullptr) {
         HighlightCallback(event, node, g_flow->request->player_choice == node->value, true);
     }
 }
 
-void StrengthCallback(int32_t event, UiNode* node) {
+void MainMenu_StrengthCallback(int32_t event, UiNode* node) {
     if (g_flow != nullptr) {
         HighlightCallback(event, node, g_flow->request->strength == node->value, g_flow->window_step == 2);
     }
 }
 
 // "1p_m" marks the player count; "2p0m" and "2p1m" the strength question's sides.
-void WindowCursorCallback(int32_t event, UiNode* node) {
+void MainMenu_WindowCursorCallback(int32_t event, UiNode* node) {
     if (event == 1 && g_flow != nullptr) {
         const int32_t v = int32_t(node->value);
         Visible(node, v == 0 ? g_flow->window_step == 1 : g_flow->window_step == 2 && g_flow->request->strength + 1 != v);
     }
 }
 
-void WindowMarkCallback(int32_t event, UiNode* node) {
+void MainMenu_WindowMarkCallback(int32_t event, UiNode* node) {
     if (event == 1 && g_flow != nullptr) {
         Visible(node, g_flow->window_step == 2 && g_flow->request->strength == node->value);
     }
@@ -201,20 +206,25 @@ void DialogSetUp(const uint8_t* tint) {
     Prim(Rgba(0, 0, 0, 255));
 }
 
-void DrawInset(int32_t x, int32_t y, int32_t w, int32_t h) {
+void MainMenu_DrawInsetFrame(int32_t x, int32_t y, int32_t w, int32_t h) {
     SpriteImage* sheet = Sprite_Get(81, 0);
     if (sheet != nullptr && Sprite_LoadTexture(sheet) != 0) {
         DrawFramePieces(sheet, x, y, w, h);
     }
 }
 
-void DrawDialogWindow(const MainMenuDialogWindow& w, const uint8_t* tint) {
+// A dialog window: its picture (sprite 82/1) stretched over it, then its frame (sprite 81/1).
+void MainMenu_DrawDialogPicture(const MainMenuDialogWindow& w, const uint8_t* tint) {
     const int32_t x = w.x + w.offset_x, y = w.y + w.offset_y;
     SpriteImage* picture = Sprite_Get(82, 1);
     if (picture != nullptr && w.w > 10 && w.h > 10) {
         DialogSetUp(tint);
         DrawStretchedFill(picture, x, y, w.w, w.h, 5);
     }
+}
+
+void MainMenu_DrawDialogFrame(const MainMenuDialogWindow& w, const uint8_t* tint) {
+    const int32_t x = w.x + w.offset_x, y = w.y + w.offset_y;
     SpriteImage* frame = Sprite_Get(81, 1);
     if (frame != nullptr) {
         DialogSetUp(tint);
@@ -222,6 +232,11 @@ void DrawDialogWindow(const MainMenuDialogWindow& w, const uint8_t* tint) {
             DrawFramePieces(frame, x, y, w.w, w.h);
         }
     }
+}
+
+void DrawDialogWindow(const MainMenuDialogWindow& w, const uint8_t* tint) {
+    MainMenu_DrawDialogPicture(w, tint);
+    MainMenu_DrawDialogFrame(w, tint);
 }
 
 void Print(int32_t x, int32_t y, int32_t mode, int32_t file, int32_t entry) {
@@ -239,15 +254,20 @@ uint16_t Be16(const uint8_t* p) {
     return uint16_t(p[0] << 8 | p[1]);
 }
 
-void DrawResumeContents(const MainMenuDialog& d, const MainMenuDialogWindow& w, const uint8_t* header) {
+// The resume window's two insets, untinted.
+void MainMenu_DrawResumeInsets(int32_t x, int32_t y) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    DialogSetUp(white);
+    MainMenu_DrawInsetFrame(x + 54, y + 36, 300, 97);
+    MainMenu_DrawInsetFrame(x + 54, y + 172, 300, 82);
+}
+
+void MainMenu_DrawResumeDialog(const MainMenuDialog& d, const MainMenuDialogWindow& w, const uint8_t* header) {
     const int32_t x = w.x + w.offset_x, y = w.y + w.offset_y;
     CallList(kTextureSetUpSecond);
     Gfx_DrawPrimRect(x + 58, y + 40, 292, 89, 0, 0, 0);
     Gfx_DrawPrimRect(x + 58, y + 176, 292, 74, 0, 0, 0);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    DialogSetUp(white);
-    DrawInset(x + 54, y + 36, 300, 97);
-    DrawInset(x + 54, y + 172, 300, 82);
+    MainMenu_DrawResumeInsets(x, y);
     if (header[4] != 0) {
         CallList(kTextureSetUp);
         Sprite_Draw(x + 67, y + 40, Sprite_Get(285, 0), 0, 0);
@@ -281,7 +301,7 @@ void DrawResumeContents(const MainMenuDialog& d, const MainMenuDialogWindow& w, 
     Text_End();
 }
 
-void DrawConfirmContents(const MainMenuDialog& d, const MainMenuDialogWindow& w) {
+void MainMenu_DrawConfirmDialog(const MainMenuDialog& d, const MainMenuDialogWindow& w) {
     const int32_t x = w.x + w.offset_x, y = w.y + w.offset_y;
     if (d.focus == 1) {
         Window_DrawBobbingPointer(x + 192, y + 27 * d.confirm + 78);
@@ -302,34 +322,34 @@ void MainMenu_AttachTrees(MainMenuFlow* f, MainMenuScene* s) {
     g_flow = f;
     g_scene = s;
     const CallbackRow rows[] = {
-        {&s->face, "maik", AnimTitleNode, 0},
-        {&s->face, "EYES", AnimEyesNode, 0},
-        {&s->face, "MAYU", AnimEyesNode, 1},
-        {&s->menu, "fu_m", ItemLabelCallback, 3},
-        {&s->menu, "op_m", ItemLabelCallback, 4},
-        {&s->menu, "co_m", ItemLabelCallback, 5},
-        {&s->menu, "GTE0", ItemSignCallback, 0},
-        {&s->menu, "GTE1", ItemSignCallback, 1},
-        {&s->menu, "GTE2", ItemSignCallback, 2},
-        {&s->menu, "fusi", ItemSignCallback, 3},
-        {&s->menu, "optn", ItemSignCallback, 4},
-        {&s->menu, "comi", ItemSignCallback, 5},
-        {&s->menu, "cart", CartCallback, 0},
-        {&s->menu, "mo_l", MobileCallback, 0},
-        {&s->message, "MSG1", MessageTextCallback, 0},
-        {&s->window, "slf0", WindowFrameCallback, 1},
-        {&s->window, "slf1", WindowFrameCallback, 2},
-        {&s->window, "1p1p", PlayerCountCallback, 0},
-        {&s->window, "2p2p", PlayerCountCallback, 1},
-        {&s->window, "yowa", StrengthCallback, 0},
-        {&s->window, "futu", StrengthCallback, 1},
-        {&s->window, "tuyo", StrengthCallback, 2},
-        {&s->window, "1p_m", WindowCursorCallback, 0},
-        {&s->window, "2p0m", WindowCursorCallback, 1},
-        {&s->window, "2p1m", WindowCursorCallback, 2},
-        {&s->window, "ma_0", WindowMarkCallback, 0},
-        {&s->window, "ma_1", WindowMarkCallback, 1},
-        {&s->window, "ma_2", WindowMarkCallback, 2},
+        {&s->face, "maik", MainMenu_AnimTitleNode, 0},
+        {&s->face, "EYES", MainMenu_AnimEyesNode, 0},
+        {&s->face, "MAYU", MainMenu_AnimEyesNode, 1},
+        {&s->menu, "fu_m", MainMenu_ItemLabelCallback, 3},
+        {&s->menu, "op_m", MainMenu_ItemLabelCallback, 4},
+        {&s->menu, "co_m", MainMenu_ItemLabelCallback, 5},
+        {&s->menu, "GTE0", MainMenu_ItemGateCallback, 0},
+        {&s->menu, "GTE1", MainMenu_ItemGateCallback, 1},
+        {&s->menu, "GTE2", MainMenu_ItemGateCallback, 2},
+        {&s->menu, "fusi", MainMenu_ItemSignCallback, 3},
+        {&s->menu, "optn", MainMenu_ItemSignCallback, 4},
+        {&s->menu, "comi", MainMenu_ItemSignCallback, 5},
+        {&s->menu, "cart", MainMenu_CartCallback, 0},
+        {&s->menu, "mo_l", MainMenu_MobileCallback, 0},
+        {&s->message, "MSG1", MainMenu_MessageTextCallback, 0},
+        {&s->window, "slf0", MainMenu_WindowFrameCallback, 1},
+        {&s->window, "slf1", MainMenu_WindowFrameCallback, 2},
+        {&s->window, "1p1p", MainMenu_PlayerCountCallback, 0},
+        {&s->window, "2p2p", MainMenu_PlayerCountCallback, 1},
+        {&s->window, "yowa", MainMenu_StrengthCallback, 0},
+        {&s->window, "futu", MainMenu_StrengthCallback, 1},
+        {&s->window, "tuyo", MainMenu_StrengthCallback, 2},
+        {&s->window, "1p_m", MainMenu_WindowCursorCallback, 0},
+        {&s->window, "2p0m", MainMenu_WindowCursorCallback, 1},
+        {&s->window, "2p1m", MainMenu_WindowCursorCallback, 2},
+        {&s->window, "ma_0", MainMenu_WindowMarkCallback, 0},
+        {&s->window, "ma_1", MainMenu_WindowMarkCallback, 1},
+        {&s->window, "ma_2", MainMenu_WindowMarkCallback, 2},
     };
     for (const CallbackRow& row : rows) {
         if (UiNode* node = Ui_FindNode(*row.tree, Tag(row.tag))) {
@@ -487,9 +507,9 @@ void MainMenu_DrawDialogs(const MainMenuDialog* d, const MainMenuRequest* r) {
         }
         DrawDialogWindow(w, kTints[i]);
         if (i == 0) {
-            DrawResumeContents(*d, w, r->suspended_header);
+            MainMenu_DrawResumeDialog(*d, w, r->suspended_header);
         } else {
-            DrawConfirmContents(*d, w);
+            MainMenu_DrawConfirmDialog(*d, w);
         }
     }
 }

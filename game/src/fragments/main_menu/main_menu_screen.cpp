@@ -61,7 +61,7 @@ UiNode* BuildTree(const void* script) {
 
 // Loads the cross-fade picture and the five scripts with their assets, sprite bank 14 and the
 // printer, and builds the face.
-void Init(MainMenuScene* s) {
+void MainMenu_Init(MainMenuScene* s) {
     *s = MainMenuScene{};
     s->fade_picture = Archive_GetRomt8File(kFadePictureFile);
     uint32_t fonts = 0;
@@ -76,7 +76,7 @@ void Init(MainMenuScene* s) {
     s->face = BuildTree(g_scripts[0]);
 }
 
-void Setup(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t initial) {
+void MainMenu_Setup(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t initial) {
     *f = MainMenuFlow{};
     f->request = request;
     std::memset(request, 0, sizeof *request);
@@ -116,7 +116,7 @@ void Setup(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t 
     MainMenu_InitResumeDialog(&f->dialog, request->suspended_header, kDialogOpenFrames, kDialogCloseFrames);
 }
 
-void RunMenu(MainMenuFlow* f, MainMenuScene* s) {
+void MainMenu_Run(MainMenuFlow* f, MainMenuScene* s) {
     int32_t state = 1;
     if (Screen_GetFadeState() != 0) {
         Screen_PresentBlankFrames(2);
@@ -144,8 +144,8 @@ void RunMenu(MainMenuFlow* f, MainMenuScene* s) {
 }  // namespace
 
 void MainMenu_SetUpMenu(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t initial) {
-    Init(s);
-    Setup(f, s, request, initial);
+    MainMenu_Init(s);
+    MainMenu_Setup(f, s, request, initial);
 }
 
 void MainMenu_DrawPointerMarker(const MainMenuPointer* p) {
@@ -158,7 +158,7 @@ void MainMenu_DrawPointerMarker(const MainMenuPointer* p) {
     MenuLib_FillRectShaded(p->x - w / 2, p->y - h, w, h, 0.0f, kPointerColour);
 }
 
-uint32_t MainMenu_Run(uint64_t kind_word, uint64_t request_address) {
+uint32_t fragment17(uint64_t kind_word, uint64_t request_address) {
     const int32_t kind = int32_t(kind_word);
     auto* request = reinterpret_cast<MainMenuRequest*>(request_address);
     if (request == nullptr) {
@@ -171,14 +171,14 @@ uint32_t MainMenu_Run(uint64_t kind_word, uint64_t request_address) {
     Save_OpenBank(3);
     MainMenuFlow* f = &g_flow;
     MainMenuScene* s = &g_scene;
-    Init(s);
+    MainMenu_Init(s);
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
     Screen_Open(screen);
     Heap_PushRegion(HeapTag("mprc"));
     const bool run = kind != 0 || RunOpening() >= 0;
-    Setup(f, s, request, MainMenu_InitialItemForKind(kind));
+    MainMenu_Setup(f, s, request, MainMenu_InitialItemForKind(kind));
     if (run) {
-        RunMenu(f, s);
+        MainMenu_Run(f, s);
     }
     Heap_PopRegion(HeapTag("mprc"));
     Screen_Close();

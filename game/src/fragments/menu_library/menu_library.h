@@ -402,6 +402,10 @@ float MenuLib_CurveCentredCube(float t);
 // The curves the library's data names: the first entry of the four-entry table, the two pointers
 // and the five entries of the curve table. A pointer without a host routine is linear.
 float MenuLib_EaseCurve(float t);
-float MenuLib_EaseX(float t);
-float MenuLib_EaseY(float t);
-float MenuLib_Ease(int32_t n, float t);
+float Menu_EaseA(float t);
+float Menu_EaseB(float t);
+float MenuLib_Ease0(float t);
+float MenuLib_Ease1(float t);
+float MenuLib_Ease2(float t);
+float MenuLib_Ease3(float t);
+float MenuLib_Ease4(float t);

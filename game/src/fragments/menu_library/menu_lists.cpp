@@ -244,14 +244,30 @@ float MenuLib_EaseCurve(float t) {
     return Apply(gMenuEaseTable[0], t);
 }
 
-float MenuLib_EaseX(float t) {
+float Menu_EaseA(float t) {
     return Apply(gMenuEaseX, t);
 }
 
-float MenuLib_EaseY(float t) {
+float Menu_EaseB(float t) {
     return Apply(gMenuEaseCurves[0], t);
 }
 
-float MenuLib_Ease(int32_t n, float t) {
-    return n >= 0 && n < 5 ? Apply(gMenuEaseCurves[n], t) : MenuLib_CurveLinear(t);
+float MenuLib_Ease0(float t) {
+    return Apply(gMenuEaseCurves[0], t);
+}
+
+float MenuLib_Ease1(float t) {
+    return Apply(gMenuEaseCurves[1], t);
+}
+
+float MenuLib_Ease2(float t) {
+    return Apply(gMenuEaseCurves[2], t);
+}
+
+float MenuLib_Ease3(float t) {
+    return Apply(gMenuEaseCurves[3], t);
+}
+
+float MenuLib_Ease4(float t) {
+    return Apply(gMenuEaseCurves[4], t);
 }

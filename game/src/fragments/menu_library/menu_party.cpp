@@ -168,7 +168,7 @@ ScreenRect MenuLib_GetGridCellPos(const PartyPanel* p, int32_t x, int32_t y) {
     }
     const ScreenRect from = MenuLib_GetCellRect(x, y, p->shown_cursor);
     ScreenRect r;
-    MenuLib_LerpRect(&r, &from, &to, MenuLib_Ease(2, p->glide / kPartyCursorGlide));
+    MenuLib_LerpRect(&r, &from, &to, MenuLib_Ease2(p->glide / kPartyCursorGlide));
     return r;
 }
 

@@ -126,7 +126,7 @@ size_t TableBytes(const ModeSelectScreen* m) {
 
 // ---- Node callbacks ----
 
-void DescriptionCallback(int32_t event, UiNode* node) {
+void ModeSelect_DescriptionCallback(int32_t event, UiNode* node) {
     const ModeSelectItem* item = CurrentItem(g_screen);
     if (event != 1 || node->kind != kUiText || item == nullptr) {
         return;
@@ -136,7 +136,7 @@ void DescriptionCallback(int32_t event, UiNode* node) {
     text->message_entry = uint16_t(Word(item->row + 20));
 }
 
-void NameCallback(int32_t event, UiNode* node) {
+void ModeSelect_NameCallback(int32_t event, UiNode* node) {
     const ModeSelectItem* item = CurrentItem(g_screen);
     if (event != 1 || node->kind != kUiText || item == nullptr) {
         return;
@@ -146,7 +146,7 @@ void NameCallback(int32_t event, UiNode* node) {
     text->message_entry = uint16_t(Word(item->row + 16));
 }
 
-void DrawItemFill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t a, uint32_t b) {
+void ModeSelect_DrawItemFill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t a, uint32_t b) {
     SpriteImage* sprite = Sprite_Get(44, 0);
     if (w <= 16 || h <= 16 || sprite == nullptr) {
         return;
@@ -158,7 +158,7 @@ void DrawItemFill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t a, uint32
     DrawStretchedFill(sprite, x, y, w, h, 8);
 }
 
-void DrawItemFrame(int32_t x, int32_t y, int32_t w, int32_t h) {
+void ModeSelect_DrawItemFrame(int32_t x, int32_t y, int32_t w, int32_t h) {
     SpriteImage* sheet = Sprite_Get(75, 0);
     if (sheet != nullptr && Sprite_LoadTexture(sheet) != 0) {
         DrawFramePieces(sheet, x, y, w, h);
@@ -173,17 +173,17 @@ void DrawWindow(UiNode* node, uint32_t a, uint32_t b) {
     CallList(kTextureSetUpSecond);
     Emit(0xFC30FE61, 0x55FEF77B);
     RenderMode(kOpaqueMode);
-    DrawItemFill(x, y, node->width, node->height, a, b);
+    ModeSelect_DrawItemFill(x, y, node->width, node->height, a, b);
     CallList(kTextureSetUpSecond);
     RenderMode(kOpaqueMode);
-    DrawItemFrame(x, y, node->width, node->height);
+    ModeSelect_DrawItemFrame(x, y, node->width, node->height);
 }
 
 uint32_t ColourWord(const uint8_t* rgba) {
     return Rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
-void NameWindowCallback(int32_t event, UiNode* node) {
+void ModeSelect_NameWindowCallback(int32_t event, UiNode* node) {
     ModeSelectScreen* m = g_screen;
     const ModeSelectItem* item = CurrentItem(m);
     if (event != 1 || node->kind != kUiText || item == nullptr) {
@@ -201,7 +201,7 @@ void NameWindowCallback(int32_t event, UiNode* node) {
     DrawWindow(node, a, b);
 }
 
-void SubWindowCallback(int32_t event, UiNode* node) {
+void ModeSelect_SubWindowCallback(int32_t event, UiNode* node) {
     ModeSelectScreen* m = g_screen;
     if (event != 1 || m->colours == nullptr || m->colours->kind != kUiText) {
         return;
@@ -216,7 +216,7 @@ uint64_t HostCallback(UiCallback f) {
 
 // ---- Building and drawing ----
 
-void BuildScreen(ModeSelectScreen* m, int32_t initial, bool place) {
+void ModeSelect_BuildScreen(ModeSelectScreen* m, int32_t initial, bool place) {
     ModeSelectState& s = m->s;
     Heap_PushRegion(HeapTag("PSRS"));
     Archive_OpenCommon(263);
@@ -265,16 +265,17 @@ void BuildScreen(ModeSelectScreen* m, int32_t initial, bool place) {
     UiNode* name = Ui_FindNode(m->tree, HeapTag("name"));
     UiNode* window = Ui_FindNode(m->tree, HeapTag("n_wi"));
     if (UiNode* n = Ui_FindNode(m->tree, HeapTag("slif"))) {
-        Ui_SetNodeCallback(n, HostCallback(DescriptionCallback), 0);
+        Ui_SetNodeCallback(n, HostCallback(ModeSelect_DescriptionCallback), 0);
     }
     if (name != nullptr) {
-        Ui_SetNodeCallback(name, HostCallback(NameCallback), 0);
+        Ui_SetNodeCallback(name, HostCallback(ModeSelect_NameCallback), 0);
     }
     if (window != nullptr) {
-        Ui_SetNodeCallback(window, HostCallback(NameWindowCallback), uint64_t(window->x - (name != nullptr ? name->x : 0)));
+        Ui_SetNodeCallback(window, HostCallback(ModeSelect_NameWindowCallback),
+                           uint64_t(window->x - (name != nullptr ? name->x : 0)));
     }
     if (UiNode* n = Ui_FindNode(m->tree, HeapTag("s_wi"))) {
-        Ui_SetNodeCallback(n, HostCallback(SubWindowCallback), 0);
+        Ui_SetNodeCallback(n, HostCallback(ModeSelect_SubWindowCallback), 0);
     }
     m->colours = Ui_FindNode(m->tree, HeapTag("wi_c"));
     Ui_FindNode(m->tree, HeapTag("RIVL"));
@@ -294,11 +295,11 @@ void BuildScreen(ModeSelectScreen* m, int32_t initial, bool place) {
 void Rebuild(ModeSelectState*, int32_t initial) {
     Archive_ForgetCommon();
     Heap_PopRegion(HeapTag("PSRS"));
-    BuildScreen(g_screen, initial, true);
+    ModeSelect_BuildScreen(g_screen, initial, true);
 }
 
 // The lock marks are shown only while the player can choose.
-void MarkLocks(ModeSelectScreen* m, bool shown) {
+void ModeSelect_SetLockMarks(ModeSelectScreen* m, bool shown) {
     for (int32_t i = 0; i < kLockMarks && gModeSelectLockMarks[i] != kEndTag; i++) {
         if (UiNode* n = Ui_FindNode(m->tree, gModeSelectLockMarks[i])) {
             n->flags = uint8_t(shown ? n->flags | kUiVisible : n->flags & ~kUiVisible);
@@ -306,7 +307,19 @@ void MarkLocks(ModeSelectScreen* m, bool shown) {
     }
 }
 
-void DrawStrands(ModeSelectScreen* m) {
+// One strand's four points, oldest first, in colour c.
+void ModeSelect_DrawStrand(ModeSelectScreen* m, const PointerStrand* strand, int32_t c, float half) {
+    for (int32_t n = 1; n <= 4; n++) {
+        const int32_t i = (strand->newest + n) % 4;
+        uint8_t rgba[4];
+        ModeSelect_StrandColour(c, n, rgba);
+        Sync();
+        Env(Rgba(rgba, rgba[3]));
+        Sprite_Draw(int32_t(strand->points[i].x), int32_t(strand->points[i].y - half), m->strand_sprites[i % 3], 1, 0);
+    }
+}
+
+void ModeSelect_DrawPointer(ModeSelectScreen* m) {
     for (int32_t i = 0; i < 3; i++) {
         if (m->strand_sprites[i] == nullptr) {
             m->strand_sprites[i] = Sprite_Get(70, i);
@@ -319,15 +332,7 @@ void DrawStrands(ModeSelectScreen* m) {
         if (strand == nullptr) {
             continue;
         }
-        for (int32_t n = 1; n <= 4; n++) {
-            const int32_t i = (strand->newest + n) % 4;
-            uint8_t rgba[4];
-            ModeSelect_StrandColour(c, n, rgba);
-            Sync();
-            Env(Rgba(rgba, rgba[3]));
-            Sprite_Draw(int32_t(strand->points[i].x), int32_t(strand->points[i].y - half), m->strand_sprites[i % 3], 1,
-                        0);
-        }
+        ModeSelect_DrawStrand(m, strand, c, half);
     }
     CallList(kTextureSetUpSecond);
 }
@@ -362,17 +367,17 @@ void DrawList(ModeSelectScreen* m) {
         CallList(kTextureSetUpSecond);
     }
     if (ModeSelect_IsInputOpen(&s)) {
-        DrawStrands(m);
+        ModeSelect_DrawPointer(m);
     }
 }
 
-void Draw(ModeSelectScreen* m) {
+void ModeSelect_Draw(ModeSelectScreen* m) {
     Screen_BeginDraw();
     DrawList(m);
     Screen_PresentFrame();
 }
 
-void Init(ModeSelectScreen* m, int32_t initial) {
+void ModeSelect_Init(ModeSelectScreen* m, int32_t initial) {
     ModeSelectState& s = m->s;
     Save_OpenBank(3);
     ModeSelect_ReadProgress(&s);
@@ -400,13 +405,13 @@ void Init(ModeSelectScreen* m, int32_t initial) {
     Screen_Open(Screen_Create(1, 0, 2, 0, 2, 1));
     Screen_PresentBlankFrames(2);
     Screen_FadeIn(8);
-    BuildScreen(m, initial, true);
+    ModeSelect_BuildScreen(m, initial, true);
     if (s.unlock) {
         Sound_PlayEventEffect(45);
     }
 }
 
-void Finish(ModeSelectScreen* m) {
+void ModeSelect_Finish(ModeSelectScreen* m) {
     Archive_ForgetCommon();
     Heap_PopRegion(HeapTag("PSRS"));
     Screen_Close();
@@ -429,7 +434,7 @@ ModeSelectState* ModeSelect_OpenForDrawing(int32_t initial) {
     const float* k = gModeSelectStrandConstants;
     ModeSelect_CreatePointer(&m->s.pointer, StrandConstants{k[0], k[1], k[2], k[3], k[4], k[5], k[6]}, 100.0f,
                              100.0f, 100.0f);
-    BuildScreen(m, initial, true);
+    ModeSelect_BuildScreen(m, initial, true);
     m->s.phase = 1;
     return &m->s;
 }
@@ -443,14 +448,14 @@ void ModeSelect_DrawFrameList() {
 uint32_t ModeSelect_Run(uint64_t initial_word, uint64_t) {
     ModeSelectScreen* m = NewScreen();
     Heap_PushRegion(HeapTag("PSLD"));
-    Init(m, int32_t(initial_word));
+    ModeSelect_Init(m, int32_t(initial_word));
     while (m->s.phase != 3) {
         Input_ReadPads();
         ModeSelect_Update(&m->s, Input_Pressed(0), Screen_GetFadeState());
-        MarkLocks(m, ModeSelect_IsInputOpen(&m->s));
-        Draw(m);
+        ModeSelect_SetLockMarks(m, ModeSelect_IsInputOpen(&m->s));
+        ModeSelect_Draw(m);
     }
-    Finish(m);
+    ModeSelect_Finish(m);
     Heap_PopRegion(HeapTag("PSLD"));
     g_screen = nullptr;
     return uint32_t(m->s.chosen);

@@ -72,7 +72,7 @@ void CameraAngles(int16_t* pitch, int16_t* yaw) {
     }
 }
 
-int32_t CameraCallback(int32_t event, GraphNode* node) {
+int32_t RelearnScene_CameraCallback(int32_t event, GraphNode* node) {
     if (event != 2) {
         return 0;
     }
@@ -137,7 +137,16 @@ int32_t LightCallback(int32_t event, GraphNode* node) {
     return 0;
 }
 
-int32_t AmbientCallback(int32_t event, GraphNode* node) {
+// The two lights share their filling; which one a node is decides its colour and direction.
+int32_t RelearnScene_Light0Callback(int32_t event, GraphNode* node) {
+    return LightCallback(event, node);
+}
+
+int32_t RelearnScene_Light1Callback(int32_t event, GraphNode* node) {
+    return LightCallback(event, node);
+}
+
+int32_t RelearnScene_AmbientCallback(int32_t event, GraphNode* node) {
     if (event == 2) {
         auto* ambient = reinterpret_cast<AmbientNode*>(node);
         ambient->r = gRelearnScene.tuning.ambient[0];
@@ -201,11 +210,12 @@ void RelearnScene_InitScene(RelearnScene* s) {
         m.node.flags &= uint8_t(~kNodeActive);
         s->intro[i] = &m;
     }
-    SetCallback(p.graph.camera != nullptr ? &p.graph.camera->node : nullptr, CameraCallback);
+    SetCallback(p.graph.camera != nullptr ? &p.graph.camera->node : nullptr, RelearnScene_CameraCallback);
     for (LightNode* light : p.graph.lights) {
-        SetCallback(light != nullptr ? &light->node : nullptr, LightCallback);
+        SetCallback(light != nullptr ? &light->node : nullptr,
+                    light == p.graph.lights[0] ? RelearnScene_Light0Callback : RelearnScene_Light1Callback);
     }
-    SetCallback(p.graph.ambient != nullptr ? &p.graph.ambient->node : nullptr, AmbientCallback);
+    SetCallback(p.graph.ambient != nullptr ? &p.graph.ambient->node : nullptr, RelearnScene_AmbientCallback);
 }
 
 namespace {
@@ -235,7 +245,7 @@ void ScrollTile(int32_t tile, float s, float t, const SpriteImage* image) {
     Emit(0xF2000000u | uint32_t(uls) << 12 | uint32_t(ult), uint32_t(tile) << 24 | uint32_t(lrs) << 12 | uint32_t(lrt));
 }
 
-void DrawBackground() {
+void RelearnScene_DrawBackground() {
     SpriteImage* first = Sprite_Get(311, 1);
     SpriteImage* second = Sprite_Get(311, 0);
     if (first == nullptr || second == nullptr) {
@@ -295,7 +305,7 @@ void RelearnScene_DrawFrame(RelearnScene& s, uint16_t held) {
     Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
     Gfx_ClearScreen(&gGfxWritePos, 1);
     if (s.background) {
-        DrawBackground();
+        RelearnScene_DrawBackground();
         g_parts.scroll++;
     }
     if (!s.paused) {
@@ -321,7 +331,7 @@ void RelearnScene_DrawFrame(RelearnScene& s, uint16_t held) {
 
 namespace {
 
-void Draw(RelearnScene& s, uint16_t held) {
+void RelearnScene_Draw(RelearnScene& s, uint16_t held) {
     Screen_BeginDraw();
     RelearnScene_DrawFrame(s, held);
     Screen_PresentFrame();
@@ -371,7 +381,7 @@ uint32_t fragment57(uint64_t, uint64_t request) {
         } else {
             RelearnScene_SetInput(0, 0, 0.0f, 0.0f);
         }
-        Draw(s, held);
+        RelearnScene_Draw(s, held);
         state = RelearnScene_Step(&s, state);
     }
     Screen_PresentBlankFrames(2);

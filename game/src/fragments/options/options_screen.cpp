@@ -101,7 +101,7 @@ void NewPlace(OptionsIdleModel* m, int16_t* tilt) {
     }
 }
 
-void DrawBackground() {
+void Options_DrawBackground() {
     SpriteImage* s = Sprite_Get(kBackgroundFile, 0);
     const uint8_t* pixels = s != nullptr ? static_cast<const uint8_t*>(Sprite_GetPixels(s)) : nullptr;
     if (pixels == nullptr) {
@@ -119,7 +119,7 @@ void DrawBackground() {
     }
 }
 
-void DrawBar(const OptionsElement& e) {
+void Options_DrawElementBar(const OptionsElement& e) {
     SpriteImage* s = Sprite_Get(kBarFile, 0);
     if (s == nullptr) {
         return;
@@ -145,7 +145,7 @@ int32_t LabelAt(const uint8_t* table, int32_t index) {
     return table != nullptr && index >= 0 ? Be16(table + 2 * index) : -1;
 }
 
-void DrawTexts(const OptionsElement& e, const uint8_t* rgb) {
+void Options_DrawElement(const OptionsElement& e, const uint8_t* rgb) {
     Text_Begin();
     if (e.kind == kOptionsTitle) {
         Text_SetFont(8, 0);
@@ -180,7 +180,7 @@ void DrawTexts(const OptionsElement& e, const uint8_t* rgb) {
     Text_End();
 }
 
-void DrawQuestions(const OptionsMenu& m) {
+void Options_DrawQuestions(const OptionsMenu& m) {
     if (m.erase_alpha <= 0 && m.save_alpha <= 0) {
         return;
     }
@@ -199,7 +199,7 @@ void DrawQuestions(const OptionsMenu& m) {
 }
 
 // One run of the screen: set-up, fade-in, the frames until the menu's result is acted on.
-void RunScreen() {
+void Options_RunScreen() {
     Archive_OpenCommon(3);
     Msg_LoadFile(kMessageFile);
     Sprite_LoadFile(kBackgroundFile);
@@ -356,7 +356,7 @@ void Options_DrawFrame() {
 }
 
 void Options_DrawFrameList() {
-    DrawBackground();
+    Options_DrawBackground();
     if (g_scene != nullptr) {
         Scene_DrawRoot(g_scene);
     }
@@ -374,14 +374,14 @@ void Options_DrawMenu() {
         }
         const bool selected = (m.flags & kOptionsInput) != 0 && e.kind == m.cursor_kind &&
                               m.cursor_target != nullptr && e.index == *m.cursor_target;
-        DrawBar(e);
-        DrawTexts(e, selected ? gOptionsSelectedColour : gOptionsTextColour);
+        Options_DrawElementBar(e);
+        Options_DrawElement(e, selected ? gOptionsSelectedColour : gOptionsTextColour);
         if (selected) {
             CallList(kTextureSetUp);
             Window_DrawBobbingPointer(e.x + 27, e.y + 4);
         }
     }
-    DrawQuestions(m);
+    Options_DrawQuestions(m);
 }
 
 int32_t Options_ModelQuadCallback(int32_t event, void* node) {
@@ -438,7 +438,7 @@ uint32_t Options_Main(uint64_t, uint64_t) {
             g_step = 0;
         }
         if (g_step == 0) {
-            RunScreen();
+            Options_RunScreen();
         }
         Heap_PopRegion(HeapTag("optn"));
     }

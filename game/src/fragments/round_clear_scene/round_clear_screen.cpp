@@ -56,7 +56,7 @@ struct ClearSceneParts {
 };
 ClearSceneParts g_parts;
 
-int32_t CameraCallback(int32_t event, GraphNode* node) {
+int32_t ClearScene_CameraCallback(int32_t event, GraphNode* node) {
     if (event != 2) {
         return 0;
     }
@@ -117,7 +117,7 @@ void SetCallback(GraphNode* node, GraphCallback callback) {
     }
 }
 
-void InitScene(RoundClearScene* s) {
+void ClearScene_InitScene(RoundClearScene* s) {
     ClearSceneParts& p = g_parts;
     std::memset(&p, 0, sizeof p);
     ModelArchive_LoadFile(kOpeningModelFile);
@@ -160,7 +160,7 @@ void InitScene(RoundClearScene* s) {
     s->creature = &p.creature;
     s->sparkle = &p.sparkle;
     s->fader = &p.fader;
-    SetCallback(&p.graph.camera->node, CameraCallback);
+    SetCallback(&p.graph.camera->node, ClearScene_CameraCallback);
     for (LightNode* light : p.graph.lights) {
         SetCallback(light != nullptr ? &light->node : nullptr, LightCallback);
     }
@@ -216,7 +216,7 @@ void DrawCaption(const RoundClearScene& s) {
     SceneBox_DrawPrompt(left + w - 28, top + h - 30, c.frames, c.prompt_alpha);
 }
 
-void Draw(RoundClearScene& s) {
+void ClearScene_Draw(RoundClearScene& s) {
     Screen_BeginDraw();
     if (s.clearing) {
         Gfx_ClearScreen(&gGfxWritePos, 1);
@@ -259,7 +259,7 @@ uint32_t fragment58(uint64_t, uint64_t round_pointer) {
     }
     Text_CreatePrinter(19, 0);
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    InitScene(&s);
+    ClearScene_InitScene(&s);
     Screen_Open(screen);
     MgFade_Init(&g_parts.fader, screen);
 
@@ -273,7 +273,7 @@ uint32_t fragment58(uint64_t, uint64_t round_pointer) {
         Input_ReadPads();
         const InputPad& pad = Input_ReadPad(0);
         ClearScene_SetInput(pad.pressed, pad.held, pad.x, pad.y);
-        Draw(s);
+        ClearScene_Draw(s);
         state = ClearScene_Step(&s, state);
     }
     Screen_Close();

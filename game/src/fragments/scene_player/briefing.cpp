@@ -55,7 +55,7 @@ void Type(Briefing* b) {
 
 // The picture redrawn inside a screen rectangle: the 320x240 picture of 16x16 blocks shown at twice
 // its size, cell by cell of the 32x32 screen cells the rectangle touches.
-void DrawPictureRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+void Briefing_DrawPictureRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     const int32_t left = std::max(x, 0), top = std::max(y, 0);
     const int32_t right = std::min(x + w, 640), bottom = std::min(y + h, 480);
     if (g_background == nullptr || right <= left || bottom <= top) {
@@ -91,15 +91,15 @@ void DrawTiled(int32_t file, int32_t image, int32_t x, int32_t y, int32_t w, int
     Gfx_TexRect(x, y, w, h, 0, 0, 1024, 1024, 0);
 }
 
-void Draw(const Briefing& b) {
+void Briefing_Draw(const Briefing& b) {
     Screen_BeginDraw();
     if (b.full_picture != 0) {
         if (g_background != nullptr) {
             Gfx_DrawBackground(g_background);
         }
     } else {
-        DrawPictureRect(300, 50, 340, 430);
-        DrawPictureRect(0, 240, 280, 208);
+        Briefing_DrawPictureRect(300, 50, 340, 430);
+        Briefing_DrawPictureRect(0, 240, 280, 208);
     }
     CallList(kTextureSetUp);
     DrawSprite(454, 0, b.char_x, b.char_y);
@@ -235,7 +235,7 @@ uint32_t Briefing_Run() {
     b.full_picture = 1;
     Screen_FadeIn(12);
     for (int32_t i = 0; i < 14; i++) {
-        Draw(b);
+        Briefing_Draw(b);
     }
     Music_Start(63);
     b.full_picture = 0;
@@ -245,7 +245,7 @@ uint32_t Briefing_Run() {
         Input_ReadPads();
         const uint16_t pressed = Input_Pressed(0);
         Briefing_Step(&b, pressed);
-        Draw(b);
+        Briefing_Draw(b);
         if (++redraws == 2) {
             b.full_picture = 0;
         }
@@ -261,7 +261,7 @@ uint32_t Briefing_Run() {
     Sound_StopMusic(16);
     Screen_FadeOut(16);
     for (int32_t i = 0; i < 16; i++) {
-        Draw(b);
+        Briefing_Draw(b);
     }
     Screen_Close();
     Text_FreePrinter();

@@ -101,7 +101,7 @@ void DrawText(int32_t x, int32_t y, int32_t entry) {
     Text_DrawAlignedFormat(x, y, 1, "%s", text != nullptr ? text : "");
 }
 
-void Draw(const UnlockNotice& n) {
+void UnlockNotice_Draw(const UnlockNotice& n) {
     Screen_BeginDraw();
     const NoticeWindow& w1 = n.windows[0];
     const NoticeWindow& w2 = n.windows[1];
@@ -130,7 +130,7 @@ void Draw(const UnlockNotice& n) {
 
 void DrawFrames(const UnlockNotice& n, int32_t frames) {
     for (int32_t i = 0; i < frames; i++) {
-        Draw(n);
+        UnlockNotice_Draw(n);
     }
 }
 
@@ -171,7 +171,7 @@ uint32_t UnlockNotice_Run(int32_t index) {
     while (n.running) {
         Input_ReadPads();
         UnlockNotice_Step(&n, Input_Pressed(0));
-        Draw(n);
+        UnlockNotice_Draw(n);
     }
     Screen_FadeOut(16);
     DrawFrames(n, 16);

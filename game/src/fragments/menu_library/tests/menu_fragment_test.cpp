@@ -34,13 +34,13 @@ TEST_F(MenuFragment, LoadsItsTablesAndResolvesTheCurvePointers) {
         ease_x = gMenuEaseX;
         cell_word = MenuLib_GetCellWord(0, 0x0001, 5);
         eased[0] = MenuLib_EaseCurve(0.5f);  // square
-        eased[1] = MenuLib_EaseX(0.5f);      // sine
-        eased[2] = MenuLib_EaseY(0.5f);      // one minus cosine
-        eased[3] = MenuLib_Ease(4, 0.5f);    // cube
+        eased[1] = Menu_EaseA(0.5f);      // sine
+        eased[2] = Menu_EaseB(0.5f);      // one minus cosine
+        eased[3] = MenuLib_Ease4(0.5f);    // cube
         gMenuEaseCurves[1] = 0x81600404;     // no host code there
         ::testing::internal::CaptureStderr();
-        eased[4] = MenuLib_Ease(1, 0.3f);
-        MenuLib_Ease(1, 0.6f);
+        eased[4] = MenuLib_Ease1(0.3f);
+        MenuLib_Ease1(0.6f);
         log = ::testing::internal::GetCapturedStderr();
     }));
     ASSERT_TRUE(loaded);

@@ -411,15 +411,15 @@ TEST_F(MenuLibrary, CurvesAndTheLibrarysPointers) {
     gMenuEaseX = 0x81600200;
     for (int i = 0; i < 5; i++) gMenuEaseCurves[i] = 0x81600100u + 0x100u * uint32_t(i + 2);
     EXPECT_FLOAT_EQ(MenuLib_EaseCurve(0.5f), 0.25f);
-    EXPECT_NEAR(MenuLib_EaseX(0.5f), 0.70710677f, 1e-6f);
-    EXPECT_NEAR(MenuLib_EaseY(0.5f), 0.29289323f, 1e-6f);
-    EXPECT_FLOAT_EQ(MenuLib_Ease(4, 0.5f), 0.125f);
+    EXPECT_NEAR(Menu_EaseA(0.5f), 0.70710677f, 1e-6f);
+    EXPECT_NEAR(Menu_EaseB(0.5f), 0.29289323f, 1e-6f);
+    EXPECT_FLOAT_EQ(MenuLib_Ease4(0.5f), 0.125f);
 
     // An address without a host routine is never called: linear, with one line for it.
     ::testing::internal::CaptureStderr();
     gMenuEaseX = 0x81600104;
-    EXPECT_FLOAT_EQ(MenuLib_EaseX(0.25f), 0.25f);
-    EXPECT_FLOAT_EQ(MenuLib_EaseX(2.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Menu_EaseA(0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(Menu_EaseA(2.0f), 1.0f);
     const std::string text = ::testing::internal::GetCapturedStderr();
     const std::string line = "[menu] no easing routine at 0x81600104";
     EXPECT_NE(text.find(line), std::string::npos);

@@ -71,7 +71,7 @@ TEST_F(BriefingRun, ROpensTheRuleViewerOnlyOnceTypedAndAEnds) {
         // Preset 11, which the viewer is opened on (the image's presets are empty).
         static RulesRecord rules;
         rules = {};
-        CustomRules_SetDefaults(&rules);
+        RuleEditor_SetDefaults(&rules);
         gRulesPresets[11].rules = &rules;
         Testing::PlayPadScript(Testing::Presses({
             {20, R_TRIG},      // still sliding in: not taken

@@ -4,7 +4,7 @@
 //            the cursor's corner marks on the second), settled for 60 frames, then held half way
 //            through the fade of its first phase;
 //   clock    the clock (fragment5) on host-built widgets at 3:30:00;
-//   relearn  the castle flow's relearn step (Mode_RunCastleRelearnScene) over a party from the
+//   relearn  the castle flow's relearn step (Mode_RunMoveViewer) over a party from the
 //            cartridge in Transfer Pak slot 0: the program has no cartridge layer, so the slot's
 //            reads are wrapped here (the link gives --wrap for them), and the relearn screen's
 //            entry is wrapped to print the request's result.
@@ -231,7 +231,7 @@ void RunRelearn() {
             e->parties[0][i].unused[0] = 1;  // from the cartridge in slot 0
         }
     }
-    Mode_RunCastleRelearnScene();
+    Mode_RunMoveViewer();
     std::fprintf(stderr, "[widgetsdemo] relearn step done\n");
     for (;;) {
         GfxTask_WaitFrames(1);
