@@ -275,8 +275,8 @@ void Move(DivisionCard* card, int32_t length, int16_t end_state) {
     card->counter++;
     if (card->counter < length) {
         const float t = float(card->counter) / float(length);
-        const float ex = MenuLib_EaseX(t);
-        const float ey = MenuLib_EaseY(t);
+        const float ex = Menu_EaseA(t);
+        const float ey = Menu_EaseB(t);
         if (card->state == kCardFlyingIn) {
             card->offset[0] = RoundHalfAway(card->start[0] * (1.0f - ex));
             card->offset[1] = RoundHalfAway(card->start[1] * (1.0f - ey));

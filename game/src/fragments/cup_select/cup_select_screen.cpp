@@ -38,7 +38,7 @@ void LoadPicture(CupSelectState* s, int32_t cup) {
     s->cup_background_loaded = true;
 }
 
-void DrawFrame(CupSelectState* s) {
+void CupSelect_DrawFrame(CupSelectState* s) {
     Screen_BeginDraw();
     if (s->wipe.state == kWipeCovered) {
         if (s->cup_picture != nullptr) {
@@ -178,7 +178,7 @@ int32_t CupSelect_RunScreen(CupSelectState* s, uint32_t last_choice, bool first_
         s->pressed = Input_Pressed(0);
         s->repeat = Input_Repeated(0);
         CupSelect_UpdateFrame(s);
-        DrawFrame(s);
+        CupSelect_DrawFrame(s);
         state = CupSelect_Step(s, state, first_time);
     }
     Screen_WaitGfxReady();

@@ -72,7 +72,7 @@ float Fraction(const BoxList* list) {
         return 0.0f;
     }
     const float f = std::clamp(float(list->offset) / float(list->target), 0.0f, 1.0f);
-    const float eased = MenuLib_Ease(0, f);
+    const float eased = MenuLib_Ease0(f);
     return list->target < 0 ? -eased : eased;
 }
 
@@ -393,7 +393,7 @@ void BoxList_Update(BoxList* list, MenuRectList* lists) {
     const ScreenRect place = BoxList_Place(list);
     const int32_t x = place.x;
     const int32_t y = place.y;
-    const float s = MenuLib_Ease(4, (kOpen - list->open) / kOpen);
+    const float s = MenuLib_Ease4((kOpen - list->open) / kOpen);
     const int32_t n = list->wide == 0 ? 39 : 0;
     const bool animating = list->state >= kBoxListSliding && list->state <= kBoxListNudgeRow;
     if (list->open >= kOpen && (list->state == kBoxListInput || animating)) {
@@ -433,7 +433,7 @@ ScreenRect BoxList_Place(const BoxList* list) {
         closed = *MenuLib_GetStyleEntry(8);
     }
     ScreenRect r;
-    MenuLib_LerpRect(&r, &closed, MenuLib_GetStyleEntry(3), MenuLib_Ease(2, list->open / kOpen));
+    MenuLib_LerpRect(&r, &closed, MenuLib_GetStyleEntry(3), MenuLib_Ease2(list->open / kOpen));
     return r;
 }
 
@@ -490,7 +490,7 @@ void BoxList_Draw(BoxList* list, const MenuRectList* lists) {
     const ScreenRect place = BoxList_Place(list);
     const int32_t x = place.x;
     const int32_t y = place.y;
-    const float s = MenuLib_Ease(4, (kOpen - list->open) / kOpen);
+    const float s = MenuLib_Ease4((kOpen - list->open) / kOpen);
     const int32_t n = list->wide == 0 ? 39 : 0;
     const int32_t tabs_width = list->wide != 0 ? 452 : 376;
     const void* background = EntrySelect_Background(list->screen);

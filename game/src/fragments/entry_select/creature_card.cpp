@@ -99,7 +99,7 @@ ScreenRect OptionsWindow(const CreatureCard* c) {
     const ScreenRect from{int16_t(c->x + 474), int16_t(c->y + (menu ? 73 : 24)), 0, 0};
     ScreenRect to{int16_t(c->x + 401), c->y, 147, int16_t(menu ? 146 : 49)};
     if (menu) {
-        to.height = int16_t(to.height + int32_t(53.0f * MenuLib_Ease(4, std::min(c->detail / kDetail, 1.0f))));
+        to.height = int16_t(to.height + int32_t(53.0f * MenuLib_Ease4(std::min(c->detail / kDetail, 1.0f))));
     }
     ScreenRect r;
     MenuLib_LerpRect(&r, &from, &to, std::min(c->open, 1.0f));
@@ -419,7 +419,7 @@ ScreenRect CreatureCard_Place(const CreatureCard* c) {
     }
     const ScreenRect& from = c->state == kCardClosing && c->option == 0 ? c->target : c->source;
     ScreenRect r;
-    MenuLib_LerpRect(&r, &from, &full, MenuLib_Ease(4, c->open));
+    MenuLib_LerpRect(&r, &from, &full, MenuLib_Ease4(c->open));
     return r;
 }
 
@@ -519,7 +519,7 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
     if (marked(Key(c) + 2)) {
         // The picture window grows about its middle as the card opens.
         const float amount = std::min(c->open, 1.0f);
-        const float a = MenuLib_Ease(3, amount), b = MenuLib_Ease(4, amount);
+        const float a = MenuLib_Ease3(amount), b = MenuLib_Ease4(amount);
         const uint32_t blue = 0x6496FFFFu;
         MenuLib_DrawGradientQuad(int32_t(float(x + 27) + 36.5f * (1.0f - a)), int32_t(float(y + 37) + 36.5f * (1.0f - b)),
                                  int32_t(73.0f * a), int32_t(73.0f * b), 0, blue, blue);
@@ -537,7 +537,7 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         MenuLib_DrawFilledWindow(w.x, w.y, w.width, w.height);
         if (c->mode == 0 || c->mode == 1) {
             const int32_t l =
-                c->state >= kCardDetailOpening ? int32_t(28.0f * MenuLib_Ease(3, std::min(c->detail / kDetail, 1.0f))) : 0;
+                c->state >= kCardDetailOpening ? int32_t(28.0f * MenuLib_Ease3(std::min(c->detail / kDetail, 1.0f))) : 0;
             DrawIcon(x + 415, y + 108 + l, 2, 0xFFFFFFFFu);
             DrawIcon(x + 415, y + 162, 1, 0xFFFFFFFFu);
             Text_Begin();
@@ -569,8 +569,8 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
     }
     if (shown && c->state >= kCardDetailOpening && marked(Key(c) + 4) && c->move_cursor != 255) {
         const float f = std::min(c->detail / kDetail, 1.0f);
-        const int32_t w = int32_t(302.0f * MenuLib_Ease(3, f));
-        const int32_t h = int32_t(135.0f * MenuLib_Ease(4, f));
+        const int32_t w = int32_t(302.0f * MenuLib_Ease3(f));
+        const int32_t h = int32_t(135.0f * MenuLib_Ease4(f));
         MenuLib_DrawMoveInfoWindow(x + 246 + (302 - w) / 2, y + (135 - h) / 2, w, h, CreatureCard_Move(c, c->move_cursor));
     }
 }

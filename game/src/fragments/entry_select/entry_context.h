@@ -23,9 +23,9 @@ const void* EntrySelect_Background(const EntrySelectContext* c);
 // The picture of empty cells in registration mode.
 const void* EntrySelect_Placeholder(const EntrySelectContext* c);
 // The current participant's controller: its map byte when 0-3, else 0.
-int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c);
+int32_t TeamSelect_GetCurrentPad(const EntrySelectContext* c);
 // The number of teams in the entry's team box (0-10); 0 without a box.
-int32_t EntrySelect_CountBoxTeams(const EntrySelectContext* c);
+int32_t TeamSelect_CountBoxTeams(const EntrySelectContext* c);
 // Stores the team (members' flag bit 1 cleared), the third-edition flag, name and trainer id in
 // the entry's team box at its first free slot, seals and writes the banks: 1 when stored and
 // written, 0 without a box, with the box full, or when the box's bank failed to write.

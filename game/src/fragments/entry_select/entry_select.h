@@ -57,15 +57,15 @@ struct MenuRectList;
 uint32_t fragment14(uint64_t unused, uint64_t entry);
 // The background picture's file: 23 in rules mode 14, else the rules' picture; in mode 6 the
 // room's group 0-2 gives 26, 27 or 13; kind 5 gives 46 and kind 4 gives 14 over all of these.
-int32_t EntrySelect_GetBackground(const EntrySetup* setup);
-void EntrySelect_SetFillColourForRoom(const EntrySetup* setup);
-void EntrySelect_AddBackgroundRects(MenuRectList* lists);
-void EntrySelect_DrawBackground(const MenuRectList* lists, const void* picture);
+int32_t TeamSelect_GetBackground(const EntrySetup* setup);
+void TeamSelect_SetFillColourForRoom(const EntrySetup* setup);
+void TeamSelect_AddBackgroundRects(MenuRectList* lists);
+void TeamSelect_DrawBackground(const MenuRectList* lists, const void* picture);
 // The exit's steps: 0 until the screen is clear; 1 on the outcome (a fade out, the balloons
 // closed, a countdown of 5); 3 counts down (six frames); 2 waits for black (own screen only); 4 done.
-int32_t EntrySelect_StepExit(int32_t step);
-void EntrySelect_LoadRentals();
-void EntrySelect_RunLoop();
+int32_t TeamSelect_StepExit(int32_t step);
+void TeamSelect_LoadRentals();
+void TeamSelect_RunLoop();
 
 // ---- The screen's record and its states ----
 

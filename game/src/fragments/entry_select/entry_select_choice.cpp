@@ -213,7 +213,7 @@ void EntrySelect_ChoiceDraw(ChoiceWindow* w, const MenuRectList* lists) {
         return;
     }
     const float f = std::clamp(w->open / kChoiceOpenAmount, 0.0f, 1.0f);
-    const int16_t opened = int16_t(MenuLib_EaseY(f) * float(w->height));
+    const int16_t opened = int16_t(Menu_EaseB(f) * float(w->height));
     ScreenRect r{w->x, int16_t(w->y + (w->height - opened) / 2), w->width, opened};
     MenuLib_CollapseTinyRect(&r);
     MenuLib_DrawWindowFrame(r.x, r.y, r.width, r.height);

@@ -56,7 +56,7 @@ bool DarkRoom(const EntrySetup* setup) {
 
 }  // namespace
 
-int32_t EntrySelect_GetBackground(const EntrySetup* setup) {
+int32_t TeamSelect_GetBackground(const EntrySetup* setup) {
     int32_t n = 0;
     if (RulesMode(setup) == 14) {
         n = 23;
@@ -70,19 +70,19 @@ int32_t EntrySelect_GetBackground(const EntrySetup* setup) {
     return setup->kind == 5 ? 46 : setup->kind == 4 ? 14 : n;
 }
 
-void EntrySelect_SetFillColourForRoom(const EntrySetup* setup) {
+void TeamSelect_SetFillColourForRoom(const EntrySetup* setup) {
     if (DarkRoom(setup)) {
         Screen_SetFillColor(1);
     }
 }
 
-void EntrySelect_AddBackgroundRects(MenuRectList* lists) {
+void TeamSelect_AddBackgroundRects(MenuRectList* lists) {
     MenuLib_AddRect(lists, kBackgroundKey, 0, 0, 0, 640, 480);
     MenuLib_AddRect(lists, kBackgroundKey + 2, 0, 0, 240, 640, 240);
     MenuLib_AddRect(lists, kBackgroundKey + 1, 1, 0, 0, 640, 70);
 }
 
-void EntrySelect_DrawBackground(const MenuRectList* lists, const void* picture) {
+void TeamSelect_DrawBackground(const MenuRectList* lists, const void* picture) {
     const auto* pixels = static_cast<const uint16_t*>(picture);
     if (MenuLib_IsRectMarked(lists, kBackgroundKey) != 0) {
         if (pixels != nullptr) {
@@ -102,7 +102,7 @@ void EntrySelect_DrawBackground(const MenuRectList* lists, const void* picture) 
     }
 }
 
-int32_t EntrySelect_StepExit(int32_t step) {
+int32_t TeamSelect_StepExit(int32_t step) {
     switch (step) {
         case 0: return Screen_GetFadeState() == 0 ? 1 : 0;
         case 1: {
@@ -115,7 +115,7 @@ int32_t EntrySelect_StepExit(int32_t step) {
             Balloon_StartClose(1);
             g.countdown = 5;
             if (outcome == 1) {
-                EntrySelect_SetFillColourForRoom(g.setup);
+                TeamSelect_SetFillColourForRoom(g.setup);
                 Screen_FadeOut(5);
                 g.backed_out = false;
             } else {
@@ -132,7 +132,7 @@ int32_t EntrySelect_StepExit(int32_t step) {
     }
 }
 
-void EntrySelect_LoadRentals() {
+void TeamSelect_LoadRentals() {
     Input_ResetRepeatTiming();
     for (char* name : g.setup->names) {
         std::memset(name, 0, sizeof(g.setup->names[0]));
@@ -150,7 +150,7 @@ void EntrySelect_LoadRentals() {
     Music_Play(27);
 }
 
-void EntrySelect_RunLoop() {
+void TeamSelect_RunLoop() {
     if (Screen_GetFadeState() != 0) {
         Screen_PresentBlankFrames(2);
         Screen_FadeIn(1);
@@ -162,7 +162,7 @@ void EntrySelect_RunLoop() {
         func_816018CC(1);
         if (g.rects != nullptr) {
             MenuLib_SwapRectLists(g.rects);
-            EntrySelect_AddBackgroundRects(g.rects);
+            TeamSelect_AddBackgroundRects(g.rects);
         }
         Balloon_Update();
         EntrySelect_UpdateState(&gScreen, frame);
@@ -171,11 +171,11 @@ void EntrySelect_RunLoop() {
         }
         Screen_BeginDraw();
         if (g.rects != nullptr) {
-            EntrySelect_DrawBackground(g.rects, g.background);
+            TeamSelect_DrawBackground(g.rects, g.background);
         }
         EntrySelect_DrawState(&gScreen, frame);
         Screen_PresentFrame();
-        step = EntrySelect_StepExit(step);
+        step = TeamSelect_StepExit(step);
         frame++;
     }
 }
@@ -194,7 +194,7 @@ uint32_t fragment14(uint64_t, uint64_t entry) {
         g.own_screen = g.screen != nullptr;
     }
     Archive_OpenCommon(15);
-    g.background = Archive_GetRomt8File(EntrySelect_GetBackground(g.setup));
+    g.background = Archive_GetRomt8File(TeamSelect_GetBackground(g.setup));
     Text_CreatePrinter(28, 0);
     for (int32_t file : {15, 7, 23}) {
         Msg_LoadFile(file);
@@ -203,13 +203,13 @@ uint32_t fragment14(uint64_t, uint64_t entry) {
         Sprite_LoadFile(file);
     }
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    EntrySelect_LoadRentals();
+    TeamSelect_LoadRentals();
     if (g.own_screen) {
         Screen_Open(g.screen);
     } else {
         Screen_EmitSegments();
     }
-    EntrySelect_RunLoop();
+    TeamSelect_RunLoop();
     EntrySelect_Close(&gScreen);
     if (g.own_screen) {
         Screen_Close();

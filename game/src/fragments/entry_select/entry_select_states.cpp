@@ -454,7 +454,7 @@ const void* EntrySelect_Placeholder(const EntrySelectContext* c) {
     return c != nullptr ? c->picture : nullptr;
 }
 
-int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c) {
+int32_t TeamSelect_GetCurrentPad(const EntrySelectContext* c) {
     if (c == nullptr || c->setup == nullptr || c->participant < 0 || c->participant > 3) {
         return 0;
     }
@@ -463,7 +463,7 @@ int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c) {
 }
 
 
-int32_t EntrySelect_CountBoxTeams(const EntrySelectContext* c) {
+int32_t TeamSelect_CountBoxTeams(const EntrySelectContext* c) {
     if (c == nullptr || c->setup == nullptr || int8_t(c->setup->unused) < 0) {
         return 0;
     }

@@ -22,8 +22,8 @@ bool Last(const EntrySelectContext* c) {
 void StartSource(EntrySelectContext* c, int32_t initial, int32_t first_time, int32_t registering) {
     const int32_t p = c->participant;
     const int32_t controller = p >= 0 && p <= 3 ? c->setup->map[p] : 0;
-    SourcePicker_Start(&c->source, EntrySelect_GetCurrentPad(c), initial, controller, p < 0 ? 0 : p, first_time,
-                       &c->place, MenuLib_GetStyleEntry(7), registering, EntrySelect_CountBoxTeams(c));
+    SourcePicker_Start(&c->source, TeamSelect_GetCurrentPad(c), initial, controller, p < 0 ? 0 : p, first_time,
+                       &c->place, MenuLib_GetStyleEntry(7), registering, TeamSelect_CountBoxTeams(c));
 }
 
 bool SourceResult(EntrySelectContext* c, int32_t* result) {
@@ -65,7 +65,7 @@ void EntrySelect_DrawSourceMenu(EntrySelectContext* c) {
 }
 
 void EntrySelect_OpenStorageDialog(EntrySelectContext* c) {
-    RegMenu_Init(&c->reg_menu, c, EntrySelect_GetCurrentPad(c));
+    RegMenu_Init(&c->reg_menu, c, TeamSelect_GetCurrentPad(c));
     RegMenu_Open(&c->reg_menu, &c->place);
 }
 
@@ -86,7 +86,7 @@ void EntrySelect_DrawStorageDialog(EntrySelectContext* c) {
 }
 
 void EntrySelect_OpenBoxTeamList(EntrySelectContext* c, int32_t start) {
-    TeamList_Open(&c->team_list, c, EntrySelect_GetCurrentPad(c), start);
+    TeamList_Open(&c->team_list, c, TeamSelect_GetCurrentPad(c), start);
     TeamList_Start(&c->team_list, &c->place, 0, Last(c));
 }
 
@@ -104,7 +104,7 @@ bool EntrySelect_BoxTeamListResult(EntrySelectContext* c, int32_t* result) {
 }
 
 void EntrySelect_OpenBoxList(EntrySelectContext* c, int32_t mode) {
-    TeamList_Open(&c->team_list, c, EntrySelect_GetCurrentPad(c), 0);
+    TeamList_Open(&c->team_list, c, TeamSelect_GetCurrentPad(c), 0);
     TeamList_Start(&c->team_list, &c->place, mode, 0);
 }
 
@@ -121,7 +121,7 @@ void EntrySelect_DrawBoxLists(EntrySelectContext* c) {
 // controller and closes into the cell it grew from.
 void CreatureCard_Open(EntrySelectContext* c, int32_t mode, const MemberEntry* entry, const uint32_t* blocked,
                        const ScreenRect* from, int32_t sound) {
-    CreatureCard_OpenOn(&c->card, EntrySelect_GetCurrentPad(c), const_cast<MemberEntry*>(entry), mode, blocked, from,
+    CreatureCard_OpenOn(&c->card, TeamSelect_GetCurrentPad(c), const_cast<MemberEntry*>(entry), mode, blocked, from,
                         from, sound);
 }
 
@@ -155,8 +155,8 @@ void TeamBuilding_Open(EntrySelectContext* c, int32_t source, int32_t last_prese
     if (slot <= 3) {
         MenuLib_AddCartItems(items, slot, true);
     }
-    ItemPicker_Init(&c->item_picker, 155, 225, EntrySelect_GetCurrentPad(c), items);
-    BoxList_Init(&c->box_list, c, setup->rules, EntrySelect_GetCurrentPad(c), slot, c->rentals);
+    ItemPicker_Init(&c->item_picker, 155, 225, TeamSelect_GetCurrentPad(c), items);
+    BoxList_Init(&c->box_list, c, setup->rules, TeamSelect_GetCurrentPad(c), slot, c->rentals);
     const bool bit = c->third_edition != 0 && slot <= 3;
     if (p >= 0 && p <= 3 && registering == 0) {
         setup->entry_mask = uint8_t(bit ? setup->entry_mask | (1u << p) : setup->entry_mask & ~(1u << p));

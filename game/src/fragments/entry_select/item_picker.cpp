@@ -60,8 +60,8 @@ float Size(const ItemPicker* p) {
 }
 
 ScreenRect Grown(int32_t x, int32_t y, int32_t w, int32_t h, float f) {
-    const int32_t gw = int32_t(float(w) * MenuLib_Ease(3, f));
-    const int32_t gh = int32_t(float(h) * MenuLib_Ease(4, f));
+    const int32_t gw = int32_t(float(w) * MenuLib_Ease3(f));
+    const int32_t gh = int32_t(float(h) * MenuLib_Ease4(f));
     return ScreenRect{int16_t(x + (w - gw) / 2), int16_t(y + (h - gh) / 2), int16_t(gw), int16_t(gh)};
 }
 

@@ -77,7 +77,7 @@ void RegMenu_Open(RegMenu* m, const ScreenRect* place) {
 void RegMenu_HandleInput(RegMenu* m, uint16_t buttons) {
     m->open = kOpen;
     if ((buttons & 0x8000) != 0) {
-        if (m->cursor == 0 && EntrySelect_CountBoxTeams(m->screen) > 9) {
+        if (m->cursor == 0 && TeamSelect_CountBoxTeams(m->screen) > 9) {
             Sound_PlayEventEffect(5);
             m->state = kRegMenuBoxFull;
             return;

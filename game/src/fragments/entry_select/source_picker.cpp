@@ -32,7 +32,7 @@ const SourcePlace kPlaces[kSourcePlaces] = {
 
 const uint8_t kParticipantTabs[4][3] = {{140, 140, 255}, {60, 210, 90}, {255, 100, 70}, {255, 240, 0}};
 
-void ReportMove(const SourcePicker* s, bool opening) {
+void SourcePicker_ReportMove(const SourcePicker* s, bool opening) {
     SourcePicker a = *s;
     a.open = 0.0f;
     SourcePicker b = *s;
@@ -220,7 +220,7 @@ void SourcePicker_Start(SourcePicker* s, int32_t port, int32_t initial, int32_t 
         s->open = 0.0f;
     }
     s->state = kSourceOpening;
-    ReportMove(s, true);
+    SourcePicker_ReportMove(s, true);
 }
 
 void SourcePicker_Close(SourcePicker* s) {
@@ -228,7 +228,7 @@ void SourcePicker_Close(SourcePicker* s) {
         s->open = 0.0f;
     }
     s->state = kSourceClosing;
-    ReportMove(s, false);
+    SourcePicker_ReportMove(s, false);
 }
 
 int32_t SourcePicker_GetResult(const SourcePicker* s) {
@@ -271,10 +271,10 @@ void SourcePicker_HandleInput(SourcePicker* s, uint16_t pressed, uint16_t button
         }
         Sound_PlayEventEffect(143);
         s->state = kSourceClosing;
-        ReportMove(s, false);
+        SourcePicker_ReportMove(s, false);
     } else if ((buttons & 0x4000) != 0) {
         s->state = kSourceClosing;
-        ReportMove(s, false);
+        SourcePicker_ReportMove(s, false);
         s->cursor = -1;
         Sound_PlayEventEffect(3);
     }
@@ -350,7 +350,7 @@ ScreenRect SourcePicker_Place(const SourcePicker* s) {
         }
     }
     ScreenRect r;
-    MenuLib_LerpRect(&r, &closed, MenuLib_GetStyleEntry(0), MenuLib_Ease(1, s->open / kOpen));
+    MenuLib_LerpRect(&r, &closed, MenuLib_GetStyleEntry(0), MenuLib_Ease1(s->open / kOpen));
     return r;
 }
 
@@ -366,11 +366,11 @@ void SourcePicker_Draw(SourcePicker* s, const MenuRectList* lists) {
         if (slides) {
             const ScreenRect out = s->state >= kSourceClosing ? ScreenRect{640, 91, 473, 61}
                                                               : ScreenRect{-473, 91, 473, 61};
-            MenuLib_LerpRect(&bar, &out, &bar, MenuLib_Ease(2, f));
+            MenuLib_LerpRect(&bar, &out, &bar, MenuLib_Ease2(f));
         } else {
             const ScreenRect panel{85, 91, 473, 143};
             const ScreenRect thin{85, 91, 473, 61};
-            MenuLib_LerpRect(&bar, &panel, &thin, MenuLib_Ease(4, (s->open - 9.0f) / 7.0f));
+            MenuLib_LerpRect(&bar, &panel, &thin, MenuLib_Ease4((s->open - 9.0f) / 7.0f));
         }
         if (s->background != nullptr) {
             MenuLib_DrawBackgroundRect(static_cast<const uint16_t*>(s->background), 0, bar.y - 17, 640, 17);
@@ -390,7 +390,7 @@ void SourcePicker_Draw(SourcePicker* s, const MenuRectList* lists) {
         }
         Text_Begin();
         Text_SetFont(16, 0);
-        Text_SetColor(255, 255, 255, int32_t(255.0f * MenuLib_Ease(2, f)));
+        Text_SetColor(255, 255, 255, int32_t(255.0f * MenuLib_Ease2(f)));
         Text_DrawAlignedFormat(bar.x + 235, bar.y + 17, 1, "%s", Text(15, s->registering != 0 ? 52 : 51));
         Text_End();
     }
@@ -400,7 +400,7 @@ void SourcePicker_Draw(SourcePicker* s, const MenuRectList* lists) {
     }
     const ScreenRect p = SourcePicker_Place(s);
     MenuLib_DrawFilledWindow(p.x, p.y, p.width, p.height);
-    const float eased = MenuLib_Ease(1, f);
+    const float eased = MenuLib_Ease1(f);
     const float alpha = eased > 0.9f ? (eased - 0.9f) * 10.0f : 0.0f;
     for (int32_t place = 0; place < kSourcePlaces; place++) {
         if (!SourcePicker_IsValid(s, place)) {

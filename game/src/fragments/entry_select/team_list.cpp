@@ -30,7 +30,7 @@ int32_t TeamBox(const TeamList* l) {
 
 // The teams the list may show: the box's count, never above its ten slots.
 int32_t Teams(const TeamList* l) {
-    return std::min(EntrySelect_CountBoxTeams(l->screen), 10);
+    return std::min(TeamSelect_CountBoxTeams(l->screen), 10);
 }
 
 TeamPanel* RowAt(const TeamList* l, int32_t k) {
@@ -235,6 +235,25 @@ void TeamList_HandleInput(TeamList* l, uint16_t buttons) {
     }
 }
 
+namespace {
+
+// One team down: the old top row's buffer takes the new bottom row.
+void TeamList_ScrollDown(TeamList* l) {
+    TeamPanel* old_top = l->top;
+    l->top = l->top->next;
+    l->top_team++;
+    TeamList_LoadRow(l, old_top, l->top_team + 2);
+}
+
+// One team up: the ring's previous buffer takes the new top row.
+void TeamList_ScrollUp(TeamList* l) {
+    l->top = l->top->previous;
+    l->top_team--;
+    TeamList_LoadRow(l, l->top, l->top_team);
+}
+
+}  // namespace
+
 void TeamList_FollowScroll(TeamList* l) {
     const int32_t whole = std::clamp(int32_t(l->eased_scroll), 0, kTeamListTopMax);
     if (std::abs(whole - l->top_team) >= 3) {
@@ -243,15 +262,10 @@ void TeamList_FollowScroll(TeamList* l) {
         return;
     }
     while (l->top_team < whole) {
-        TeamPanel* old_top = l->top;
-        l->top = l->top->next;
-        l->top_team++;
-        TeamList_LoadRow(l, old_top, l->top_team + 2);
+        TeamList_ScrollDown(l);
     }
     while (l->top_team > whole) {
-        l->top = l->top->previous;
-        l->top_team--;
-        TeamList_LoadRow(l, l->top, l->top_team);
+        TeamList_ScrollUp(l);
     }
 }
 
@@ -372,14 +386,14 @@ void TeamList_Update(TeamList* l, MenuRectList* lists) {
 ScreenRect TeamList_Place(const TeamList* l) {
     ScreenRect r;
     if (l->preview > 0.0f) {
-        MenuLib_LerpRect(&r, MenuLib_GetStyleEntry(1), MenuLib_GetStyleEntry(6), MenuLib_Ease(4, l->preview / kOpen));
+        MenuLib_LerpRect(&r, MenuLib_GetStyleEntry(1), MenuLib_GetStyleEntry(6), MenuLib_Ease4(l->preview / kOpen));
         return r;
     }
     ScreenRect from = l->start;
     if ((l->state == kTeamListClosing || l->state == kTeamListClosed) && l->mode == 0 && l->cancelled == 0) {
         from = *MenuLib_GetStyleEntry(l->last != 0 ? 10 : 3);
     }
-    MenuLib_LerpRect(&r, &from, MenuLib_GetStyleEntry(1), MenuLib_Ease(2, l->open / kOpen));
+    MenuLib_LerpRect(&r, &from, MenuLib_GetStyleEntry(1), MenuLib_Ease2(l->open / kOpen));
     return r;
 }
 
@@ -397,8 +411,8 @@ void TeamList_Draw(TeamList* l, const MenuRectList* lists) {
         return;
     }
     const ScreenRect p = TeamList_Place(l);
-    const float open_f = MenuLib_Ease(2, l->open / kOpen);
-    const float preview_f = MenuLib_Ease(4, l->preview / kOpen);
+    const float open_f = MenuLib_Ease2(l->open / kOpen);
+    const float preview_f = MenuLib_Ease4(l->preview / kOpen);
     MenuLib_DrawFilledWindow(p.x, p.y, p.width, p.height);
     const float b = l->preview > 0.0f ? 30.0f * (1.0f - preview_f) : 30.0f * open_f;
     const int32_t bar_y = p.y + 7 + int32_t(b);
@@ -419,7 +433,7 @@ void TeamList_Draw(TeamList* l, const MenuRectList* lists) {
         }
         float row_f = f;
         if (l->state == kTeamListDeleteAnim && is_cursor) {
-            row_f = 1.0f - MenuLib_Ease(2, l->delete_anim / kOpen);
+            row_f = 1.0f - MenuLib_Ease2(l->delete_anim / kOpen);
         }
         int32_t x = kRowX + int32_t((1.0f - row_f) * float(right - kRowX));
         float y = 128.0f + float(kRowStep) * (float(k) - frac);
@@ -427,7 +441,7 @@ void TeamList_Draw(TeamList* l, const MenuRectList* lists) {
             y += (101.0f - y) * preview_f;
         }
         if (l->state == kTeamListDeleteAnim && k > l->row) {
-            y -= float(kRowStep) * MenuLib_Ease(1, l->delete_anim / kOpen);
+            y -= float(kRowStep) * MenuLib_Ease1(l->delete_anim / kOpen);
         }
         if (l->state == kTeamListClosing && l->mode == 0 && l->cancelled == 0 && is_cursor) {
             x = kRowX;

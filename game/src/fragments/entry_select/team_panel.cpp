@@ -217,7 +217,7 @@ uint32_t Key(const TeamPanel* p) {
 void TeamPanel_Init(TeamPanel* p, EntrySelectContext* screen, const char* name, int32_t trainer_id,
                     const EntryMember* team, uint8_t* colour) {
     p->screen = screen;
-    MenuLib_ResetPartyPanel(&p->party, screen != nullptr ? EntrySelect_GetCurrentPad(screen) : 0, colour);
+    MenuLib_ResetPartyPanel(&p->party, screen != nullptr ? TeamSelect_GetCurrentPad(screen) : 0, colour);
     std::snprintf(p->party.name, sizeof p->party.name, "%s", name != nullptr ? name : "");
     p->party.trainer_id = int16_t(trainer_id);
     for (int32_t k = 0; k < 6; k++) {
@@ -452,11 +452,11 @@ ScreenRect PlaceAt(const TeamPanel* p, float open) {
     if (p->state == kTeamPanelShuffle) {
         const float s = p->shuffle;
         const float start = s < 0.5f ? 640.0f : -float(kTeamPanelWidth);
-        const float f = s < 0.5f ? MenuLib_Ease(2, 2.0f * (0.5f - s)) : MenuLib_Ease(2, 2.0f * (s - 0.5f));
+        const float f = s < 0.5f ? MenuLib_Ease2(2.0f * (0.5f - s)) : MenuLib_Ease2(2.0f * (s - 0.5f));
         r.x = int16_t(start + (float(kTeamPanelX) - start) * f);
     } else if (p->slide != 0 && Filled(p->party.members[0]) &&
                (p->state == kTeamPanelHidden || p->state == kTeamPanelClosing)) {
-        r.y = int16_t(-143.0f + 234.0f * MenuLib_Ease(2, open / kTeamPanelOpen));
+        r.y = int16_t(-143.0f + 234.0f * MenuLib_Ease2(open / kTeamPanelOpen));
     }
     return r;
 }

@@ -43,10 +43,10 @@ extern CastleScreenState gCastleScreen;
 constexpr int32_t kCastleDone = 9;
 
 // The entry's answer for a result word: -2 100, other negatives 0, else result + 1.
-uint32_t Castle_Result(int16_t result);
+uint32_t Castle_GetResult(int16_t result);
 // The argument's view and the cursor of that view after a room screen; in view 1 a row that
 // opens another view stores the row before it (0 for rows 0 and 1).
-void Castle_StoreChoice(CastleArgument* argument, int16_t view, int16_t row, int16_t row_next_view);
+void Castle_SaveCursor(CastleArgument* argument, int16_t view, int16_t row, int16_t row_next_view);
 // One state of the room screen; returns the next. from_rules: the screen follows the rule viewer.
 int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules);
 // The blink level of a mark at t (frames) for timings (in, hold, out, off); sets *first_hold on

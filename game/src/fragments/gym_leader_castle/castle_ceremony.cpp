@@ -68,13 +68,13 @@ CastleCeremonyTree* TreeOf(UiNode* node) {
     return &gCastle.ceremony_trees[node->value != 0 ? 1 : 0];
 }
 
-void AnchorCallback(int32_t event, UiNode* node) {
+void Castle_CeremonyAnchorCallback(int32_t event, UiNode* node) {
     if (event == 0) {
         TreeOf(node)->anchor = node;
     }
 }
 
-void BandCallback(int32_t event, UiNode* node) {
+void Castle_CeremonyBandCallback(int32_t event, UiNode* node) {
     CastleCeremonyTree* t = TreeOf(node);
     if (event == 0) {
         t->band = node;
@@ -85,7 +85,7 @@ void BandCallback(int32_t event, UiNode* node) {
     }
 }
 
-void BandFillCallback(int32_t event, UiNode* node) {
+void Castle_CeremonyBandFillCallback(int32_t event, UiNode* node) {
     auto* fill = reinterpret_cast<UiImageNode*>(Castle_NodeAs(node, kUiImage, 114));
     if (fill == nullptr) {
         return;
@@ -115,7 +115,7 @@ void BandFillCallback(int32_t event, UiNode* node) {
     }
 }
 
-void EmblemCallback(int32_t event, UiNode* node) {
+void Castle_CeremonyEmblemCallback(int32_t event, UiNode* node) {
     auto* emblem = reinterpret_cast<UiImageNode*>(Castle_NodeAs(node, kUiImage, 157));
     if (emblem == nullptr) {
         return;
@@ -136,7 +136,7 @@ void EmblemCallback(int32_t event, UiNode* node) {
     Castle_DrawTintedSprite(node->x, node->y, Sprite_Get(emblem->file, emblem->number), emblem->prim, emblem->env);
 }
 
-void WindowCallback(int32_t event, UiNode* node) {
+void Castle_CeremonyWindowCallback(int32_t event, UiNode* node) {
     auto* window = reinterpret_cast<UiPanelNode*>(Castle_NodeAs(node, kUiPanel, 184));
     if (window == nullptr) {
         return;
@@ -167,7 +167,7 @@ void WindowCallback(int32_t event, UiNode* node) {
     node->x = int16_t((t->window_width - c.window_width) / 2 + t->window_x);
 }
 
-void ContentCallback(int32_t event, UiNode* node) {
+void Castle_CeremonyContentCallback(int32_t event, UiNode* node) {
     if (event != 1) {
         return;
     }
@@ -420,8 +420,9 @@ void Castle_BuildCeremonyTrees() {
         const struct {
             const char* tag;
             void (*callback)(int32_t, UiNode*);
-        } kCallbacks[] = {{"r_cl", AnchorCallback}, {"r_rg", BandCallback},   {"clmp", BandFillCallback},
-                          {"r_li", EmblemCallback}, {"wind", WindowCallback}, {"slif", ContentCallback}};
+        } kCallbacks[] = {{"r_cl", Castle_CeremonyAnchorCallback},   {"r_rg", Castle_CeremonyBandCallback},
+                          {"clmp", Castle_CeremonyBandFillCallback}, {"r_li", Castle_CeremonyEmblemCallback},
+                          {"wind", Castle_CeremonyWindowCallback},   {"slif", Castle_CeremonyContentCallback}};
         for (const auto& k : kCallbacks) {
             const uint32_t tag = uint32_t(k.tag[0]) << 24 | uint32_t(k.tag[1]) << 16 | uint32_t(k.tag[2]) << 8 |
                                  uint32_t(k.tag[3]);

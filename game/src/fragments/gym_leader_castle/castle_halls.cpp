@@ -427,9 +427,9 @@ void Castle_SetupHall(int32_t hall, int32_t returning) {
         uint32_t tag;
         void (*callback)(int32_t, UiNode*);
         uint64_t value;
-    } nodes[] = {{HeapTag("r_bt"), Castle_RulesHintNodeCallback, 0}, {HeapTag("rule"), Castle_RulesHintNodeCallback, 0},
-                 {HeapTag("bg_c"), Castle_TintNodeCallback, 0},       {HeapTag("yaji"), Castle_ArrowNodeCallback, 0},
-                 {HeapTag("mdol"), Castle_TextPulseNodeCallback, 0},  {HeapTag("c_bt"), Castle_HallFlagNodeCallback, 0},
+    } nodes[] = {{HeapTag("r_bt"), Castle_ButtonsNodeCallback, 0},  {HeapTag("rule"), Castle_ButtonsNodeCallback, 0},
+                 {HeapTag("bg_c"), Castle_TintNodeCallback, 0},     {HeapTag("yaji"), Castle_PulseNodeCallback, 0},
+                 {HeapTag("mdol"), Castle_PulseTextCallback, 0},    {HeapTag("c_bt"), Castle_HallFlagNodeCallback, 0},
                  {HeapTag("kant"), Castle_HallFlagNodeCallback, 1}};
     for (const auto& n : nodes) {
         Ui_SetNodeCallback(Ui_FindNode(tree, n.tag), Callback(n.callback), n.value);
@@ -441,10 +441,10 @@ void Castle_SetupHall(int32_t hall, int32_t returning) {
     };
     for (int32_t i = 0; i < count; i++) {
         const CastleEntry& e = h->entries[i];
-        attach(e.icon_tag, Castle_EntryPictureNodeCallback, i);
+        attach(e.icon_tag, Castle_IconNodeCallback, i);
         attach(e.marker_tag, Castle_MarkerNodeCallback, i);
-        attach(e.door_tags[0], Castle_DoorMarkNodeCallback, i);
-        attach(e.door_tags[1], Castle_DoorMarkNodeCallback, i + 256);
+        attach(e.door_tags[0], Castle_DoorNodeCallback, i);
+        attach(e.door_tags[1], Castle_DoorNodeCallback, i + 256);
     }
     Balloon_Init();
     const int32_t title = kTitles[k];

@@ -131,12 +131,12 @@ void Castle_TintNodeCallback(int32_t event, UiNode* node);
 // The room screen's nodes: r_bt and rule (shown with the rules hint), c_bt and kant (shown with the
 // hall flag), yaji and mdol (alpha pulsing over 128 frames), each entry's picture (value = entry)
 // and its two door marks (value = entry, + 256 for the second).
-void Castle_RulesHintNodeCallback(int32_t event, UiNode* node);
+void Castle_ButtonsNodeCallback(int32_t event, UiNode* node);
 void Castle_HallFlagNodeCallback(int32_t event, UiNode* node);
-void Castle_ArrowNodeCallback(int32_t event, UiNode* node);
-void Castle_TextPulseNodeCallback(int32_t event, UiNode* node);
-void Castle_EntryPictureNodeCallback(int32_t event, UiNode* node);
-void Castle_DoorMarkNodeCallback(int32_t event, UiNode* node);
+void Castle_PulseNodeCallback(int32_t event, UiNode* node);
+void Castle_PulseTextCallback(int32_t event, UiNode* node);
+void Castle_IconNodeCallback(int32_t event, UiNode* node);
+void Castle_DoorNodeCallback(int32_t event, UiNode* node);
 void Castle_GetGradientColors(uint8_t* prim, uint8_t* env, int32_t cursor, int32_t count, int32_t start);
 void Castle_DrawBackground();
 void Castle_DrawFrame();

@@ -74,12 +74,12 @@ void At(uint32_t tag, int16_t out[2]) {
     out[1] = n != nullptr ? n->y : 0;
 }
 
-void StepSlideIn(CastleActor* a) {
+void CastleActor_StepSlideIn(CastleActor* a) {
     const int32_t n = ++a->counter, t1 = Timing(0);
     if (n < t1) {
         const float t = float(n) / float(t1);
-        a->offset_x = int16_t(a->slide_x - std::lround(MenuLib_EaseX(t) * a->slide_x));
-        a->offset_y = int16_t(a->slide_y - std::lround(MenuLib_EaseY(t) * a->slide_y));
+        a->offset_x = int16_t(a->slide_x - std::lround(Menu_EaseA(t) * a->slide_x));
+        a->offset_y = int16_t(a->slide_y - std::lround(Menu_EaseB(t) * a->slide_y));
         return;
     }
     a->motion = kSettled;
@@ -87,10 +87,10 @@ void StepSlideIn(CastleActor* a) {
     a->offset_x = a->offset_y = 0;
 }
 
-void StepResize(CastleActor* a) {
+void CastleActor_StepResize(CastleActor* a) {
     const int32_t n = ++a->counter, t2 = Timing(1);
     if (n < t2) {
-        a->width = Lerp(a->from_width, a->to_width, MenuLib_EaseX(float(n) / float(t2)));
+        a->width = Lerp(a->from_width, a->to_width, Menu_EaseA(float(n) / float(t2)));
         return;
     }
     a->motion = kSettled;
@@ -99,12 +99,12 @@ void StepResize(CastleActor* a) {
     Sound_PlayEventEffect(a->to_width > a->from_width ? 272 : 275);
 }
 
-void StepMove(CastleActor* a) {
+void CastleActor_StepMove(CastleActor* a) {
     const int32_t n = ++a->counter, t3 = Timing(2);
     if (n < t3) {
         const float t = float(n) / float(t3);
-        a->x = Lerp(a->from_x, a->to_x, MenuLib_EaseX(t));
-        a->y = Lerp(a->from_y, a->to_y, MenuLib_EaseY(t));
+        a->x = Lerp(a->from_x, a->to_x, Menu_EaseA(t));
+        a->y = Lerp(a->from_y, a->to_y, Menu_EaseB(t));
         return;
     }
     a->motion = kSettled;
@@ -113,12 +113,12 @@ void StepMove(CastleActor* a) {
     a->y = a->to_y;
 }
 
-void StepSlideOut(CastleActor* a) {
+void CastleActor_StepSlideOut(CastleActor* a) {
     const int32_t n = ++a->counter, t4 = Timing(3);
     if (n < t4) {
         const float t = float(n) / float(t4);
-        a->offset_x = int16_t(std::lround(MenuLib_EaseX(t) * a->slide_x));
-        a->offset_y = int16_t(std::lround(MenuLib_EaseY(t) * a->slide_y));
+        a->offset_x = int16_t(std::lround(Menu_EaseA(t) * a->slide_x));
+        a->offset_y = int16_t(std::lround(Menu_EaseB(t) * a->slide_y));
         return;
     }
     a->motion = kIdle;
@@ -127,17 +127,17 @@ void StepSlideOut(CastleActor* a) {
     a->offset_y = a->slide_y;
 }
 
-void StepCrossfade(CastleActor* a) {
+void CastleActor_StepCrossfade(CastleActor* a) {
     const int32_t n = ++a->crossfade, t5 = Timing(4);
     if (n < t5) {
         const float t = float(n) / float(t5);
         if (std::memcmp(a->to_colour, a->colour, 3) != 0) {
             for (int i = 0; i < 3; i++) {
-                a->colour[i] = uint8_t(Lerp(a->from_colour[i], a->to_colour[i], MenuLib_EaseX(t)));
+                a->colour[i] = uint8_t(Lerp(a->from_colour[i], a->to_colour[i], Menu_EaseA(t)));
             }
             a->colour[3] = 255;
         }
-        a->alpha = int16_t(255 - std::lround(MenuLib_EaseY(t) * 255));
+        a->alpha = int16_t(255 - std::lround(Menu_EaseB(t) * 255));
         return;
     }
     std::memcpy(a->colour, a->to_colour, 4);
@@ -154,7 +154,7 @@ void Retitle(CastleActor* main, int32_t file, int32_t entry) {
     CastleActor_SetContent(0, main->colour, main->variable_entry, file, entry, main->name_entry, main->picture);
 }
 
-void StepShowTeam(CastlePanel& p) {
+void CastlePanel_StepShowTeam(CastlePanel& p) {
     CastleActor* main = Main();
     if (main == nullptr) {
         return;
@@ -195,7 +195,7 @@ void StepShowTeam(CastlePanel& p) {
     }
 }
 
-void StepHideTeam(CastlePanel& p) {
+void CastlePanel_StepHideTeam(CastlePanel& p) {
     CastleActor* main = Main();
     if (main == nullptr) {
         return;
@@ -236,7 +236,7 @@ void StepHideTeam(CastlePanel& p) {
     }
 }
 
-void StepExit(CastlePanel& p) {
+void CastlePanel_StepExit(CastlePanel& p) {
     CastleActor* order[kCastleActors + 1];
     int32_t count = 0;
     // The trainer cards in id order, as many as the panel counts (their ids need not run on).
@@ -439,15 +439,15 @@ void CastlePanel_Step() {
         }
         case 3:
             if (CastleHooks_GlcCardsShowTeam(&p) == 0) {
-                StepShowTeam(p);
+                CastlePanel_StepShowTeam(p);
             }
             break;
         case 5:
             if (CastleHooks_GlcCardsHideTeam(&p) == 0) {
-                StepHideTeam(p);
+                CastlePanel_StepHideTeam(p);
             }
             break;
-        case 6: StepExit(p); break;
+        case 6: CastlePanel_StepExit(p); break;
         default: break;
     }
     for (CastleActor& a : p.actors) {
@@ -455,14 +455,14 @@ void CastlePanel_Step() {
             continue;
         }
         switch (a.motion) {
-            case kSlidingIn: StepSlideIn(&a); break;
-            case kResizing: StepResize(&a); break;
-            case kMoving: StepMove(&a); break;
-            case kSlidingOut: StepSlideOut(&a); break;
+            case kSlidingIn: CastleActor_StepSlideIn(&a); break;
+            case kResizing: CastleActor_StepResize(&a); break;
+            case kMoving: CastleActor_StepMove(&a); break;
+            case kSlidingOut: CastleActor_StepSlideOut(&a); break;
             default: break;
         }
         if (a.crossfade >= 0) {
-            StepCrossfade(&a);
+            CastleActor_StepCrossfade(&a);
         }
     }
 }

@@ -22,14 +22,14 @@
 
 CastleScreenState gCastleScreen;
 
-uint32_t Castle_Result(int16_t result) {
+uint32_t Castle_GetResult(int16_t result) {
     if (result == -2) {
         return 100;
     }
     return result < 0 ? 0 : uint32_t(result + 1);
 }
 
-void Castle_StoreChoice(CastleArgument* a, int16_t view, int16_t row, int16_t row_next_view) {
+void Castle_SaveCursor(CastleArgument* a, int16_t view, int16_t row, int16_t row_next_view) {
     a->view = view;
     if (view == 3) {
         a->cursor_view3 = row;
@@ -49,6 +49,11 @@ void OpenPanel(CastleScreenState* s, bool from_rules) {
     }
     s->panel_opened = true;
     gCastle.blink = 1;
+}
+
+// The castle's view 4: the rule viewer (fragment83) on the castle's preset rules.
+void Castle_RunRuleViewer() {
+    Frag_RunImage(kLinkRange_fragment83, 768, uint64_t(reinterpret_cast<uintptr_t>(Rules_GetPreset(6))));
 }
 
 void FadeTo(int32_t sound_frames) {
@@ -281,12 +286,12 @@ uint32_t Castle_Run(uint64_t, uint64_t argument_word) {
         int32_t next = 5;
         Heap_PushRegion(HeapTag("loop"));
         if (view == 4) {
-            Frag_RunImage(kLinkRange_fragment83, 768, uint64_t(reinterpret_cast<uintptr_t>(Rules_GetPreset(6))));
+            Castle_RunRuleViewer();
             next = previous;
         } else if (view >= 1 && view <= 3) {
             next = Castle_RunRoomScreen(view, previous == 4);
             if (argument != nullptr) {
-                Castle_StoreChoice(argument, s->view, s->cursor, int16_t(Castle_RowNextView(s->cursor)));
+                Castle_SaveCursor(argument, s->view, s->cursor, int16_t(Castle_RowNextView(s->cursor)));
             }
         } else if (view == 0) {
             Music_Play(62);
@@ -303,5 +308,5 @@ uint32_t Castle_Run(uint64_t, uint64_t argument_word) {
     Text_FreePrinter();
     Gfx_FreeDisplayLists();
     Heap_PopRegion(HeapTag("GYML"));
-    return Castle_Result(s->result);
+    return Castle_GetResult(s->result);
 }

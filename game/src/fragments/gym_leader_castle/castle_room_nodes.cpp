@@ -46,7 +46,7 @@ uint8_t PulseAlpha(uint16_t* phase) {
 
 }  // namespace
 
-void Castle_RulesHintNodeCallback(int32_t event, UiNode* node) {
+void Castle_ButtonsNodeCallback(int32_t event, UiNode* node) {
     if (event == 1) {
         ShowOwnPicture(node, gCastleScreen.rules_hint);
     }
@@ -58,7 +58,7 @@ void Castle_HallFlagNodeCallback(int32_t event, UiNode* node) {
     }
 }
 
-void Castle_ArrowNodeCallback(int32_t event, UiNode* node) {
+void Castle_PulseNodeCallback(int32_t event, UiNode* node) {
     if (event != 1) {
         return;
     }
@@ -69,7 +69,7 @@ void Castle_ArrowNodeCallback(int32_t event, UiNode* node) {
     window->prim[3] = window->env[3] = PulseAlpha(&gCastleArrowPhase);
 }
 
-void Castle_TextPulseNodeCallback(int32_t event, UiNode* node) {
+void Castle_PulseTextCallback(int32_t event, UiNode* node) {
     if (event != 1) {
         return;
     }
@@ -80,7 +80,7 @@ void Castle_TextPulseNodeCallback(int32_t event, UiNode* node) {
     text->color1[3] = text->color2[3] = PulseAlpha(&gCastleTextPhase);
 }
 
-void Castle_EntryPictureNodeCallback(int32_t event, UiNode* node) {
+void Castle_IconNodeCallback(int32_t event, UiNode* node) {
     if (event != 1) {
         return;
     }
@@ -116,7 +116,7 @@ void Castle_EntryPictureNodeCallback(int32_t event, UiNode* node) {
     }
 }
 
-void Castle_DoorMarkNodeCallback(int32_t event, UiNode* node) {
+void Castle_DoorNodeCallback(int32_t event, UiNode* node) {
     const int32_t value = int32_t(node->value);
     const int32_t row = value & 0xFF;
     const int32_t mark = value >> 8 & 1;

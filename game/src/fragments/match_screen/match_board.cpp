@@ -144,7 +144,7 @@ void SetUpPanel(MatchBoard* b, BoardElement* e) {
     }
 }
 
-void SetUpPartyPanel(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupPartyPanel(MatchBoard* b, BoardElement* e) {
     SetUpPanel(b, e);
     PanelData& d = e->panel;
     const int s = e->instance;
@@ -156,7 +156,7 @@ void SetUpPartyPanel(MatchBoard* b, BoardElement* e) {
     }
 }
 
-void SetUpStatusPanel(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupStatusPanel(MatchBoard* b, BoardElement* e) {
     SetUpPanel(b, e);
     const MatchScreenContext* c = b->context;
     PanelData& d = e->panel;
@@ -183,7 +183,7 @@ void SetUpStatusPanel(MatchBoard* b, BoardElement* e) {
     }
 }
 
-void SetUpOpponentRow(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupOpponentRow(MatchBoard* b, BoardElement* e) {
     const MatchScreenContext* c = b->context;
     const MatchRecord* r = c->record;
     const int p = e->instance;
@@ -223,7 +223,7 @@ void SetUpOpponentRow(MatchBoard* b, BoardElement* e) {
     }
 }
 
-void SetUpModeTitle(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupModeTitleRow(MatchBoard* b, BoardElement* e) {
     const MatchRecord* r = b->context->record;
     e->width = kPanelWidth;
     e->home_x = kPanelX;
@@ -239,7 +239,7 @@ void SetUpModeTitle(MatchBoard* b, BoardElement* e) {
         int16_t(MatchScreen_GetBannerSprites(e->title_row.sprites, r->mode, r->room, r->second_round != 0));
 }
 
-void SetUpRoundTitle(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupRoundTitleRow(MatchBoard* b, BoardElement* e) {
     const MatchRecord* r = b->context->record;
     TitleRowData& d = e->title_row;
     e->width = kPanelWidth;
@@ -268,7 +268,7 @@ void SetUpRoundTitle(MatchBoard* b, BoardElement* e) {
     }
 }
 
-void SetUpMessageBox(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupMessageBox(MatchBoard* b, BoardElement* e) {
     const MatchScreenContext* c = b->context;
     MessageBoxData& d = e->message;
     e->flags &= ~1u;
@@ -289,7 +289,7 @@ void SetUpMessageBox(MatchBoard* b, BoardElement* e) {
     e->rect_height = e->height;
 }
 
-void SetUpProgressPanel(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupProgressPanel(MatchBoard* b, BoardElement* e) {
     const int32_t match = b->context->record->match_index;
     const int p = e->instance;
     e->width = kPanelWidth;
@@ -301,7 +301,7 @@ void SetUpProgressPanel(MatchBoard* b, BoardElement* e) {
     e->progress.current = int16_t(p == current ? match % 4 : -1);
 }
 
-void SetUpRecordBox(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupRecordBox(MatchBoard* b, BoardElement* e) {
     const MatchScreenContext* c = b->context;
     e->flags &= ~1u;
     e->home_x = kBoxX;
@@ -349,7 +349,7 @@ MenuRow MenuFor(const MatchRecord* r) {
     }
 }
 
-void SetUpMenu(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupMenu(MatchBoard* b, BoardElement* e) {
     const MatchRecord* r = b->context->record;
     MenuData& d = e->menu;
     e->flags &= ~1u;
@@ -378,7 +378,7 @@ void SetUpMenu(MatchBoard* b, BoardElement* e) {
     }
 }
 
-void SetUpTitleBox(MatchBoard* b, BoardElement* e) {
+void MatchScreen_SetupTitleBox(MatchBoard* b, BoardElement* e) {
     const MatchRecord* r = b->context->record;
     TitleBoxData& d = e->title_box;
     e->flags &= ~1u;
@@ -404,7 +404,7 @@ void SetUpTitleBox(MatchBoard* b, BoardElement* e) {
     }
 }
 
-void SetUpSuspendPrompt(MatchBoard*, BoardElement* e) {
+void MatchScreen_SetupSuspendPrompt(MatchBoard*, BoardElement* e) {
     e->flags &= ~1u;
     e->home_x = 116;
     e->home_y = 75;
@@ -413,9 +413,18 @@ void SetUpSuspendPrompt(MatchBoard*, BoardElement* e) {
 }
 
 using SetUp = void (*)(MatchBoard*, BoardElement*);
-constexpr SetUp kSetUps[12] = {nullptr,         SetUpOpponentRow, SetUpModeTitle,     SetUpRoundTitle,
-                               SetUpPartyPanel, SetUpMessageBox,  SetUpStatusPanel,   SetUpProgressPanel,
-                               SetUpRecordBox,  SetUpMenu,        SetUpTitleBox,      SetUpSuspendPrompt};
+constexpr SetUp kSetUps[12] = {nullptr,
+                               MatchScreen_SetupOpponentRow,
+                               MatchScreen_SetupModeTitleRow,
+                               MatchScreen_SetupRoundTitleRow,
+                               MatchScreen_SetupPartyPanel,
+                               MatchScreen_SetupMessageBox,
+                               MatchScreen_SetupStatusPanel,
+                               MatchScreen_SetupProgressPanel,
+                               MatchScreen_SetupRecordBox,
+                               MatchScreen_SetupMenu,
+                               MatchScreen_SetupTitleBox,
+                               MatchScreen_SetupSuspendPrompt};
 
 void Add(MatchBoard* b, int16_t kind, int16_t instance) {
     MatchScreen_NewElement(b, kind, instance);
@@ -436,7 +445,7 @@ bool NoRoundTitle(int32_t group) {
     return group >= 4 && group <= 6;
 }
 
-uint16_t BuildBefore(MatchBoard* b) {
+uint16_t MatchScreen_BuildBeforeBoard(MatchBoard* b) {
     const MatchScreenContext* c = b->context;
     MatchRecord* r = c->record;
     const int32_t group = MatchScreen_Group(r->mode);
@@ -559,7 +568,7 @@ void AfterFlags(MatchBoard* b) {
     }
 }
 
-uint16_t BuildAfter(MatchBoard* b) {
+uint16_t MatchScreen_BuildAfterBoard(MatchBoard* b) {
     MatchScreenContext* c = b->context;
     const MatchRecord* r = c->record;
     for (uint16_t file : {81, 82, 83, 109, 97, 95, 103, 85, 84, 86, 88, 121, 104, 284, 102}) {
@@ -727,8 +736,8 @@ uint16_t MatchScreen_BuildBoard(MatchScreenContext* context, int32_t mode) {
     b->context = context;
     b->mode = int16_t(mode);
     switch (mode) {
-        case 0: return BuildBefore(b);
-        case 1: return BuildAfter(b);
+        case 0: return MatchScreen_BuildBeforeBoard(b);
+        case 1: return MatchScreen_BuildAfterBoard(b);
         default: return 1;
     }
 }

@@ -42,7 +42,7 @@ void SetUp(uint32_t list, uint32_t mode, int32_t file, int32_t image) {
 
 // ---- Fills and frames (every kind) ----
 
-void DrawElementFill(BoardElement* e, bool first) {
+void MatchScreen_DrawElementFill(BoardElement* e, bool first) {
     if (first) {
         SetUp(kListQ, kOpaque, 82, 1);
     }
@@ -55,7 +55,7 @@ void DrawElementFill(BoardElement* e, bool first) {
                 0);
 }
 
-void DrawElementFrame(BoardElement* e, bool first) {
+void MatchScreen_DrawElementFrame(BoardElement* e, bool first) {
     if (first) {
         SetUp(kListQ, kOpaque, 81, 1);
     }
@@ -65,7 +65,7 @@ void DrawElementFrame(BoardElement* e, bool first) {
 
 // ---- Title rows ----
 
-void DrawSpriteRow(BoardElement* e, bool first) {
+void MatchScreen_DrawSpriteRow(BoardElement* e, bool first) {
     if (first) {
         CallList(kListQ);
     }
@@ -99,7 +99,7 @@ int32_t EntryCount(const BoardElement* e) {
     return n < 0 ? 0 : (n > 4 ? 4 : n);
 }
 
-void DrawOpponentPictures(BoardElement* e) {
+void MatchScreen_DrawOpponentPictures(BoardElement* e) {
     for (int32_t i = 0; i < EntryCount(e); i++) {
         const OpponentEntry& en = e->row.entries[i];
         if (en.shutter <= 254 && en.picture != nullptr) {
@@ -108,7 +108,7 @@ void DrawOpponentPictures(BoardElement* e) {
     }
 }
 
-void DrawOpponentHighlight(BoardElement* e, bool first) {
+void MatchScreen_DrawOpponentHighlight(BoardElement* e, bool first) {
     if (first) {
         CallList(kListP);
         LoadTexture(83, 1);
@@ -132,7 +132,7 @@ void DrawMark(int32_t x, int32_t y, SpriteImage* mark) {
     Sprite_DrawFlags(x, y, mark, 0, kSpriteMirrorCopy, 0);
 }
 
-void DrawDefeatMarks(BoardElement* e) {
+void MatchScreen_DrawDefeatMarks(BoardElement* e) {
     for (int32_t i = 0; i < EntryCount(e); i++) {
         const OpponentEntry& en = e->row.entries[i];
         if (en.defeated != 0 && en.shutter <= 254) {
@@ -151,7 +151,7 @@ void LoadShutterBlock(int32_t block) {
                          1, 0, 2, 2, 0, 0, 0, 0);
 }
 
-void DrawShutterBlock(BoardElement* e, bool first, int32_t block) {
+void MatchScreen_DrawOpponentShutters(BoardElement* e, bool first, int32_t block) {
     if (first) {
         if (block == 0) {
             CallList(kListQ);
@@ -177,7 +177,7 @@ void DrawShutterBlock(BoardElement* e, bool first, int32_t block) {
     }
 }
 
-void DrawShutterLabels(BoardElement* e, bool first) {
+void MatchScreen_DrawShutterLabels(BoardElement* e, bool first) {
     if (first) {
         CallList(kListQ);
     }
@@ -218,7 +218,7 @@ int32_t SlotX(const BoardElement* e, int32_t i) {
     return OriginX(e) + kSlotColumn * i;
 }
 
-void DrawProgressSlots(BoardElement* e, bool first) {
+void MatchScreen_DrawProgressSlots(BoardElement* e, bool first) {
     if (first) {
         SetUp(kListQ, kTextureEdge, 84, 0);
     }
@@ -232,7 +232,7 @@ void DrawProgressSlots(BoardElement* e, bool first) {
     }
 }
 
-void DrawProgressIcons(BoardElement* e, bool first) {
+void MatchScreen_DrawProgressIcons(BoardElement* e, bool first) {
     if (first) {
         CallList(kListP);
     }
@@ -259,14 +259,14 @@ void DrawProgressIcons(BoardElement* e, bool first) {
     }
 }
 
-void DrawProgressCellFrames(BoardElement* e) {
+void MatchScreen_DrawProgressCellFrames(BoardElement* e) {
     PaletteColours(e);
     for (int32_t i = 0; i < 4; i++) {
         MatchScreen_DrawBoxFrame(SlotX(e, i) + 12, OriginY(e) + 147, 126, 42);
     }
 }
 
-void DrawProgressBars(BoardElement* e, bool first) {
+void MatchScreen_DrawProgressBars(BoardElement* e, bool first) {
     if (first) {
         SetUp(kListQ, kOpaque, 82, 1);
     }
@@ -293,13 +293,13 @@ void DrawBacks(BoardElement* e, bool first) {
     }
 }
 
-void DrawRecordFrames(BoardElement* e) {
+void MatchScreen_DrawRecordFrames(BoardElement* e) {
     PaletteColours(e);
     MatchScreen_DrawBoxFrame(OriginX(e) + 21, OriginY(e) + 45, 261, 57);
     MatchScreen_DrawBoxFrame(OriginX(e) + 21, OriginY(e) + 116, 261, 57);
 }
 
-void DrawPromptFrames(BoardElement* e) {
+void MatchScreen_DrawPromptFrames(BoardElement* e) {
     PaletteColours(e);
     MatchScreen_DrawBoxFrame(OriginX(e) + 54, OriginY(e) + 36, 300, 97);
     MatchScreen_DrawBoxFrame(OriginX(e) + 54, OriginY(e) + 172, 300, 82);
@@ -481,14 +481,14 @@ void MatchScreen_DrawPortraitBackdrop(int32_t slot) {
 
 void MatchScreen_PassFills(MatchBoard* b) {
     Pass(b, [](BoardElement* e, bool first) {
-        DrawElementFill(e, first);
+        MatchScreen_DrawElementFill(e, first);
         return true;
     });
 }
 
 void MatchScreen_PassFrames(MatchBoard* b) {
     Pass(b, [](BoardElement* e, bool first) {
-        DrawElementFrame(e, first);
+        MatchScreen_DrawElementFrame(e, first);
         return true;
     });
 }
@@ -498,7 +498,7 @@ void MatchScreen_PassSpriteRows(MatchBoard* b) {
         if (!Is(e, kBoardModeTitle) && !Is(e, kBoardRoundTitle)) {
             return false;
         }
-        DrawSpriteRow(e, first);
+        MatchScreen_DrawSpriteRow(e, first);
         return true;
     });
 }
@@ -508,7 +508,7 @@ void MatchScreen_PassProgressSlots(MatchBoard* b) {
         if (!Is(e, kBoardProgressPanel)) {
             return false;
         }
-        DrawProgressSlots(e, first);
+        MatchScreen_DrawProgressSlots(e, first);
         return true;
     });
 }
@@ -520,7 +520,7 @@ void MatchScreen_PassPictures(MatchBoard* b) {
                 CallList(kListP);
                 RenderMode(kOpaque);
             }
-            DrawOpponentPictures(e);
+            MatchScreen_DrawOpponentPictures(e);
             return true;
         }
         if (Is(e, kBoardPartyPanel) || Is(e, kBoardStatusPanel)) {
@@ -550,7 +550,7 @@ void MatchScreen_PassProgressIcons(MatchBoard* b) {
         if (!Is(e, kBoardProgressPanel)) {
             return false;
         }
-        DrawProgressIcons(e, first);
+        MatchScreen_DrawProgressIcons(e, first);
         return true;
     });
 }
@@ -581,9 +581,9 @@ void MatchScreen_PassCellFrames(MatchBoard* b) {
         switch (e->kind) {
             case kBoardPartyPanel: MatchScreen_DrawTeamCellFrames(e, false); break;
             case kBoardStatusPanel: MatchScreen_DrawStatusCellFrames(e, false); break;
-            case kBoardProgressPanel: DrawProgressCellFrames(e); break;
-            case kBoardRecordBox: DrawRecordFrames(e); break;
-            default: DrawPromptFrames(e); break;
+            case kBoardProgressPanel: MatchScreen_DrawProgressCellFrames(e); break;
+            case kBoardRecordBox: MatchScreen_DrawRecordFrames(e); break;
+            default: MatchScreen_DrawPromptFrames(e); break;
         }
         return true;
     });
@@ -594,7 +594,7 @@ void MatchScreen_PassProgressBars(MatchBoard* b) {
         if (!Is(e, kBoardProgressPanel)) {
             return false;
         }
-        DrawProgressBars(e, first);
+        MatchScreen_DrawProgressBars(e, first);
         return true;
     });
 }
@@ -614,7 +614,7 @@ void MatchScreen_PassHighlight(MatchBoard* b) {
         if (!Is(e, kBoardOpponentRow)) {
             return false;
         }
-        DrawOpponentHighlight(e, first);
+        MatchScreen_DrawOpponentHighlight(e, first);
         return true;
     });
 }
@@ -631,7 +631,7 @@ void MatchScreen_PassMarks(MatchBoard* b) {
         if (Is(e, kBoardStatusPanel)) {
             MatchScreen_DrawFaintMarks(e, false);
         } else {
-            DrawDefeatMarks(e);
+            MatchScreen_DrawDefeatMarks(e);
         }
         return true;
     });
@@ -643,7 +643,7 @@ void MatchScreen_PassShutters(MatchBoard* b) {
             if (!Is(e, kBoardOpponentRow)) {
                 return false;
             }
-            DrawShutterBlock(e, first, block);
+            MatchScreen_DrawOpponentShutters(e, first, block);
             return true;
         });
     }
@@ -668,7 +668,7 @@ void MatchScreen_PassLabels(MatchBoard* b) {
         if (!Is(e, kBoardOpponentRow)) {
             return false;
         }
-        DrawShutterLabels(e, first);
+        MatchScreen_DrawShutterLabels(e, first);
         return true;
     });
 }

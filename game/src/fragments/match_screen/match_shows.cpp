@@ -110,7 +110,7 @@ int32_t PickOf(const uint32_t* three) {
     return int32_t(three[guRandom() % 3]);
 }
 
-void PickBeforeDialogue(MatchScreenContext* c) {
+void MatchScreen_PickBeforeDialogue(MatchScreenContext* c) {
     const int32_t m = c->record->match_index;
     for (int32_t i = 0; i < c->shown_rows && i < kMatchShownRowLimit; i++) {
         TakeDialogue(c, i, i < m ? kPastDialogue : PickOf(gMatchBeforeDialogue));
@@ -322,7 +322,7 @@ void MatchScreen_BeforeSetup(MatchScreenContext* c) {
     BeforeParties(c);
     if (c->trainer_table != nullptr) {
         MatchScreen_SetOpponentNicknames(c);
-        PickBeforeDialogue(c);
+        MatchScreen_PickBeforeDialogue(c);
     }
     ModelLoader_Init();
     const bool pairs = c->sides[0].player_count == 2 || c->sides[1].player_count == 2;

@@ -73,7 +73,7 @@ void Open() {
     Text_SetFont(8, 0);
 }
 
-void DrawMessageText(const BoardElement* e) {
+void MatchScreen_DrawMessageText(const BoardElement* e) {
     const MessageBoxData& d = e->message;
     if (e->width != e->rect_width || e->height != e->rect_height || d.text_alpha <= 0) {
         return;
@@ -85,7 +85,7 @@ void DrawMessageText(const BoardElement* e) {
     Text_End();
 }
 
-void DrawProgressLabels(const BoardElement* e) {
+void MatchScreen_DrawProgressLabels(const BoardElement* e) {
     const int32_t side = Side(e);
     Open();
     for (int32_t s = 0; s < 4; s++) {
@@ -96,7 +96,7 @@ void DrawProgressLabels(const BoardElement* e) {
     Text_End();
 }
 
-void DrawRecordText(const BoardElement* e) {
+void MatchScreen_DrawRecordText(const BoardElement* e) {
     const RecordBoxData& d = e->record;
     const int32_t x = OriginX(e), y = OriginY(e);
     char buffer[kBuffer];
@@ -122,7 +122,7 @@ void DrawRecordText(const BoardElement* e) {
     Text_End();
 }
 
-void DrawMenuText(const BoardElement* e) {
+void MatchScreen_DrawMenuText(const BoardElement* e) {
     const MenuData& d = e->menu;
     const MenuPlace p = MenuPlaceOf(d.type);
     const int32_t x = OriginX(e), y = OriginY(e);
@@ -148,7 +148,7 @@ void DrawMenuText(const BoardElement* e) {
     Text_End();
 }
 
-void DrawTitleText(const BoardElement* e) {
+void MatchScreen_DrawTitleText(const BoardElement* e) {
     const MatchScreenContext* c = MatchScreen_Board()->context;
     if (c == nullptr || c->record == nullptr) {
         return;
@@ -176,7 +176,7 @@ void DrawTitleText(const BoardElement* e) {
     Text_End();
 }
 
-void DrawPromptText(const BoardElement* e) {
+void MatchScreen_DrawPromptText(const BoardElement* e) {
     const MatchBoard* b = MatchScreen_Board();
     const MatchScreenContext* c = b->context;
     if (c == nullptr) {
@@ -267,15 +267,15 @@ void MatchScreen_PassTexts(MatchBoard* b) {
         }
         switch (e.kind) {
             case kBoardPartyPanel: MatchScreen_DrawTeamNames(&e, e.panel.name_text, e.panel.display_name, 255); break;
-            case kBoardMessageBox: DrawMessageText(&e); break;
+            case kBoardMessageBox: MatchScreen_DrawMessageText(&e); break;
             case kBoardStatusPanel:
                 MatchScreen_DrawTeamNames(&e, e.panel.name_text, e.panel.display_name, uint8_t(~e.panel.star_alpha));
                 break;
-            case kBoardProgressPanel: DrawProgressLabels(&e); break;
-            case kBoardRecordBox: DrawRecordText(&e); break;
-            case kBoardMenuBox: DrawMenuText(&e); break;
-            case kBoardTitleBoxKind: DrawTitleText(&e); break;
-            case kBoardSuspendPrompt: DrawPromptText(&e); break;
+            case kBoardProgressPanel: MatchScreen_DrawProgressLabels(&e); break;
+            case kBoardRecordBox: MatchScreen_DrawRecordText(&e); break;
+            case kBoardMenuBox: MatchScreen_DrawMenuText(&e); break;
+            case kBoardTitleBoxKind: MatchScreen_DrawTitleText(&e); break;
+            case kBoardSuspendPrompt: MatchScreen_DrawPromptText(&e); break;
             default: break;
         }
     }

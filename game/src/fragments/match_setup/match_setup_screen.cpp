@@ -31,7 +31,7 @@ void SetVariables(const MatchSetupContext* c) {
     Msg_SetNumberVar(2, c->stage_count);
 }
 
-void LoadAssets(MatchSetupContext* c) {
+void MatchSetup_LoadAssets(MatchSetupContext* c) {
     Heap_PushRegion(HeapTag("FBSR"));
     Archive_OpenCommon(7);
     c->background = static_cast<const uint16_t*>(Archive_GetRomt8File(22));
@@ -60,7 +60,7 @@ void RunViewer(MatchSetupContext* c) {
     Archive_ForgetCommon();
     Heap_PopRegion(HeapTag("FBSR"));
     Frag_RunImage(kLinkRange_fragment83, 512, uint64_t(reinterpret_cast<uintptr_t>(&c->view_rules)));
-    LoadAssets(c);
+    MatchSetup_LoadAssets(c);
     Screen_EmitSegments();
     c->view_request = 0;
 }
@@ -187,9 +187,11 @@ void MatchSetup_DrawSummary(Widget* widget, MatchSetupContext* c, const WidgetRe
     Widget_DrawImage(&gMatchSetupHintImage, rect, blend, hint);
 }
 
-uint32_t fragment6(uint64_t, uint64_t record_word) {
-    auto* record = reinterpret_cast<MatchSetupRecord*>(uintptr_t(record_word));
-    MatchSetupContext* c = MatchSetup_Context();
+namespace {
+
+// Everything before the first frame: the screen, the context over the record, the lists, the
+// assets, the fade in and the music.
+void MatchSetup_Open(MatchSetupContext* c, MatchSetupRecord* record) {
     Heap_PushRegion(HeapTag("FBSL"));
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
     Save_OpenBank(3);
@@ -212,12 +214,20 @@ uint32_t fragment6(uint64_t, uint64_t record_word) {
     MatchSetup_BuildStageList(c);
     MatchSetup_UpdateMasks(c);
     MatchSetup_SelectStageRow(c, gMatchSetupLastStageRow);
-    LoadAssets(c);
+    MatchSetup_LoadAssets(c);
     Screen_Open(screen);
     Screen_PresentBlankFrames(2);
     Screen_FadeIn(5);
     Widget_UseScreenClip();
     Music_Play(64);
+}
+
+}  // namespace
+
+uint32_t fragment6(uint64_t, uint64_t record_word) {
+    auto* record = reinterpret_cast<MatchSetupRecord*>(uintptr_t(record_word));
+    MatchSetupContext* c = MatchSetup_Context();
+    MatchSetup_Open(c, record);
     for (;;) {
         Input_ReadPads();
         if (Settled(c) && c->done != 0) {

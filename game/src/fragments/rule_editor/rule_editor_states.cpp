@@ -66,14 +66,14 @@ void TopWindows(RuleEditor* e, uint8_t animation, bool all) {
     }
 }
 
-void OpenListPanel(RuleEditor* e) {
+void RuleEditor_OpenListPanel(RuleEditor* e) {
     e->edit.panel_mode = kPanelList;
     e->menu_inactive = 1;
     e->edit.state = kRuleEditorChooseSet;
     TopWindows(e, kAnimClose, false);
 }
 
-void ReturnToTopMenu(RuleEditor* e) {
+void RuleEditor_ReturnToTopMenu(RuleEditor* e) {
     e->edit.panel_mode = kPanelNone;
     HelpLine(e, kHelpTopMenu);
     e->menu_inactive = 0;
@@ -88,7 +88,7 @@ void Refuse(RuleEditor* e, int16_t help) {
     Sound_PlayEventEffect(kSoundRefused);
 }
 
-void TopMenuSelect(RuleEditor* e) {
+void RuleEditor_TopMenuSelect(RuleEditor* e) {
     const int32_t count = e->work.list.count;
     const uint8_t item = e->menu_cursor;
     if (item == kTopItemSave) {
@@ -96,7 +96,7 @@ void TopMenuSelect(RuleEditor* e) {
             RuleEditor_AnimateWindow(e, w, kAnimClose, 0);
         }
         e->edit.state = kRuleEditorSaved;
-        CustomRules_Save(&e->work);
+        RuleEditor_SaveList(&e->work);
         Sound_PlayEventEffect(kSoundSaved);
         return;
     }
@@ -113,17 +113,17 @@ void TopMenuSelect(RuleEditor* e) {
         e->list_cursor = 0;
         HelpLine(e, kHelp[item]);
     }
-    OpenListPanel(e);
+    RuleEditor_OpenListPanel(e);
     Sound_PlayEventEffect(kSoundOpenPanel);
 }
 
-void TopMenuInput(RuleEditor* e) {
+void RuleEditor_TopMenuInput(RuleEditor* e) {
     MoveCursor(&e->menu_cursor, 0, kTopItems - 1, e->edit.repeat);
     if (e->edit.pressed & A_BUTTON) {
-        TopMenuSelect(e);
+        RuleEditor_TopMenuSelect(e);
     } else if (e->edit.pressed & B_BUTTON) {
         e->menu_cursor = kTopItemSave;
-        TopMenuSelect(e);
+        RuleEditor_TopMenuSelect(e);
     }
 }
 
@@ -141,13 +141,13 @@ void StartEditing(RuleEditor* e, int32_t top_window) {
     e->edit.state = kRuleEditorEditMenu;
 }
 
-void ListSelect(RuleEditor* e) {
+void RuleEditor_ListSelect(RuleEditor* e) {
     switch (e->menu_cursor) {
         case kTopItemNew: {
             StartEditing(e, kWindowTopFirst + kTopItemNew);
             e->panel_count++;
             e->work.list.count++;
-            CustomRules_SetDefaults(&e->edit.work);
+            RuleEditor_SetDefaults(&e->edit.work);
             char* name = e->work.names[e->edit.selected];
             Msg_SetNumberVar(1, e->edit.selected + 1);
             if (Msg_Format(name, int32_t(kRuleNameSize), kMessageFile, kNewSetName) == nullptr) {
@@ -183,12 +183,12 @@ void ListSelect(RuleEditor* e) {
     }
 }
 
-void ListInput(RuleEditor* e) {
+void RuleEditor_ListInput(RuleEditor* e) {
     MoveCursor(&e->list_cursor, e->first, e->last, e->edit.repeat);
     if (e->edit.pressed & A_BUTTON) {
-        ListSelect(e);
+        RuleEditor_ListSelect(e);
     } else if (e->edit.pressed & B_BUTTON) {
-        ReturnToTopMenu(e);
+        RuleEditor_ReturnToTopMenu(e);
     }
 }
 
@@ -198,7 +198,7 @@ void BackToList(RuleEditor* e, int16_t help) {
     e->edit.state = kRuleEditorChooseSet;
 }
 
-void DeleteConfirmInput(RuleEditor* e) {
+void RuleEditor_DeleteConfirmInput(RuleEditor* e) {
     if (e->edit.repeat & (L_JPAD | R_JPAD)) {
         e->help_choice ^= 1;
         Sound_PlayEventEffect(kSoundMove);
@@ -212,7 +212,7 @@ void DeleteConfirmInput(RuleEditor* e) {
             e->list_cursor = 0;
             BackToList(e, kHelpChooseDelete);
         } else {
-            ReturnToTopMenu(e);
+            RuleEditor_ReturnToTopMenu(e);
         }
         e->help_mode = 0;
         Sound_PlayEventEffect(kSoundDeleted);
@@ -222,7 +222,7 @@ void DeleteConfirmInput(RuleEditor* e) {
     }
 }
 
-void MoveInput(RuleEditor* e) {
+void RuleEditor_MoveInput(RuleEditor* e) {
     const int32_t direction = (e->edit.repeat & U_JPAD) ? -1 : (e->edit.repeat & D_JPAD) ? 1 : 0;
     if (direction != 0) {
         const uint8_t next = RuleEditor_StepMoveTarget(e->second, e->list_cursor, e->work.list.count, direction);
@@ -253,7 +253,7 @@ void NameFinished(NamingRecord*) {
     RuleEditor_AnimateWindow(e, kWindowPanel, kAnimPanel3To2, 0);
 }
 
-void OpenSpeciesGrid(RuleEditor* e) {
+void RuleEditor_OpenSpeciesGrid(RuleEditor* e) {
     SpeciesGrid& g = e->edit.grid;
     g.eased = 0;
     g.ring_top = 0;
@@ -262,7 +262,7 @@ void OpenSpeciesGrid(RuleEditor* e) {
     SpeciesGrid_SetOrder(&g, kGridOrderFirst, &e->edit.work);
 }
 
-void EditMenuSelect(RuleEditor* e) {
+void RuleEditor_EditMenuSelect(RuleEditor* e) {
     RuleEditorEdit& d = e->edit;
     switch (d.cursor) {
         case kEditItemName:
@@ -274,7 +274,7 @@ void EditMenuSelect(RuleEditor* e) {
             Sound_PlayEventEffect(kSoundOpenPanel);
             break;
         case kEditItemSpecies:
-            OpenSpeciesGrid(e);
+            RuleEditor_OpenSpeciesGrid(e);
             RuleEditor_AnimateWindow(e, kWindowGrid, kAnimOpen, 0);
             d.state = kRuleEditorSpecies;
             d.panel_mode = kPanelSpecies;
@@ -321,13 +321,29 @@ void EditMenuSelect(RuleEditor* e) {
     }
 }
 
-void EditMenuInput(RuleEditor* e) {
+void RuleEditor_EditMenuInput(RuleEditor* e) {
     RuleEditor_EditMenuMove(&e->edit);
     if (e->edit.pressed & A_BUTTON) {
-        EditMenuSelect(e);
+        RuleEditor_EditMenuSelect(e);
     } else if (e->edit.pressed & B_BUTTON) {
         e->edit.cursor = kEditItemDone;
-        EditMenuSelect(e);
+        RuleEditor_EditMenuSelect(e);
+    }
+}
+
+// A message: any press returns to the top menu.
+void RuleEditor_WaitMessage(RuleEditor* e) {
+    if (e->edit.pressed != 0) {
+        HelpLine(e, kHelpTopMenu);
+        e->edit.state = kRuleEditorTopMenu;
+    }
+}
+
+// The too-few-species warning: any press returns to the species grid.
+void RuleEditor_WaitWarning(RuleEditor* e) {
+    if (e->edit.pressed != 0) {
+        e->edit.state = kRuleEditorSpecies;
+        RuleEditor_AnimateWindow(e, kWindowWarning, kAnimHide, 0);
     }
 }
 
@@ -356,33 +372,23 @@ void RuleEditor_Init(RuleEditor* e) {
     }
     RuleEditor_AnimateWindow(e, kWindowHelp, kAnimOpen, 0);
     RuleEditor_AnimateWindow(e, kWindowPanel, kAnimOpen, 0);
-    CustomRules_Load(&e->work);
+    RuleEditor_LoadList(&e->work);
     e->panel_count = e->work.list.count;
 }
 
 void RuleEditor_HandleInput(RuleEditor* e) {
     switch (e->edit.state) {
-        case kRuleEditorTopMenu: TopMenuInput(e); break;
-        case kRuleEditorEditMenu: EditMenuInput(e); break;
+        case kRuleEditorTopMenu: RuleEditor_TopMenuInput(e); break;
+        case kRuleEditorEditMenu: RuleEditor_EditMenuInput(e); break;
         case kRuleEditorNaming: Naming_Update(); break;
         case kRuleEditorSpecies: SpeciesInput(e); break;
         case kRuleEditorLevels: RuleEditor_LevelRangeInput(&e->edit); break;
         case kRuleEditorLevelSum: RuleEditor_LevelSumInput(&e->edit); break;
-        case kRuleEditorChooseSet: ListInput(e); break;
-        case kRuleEditorDeleteConfirm: DeleteConfirmInput(e); break;
-        case kRuleEditorMoveTarget: MoveInput(e); break;
-        case kRuleEditorMessage:
-            if (e->edit.pressed != 0) {
-                HelpLine(e, kHelpTopMenu);
-                e->edit.state = kRuleEditorTopMenu;
-            }
-            break;
-        case kRuleEditorSpeciesWarning:
-            if (e->edit.pressed != 0) {
-                e->edit.state = kRuleEditorSpecies;
-                RuleEditor_AnimateWindow(e, kWindowWarning, kAnimHide, 0);
-            }
-            break;
+        case kRuleEditorChooseSet: RuleEditor_ListInput(e); break;
+        case kRuleEditorDeleteConfirm: RuleEditor_DeleteConfirmInput(e); break;
+        case kRuleEditorMoveTarget: RuleEditor_MoveInput(e); break;
+        case kRuleEditorMessage: RuleEditor_WaitMessage(e); break;
+        case kRuleEditorSpeciesWarning: RuleEditor_WaitWarning(e); break;
         case kRuleEditorSaved:
             if (e->input_on != 0) {
                 e->edit.state = kRuleEditorFinished;

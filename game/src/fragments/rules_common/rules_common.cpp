@@ -52,7 +52,7 @@ int32_t RulesBits_Count(const uint8_t* bits) {
     return n + PopCount(bits[kRulesSpeciesSetSize - 1] & kRulesLastByteMask);
 }
 
-int32_t CustomRules_Load(CustomRuleWork* work) {
+int32_t RuleEditor_LoadList(CustomRuleWork* work) {
     std::memset(&work->list, 0, sizeof work->list);
     std::memset(work->names, 0, sizeof work->names);
     CreatureList* list = CreatureList_Open(kRulesBlockType, 0, 0, kCreatureListRead);
@@ -74,7 +74,7 @@ int32_t CustomRules_Load(CustomRuleWork* work) {
     return n;
 }
 
-bool CustomRules_Save(const CustomRuleWork* work) {
+bool RuleEditor_SaveList(const CustomRuleWork* work) {
     CreatureList* list = CreatureList_Open(kRulesBlockType, 0, 0, kCreatureListWrite);
     if (list == nullptr) {
         return false;
@@ -92,7 +92,7 @@ int32_t CustomRules_Changed(const CustomRuleWork* work) {
     return std::memcmp(work->list.sets, work->original.sets, sizeof work->list.sets) != 0 ? 1 : 0;
 }
 
-void CustomRules_SetDefaults(RulesRecord* record) {
+void RuleEditor_SetDefaults(RulesRecord* record) {
     record->level_sum_limit = kRulesDefaultLevelSum;
     record->kind = kRulesCustomKind;
     record->min_level = 1;

@@ -57,15 +57,15 @@ struct CustomRuleWork {
 // Reads block type 24 of the open save bank 3: at most eight sets whatever the stored count, each
 // name cut at 19 characters and a terminator; fills the name table and the comparison copy.
 // Returns the count read (0 when the block cannot be opened).
-int32_t CustomRules_Load(CustomRuleWork* work);
+int32_t RuleEditor_LoadList(CustomRuleWork* work);
 // Writes the first count sets back in order through a write handle, which seals the element in
 // the bank's memory; the flash is written later by whoever saves the bank. False when the block
 // cannot be opened.
-bool CustomRules_Save(const CustomRuleWork* work);
+bool RuleEditor_SaveList(const CustomRuleWork* work);
 // 1 when the list differs from the copy taken at load, byte for byte (count and all eight records,
 // those past the count included); 0 otherwise.
 int32_t CustomRules_Changed(const CustomRuleWork* work);
 
 // The values a new set starts with: limit 300, kind 14, levels 1-100, every species, full team,
 // same species and same item off, flag E and held items on, flag D as the record had it.
-void CustomRules_SetDefaults(RulesRecord* record);
+void RuleEditor_SetDefaults(RulesRecord* record);

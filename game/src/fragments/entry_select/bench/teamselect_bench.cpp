@@ -156,10 +156,10 @@ size_t Frame(bool whole, int frame) {
     } else {
         c->rects = g_rects;
         MenuLib_SwapRectLists(g_rects);
-        EntrySelect_AddBackgroundRects(g_rects);
+        TeamSelect_AddBackgroundRects(g_rects);
         TeamBuilding_Result(c, &r);
         MenuLib_DiffRectLists(g_rects);
-        EntrySelect_DrawBackground(g_rects, c->background);
+        TeamSelect_DrawBackground(g_rects, c->background);
         TeamBuilding_Draw(c);
     }
     const size_t n = size_t(gGfxWritePos - g_list.data());

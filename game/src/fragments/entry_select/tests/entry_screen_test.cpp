@@ -35,7 +35,7 @@ TEST(EntryScreen, TheBackgroundFollowsModeRoomAndKind) {
         setup.rules = &rules;
         setup.room = c.room;
         setup.kind = c.kind;
-        EXPECT_EQ(EntrySelect_GetBackground(&setup), c.file) << c.mode << " " << c.room << " " << int(c.kind);
+        EXPECT_EQ(TeamSelect_GetBackground(&setup), c.file) << c.mode << " " << c.room << " " << int(c.kind);
     }
 }
 

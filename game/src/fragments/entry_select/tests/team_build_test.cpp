@@ -192,7 +192,7 @@ TEST_F(TeamBuild, TheWholeScreenRegistersATeamAndTakesItFromTheList) {
             }
         }
         finished = screen.state == kEntryStateFinished;
-        teams_in_box = EntrySelect_CountBoxTeams(&screen);
+        teams_in_box = TeamSelect_CountBoxTeams(&screen);
         MenuLib_PinTime60(false, 1.0f);
         Heap_PopRegion(HeapTag("PPCT"));
         Heap_PopRegion(HeapTag("PPKP"));

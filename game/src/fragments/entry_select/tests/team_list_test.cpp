@@ -184,7 +184,7 @@ TEST_F(TeamListTest, DeletingATeamAndAnsweringNo) {
             members_left.push_back(MenuLib_CountPartyEntries(list.top->next->party.members));
         }
         Frame();  // the animation ends: the rows reloaded, the question asked
-        teams_after = EntrySelect_CountBoxTeams(&screen);
+        teams_after = TeamSelect_CountBoxTeams(&screen);
         row1 = list.top->next->party.members[0].creature.species;
         row2 = list.top->next->next->party.members[0].creature.species;
         for (int i = 0; i < 3 && screen.choice.state != kChoiceOpen; i++) {

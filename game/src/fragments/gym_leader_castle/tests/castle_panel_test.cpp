@@ -273,7 +273,7 @@ TEST(CastleDebug, TheCursorKeepsToTheTwoColumnsAndBGivesNone) {
         EXPECT_EQ(gCastle.debug_cursor, c.to) << c.from;
         EXPECT_EQ(gCastle.debug_choice, c.choice) << c.from;
     }
-    EXPECT_EQ(Castle_Result(gCastle.debug_choice), 0u);  // B: the castle's result 0
+    EXPECT_EQ(Castle_GetResult(gCastle.debug_choice), 0u);  // B: the castle's result 0
     Input_PlayerPad[0] = before;
 }
 

@@ -91,10 +91,10 @@ TEST_F(RoomNodesTest, NodesFollowTheirFlagsAndPulseOver128Frames) {
         OpenHall();
         UiImageNode node = Image(0x725F6274, 10, 10, 0);
         gCastleScreen.rules_hint = true;
-        Castle_RulesHintNodeCallback(1, &node.head);
+        Castle_ButtonsNodeCallback(1, &node.head);
         hint_on = (node.head.flags & kUiDraws) != 0;
         gCastleScreen.rules_hint = false;
-        Castle_RulesHintNodeCallback(1, &node.head);
+        Castle_ButtonsNodeCallback(1, &node.head);
         hint_off = (node.head.flags & kUiDraws) != 0;
         gCastle.hall_flag = 1;
         Castle_HallFlagNodeCallback(1, &node.head);
@@ -109,8 +109,8 @@ TEST_F(RoomNodesTest, NodesFollowTheirFlagsAndPulseOver128Frames) {
         gCastleArrowPhase = 0;
         gCastleTextPhase = 0x4000;  // a quarter turn on
         for (int i = 0; i <= 128; i++) {
-            Castle_ArrowNodeCallback(1, &window.head);
-            Castle_TextPulseNodeCallback(1, &words.head);
+            Castle_PulseNodeCallback(1, &window.head);
+            Castle_PulseTextCallback(1, &words.head);
             EXPECT_EQ(window.prim[3], window.env[3]);
             EXPECT_EQ(words.color1[3], words.color2[3]);
             arrow.push_back(window.prim[3]);
@@ -120,7 +120,7 @@ TEST_F(RoomNodesTest, NodesFollowTheirFlagsAndPulseOver128Frames) {
         // A text node under the arrow's tag: reported, its colours left alone.
         words.color1[3] = 7;
         testing::internal::CaptureStderr();
-        Castle_ArrowNodeCallback(1, &words.head);
+        Castle_PulseNodeCallback(1, &words.head);
         report = testing::internal::GetCapturedStderr();
         EXPECT_EQ(words.color1[3], 7);
     }));
@@ -154,22 +154,22 @@ TEST_F(RoomNodesTest, DoorMarksBlinkByTheHallsModeAndRowZeroKeepsTheClock) {
         UiImageNode marks[4] = {Image(0x64300000, 40, 200, 0), Image(0x64310000, 74, 200, 1),
                                 Image(0x64320000, 108, 200, 2 + 256), Image(0x64330000, 142, 200, 3)};
         for (UiImageNode& m : marks) {
-            Castle_DoorMarkNodeCallback(0, &m.head);
+            Castle_DoorNodeCallback(0, &m.head);
         }
         hidden_after_setup = (marks[0].head.flags & kUiDraws) == 0 && marks[0].combine == 2;
         KernelTesting::Recorder::Get().Clear();
         gCastleBlinkClock = 8;  // row 0 at its first hold frame
         for (int r = 0; r < 3; r++) {
             marks[r].head.x = 0;
-            const std::vector<uint64_t> env = WordsOf(Commands([&] { Castle_DoorMarkNodeCallback(1, &marks[r].head); }), 0xFB);
+            const std::vector<uint64_t> env = WordsOf(Commands([&] { Castle_DoorNodeCallback(1, &marks[r].head); }), 0xFB);
             alphas.push_back(env.empty() ? -1 : int(env.front() & 0xFF));
         }
         drawn_x = marks[2].head.x;
         hold_sounds = Testing::Recorded("Sound_PlayEventEffect 271").size();
-        row3_drawn = !Commands([&] { Castle_DoorMarkNodeCallback(1, &marks[3].head); }).empty();
+        row3_drawn = !Commands([&] { Castle_DoorNodeCallback(1, &marks[3].head); }).empty();
         clock_after = gCastleBlinkClock;
         gCastleScreen.clock_stop = true;
-        Castle_DoorMarkNodeCallback(1, &marks[0].head);
+        Castle_DoorNodeCallback(1, &marks[0].head);
         clock_stopped = gCastleBlinkClock;
     }));
     EXPECT_TRUE(hidden_after_setup);
@@ -197,7 +197,7 @@ TEST_F(RoomNodesTest, AnEntrysPictureComesFromItsOwnIconEntriesWhenTheHallSaysSo
         for (int k = 0; k < 2; k++) {
             const_cast<CastleEntry&>(h.entries[1]).icons[1] = int16_t(k == 0 ? 1 : -1);
             UiImageNode icon = Image(0x69633031, 58, 300, 1, 300, 0);
-            const std::vector<Gfx> list = Commands([&] { Castle_EntryPictureNodeCallback(1, &icon.head); });
+            const std::vector<Gfx> list = Commands([&] { Castle_IconNodeCallback(1, &icon.head); });
             got[k] = WordsOf(list, 0xFD);
             if (k == 0) {
                 const std::vector<uint64_t> dl = WordsOf(list, 0xDE);

@@ -46,7 +46,7 @@ TEST_F(CastleTest, TheRoomInputDecidesTheResult) {
     EXPECT_EQ(results[0], 0u);
     EXPECT_EQ(results[1], 100u);
     EXPECT_EQ(results[2], 1u);
-    EXPECT_EQ(Castle_Result(-3), 0u);
+    EXPECT_EQ(Castle_GetResult(-3), 0u);
 }
 
 TEST_F(CastleTest, AfterTheRuleViewerTheLoopReturnsToItsViewWithoutBalloonZero) {
@@ -93,7 +93,7 @@ TEST(CastleChoice, ViewOneStoresTheRowBeforeARowThatOpensAView) {
     for (const Case& c : cases) {
         CastleArgument a{};
         a.cursor_view1 = a.cursor_view2 = a.cursor_view3 = -9;
-        Castle_StoreChoice(&a, c.view, c.row, c.next);
+        Castle_SaveCursor(&a, c.view, c.row, c.next);
         EXPECT_EQ(a.view, c.view);
         EXPECT_EQ(a.cursor_view1, c.v1) << c.view << " " << c.row;
         EXPECT_EQ(a.cursor_view2, c.v2);

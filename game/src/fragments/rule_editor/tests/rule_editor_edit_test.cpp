@@ -19,7 +19,7 @@ class RuleEditorEditTest : public ::testing::Test {
         std::strcpy(names[2], "OLD NAME");
         editor->names = names;
         editor->selected = 2;
-        CustomRules_SetDefaults(&editor->work);
+        RuleEditor_SetDefaults(&editor->work);
         std::strcpy(reinterpret_cast<char*>(editor->work.name), "OLD NAME");
     }
     void Press(uint16_t buttons) {

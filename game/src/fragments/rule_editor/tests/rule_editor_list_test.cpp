@@ -14,7 +14,7 @@ CustomRuleWork Sets(int n) {
     std::memset(&work, 0, sizeof work);
     work.list.count = uint8_t(n);
     for (int i = 0; i < n; i++) {
-        CustomRules_SetDefaults(&work.list.sets[i]);
+        RuleEditor_SetDefaults(&work.list.sets[i]);
         work.list.sets[i].min_level = uint8_t(10 + i);
         std::snprintf(work.names[i], kRuleNameSize, "SET %d", i);
     }
@@ -79,7 +79,7 @@ TEST(RuleEditorList, MoveTargetNeverRestsOnTheSource) {
 TEST(RuleEditorList, CreatingAndDeletingAgainIsNoChange) {
     CustomRuleWork work = Sets(2);
     work.list.count = 3;
-    CustomRules_SetDefaults(&work.list.sets[2]);
+    RuleEditor_SetDefaults(&work.list.sets[2]);
     std::strcpy(work.names[2], "NEW");
     EXPECT_EQ(CustomRules_Changed(&work), 1);
     RuleEditor_DeleteSet(&work, 2);

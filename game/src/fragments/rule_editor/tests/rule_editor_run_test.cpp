@@ -24,7 +24,7 @@ namespace {
 
 RulesRecord Set(const char* name, int32_t species = 251) {
     RulesRecord r{};
-    CustomRules_SetDefaults(&r);
+    RuleEditor_SetDefaults(&r);
     std::strncpy(reinterpret_cast<char*>(r.name), name, kRuleNameSize - 1);
     if (species < 251) {
         std::memset(r.species_set, 0, sizeof r.species_set);

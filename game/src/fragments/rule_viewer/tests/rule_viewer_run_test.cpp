@@ -48,7 +48,7 @@ TEST_F(RuleViewerRun, APadScriptWalksTheGridTheBoxAndLeavesOnTheCallersScreen) {
     ASSERT_TRUE(RunOnGame([] {
         static RulesRecord rules;
         rules = {};
-        CustomRules_SetDefaults(&rules);
+        RuleEditor_SetDefaults(&rules);
         std::strcpy(reinterpret_cast<char*>(rules.name), "MY RULES");
         RulesBits_Toggle(rules.species_set, 25);
         CallerScreen caller;

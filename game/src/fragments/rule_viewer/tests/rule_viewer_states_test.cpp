@@ -16,7 +16,7 @@ class RuleViewerStates : public ::testing::Test {
     void SetUp() override {
         viewer = std::make_unique<RuleViewer>();
         rules = {};
-        CustomRules_SetDefaults(&rules);
+        RuleEditor_SetDefaults(&rules);
         RulesBits_Toggle(rules.species_set, 25);  // 250 species: the first line opens the grid
         data.rects[0] = {0, 0, 640, 480};
         data.rects[1] = {40, 40, 560, 360};

@@ -19,7 +19,7 @@ class RulesCommonTest : public ::testing::Test {
     static RulesRecord Custom(const char* name, uint32_t flags) {
         RulesRecord r{};
         std::strncpy(reinterpret_cast<char*>(r.name), name, sizeof r.name);
-        CustomRules_SetDefaults(&r);
+        RuleEditor_SetDefaults(&r);
         r.flags = flags;
         r.info_file = 23;
         r.team_table = kRulesNoTeamTable;
@@ -74,7 +74,7 @@ TEST(RulesBitsTest, TestToggleInvertAndCount) {
 TEST_F(RulesCommonTest, EmptyBlockLoadsNothing) {
     CustomRuleWork work;
     std::memset(&work, 0x5A, sizeof work);
-    EXPECT_EQ(CustomRules_Load(&work), 0);
+    EXPECT_EQ(RuleEditor_LoadList(&work), 0);
     EXPECT_EQ(work.list.count, 0);
     for (const auto& name : work.names) {
         EXPECT_EQ(name[0], 0);
@@ -93,14 +93,14 @@ TEST_F(RulesCommonTest, SetsRoundTripThroughTheBlockAndItsFlagsReadByName) {
     work.list.sets[0] = Custom("FIRST", full | held);
     work.list.sets[1] = Custom("SECOND", e | d);
     work.list.sets[2] = Custom("THIRD", uint32_t(RulesFlag::SameSpecies) | uint32_t(RulesFlag::SameItem));
-    ASSERT_TRUE(CustomRules_Save(&work));
+    ASSERT_TRUE(RuleEditor_SaveList(&work));
     EXPECT_EQ(Save_GetBlockCount(24, 0), 3);
     // The write handle seals the element in memory.
     EXPECT_EQ(Element()[0] & kSaveFlagDirty, 0);
     EXPECT_TRUE(Save_IsBlockValid(Element(), Save_GetBlockLayout(24)->size));
 
     CustomRuleWork back;
-    ASSERT_EQ(CustomRules_Load(&back), 3);
+    ASSERT_EQ(RuleEditor_LoadList(&back), 3);
     EXPECT_EQ(std::memcmp(&back.list, &work.list, sizeof work.list), 0);
     EXPECT_STREQ(back.names[1], "SECOND");
     EXPECT_TRUE(RulesFlags_FullTeamRequired(&back.list.sets[0]));
@@ -121,8 +121,8 @@ TEST_F(RulesCommonTest, ChangeCheckIsByteExactBeyondTheCount) {
     CustomRuleWork work{};
     work.list.count = 1;
     work.list.sets[0] = Custom("ONE", 0);
-    ASSERT_TRUE(CustomRules_Save(&work));
-    ASSERT_EQ(CustomRules_Load(&work), 1);
+    ASSERT_TRUE(RuleEditor_SaveList(&work));
+    ASSERT_EQ(RuleEditor_LoadList(&work), 1);
     EXPECT_EQ(CustomRules_Changed(&work), 0);
 
     // Edited and put back by hand: no change.
@@ -147,13 +147,13 @@ TEST_F(RulesCommonTest, OutsideBlockIsReadSafely) {
     for (int i = 0; i < 8; i++) {
         work.list.sets[i] = Custom("SET", 0);
     }
-    ASSERT_TRUE(CustomRules_Save(&work));
+    ASSERT_TRUE(RuleEditor_SaveList(&work));
     // A name of 20 characters without a terminator, and a count byte far past the capacity.
     uint8_t* stored = Element() + Save_GetBlockLayout(24)->first_entry;
     std::memset(stored + 52, 'A', 20);
     Element()[1] = 200;
     CustomRuleWork back;
-    EXPECT_EQ(CustomRules_Load(&back), 8);
+    EXPECT_EQ(RuleEditor_LoadList(&back), 8);
     EXPECT_EQ(back.list.count, 8);
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(back.list.sets[0].name)), 19u);
     EXPECT_EQ(std::strlen(back.names[0]), 19u);
@@ -164,7 +164,7 @@ TEST(RulesDefaultsTest, NewSetKeepsFlagD) {
         RulesRecord r;
         std::memset(&r, 0, sizeof r);
         r.flags = uint32_t(RulesFlag::FullParty) | uint32_t(RulesFlag::SameItem) | (d ? uint32_t(RulesFlag::RuleFlagD) : 0);
-        CustomRules_SetDefaults(&r);
+        RuleEditor_SetDefaults(&r);
         EXPECT_EQ(r.level_sum_limit, 300);
         EXPECT_EQ(r.kind, 14);
         EXPECT_EQ(r.min_level, 1);

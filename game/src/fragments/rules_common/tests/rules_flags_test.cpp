@@ -59,7 +59,7 @@ TEST_F(RulesFlagsTest, APresetAndACustomSetReadTheirFlagsAlike) {
         bank.rule_sets = {set};
         Testing::WriteBank3(bank);
         static CustomRuleWork work;
-        ASSERT_EQ(CustomRules_Load(&work), 1);
+        ASSERT_EQ(RuleEditor_LoadList(&work), 1);
         custom = read(&work.list.sets[0]);
     }));
     for (const Flags& f : {preset, custom}) {

@@ -23,7 +23,7 @@ namespace {
 
 RulesRecord Custom(const char* name) {
     RulesRecord r{};
-    CustomRules_SetDefaults(&r);
+    RuleEditor_SetDefaults(&r);
     std::strncpy(reinterpret_cast<char*>(r.name), name, kRuleNameSize - 1);
     return r;
 }
