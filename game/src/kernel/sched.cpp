@@ -84,7 +84,7 @@ bool Sched_FinishTask(SchedTask* task) {
     return false;
 }
 
-void Retrace() {
+void Sched_OnRetrace() {
     g_state.retraces++;
     g_retrace_time = clock_get_time();
     if (g_state.pre_reset >= 1 && g_state.pre_reset <= 29) {
@@ -168,7 +168,7 @@ void Sched_ThreadEntry(void*) {
                 }
                 break;
             }
-            case kSchedRetrace: Retrace(); break;
+            case kSchedRetrace: Sched_OnRetrace(); break;
             case kSchedQueued:
                 if (g_state.running == nullptr) {
                     Sched_StartTask(g_state.graphics_slot);

@@ -44,7 +44,7 @@ const char* Text(const uint8_t* bytes, size_t size, char* out) {
 }
 
 // The hand's sprite as a quad whose bottom centre is the pivot, turned by the angle.
-void DrawHand(const WidgetSpriteRef* ref, float angle, int32_t cx, int32_t cy, uint32_t tint) {
+void Clock_DrawHand(const WidgetSpriteRef* ref, float angle, int32_t cx, int32_t cy, uint32_t tint) {
     SpriteImage* sprite = Widget_GetSprite(ref);
     auto* v = static_cast<GfxVertex*>(Gfx_AllocListTail(4 * sizeof(GfxVertex)));
     if (sprite == nullptr || v == nullptr) {
@@ -99,7 +99,7 @@ void Clock_DrawFace(Widget* widget, WidgetPage* page, const WidgetRect* rect) {
     float angles[3];
     Clock_HandAngles(clock, angles);
     for (int32_t hand = 0; hand < 3; hand++) {
-        DrawHand(&gClockHands[hand], angles[hand], cx, cy, hand < 2 ? kDarkTint : 0);
+        Clock_DrawHand(&gClockHands[hand], angles[hand], cx, cy, hand < 2 ? kDarkTint : 0);
     }
     Widget_DrawLabel(widget, page, rect);
     Text_Begin();

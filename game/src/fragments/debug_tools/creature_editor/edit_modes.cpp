@@ -78,7 +78,16 @@ void PrepareNumber(const VxField& f, uint32_t base) {
     }
 }
 
-void PrepareList(const VxField& f) {
+// The decimal and hexadecimal modes share their digit window.
+void VxEditor_PrepareDecimal(const VxField& f) {
+    PrepareNumber(f, 10);
+}
+
+void VxEditor_PrepareHex(const VxField& f) {
+    PrepareNumber(f, 16);
+}
+
+void VxEditor_PrepareList(const VxField& f) {
     VxEditorState& s = gVxEditor;
     VxEdit& e = s.edit;
     const CreatureRecord& r = *VxEditor_Current();
@@ -108,7 +117,7 @@ void PrepareList(const VxField& f) {
     e.second = std::clamp(e.cursor - 5, 0, std::max(e.entries - kListRows + 1, 0));
 }
 
-void PrepareText(const VxField& f) {
+void VxEditor_PrepareText(const VxField& f) {
     VxEdit& e = gVxEditor.edit;
     const CreatureRecord& r = *VxEditor_Current();
     e = {};
@@ -122,7 +131,7 @@ void PrepareText(const VxField& f) {
     e.text[sizeof e.text - 1] = 0;
 }
 
-void DrawList(const VxField& f) {
+void VxEditor_DrawList(const VxField& f) {
     const VxEditorState& s = gVxEditor;
     const VxEdit& e = s.edit;
     const CreatureRecord& r = *VxEditor_Current();
@@ -189,7 +198,15 @@ void DrawNumber(bool hex) {
     FieldEditor_Bar(x, e.y + 18, x + 20, e.y + 20);
 }
 
-void DrawKeyboard() {
+void VxEditor_DrawDecimal() {
+    DrawNumber(false);
+}
+
+void VxEditor_DrawHex() {
+    DrawNumber(true);
+}
+
+void VxEditor_DrawKeyboard() {
     const VxEdit& e = gVxEditor.edit;
     Window(e, 40, 30);
     Text_Begin();
@@ -234,16 +251,16 @@ int32_t VxEditor_StartEdit() {
     if (f.kind == kVxSave) {
         VxEditor_SaveBox(s.list);
     } else if (IsList(f.kind)) {
-        PrepareList(f);
+        VxEditor_PrepareList(f);
         s.mode = 4;
     } else if (IsDecimal(f.kind)) {
-        PrepareNumber(f, 10);
+        VxEditor_PrepareDecimal(f);
         s.mode = 1;
     } else if (f.kind == kVxDv) {
-        PrepareNumber(f, 16);
+        VxEditor_PrepareHex(f);
         s.mode = 2;
     } else if (f.kind == kVxNickname || f.kind == kVxTrainerName) {
-        PrepareText(f);
+        VxEditor_PrepareText(f);
         s.mode = 3;
     }
     return 1;
@@ -428,7 +445,7 @@ void VxEditor_ModeFrame(uint16_t pressed, uint16_t dpad) {
     switch (s.mode) {
         case 4:
             result = VxEditor_ListInput(pressed, dpad);
-            DrawList(f);
+            VxEditor_DrawList(f);
             if (result == 1) {
                 e.cursor = std::max<int32_t>(f.min, std::min<int32_t>(e.cursor, f.max));
             }
@@ -436,12 +453,16 @@ void VxEditor_ModeFrame(uint16_t pressed, uint16_t dpad) {
         case 1:
         case 2:
             result = VxEditor_NumberInput(pressed, dpad, s.mode == 2 ? 16 : 10);
-            DrawNumber(s.mode == 2);
+            if (s.mode == 2) {
+                VxEditor_DrawHex();
+            } else {
+                VxEditor_DrawDecimal();
+            }
             if (result == 1) {
                 e.number = std::max<uint32_t>(f.min, std::min<uint32_t>(e.number, f.max));
             }
             break;
-        case 3: result = VxEditor_TextInput(pressed, dpad); DrawKeyboard(); break;
+        case 3: result = VxEditor_TextInput(pressed, dpad); VxEditor_DrawKeyboard(); break;
         default: s.mode = 0; return;
     }
     if (result == 1) {

@@ -81,7 +81,7 @@ void StartAnimations() {
     s.playing_tex = Obj3D_SetTexAnim(s.object, s.tex_index) ? s.tex_index : -1;
 }
 
-void SetHeight(int32_t species) {
+void ModelViewer_SetHeight(int32_t species) {
     ModelViewerState& s = gModelViewer;
     if (s.object == nullptr) {
         return;
@@ -91,7 +91,7 @@ void SetHeight(int32_t species) {
     s.object->position.y = offset[1] > -150.0f ? float(4 * ModelDb_GetHeightByte(species)) : 0.0f;
 }
 
-int32_t ObjectCallback(int32_t event, GraphNode* node) {
+int32_t ModelViewer_ObjectCallback(int32_t event, GraphNode* node) {
     if (event == 2 && (ToolFrame_Pressed() & kZ) != 0) {
         gModelViewer.shadow = !gModelViewer.shadow;
     }
@@ -99,7 +99,7 @@ int32_t ObjectCallback(int32_t event, GraphNode* node) {
     return 0;
 }
 
-void DrawButtonIcon(TextInlineImage* entry, TextInlineMark* mark) {
+void ModelViewer_DrawButtonIcon(TextInlineImage* entry, TextInlineMark* mark) {
     SpriteImage* image = entry != nullptr ? entry->image : nullptr;
     if (image == nullptr || mark == nullptr || Sprite_LoadTexture(image) == 0) {
         return;
@@ -112,10 +112,10 @@ void SetUpInlineImages() {
     Text_SetInlineImageTable(g_inline, 16);
     const int32_t sprites51[7] = {0, 1, 7, 4, 3, 5, 6};
     for (int32_t i = 0; i < 7; i++) {
-        Text_SetInlineImage(i, Sprite_Get(51, sprites51[i]), &DrawButtonIcon, 0);
+        Text_SetInlineImage(i, Sprite_Get(51, sprites51[i]), &ModelViewer_DrawButtonIcon, 0);
     }
-    Text_SetInlineImage(7, Sprite_Get(50, 1), &DrawButtonIcon, 0);
-    Text_SetInlineImage(8, Sprite_Get(50, 0), &DrawButtonIcon, 0);
+    Text_SetInlineImage(7, Sprite_Get(50, 1), &ModelViewer_DrawButtonIcon, 0);
+    Text_SetInlineImage(8, Sprite_Get(50, 0), &ModelViewer_DrawButtonIcon, 0);
 }
 
 // Takes a pending request to the loader: a new species with variant 0, or the colour pages'
@@ -136,7 +136,7 @@ void IssueRequests() {
     }
 }
 
-void PageAnimation(uint16_t repeated, uint16_t pressed) {
+void ModelViewer_PageAnimation(uint16_t repeated, uint16_t pressed) {
     ModelViewerState& s = gModelViewer;
     const int32_t count = s.object != nullptr ? Obj3D_CountAnimations(s.object, 0) : 0;
     if (count <= 0 || s.step != -1) {
@@ -162,7 +162,7 @@ void PageAnimation(uint16_t repeated, uint16_t pressed) {
     }
 }
 
-void PageTexAnim(uint16_t repeated, uint16_t pressed) {
+void ModelViewer_PageTexAnim(uint16_t repeated, uint16_t pressed) {
     ModelViewerState& s = gModelViewer;
     const int32_t count = s.object != nullptr ? Obj3D_CountAnimations(s.object, 1) : 0;
     if (count <= 0) {
@@ -192,7 +192,7 @@ void PageHueButtons(uint16_t pressed) {
     }
 }
 
-void PageByte(uint8_t* byte, uint16_t repeated, int32_t page) {
+void ModelViewer_PageByte(uint8_t* byte, uint16_t repeated, int32_t page) {
     if (byte == nullptr) {
         return;
     }
@@ -209,7 +209,7 @@ void PageByte(uint8_t* byte, uint16_t repeated, int32_t page) {
     }
 }
 
-void PageColorTable(uint16_t repeated) {
+void ModelViewer_PageColorTable(uint16_t repeated) {
     ModelViewerState& s = gModelViewer;
     const int32_t flag = (repeated & kLeft) ? 0 : (repeated & kRight) ? 1 : s.color_flag;
     if (flag != s.color_flag) {
@@ -303,7 +303,7 @@ void DrawPageLines() {
     }
 }
 
-void DrawInfo() {
+void ModelViewer_DrawInfo() {
     const ModelViewerState& s = gModelViewer;
     Text_Begin();
     Text_SetLineSpacing(14);
@@ -325,7 +325,7 @@ void DrawInfo() {
     Text_End();
 }
 
-void DrawPopups() {
+void ModelViewer_DrawPopups() {
     static const uint8_t kTop[3] = {0, 0, 30}, kBottom[3] = {0, 0, 150};
     const ModelViewerState& s = gModelViewer;
     for (int32_t n = 0; n < 3; n++) {
@@ -405,16 +405,16 @@ int32_t ModelViewer_HandlePage(uint16_t held, uint16_t repeated, uint16_t presse
     }
     switch (s.page) {
         case 0: ModelViewer_PageModel(repeated); break;
-        case 1: PageAnimation(repeated, pressed); break;
-        case 2: PageTexAnim(repeated, pressed); break;
+        case 1: ModelViewer_PageAnimation(repeated, pressed); break;
+        case 2: ModelViewer_PageTexAnim(repeated, pressed); break;
         case 4: ModelViewer_PageHue(repeated); PageHueButtons(pressed); break;
         case 5: ModelViewer_PageL(repeated); break;
         case 6: ModelViewer_PageS(repeated); break;
         case 7: ModelViewer_PageXZ(repeated, pressed); break;
-        case 8: PageByte(bytes[0], repeated, 8); break;
-        case 9: PageByte(bytes[1], repeated, 9); break;
-        case 10: PageColorTable(repeated); break;
-        case 11: PageByte(bytes[2], repeated, 11); break;
+        case 8: ModelViewer_PageByte(bytes[0], repeated, 8); break;
+        case 9: ModelViewer_PageByte(bytes[1], repeated, 9); break;
+        case 10: ModelViewer_PageColorTable(repeated); break;
+        case 11: ModelViewer_PageByte(bytes[2], repeated, 11); break;
         default: break;
     }
     if (pressed & kA) {
@@ -444,7 +444,7 @@ void ModelViewer_AttachModel(bool wait, bool reset) {
     s.anim_index = s.tex_index = 0;
     StartAnimations();
     ModelViewer_AfterAttach(true);
-    SetHeight(s.species);
+    ModelViewer_SetHeight(s.species);
     ModelViewer_SetCamera();
 }
 
@@ -561,9 +561,9 @@ void ModelViewer_DrawList(uint16_t pressed) {
         s.messages = !s.messages;
     }
     if (s.messages) {
-        DrawInfo();
+        ModelViewer_DrawInfo();
     }
-    DrawPopups();
+    ModelViewer_DrawPopups();
 }
 
 namespace {
@@ -606,9 +606,9 @@ void ModelViewer_Setup() {
     ModelViewer_SetCamera();
     Scene_InitRoots();
     if (s.object != nullptr) {
-        GraphNode_SetCallback(&s.object->node, reinterpret_cast<uint64_t>(&ObjectCallback), 0);
+        GraphNode_SetCallback(&s.object->node, reinterpret_cast<uint64_t>(&ModelViewer_ObjectCallback), 0);
     }
-    SetHeight(kFirstSpecies);
+    ModelViewer_SetHeight(kFirstSpecies);
     s.loader = ModelLoader_Create(5);
     ModelLoader_Init();
     s.play_mode = 0;
@@ -644,6 +644,21 @@ uint32_t fragment69(uint64_t, uint64_t) {
     }
     ModelViewer_Setup();
     ToolFrame_Open(frame);
+    ModelViewer_Run();
+    ToolFrame_End(frame);
+    // The values stay for a look after the run; what lived in the tool's heap does not.
+    s.root = nullptr;
+    s.camera = nullptr;
+    s.object = nullptr;
+    s.loader = nullptr;
+    s.pictures = nullptr;
+    s.xz_node = nullptr;
+    return 0;
+}
+
+// The frame loop, until the state machine reaches 8.
+void ModelViewer_Run() {
+    ModelViewerState& s = gModelViewer;
     int32_t state = 0;
     while (state != 8) {
         Input_ReadPads();
@@ -662,13 +677,4 @@ uint32_t fragment69(uint64_t, uint64_t) {
         ModelViewer_Draw(pressed);
         state = ModelViewer_Step(state, held, repeated, pressed);
     }
-    ToolFrame_End(frame);
-    // The values stay for a look after the run; what lived in the tool's heap does not.
-    s.root = nullptr;
-    s.camera = nullptr;
-    s.object = nullptr;
-    s.loader = nullptr;
-    s.pictures = nullptr;
-    s.xz_node = nullptr;
-    return 0;
 }

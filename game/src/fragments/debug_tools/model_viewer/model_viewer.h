@@ -114,6 +114,8 @@ constexpr int32_t kSurveySum = 0, kSurveyModel = 1, kSurveyAnim = 2;
 // The scene (the host's model scene, its camera set by the viewer), the loader with species 151
 // attached, the X-Z table, the inline button images and the closed pop-ups.
 void ModelViewer_Setup();
+// The viewer's frame loop (input, requests, camera, drawing, the state machine) until it leaves.
+void ModelViewer_Run();
 // The camera from the zoom and the two angles: the target 250 / zoom up, the eye 1,650 / zoom away.
 void ModelViewer_SetCamera();
 // Page selection (up and down wrap over 0-11) and the page's left, right and buttons; answers 2
