@@ -328,7 +328,7 @@ void Sound_SendCryPlayerInput(int32_t n) {
     Port(3, kChannel[n], 0, uint32_t(n));
 }
 
-void Sound_QuizCue(int32_t cue, int32_t value, int32_t count) {
+void Sound_SendJinglePlayerInput(int32_t cue, int32_t value, int32_t count) {
     EventEffectState& s = S();
     if (cue == 100) {
         if (In(value, 0, 3)) {

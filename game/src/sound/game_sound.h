@@ -36,7 +36,7 @@ void Sound_StopAmbience(int32_t set);
 void Sound_SendCryPlayerInput(int32_t n);
 // The quiz's cues: inputs of the quiz sequence's channels on player 4 (value: a seat, a count or
 // a timer number; count: the answer cue count, 4 picks the second group of per-seat bytes).
-void Sound_QuizCue(int32_t cue, int32_t value, int32_t count);
+void Sound_SendJinglePlayerInput(int32_t cue, int32_t value, int32_t count);
 void Sound_QuizSequence(int32_t mode);
 void Sound_PlayIndexedEffect(int32_t kind, int32_t index, int32_t side);
 void Sound_PlayPortEventEffect(int32_t event);

@@ -151,8 +151,8 @@ void Sound_StopAmbience(int32_t set) {
 void Sound_SendCryPlayerInput(int32_t n) {
     Note("Sound_SendCryPlayerInput %d", n);
 }
-void Sound_QuizCue(int32_t cue, int32_t value, int32_t count) {
-    Note("Sound_QuizCue %d %d %d", cue, value, count);
+void Sound_SendJinglePlayerInput(int32_t cue, int32_t value, int32_t count) {
+    Note("Sound_SendJinglePlayerInput %d %d %d", cue, value, count);
 }
 void Sound_QuizSequence(int32_t mode) {
     Note("Sound_QuizSequence %d", mode);

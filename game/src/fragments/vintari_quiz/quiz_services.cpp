@@ -61,11 +61,11 @@ bool Quiz_IsSpecies(int32_t species) {
 }
 
 void Quiz_Cue(int32_t cue, int32_t seat, int32_t count) {
-    Sound_QuizCue(cue, seat, count);
+    Sound_SendJinglePlayerInput(cue, seat, count);
 }
 
 void Quiz_Cue(int32_t cue, int32_t value) {
-    Sound_QuizCue(cue, value, gQuiz.cue_count);
+    Sound_SendJinglePlayerInput(cue, value, gQuiz.cue_count);
 }
 
 void Quiz_PlayEvent(int32_t event) {

@@ -222,7 +222,7 @@ TEST_F(SoundEvents, QuizCueInputs) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.cue);
-        Sound_QuizCue(s.cue, s.value, s.count);
+        Sound_SendJinglePlayerInput(s.cue, s.value, s.count);
         EXPECT_EQ(Take(), s.sent);
     }
 }

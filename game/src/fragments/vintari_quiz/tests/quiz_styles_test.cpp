@@ -188,14 +188,14 @@ TEST_F(QuizStyles, RaceTwoSeatsInOneFrameAndTheReach) {
             p.score = 9;
         }
         const size_t music = Testing::Recorded("Music_Start 104").size();
-        const size_t cues = Testing::Recorded("Sound_QuizCue 65554").size();
+        const size_t cues = Testing::Recorded("Sound_SendJinglePlayerInput 65554").size();
         for (int i = 0; i < 3; i++) {
             NewQuestion();
             Press({});
             QuizRace_Answers(kQuizRace);
         }
         EXPECT_EQ(Testing::Recorded("Music_Start 104").size() - music, 1u);
-        EXPECT_EQ(Testing::Recorded("Sound_QuizCue 65554").size() - cues, 4u);
+        EXPECT_EQ(Testing::Recorded("Sound_SendJinglePlayerInput 65554").size() - cues, 4u);
         End();
     }));
 }

@@ -340,18 +340,18 @@ TEST_F(QuizTest, TimerTicksAndNumbers) {
         for (const auto& [rate, up_at] : {std::pair{60, 300}, std::pair{50, 240}}) {
             Video_SetFrameRateForTests(rate);
             gQuiz.timer = 20;
-            const size_t mark = Testing::Recorded("Sound_QuizCue 101").size();
+            const size_t mark = Testing::Recorded("Sound_SendJinglePlayerInput 101").size();
             int up = -1;
             for (int f = 0; f < 400 && up < 0; f++) {
                 if (Quiz_StepTimer(f, 0) != 0) {
                     up = f;
                 }
             }
-            const std::vector<std::string> cues = Testing::Recorded("Sound_QuizCue 101");
+            const std::vector<std::string> cues = Testing::Recorded("Sound_SendJinglePlayerInput 101");
             std::vector<std::string> ticks(cues.begin() + long(mark), cues.end());
             std::vector<std::string> want;
             for (int n = 10; n >= 0; n--) {
-                want.push_back("Sound_QuizCue 101 " + std::to_string(n) + " 0");
+                want.push_back("Sound_SendJinglePlayerInput 101 " + std::to_string(n) + " 0");
             }
             EXPECT_EQ(ticks, want) << rate;
             EXPECT_EQ(up, up_at) << rate;
