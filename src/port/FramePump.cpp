@@ -151,16 +151,16 @@ class InBetweenFlags {
   public:
     InBetweenFlags(std::shared_ptr<Fast::Interpreter> interpreter, bool shot) : mInterpreter(std::move(interpreter)) {
         if (mInterpreter) {
-            mInterpreter->redraw_pass = true;
-            mInterpreter->drawing_frame_loop_picture = true;
-            mInterpreter->capture_this_picture = shot;
+            mInterpreter->frame_loop.redraw_pass = true;
+            mInterpreter->frame_loop.drawing_frame_loop_picture = true;
+            mInterpreter->frame_loop.capture_this_picture = shot;
         }
     }
     ~InBetweenFlags() {
         if (mInterpreter) {
-            mInterpreter->redraw_pass = false;
-            mInterpreter->drawing_frame_loop_picture = false;
-            mInterpreter->capture_this_picture = false;
+            mInterpreter->frame_loop.redraw_pass = false;
+            mInterpreter->frame_loop.drawing_frame_loop_picture = false;
+            mInterpreter->frame_loop.capture_this_picture = false;
         }
     }
     InBetweenFlags(const InBetweenFlags&) = delete;

@@ -278,7 +278,7 @@ void draw_between() {
     interp_build_replacements(s.plan, x, g_state.map);
     if (auto interpreter = g_services.interpreter()) {
         interpreter->RestoreSeriesSnapshot();
-        interpreter->interpolation_fraction = x;
+        interpreter->frame_loop.interpolation_fraction = x;
     }
     if (g_state.forced) {
         g_state.counts.forced++;
@@ -545,7 +545,7 @@ void interp_present_task(void* displayList, bool exact) {
             g_series_reused.store(false);
         }
         interpreter->BeginInterpolationSeries(restore);
-        interpreter->interpolation_fraction = 1.0f / static_cast<float>(k);
+        interpreter->frame_loop.interpolation_fraction = 1.0f / static_cast<float>(k);
         interp_build_replacements(s.plan, 1.0f / static_cast<float>(k), g_state.map);
         s.active = true;
         g_state.counts.series++;
@@ -559,7 +559,7 @@ void interp_present_task(void* displayList, bool exact) {
         }
     } else {
         if (interpreter) {
-            interpreter->interpolation_fraction = 1.0f;
+            interpreter->frame_loop.interpolation_fraction = 1.0f;
         }
         g_services.draw_frame(displayList);
         write_picture(retrace, 1, 1);

@@ -90,7 +90,7 @@ TEST_F(EngineHooks, AFrameBufferADisplayListDrewIsNeverPresentedByTheCpu) {
     }
     // A buffer no list drew is the game's own picture; the fill test asks the interpreter whether
     // the last frame was wide.
-    interp.wide_backdrop_drawn = true;
+    interp.run.wide_backdrop_drawn = true;
     const std::string err = SwapAndPresent(written.data());
     EXPECT_NE(err.find("CPU present"), std::string::npos) << err;
     EXPECT_NE(err.find("(last frame wide 1,"), std::string::npos) << err;

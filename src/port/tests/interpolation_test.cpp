@@ -91,18 +91,19 @@ InterpServices fake_services() {
     s.rate_setting = [] { return g_world->rate; };
     s.interpreter = []() -> std::shared_ptr<Fast::Interpreter> { return g_world->interpreter; };
     s.draw_and_present = [](const void* list, const Fast::MatrixReplacements* map, bool between, bool) {
-        g_world->pictures.push_back(
-            {list, between ? "between" : "frame", translation_of(map), g_world->interpreter->interpolation_fraction});
+        g_world->pictures.push_back({list, between ? "between" : "frame", translation_of(map),
+                                     g_world->interpreter->frame_loop.interpolation_fraction});
         if (!between) {
             g_world->now += g_world->drawCost;
         }
         return true;
     };
     s.draw_frame = [](const void* list) {
-        g_world->pictures.push_back({list, "plain", NAN, g_world->interpreter->interpolation_fraction});
+        g_world->pictures.push_back({list, "plain", NAN, g_world->interpreter->frame_loop.interpolation_fraction});
     };
     s.draw_extra = [](const void* list, const Fast::MatrixReplacements& map) {
-        g_world->pictures.push_back({list, "extra", translation_of(&map), g_world->interpreter->interpolation_fraction});
+        g_world->pictures.push_back(
+            {list, "extra", translation_of(&map), g_world->interpreter->frame_loop.interpolation_fraction});
         return true;
     };
     s.finish_extra = [] { g_world->finishes++; };
@@ -322,7 +323,7 @@ TEST_F(Interpolation, NothingMovingIsDrawnOncePerTask) {
         Task(13, c.second);
         Run(3 * kPeriod);
         EXPECT_EQ(Kinds(), c.kinds) << c.name;
-        EXPECT_FLOAT_EQ(world_.interpreter->interpolation_fraction, 1.0f) << c.name;
+        EXPECT_FLOAT_EQ(world_.interpreter->frame_loop.interpolation_fraction, 1.0f) << c.name;
         EXPECT_EQ(world_.interpreter->analyses, 1) << c.name;
     }
 }

@@ -38,9 +38,9 @@ class ReadBackWindow : public Fast::Fast3dWindow {
         interpreter->GetDimensions(renderW, renderH);
         Fast::GfxRenderingAPI* api = GetRenderingApi();
         if (!picture.empty()) {
-            api->WriteFramebufferPixels(interpreter->game_framebuffer, *renderW, *renderH, picture.data());
+            api->WriteFramebufferPixels(interpreter->output.game_framebuffer, *renderW, *renderH, picture.data());
         }
-        interpreter->game_texture_id = api->GetFramebufferTexture(interpreter->game_framebuffer);
+        interpreter->output.game_texture_id = api->GetFramebufferTexture(interpreter->output.game_framebuffer);
         api->StartDrawToFramebuffer(0, 1.0f);
         api->ClearFramebuffer(true, true);
         mFrameOpen = false;

@@ -16,19 +16,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "fast/ColorCombiner.h"
+#include "fast/FrameBuffers.h"
 #include "fast/Gfx.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/MatrixReplacements.h"
+#include "fast/PictureReuse.h"
+#include "fast/RenderState.h"
+#include "fast/TextureStore.h"
+#include "fast/TrianglePipeline.h"
 
 namespace Vev {
 class ConsoleVariable;
@@ -52,73 +54,6 @@ inline bool IsHostPointer(uintptr_t a) {
     return a >= kHostPointerMin && a < kHostPointerEnd;
 }
 
-struct RGBA {
-    uint8_t r, g, b, a;
-};
-
-struct LoadedVertex {
-    float x, y, z, w;
-    float u, v;
-    uint8_t r, g, b, a;
-    uint8_t clip_rej;
-    uint8_t ortho;
-    float unadjusted_x;
-};
-static_assert(sizeof(LoadedVertex) == 36);
-
-// A lookat direction: colour, copy of the colour, direction as signed bytes.
-struct LookAtRecord {
-    uint8_t col[3];
-    uint8_t pad0;
-    uint8_t colc[3];
-    uint8_t pad1;
-    int8_t dir[3];
-    uint8_t pad2;
-};
-static_assert(sizeof(LookAtRecord) == 12);
-
-// A light: colour, kc (non-zero: a positional light is a point light), colour copy, kl, then a
-// direction (three signed bytes) or a position (three signed 16-bit values), kq.
-struct LightRecord {
-    uint8_t col[3];
-    uint8_t kc;
-    uint8_t colc[3];
-    uint8_t kl;
-    uint8_t dir_or_pos[6];
-    uint8_t kq;
-    uint8_t pad;
-
-    int8_t Dir(int i) const { return static_cast<int8_t>(dir_or_pos[i]); }
-    int16_t Pos(int i) const {
-        int16_t v;
-        __builtin_memcpy(&v, dir_or_pos + 2 * i, 2);
-        return v;
-    }
-};
-static_assert(sizeof(LightRecord) == 16);
-
-constexpr int kMaxModelviewDepth = 11;
-constexpr int kMaxLights = 33;  // 32 and the ambient light
-constexpr int kVertexSlots = 84;
-constexpr int kGameVertexSlots = 64;
-
-struct RspState {
-    float modelview_stack[kMaxModelviewDepth][4][4];
-    uint8_t modelview_depth;
-    float mp_matrix[4][4];
-    float p_matrix[4][4];
-    LookAtRecord lookat[2];
-    LightRecord lights[kMaxLights];
-    float light_coeffs[32][3];
-    float lookat_coeffs[2][3];
-    uint8_t num_lights;
-    bool lights_changed;
-    uint32_t geometry_mode;
-    int16_t fog_mul, fog_offset;
-    uint32_t extra_geometry_mode;
-    uint16_t texture_scale_s, texture_scale_t;
-    LoadedVertex vertices[kVertexSlots];
-};
 
 // Which rectangle of a frame this is, for the 2D interpolation: kind 0 texture (source = where
 // the tile's TMEM bytes came from, extra = s << 16 | t), kind 1 fill (extra = the fill colour).
@@ -159,227 +94,6 @@ struct ObjSprite {
     uint16_t scaleH;
     uint16_t imageH;
     uint16_t paddingY;
-};
-
-struct RawTextureInfo {
-    uint16_t width = 0;
-    uint16_t height = 0;
-    float h_byte_scale = 1.0f;
-    float v_pixel_scale = 1.0f;
-    std::shared_ptr<Vev::IResource> resource;
-    uint32_t type = 0;
-};
-
-// A texture drawn with a mask and a blended replacement (G_REGBLENDEDTEX), by resource path.
-struct BlendedTexture {
-    const uint8_t* mask = nullptr;         // one byte per texel: non-zero where the mask is set
-    const uint8_t* replacement = nullptr;  // texels in the texture's own format, or null
-    size_t mask_size = 0;                  // bytes readable at `mask`, 0 when not known
-    size_t replacement_size = 0;           // bytes readable at `replacement`, 0 when not known
-};
-
-// Filled by the tile and TMEM code.
-struct TileDescriptor {
-    uint8_t fmt, siz;
-    uint8_t cms, cmt;  // bit 0 mirror, bit 1 clamp
-    uint8_t masks, maskt;
-    uint8_t shifts, shiftt;
-    float uls, ult, lrs, lrt;  // 10.2 fixed point as floats
-    uint16_t tmem;
-    uint32_t line_size_bytes;
-    uint8_t palette;
-    uint8_t tmem_index;
-};
-
-struct TmemSlot {
-    const uint8_t* address = nullptr;
-    uintptr_t source_address = 0;
-    uint32_t orig_size_bytes = 0;
-    uint32_t size_bytes = 0;
-    uint32_t full_image_line_size_bytes = 0;
-    uint32_t line_size_bytes = 0;
-    uint32_t tex_flags = 0;
-    RawTextureInfo info;
-    bool masked = false;
-    bool blended = false;
-};
-
-// x and width from the left, y the bottom edge from the top; mapped to output pixels once set.
-struct ScreenArea {
-    int16_t x, y;
-    uint32_t width, height;
-};
-
-// A rectangle command's corners on the screen, 10.2 fixed point as the command gives them.
-struct RectPlace {
-    int32_t ulx, uly, lrx, lry;
-    bool operator==(const RectPlace& o) const {
-        return ulx == o.ulx && uly == o.uly && lrx == o.lrx && lry == o.lry;
-    }
-};
-
-struct RdpState {
-    // Palettes the CI importers read: [0] indices 0-127 / palettes 0-7, [1] 128-255 / 8-15.
-    const uint8_t* palette[2] = {};
-    const uint8_t* palette_source[2] = {};  // where each came from (the cache key)
-    uint8_t palette_copy[2][256] = {};
-    struct {
-        const uint8_t* addr = nullptr;
-        uint8_t fmt = 0;
-        uint32_t siz = 0;
-        uint32_t width = 0;
-        uint32_t tex_flags = 0;
-        RawTextureInfo raw_tex_metadata;
-    } texture_image;
-    TmemSlot loaded_texture[2];
-    TileDescriptor tiles[8] = {};
-    bool textures_changed[2] = {};
-    uint8_t first_tile_index = 0;
-    uint32_t other_mode_l = 0, other_mode_h = 0;
-    uint64_t combine_mode = 0;
-    bool grayscale = false;
-    uint8_t prim_lod_fraction = 0;
-    int16_t prim_depth = 0;
-    RGBA env_color{}, prim_color{}, fog_color{}, blend_color{}, fill_color{}, grayscale_color{};
-    uint8_t key_center[3] = {}, key_scale[3] = {};
-    int16_t convert[6] = {};
-    ScreenArea viewport{}, scissor{};
-    bool viewport_or_scissor_changed = false;
-    uintptr_t z_buffer_address = 0;
-    struct {
-        uintptr_t address = 0;
-        uint32_t fmt = 0, siz = 0, width = 0;
-    } color_image;
-};
-
-struct TextureCacheValue;
-
-struct RenderingState {
-    uint8_t depth_test_and_mask = 0;  // bit 0 test, bit 1 write
-    bool decal_mode = false;
-    bool alpha_blend = false;
-    ScreenArea viewport{}, scissor{};
-    ShaderProgram* shader_program = nullptr;
-    struct {
-        const void* entry = nullptr;
-        uint8_t cms = 0, cmt = 0;
-        bool linear = false;
-    } textures[2];
-    // The cache entry current on each of the six texture units (null when none).
-    TextureCacheValue* current_entry[6] = {};
-};
-
-// A run of TMEM bytes filled by one load: a copy of the loaded bytes in console byte order.
-// Regions never overlap.
-struct TmemRegion {
-    uint32_t tmem_start = 0;  // byte address
-    uint32_t length = 0;
-    const uint8_t* source = nullptr;  // game address of the first byte, or null
-    std::vector<uint8_t> bytes;
-    bool from_loadblock_dxt0 = false;
-    uint32_t arranged_line_size = 0;  // the import's rearrangement, 0 when as loaded
-    bool arranged_wide = false;
-};
-
-// Key of a converted texture (equal when every field is equal).
-struct TextureCacheKey {
-    uint64_t address = 0;  // 0 for content-addressed host textures
-    uint64_t palette_addresses[2] = {};
-    uint8_t fmt = 0, siz = 0, palette = 0;
-    uint32_t orig_size_bytes = 0;
-    uint64_t content_hash = 0;
-    uint64_t metadata_hash = 0;
-    bool operator==(const TextureCacheKey& o) const {
-        return address == o.address && palette_addresses[0] == o.palette_addresses[0] &&
-               palette_addresses[1] == o.palette_addresses[1] && fmt == o.fmt && siz == o.siz &&
-               palette == o.palette && orig_size_bytes == o.orig_size_bytes && content_hash == o.content_hash &&
-               metadata_hash == o.metadata_hash;
-    }
-};
-struct TextureCacheKeyHash {
-    size_t operator()(const TextureCacheKey& k) const noexcept;
-};
-struct TextureCacheValue {
-    uint32_t texture_id = 0;
-    uint32_t width = 0, height = 0;
-};
-constexpr size_t kTextureCacheCapacity = 1024;
-
-// Converted textures by key, at most kTextureCacheCapacity of them, in least-recently-used order.
-// Entries live in one pool allocated by `reserve`: an entry's value stays at its address while it
-// is cached, and an entry removed leaves its place to the next one inserted, so neither a lookup
-// nor an eviction allocates. Each key is hashed once per lookup; the entry keeps its hash.
-class TextureCache {
-public:
-    static constexpr int32_t kNone = -1;
-
-    void reserve();  // allocates the pool and the buckets (done by the first insertion otherwise)
-    size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
-    size_t count(const TextureCacheKey& key) const { return Find(key, TextureCacheKeyHash{}(key)) != kNone ? 1 : 0; }
-    TextureCacheValue& at(const TextureCacheKey& key);  // throws std::out_of_range when absent
-
-    // The entry of `key` (whose hash is `hash`), or kNone.
-    int32_t Find(const TextureCacheKey& key, size_t hash) const;
-    // Adds `key` (absent, the cache not full) as the most recently used entry.
-    int32_t Insert(const TextureCacheKey& key, size_t hash, const TextureCacheValue& value);
-    void Remove(int32_t entry);
-    void MakeNewest(int32_t entry);
-    void Clear();
-
-    int32_t Oldest() const { return oldest_; }
-    int32_t Newer(int32_t entry) const { return entries_[entry].newer; }
-    const TextureCacheKey& Key(int32_t entry) const { return entries_[entry].key; }
-    TextureCacheValue& Value(int32_t entry) { return entries_[entry].value; }
-
-private:
-    struct Entry {
-        TextureCacheKey key;
-        TextureCacheValue value;
-        size_t hash = 0;
-        int32_t next = kNone;                   // in the bucket's chain, or in the free chain
-        int32_t older = kNone, newer = kNone;  // neighbours in the least-recently-used order
-    };
-    void Unlink(int32_t entry);  // from the order only
-    void LinkNewest(int32_t entry);
-
-    std::vector<Entry> entries_;
-    std::vector<int32_t> buckets_;  // a power of two of them
-    int32_t free_ = kNone;          // entries removed, chained through `next`
-    int32_t oldest_ = kNone, newest_ = kNone;
-    size_t count_ = 0;
-};
-
-// A port frame buffer; sized and kept by the render-to-texture code.
-struct FrameBufferEntry {
-    uint32_t orig_width = 0, orig_height = 0;
-    uint32_t applied_width = 0, applied_height = 0;
-    uint32_t native_width = 0, native_height = 0;
-    bool resize = false;
-    bool aspect_exempt = false;
-    bool main_output = false;
-};
-
-// An off-screen colour image drawn into a frame buffer, keyed by its game address. The image is
-// width x height 16-bit pixels; `stamp` is what its first 16 bytes held when last written or
-// compared (a target is intact while they still do).
-struct RenderTarget {
-    uintptr_t address = 0;
-    int32_t fb_id = 0;
-    uint32_t width = 0, height = 0;
-    uint8_t stamp[16] = {};
-};
-struct PendingReadback {
-    uintptr_t address = 0;
-    uint32_t width = 0, height = 0;
-    uint8_t stamp[16] = {};
-    FramebufferReadRequest* handle = nullptr;
-};
-// A copy of a screen frame buffer for incremental in-between pictures.
-struct FramebufferCopy {
-    int32_t id = 0;
-    uint32_t msaa = 0;
-    uint64_t frame = 0;
 };
 
 // The call stack of display lists during a run: one entry per list being run, a call nests a
@@ -430,6 +144,79 @@ struct RenderTiming {
     size_t triangles;
 };
 
+// The combiners and shader programs: the combiner cache, the option word memo of the triangles,
+// the programs built ahead by the warm-up, and the custom shaders of G_PUSH_SHADER.
+struct ProgramState {
+    std::map<ColorCombinerKey, ColorCombiner> color_combiner_pool;
+    std::pair<const ColorCombinerKey, ColorCombiner>* prev_combiner = nullptr;
+
+    // Whether the rendering API can store RGBA16 blends (its name, asked once at Init), and the
+    // option word of the last triangle with what it was made from: a triangle with the same
+    // inputs reuses it.
+    bool api_supports_rgba16_store = false;
+    struct {
+        OptionWordInputs inputs{};
+        uint8_t texture_bits = 0;  // masked and blended per slot
+        bool store_off = false;    // PORT_NO_RGBA16_BLEND_STORE
+        bool valid = false;
+        OptionWord word{};
+    } option_word_memo;
+
+    // Shader warm-up.
+    std::vector<ProgramKey> warmup_list;
+    size_t warmup_next = 0;
+    uint64_t warmup_start_ns = 0;
+    double warmup_building_ms = 0;
+
+    // Custom shaders by id, and the ids pushed.
+    std::vector<std::pair<int32_t, std::string>> shader_names;
+    int32_t next_shader_id = 0;
+    std::vector<uint16_t> shader_stack;
+};
+
+// What the commands set besides the RSP and RDP records: the segment table (kept from run to
+// run), the system's own commands' marker and interpolation indices, and the flags every run
+// starts again from.
+struct RunState {
+    uint32_t run_count = 0;  // runs since the last EndFrame
+    uint64_t segments[16] = {};
+    const MatrixReplacements* mtx_replacements = nullptr;  // those of the run in progress
+
+    // The system's own commands.
+    bool marker_active = false;
+    uint32_t interpolation_index = 0;
+    uint32_t target_interpolation_index = 0;
+
+    // Per-run flags.
+    bool noop_flag_80 = false;
+    bool noop_flag_81 = false;
+    // The screen colour image's memory holds the picture (G_NOOP kind 81 before its G_SETCIMG: the
+    // CPU drew it), so rectangles that copy that memory onto itself are drawn, not skipped.
+    bool screen_memory_current = false;
+    int32_t hud_anchor = 0;
+    bool scene3d_marked = false;
+    bool two_d_lock = false;
+    double two_d_lock_area = 0;
+    bool wide_backdrop_drawn = false;
+    bool margin_clear_done = false;
+    int32_t margin_inset = 0;
+
+    // Run timing.
+    uint64_t last_run_start_ns = 0;
+    double run_gap_ms = 0;
+};
+
+// What the window and the frame loop set around the runs they make.
+struct FrameLoopRequests {
+    bool defer_finish = false;  // the window finishes the run itself
+    bool redraw_pass = false;   // an in-between picture's run of a game list drawn before
+    // A picture of the frame loop, and whether it is kept for a screenshot.
+    bool drawing_frame_loop_picture = false;
+    bool capture_this_picture = false;
+    // Of the picture being drawn: below 1 for an in-between picture.
+    float interpolation_fraction = 1.0f;
+};
+
 class Interpreter {
   public:
     Interpreter();
@@ -455,6 +242,11 @@ class Interpreter {
 
     GfxRenderingAPI* GetRenderingApi() { return rapi; }
     GfxWindowBackend* GetWindowBackend() { return window_backend; }
+    // Where the system's own commands and texture resources load from (may be null).
+    Vev::ResourceManager* GetResourceManager() { return resource_manager.get(); }
+    void SetResourceManager(std::shared_ptr<Vev::ResourceManager> resources) {
+        resource_manager = std::move(resources);
+    }
     // The current output size.
     virtual void GetDimensions(uint32_t* width, uint32_t* height);
     // The game's native resolution (stored truncated to integers).
@@ -482,8 +274,8 @@ class Interpreter {
     // The size the GUI's game view asks the next pictures to be drawn at (0 x 0: the view's size
     // times the resolution multiplier).
     void SetGuiRenderSize(uint32_t width, uint32_t height) {
-        gui_render_width = width;
-        gui_render_height = height;
+        output.gui_render_width = width;
+        output.gui_render_height = height;
     }
     void SetMsaaLevel(uint32_t level);
     void SetGfxDebugger(std::shared_ptr<GfxDebugger> debugger);
@@ -596,12 +388,6 @@ class Interpreter {
     void BeginRectangle();
     void DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
     void EndRectangle();
-    struct {
-        uint32_t other_mode_h = 0, geometry_mode = 0;
-        ScreenArea viewport{};
-        bool in_triangle_command = false;
-        float half_width = 0, half_height = 0;  // of the picture drawn into, in quarter pixels
-    } rectangle_saved;
     // A background's record (read only from host memory) and the texels of its image: a host
     // pointer, or the texture resource a path names (with its info and flags). False when either
     // is missing.
@@ -662,53 +448,20 @@ class Interpreter {
     // The first step of G_SETSCISSOR: a pending colour image becomes a target.
     void CreatePendingTarget(int32_t uly, int32_t lry);
 
-    // ---- State (read by the handlers, the backends' helpers and the tests).
+    // ---- State, in parts by concern (read by the handlers, the backends' helpers and the tests).
     std::unique_ptr<RspState> rsp;
     std::unique_ptr<RdpState> rdp;
     RenderingState rendering_state{};
-    uint32_t run_count = 0;
+    OutputState output;
+    TextureStore textures;
+    TrianglePipeline triangles;
+    ProgramState programs;
+    TargetState targets;
+    PictureReuse pictures;
+    RunState run;
+    FrameLoopRequests frame_loop;
 
-    std::unique_ptr<uint8_t[]> tex_upload_buffer;  // grows on demand up to S x S x 4
-    size_t tex_upload_buffer_size = 0;
-    size_t tex_upload_buffer_limit = 0;
-    uint8_t* TexUploadBuffer(size_t bytes);  // null when above the limit
-
-    uint32_t window_width = 0, window_height = 0;
-    int32_t window_x = 0, window_y = 0;
-    float internal_resolution = 1.0f;
-    uint32_t current_width = 0, current_height = 0;
-    uint32_t gui_render_width = 0, gui_render_height = 0;
-    float aspect_ratio = 1.0f;
-    uint32_t prev_current_width = 0, prev_current_height = 0;
-    uint32_t prev_native_width = 0, prev_native_height = 0;
-    bool dimensions_changed = false;
-    struct {
-        int16_t x = 0, y = 0;
-        uint32_t width = 0, height = 0;
-    } game_viewport;
-    uint32_t native_width = 320, native_height = 240;
-    uintptr_t game_texture_id = 0;
-    int32_t game_texture_fb = -1;
-    uint32_t msaa_level = 1;
-    // Whether the rendering API can store RGBA16 blends (its name, asked once at Init), and the
-    // option word of the last triangle with what it was made from: a triangle with the same
-    // inputs reuses it.
-    bool api_supports_rgba16_store = false;
-    struct {
-        OptionWordInputs inputs{};
-        uint8_t texture_bits = 0;  // masked and blended per slot
-        bool store_off = false;    // PORT_NO_RGBA16_BLEND_STORE
-        bool valid = false;
-        OptionWord word{};
-    } option_word_memo;
-
-    static constexpr size_t kVertexBufferFloats = 256 * 3 * 48;
-    // Emission stores whole groups of four floats, up to three past a vertex's last float.
-    static constexpr size_t kVertexBufferSlack = 4;
-    std::unique_ptr<float[]> vertex_buffer;
-    size_t vertex_buffer_floats = 0;
-    size_t vertex_buffer_triangles = 0;
-
+  private:
     GfxWindowBackend* window_backend = nullptr;
     GfxRenderingAPI* rapi = nullptr;
     std::shared_ptr<GfxDebugger> debugger;
@@ -716,242 +469,6 @@ class Interpreter {
     std::shared_ptr<Vev::ResourceManager> resource_manager;
     std::weak_ptr<Fast3dWindow> window;
 
-    uint64_t segments[16] = {};
-
-    bool fb_active = false;
-    int32_t active_fb = 0;  // the port frame buffer drawn into while `fb_active`
-    FrameBufferEntry* current_fb_entry = nullptr;
-    bool renders_to_framebuffer = false;
-    std::map<int32_t, FrameBufferEntry> framebuffers;
-    int32_t game_framebuffer = 0;
-    int32_t game_framebuffer_msaa_resolved = 0;
-    bool drawing_to_target = false;
-    bool discard_draws = false;  // set by the render-target code while a target's draws are dropped
-
-    std::set<DepthPoint> pixel_depth_requests;
-    DepthPointMap pixel_depth_results;
-    int32_t pixel_depth_results_fb = 0;  // the frame buffer the results were read from
-
-    const MatrixReplacements* mtx_replacements = nullptr;
-
-    // The system's own commands.
-    bool marker_active = false;
-    std::vector<std::pair<int32_t, std::string>> shader_names;
-    int32_t next_shader_id = 0;
-    std::vector<uint16_t> shader_stack;
-    uint32_t interpolation_index = 0;
-    uint32_t target_interpolation_index = 0;
-    float interpolation_fraction = 1.0f;
-
-    // A game list that opens a frame and whose digest (fast/DryWalks.h) and frame (sizes,
-    // settings) equal those of the last two lists run is shown as the last picture again: its
-    // frame buffer resolved and presented, no command run. In-between pictures (a picture fraction
-    // below 1) are always run. Off: every list is run (the default; the window turns it on).
-    bool show_equal_pictures_again = false;
-    struct {
-        uint64_t digest = 0;
-        uint32_t runs = 0;  // lists run in a row with that digest
-        int32_t framebuffer = -1;
-        std::vector<uintptr_t> screens;
-    } last_picture;
-    // A list that differs from the picture its screen's frame buffer holds only where its
-    // rectangles stand (the rest of its digest, `layout`, is equal) is drawn over that picture,
-    // clipped to the area its moved rectangles leave and cover (`damage`, output pixels): the rest
-    // is already there. Only for a list that draws into one screen, on a 4:3 output, whose colour
-    // a run does not clear. The game turns two or three screens over, each with a frame buffer of
-    // its own (`screen_framebuffers`), so each frame buffer keeps what was drawn into it last; a
-    // run whose screens are not known (no digest, several screens) forgets them all.
-    struct BufferPicture {
-        uint64_t layout = 0;
-        std::vector<RectPlace> places;
-    };
-    std::unordered_map<int32_t, BufferPicture> buffer_pictures;
-    // The pictures runs draw, numbered, and the last one drawn into a screen (number 0: none
-    // known): a list drawn in part is also compared with it, for the window that shows it.
-    uint64_t picture_number = 0;
-    struct ShownPicture {
-        uint64_t number = 0;
-        uint64_t layout = 0;
-        std::vector<RectPlace> places;
-    } shown_picture;
-    // Off: every list is drawn whole.
-    bool draw_lists_in_part = true;
-    int32_t damage_framebuffer = -1;  // the frame buffer given a changed area (-1: none)
-    uint64_t pictures_shown_again = 0;
-    uint64_t pictures_drawn_in_part = 0;
-    bool damage_active = false;
-    ScreenArea damage{};
-    // The same area in native pixels (left, top, right, bottom): a rectangle wholly outside it
-    // (by more than the output's rounding) is not drawn at all while drawing in part.
-    int32_t damage_native[4] = {};
-    uint64_t rectangles_left_out = 0;
-    // The check of both (PORT_CHECK_PARTS): every list is drawn whole, and at the frame's end the
-    // window's picture is compared with the one its frame buffer held wherever the list would
-    // have left that picture standing, or with the last picture shown where it would have been
-    // shown again. Each compared picture is reported as a "[part-check]" line with the number of
-    // pixels that differ.
-    struct PartCheck {
-        int kind = 0;                             // 0 drawn whole, 1 in part, 2 shown again
-        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // in part: the drawn area, native pixels
-        int32_t framebuffer = -1;                 // the frame buffer the picture was drawn in
-        uint32_t width = 0, height = 0;           // the size of the pictures read
-        std::vector<uint16_t> last, now;
-        std::unordered_map<int32_t, std::vector<uint16_t>> held;  // by frame buffer
-    } part_check;
-
-    bool defer_finish = false;
-    bool redraw_pass = false;
-    bool drawing_frame_loop_picture = false;
-    bool capture_this_picture = false;
-
-    // Per-run flags.
-    bool noop_flag_80 = false;
-    bool noop_flag_81 = false;
-    // The screen colour image's memory holds the picture (G_NOOP kind 81 before its G_SETCIMG: the
-    // CPU drew it), so rectangles that copy that memory onto itself are drawn, not skipped.
-    bool screen_memory_current = false;
-    int32_t hud_anchor = 0;
-    bool scene3d_marked = false;
-    bool two_d_lock = false;
-    double two_d_lock_area = 0;
-    bool wide_backdrop_drawn = false;
-    bool margin_clear_done = false;
-    int32_t margin_inset = 0;
-
-    // Texture cache: key -> texture.
-    TextureCache texture_cache;
-    std::vector<uint32_t> free_texture_ids;
-    TextureCacheValue* filling_entry = nullptr;  // the entry an upload fills
-    int32_t ci_raw_palette = -1;
-    // Masked textures and their blended replacements (G_REGBLENDEDTEX), by resource path.
-    std::unordered_map<std::string, BlendedTexture> blended_textures;
-
-    // TMEM regions, newest first.
-    std::list<TmemRegion> tmem_regions;
-    // A few regions carved away, kept with their storage for the next loads.
-    std::list<TmemRegion> spare_tmem_regions;
-
-    // Triangle pipeline flags kept across triangles.
-    bool widening_rect = false;
-    bool last_two_d_clip = false;
-    bool last_backdrop = false;
-    int32_t last_anchor = 0;
-    bool last_clip43 = false;
-    bool in_clip_fan = false;
-    uint32_t tlut_conversion[128] = {};
-
-    // What the bound program reads (asked once per program), and the clip conventions of the run.
-    ShaderProgram* program_info_for = nullptr;
-    uint8_t program_inputs = 0;
-    bool program_textures[2] = {};
-
-    // What a triangle's vertex floats are made from besides its vertices: worked out from the
-    // state by the triangle that brings the rendering API's state up to date, and reused by the
-    // triangles of the commands that follow it while only triangle, vertex and matrix commands
-    // ran in between (none of them changes that state), and by the second triangle of a
-    // rectangle. Any other command, a run's start, and a triangle drawn from outside a triangle
-    // command or a rectangle (a test) start again from the state.
-    struct TriangleSetup {
-        struct Unit {
-            // Lanes s and t, the other two unused: the tile's shifts as factors (powers of two:
-            // exact), its origin, a sampled render target's offsets, and what the coordinates are
-            // divided by, or multiplied by when `reciprocal` (then 1 / width and 1 / height, both
-            // powers of two, so that the products are exactly the quotients).
-            alignas(16) float shift[4];
-            alignas(16) float origin[4];
-            alignas(16) float offset[4];
-            alignas(16) float divisor[4];
-            // The clamps that are emitted, in order, in lanes 2 and 3.
-            alignas(16) float clamps[4];
-            uint8_t floats;  // 2 and the clamps
-            bool target, half, reciprocal;
-        } units[2];
-        uint8_t unit_list[2];  // the units that are on
-        int unit_count;
-        // Fog's floats (the fourth 0 when it is the vertex's alpha) and the lane taken from the
-        // vertex's colour.
-        alignas(16) float fog[4];
-        alignas(16) uint32_t fog_alpha_mask[4];
-        alignas(16) float gray[4];
-        // The colour inputs, four floats each, made per vertex from its colour c (r, g, b, a),
-        // its alpha a (four times) and the constant lanes as
-        // (c & colour_mask) | (a & alpha_mask) | constant. One channel emits the first three.
-        alignas(16) uint32_t input_colour_mask[7][4];
-        alignas(16) uint32_t input_alpha_mask[7][4];
-        alignas(16) float input_constant[7][4];
-        int inputs, channels;
-        bool fog_on, grayscale;
-        // Made for a rectangle's triangle, under these answers of the 2D clip and backdrop test,
-        // which follow the vertices (a set-up kept for reuse has no 2D clip).
-        bool is_rect, two_d_clip, backdrop;
-        // An input follows the level of detail of the triangle's first vertex.
-        bool lod_from_vertex;
-        bool valid = false;
-    } triangle_setup;
-    // The command after the last triangle command or the vertex or matrix command that followed
-    // it; whether the triangle being drawn comes from a triangle command or a rectangle.
-    const Gfx* triangle_chain_next = nullptr;
-    bool triangle_command_active = false;
-    // Called by the triangle commands around their triangles, and by the vertex and matrix
-    // commands.
-    void BeginTriangleCommand(const Gfx* cmd) {
-        if (cmd != triangle_chain_next) {
-            triangle_setup.valid = false;
-        }
-        triangle_command_active = true;
-    }
-    void EndTriangleCommand(const Gfx* cmd) {
-        triangle_command_active = false;
-        triangle_chain_next = cmd + 1;
-    }
-    void ContinueTriangleChain(const Gfx* cmd) {
-        if (cmd == triangle_chain_next) {
-            triangle_chain_next = cmd + 1;
-        }
-    }
-
-    // Combiner cache.
-    std::map<ColorCombinerKey, ColorCombiner> color_combiner_pool;
-    std::pair<const ColorCombinerKey, ColorCombiner>* prev_combiner = nullptr;
-
-    // Shader warm-up.
-    std::vector<ProgramKey> warmup_list;
-    size_t warmup_next = 0;
-    uint64_t warmup_start_ns = 0;
-    double warmup_building_ms = 0;
-
-    // Sequence numbers per screen colour-image address (render targets advance them).
-    std::unordered_map<uintptr_t, uint64_t> cimg_sequences;
-    uint64_t cimg_sequence_counter = 0;
-    // Screen colour images and their frame buffers; the addresses whose frame buffer this series
-    // of in-between pictures has copied.
-    std::unordered_map<uintptr_t, int32_t> screen_framebuffers;
-    std::set<uintptr_t> series_copied;
-    // Render targets by game address, the read-backs not yet stored, the colour image that becomes
-    // a target at the next scissor, the one drawn into, the last colour image's width and size.
-    std::unordered_map<uintptr_t, RenderTarget> render_targets;
-    std::vector<PendingReadback> pending_readbacks;
-    uintptr_t pending_cimg = 0;
-    uint32_t pending_width = 0;
-    bool pending_load = false;
-    uintptr_t current_target = 0;
-    uint32_t last_cimg_width = 0, last_cimg_siz = 0;
-    // The in-between pictures' copies of screen frame buffers, by address; the frame buffers of
-    // retired copies, made use of again before new ones are made.
-    std::unordered_map<uintptr_t, size_t> fb_copy_index;
-    std::vector<FramebufferCopy> fb_copies;
-    std::vector<int32_t> retired_fb_copies;
-    // Per texture unit: sampling a render target's frame buffer from a row and column of it.
-    struct RttSample {
-        bool active = false;
-        float row = 0, column = 0, width = 1, height = 1;
-    } rtt_sample[2];
-
-    // Run timing.
-    uint64_t last_run_start_ns = 0;
-    double run_gap_ms = 0;
-
-  private:
     void UpdateViewportAndScissor(bool isRect, bool twoDClip);
     // Brings the rendering API's depth, decal, viewport, scissor, texture, program and blend
     // state up to the current state for a triangle whose first vertex is `first`, and works out

@@ -237,11 +237,11 @@ OptionWord Interpreter::CurrentOptionWord() {
     in.other_mode_h = rdp->other_mode_h;
     in.combine_mode = rdp->combine_mode;
     in.grayscale = rdp->grayscale;
-    in.shader_id = shader_stack.empty() ? SHADER_ID_NONE : shader_stack.back();
-    in.fb_active = fb_active;
-    in.shader_stack_empty = shader_stack.empty();
-    in.msaa_level = msaa_level;
-    in.api_supports_rgba16_store = api_supports_rgba16_store;
+    in.shader_id = programs.shader_stack.empty() ? SHADER_ID_NONE : programs.shader_stack.back();
+    in.fb_active = targets.fb_active;
+    in.shader_stack_empty = programs.shader_stack.empty();
+    in.msaa_level = output.msaa_level;
+    in.api_supports_rgba16_store = programs.api_supports_rgba16_store;
     in.color_image_fmt = rdp->color_image.fmt;
     in.color_image_siz = rdp->color_image.siz;
     uint8_t textureBits = 0;
@@ -250,7 +250,7 @@ OptionWord Interpreter::CurrentOptionWord() {
         textureBits |= static_cast<uint8_t>((rdp->loaded_texture[i].blended ? 4 : 0) << i);
     }
     const bool storeOff = gfx_env().no_rgba16_blend_store;
-    auto& memo = option_word_memo;
+    auto& memo = programs.option_word_memo;
     if (memo.valid && memo.inputs == in && memo.texture_bits == textureBits && memo.store_off == storeOff) {
         return memo.word;
     }
@@ -264,16 +264,16 @@ OptionWord Interpreter::CurrentOptionWord() {
 }
 
 ColorCombiner* Interpreter::LookupColorCombiner(const ColorCombinerKey& key) {
-    if (prev_combiner != nullptr && prev_combiner->first == key) {
-        return &prev_combiner->second;
+    if (programs.prev_combiner != nullptr && programs.prev_combiner->first == key) {
+        return &programs.prev_combiner->second;
     }
-    auto it = color_combiner_pool.find(key);
-    if (it == color_combiner_pool.end()) {
+    auto it = programs.color_combiner_pool.find(key);
+    if (it == programs.color_combiner_pool.end()) {
         Flush();
-        it = color_combiner_pool.emplace(key, ColorCombiner{}).first;
+        it = programs.color_combiner_pool.emplace(key, ColorCombiner{}).first;
         GenerateColorCombiner(&it->second, key);
     }
-    prev_combiner = &*it;
+    programs.prev_combiner = &*it;
     return &it->second;
 }
 

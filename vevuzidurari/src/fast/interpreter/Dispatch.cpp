@@ -167,7 +167,7 @@ DisplayListStack& gfx_display_list_stack() {
 
 uintptr_t gfx_resolve_address(Interpreter* interp, uint64_t v) {
     const uint64_t a = v >= 0xFFFFFFFF00000000ull ? (v & 0xFFFFFFFFull) : v;
-    const uint64_t* segments = interp ? interp->segments : nullptr;
+    const uint64_t* segments = interp ? interp->run.segments : nullptr;
     if (a >= 1 && a <= 0xFFFFFFFFull && gfx_address_hook != nullptr) {
         if (a <= 0x0FFFFFFF && segments && segments[a >> 24] != 0) {
             return static_cast<uintptr_t>(segments[a >> 24] + (a & 0xFFFFFF));
@@ -334,10 +334,10 @@ void gfx_run_commands(Interpreter* interp, Gfx* list) {
     DisplayListStack& stack = g_dl_stack;
     stack.Start(list);
     // A run starts from the state: the last run's triangle set-up is not reused.
-    interp->triangle_chain_next = nullptr;
-    interp->triangle_setup.valid = false;
+    interp->triangles.triangle_chain_next = nullptr;
+    interp->triangles.triangle_setup.valid = false;
     const GfxEnv& env = gfx_env();
-    GfxDebugger* debugger = interp->debugger.get();
+    GfxDebugger* debugger = interp->GetGfxDebugger().get();
     const Gfx* lastValid = nullptr;
     uint64_t executed = 0;
 
@@ -367,11 +367,11 @@ void gfx_run_commands(Interpreter* interp, Gfx* list) {
             auto& path = stack.CallPath();
             path.push_back(p);
             if (debugger->HasBreakPoint(path)) {
-                if (interp->fb_active) {
-                    interp->rapi->StartDrawToFramebuffer(
-                        interp->renders_to_framebuffer ? interp->game_framebuffer : 0, 1.0f);
-                    interp->fb_active = false;
-                    interp->current_fb_entry = nullptr;
+                if (interp->targets.fb_active) {
+                    interp->GetRenderingApi()->StartDrawToFramebuffer(
+                        interp->output.renders_to_framebuffer ? interp->output.game_framebuffer : 0, 1.0f);
+                    interp->targets.fb_active = false;
+                    interp->targets.current_fb_entry = nullptr;
                 }
                 break;
             }
@@ -389,7 +389,7 @@ void gfx_run_commands(Interpreter* interp, Gfx* list) {
             ++*cur;
         }
     }
-    interp->triangle_chain_next = nullptr;
+    interp->triangles.triangle_chain_next = nullptr;
 }
 
 void gfx_oplog_report() {

@@ -55,14 +55,14 @@ void PrintRegionBytes(const TmemRegion& r, size_t from, size_t n) {
 
 // The width of the render target being drawn into, 0 when there is none.
 uint32_t CurrentTargetWidth(const Interpreter& in) {
-    if (in.drawing_to_target) {
-        auto it = in.render_targets.find(in.current_target);
-        if (it != in.render_targets.end()) {
+    if (in.targets.drawing_to_target) {
+        auto it = in.targets.render_targets.find(in.targets.current_target);
+        if (it != in.targets.render_targets.end()) {
             return it->second.width;
         }
     }
-    if (in.fb_active && in.current_fb_entry != nullptr) {
-        return in.current_fb_entry->orig_width;
+    if (in.targets.fb_active && in.targets.current_fb_entry != nullptr) {
+        return in.targets.current_fb_entry->orig_width;
     }
     return 0;
 }
@@ -203,7 +203,7 @@ void gfx_trace_triangle(Interpreter& in, const LoadedVertex& v1, uint64_t option
         return;
     }
     NewFrameEmptiesSets();
-    if (in.drawing_to_target) {
+    if (in.targets.drawing_to_target) {
         TraceTargetDraw(in, v1);
     }
     TraceDraw(in, v1);

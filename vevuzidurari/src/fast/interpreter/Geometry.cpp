@@ -73,8 +73,8 @@ void Interpreter::Matrix(uint8_t p, uintptr_t address) {
     const GfxEnv& env = gfx_env();
     int32_t fixed[4][4];
     const std::array<float, 16>* replacement = nullptr;
-    if (!drawing_to_target && mtx_replacements != nullptr) {
-        if (auto it = mtx_replacements->find(address); it != mtx_replacements->end()) {
+    if (!targets.drawing_to_target && run.mtx_replacements != nullptr) {
+        if (auto it = run.mtx_replacements->find(address); it != run.mtx_replacements->end()) {
             replacement = &it->second;
         }
     }
@@ -219,10 +219,12 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
     // The 4:3 correction, skipped for a port frame buffer that is not the main output unless it
     // is resized with the output.
     bool correct = true;
-    if (fb_active && current_fb_entry != nullptr && !current_fb_entry->main_output) {
-        correct = current_fb_entry->resize && !current_fb_entry->aspect_exempt;
+    if (targets.fb_active && targets.current_fb_entry != nullptr && !targets.current_fb_entry->main_output) {
+        correct = targets.current_fb_entry->resize && !targets.current_fb_entry->aspect_exempt;
     }
-    const float xScale = correct ? 1.3333334f / (static_cast<float>(current_width) / static_cast<float>(current_height)) : 1.0f;
+    const float xScale =
+        correct ? 1.3333334f / (static_cast<float>(output.current_width) / static_cast<float>(output.current_height))
+                : 1.0f;
 
     const int directional = r.num_lights > 0 ? r.num_lights - 1 : 0;
     if (lighting && r.lights_changed) {
@@ -637,15 +639,15 @@ void Interpreter::MoveWord(uint8_t index, uint16_t offset, uint64_t value) {
             break;
         case G_MW_SEGMENT:
             if (offset / 4 < 16) {
-                segments[offset / 4] = value;
+                run.segments[offset / 4] = value;
                 if (offset / 4 == 15 && gfx_texlog_enabled()) {
                     std::fprintf(stderr, "[seg] 15 = 0x%lx\n", static_cast<unsigned long>(value));
                 }
             }
             break;
         case G_MW_SEGMENT_INTERP:
-            if (static_cast<uint32_t>(offset >> 4) == interpolation_index) {
-                segments[offset & 0xF] = value;
+            if (static_cast<uint32_t>(offset >> 4) == run.interpolation_index) {
+                run.segments[offset & 0xF] = value;
             }
             break;
         case G_MW_FOG:
@@ -665,7 +667,7 @@ void Interpreter::MoveWordF3d(uint8_t index, uint16_t offset, uint64_t value) {
             break;
         case G_MW_SEGMENT:
             if (offset / 4 < 16) {
-                segments[offset / 4] = value;
+                run.segments[offset / 4] = value;
             }
             break;
         default:

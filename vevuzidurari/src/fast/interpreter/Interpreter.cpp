@@ -40,17 +40,16 @@ Interpreter* gfx_current_interpreter() {
 }
 
 std::shared_ptr<Fast3dWindow> GetCurrentWindow() {
-    return g_interp != nullptr ? g_interp->window.lock() : nullptr;
+    return g_interp != nullptr ? g_interp->GetWindow().lock() : nullptr;
 }
 
 int32_t gfx_create_framebuffer() {
-    return g_interp != nullptr && g_interp->rapi != nullptr ? g_interp->rapi->CreateFramebuffer() : -1;
+    GfxRenderingAPI* api = g_interp != nullptr ? g_interp->GetRenderingApi() : nullptr;
+    return api != nullptr ? api->CreateFramebuffer() : -1;
 }
 
 Interpreter::Interpreter()
-    : rsp(std::make_unique<RspState>()),
-      rdp(std::make_unique<RdpState>()),
-      vertex_buffer(std::make_unique<float[]>(kVertexBufferFloats + kVertexBufferSlack)) {
+    : rsp(std::make_unique<RspState>()), rdp(std::make_unique<RdpState>()) {
     std::memset(rsp.get(), 0, sizeof(RspState));
 }
 
@@ -74,52 +73,35 @@ void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderi
     window_backend->Init(gameName, apiName, startFullScreen, width, height, posX, posY);
     rapi->Init();
     rapi->UpdateFramebufferParameters(0, width, height, 1, false, true, true, true);
-    api_supports_rgba16_store =
+    programs.api_supports_rgba16_store =
         apiName != nullptr && (std::strcmp(apiName, "OpenGL") == 0 || std::strcmp(apiName, "Metal") == 0);
-    option_word_memo.valid = false;
+    programs.option_word_memo.valid = false;
 
-    internal_resolution = console_variables ? console_variables->GetFloat("gInternalResolution", 1.0f) : 1.0f;
+    output.internal_resolution = console_variables ? console_variables->GetFloat("gInternalResolution", 1.0f) : 1.0f;
     const int32_t msaa = console_variables ? console_variables->GetInteger("gMSAAValue", 1) : 1;
-    msaa_level = msaa > 0 ? static_cast<uint32_t>(msaa) : 1;
-    current_width = width;
-    current_height = height != 0 ? height : 1;
-    window_width = width;
-    window_height = height;
+    output.msaa_level = msaa > 0 ? static_cast<uint32_t>(msaa) : 1;
+    output.current_width = width;
+    output.current_height = height != 0 ? height : 1;
+    output.window_width = width;
+    output.window_height = height;
 
-    game_framebuffer = rapi->CreateFramebuffer();
-    game_framebuffer_msaa_resolved = rapi->CreateFramebuffer();
+    output.game_framebuffer = rapi->CreateFramebuffer();
+    output.game_framebuffer_msaa_resolved = rapi->CreateFramebuffer();
 
-    native_width = NativeSizeFromEnv("PORT_NATIVE_W", 320);
-    native_height = NativeSizeFromEnv("PORT_NATIVE_H", 240);
+    output.native_width = NativeSizeFromEnv("PORT_NATIVE_W", 320);
+    output.native_height = NativeSizeFromEnv("PORT_NATIVE_H", 240);
 
-    std::memset(segments, 0, sizeof segments);
+    std::memset(run.segments, 0, sizeof run.segments);
     const int maxSide = std::clamp(rapi->GetMaxTextureSize(), 0, 8192);
-    tex_upload_buffer_limit = static_cast<size_t>(maxSide) * static_cast<size_t>(maxSide) * 4;
+    textures.tex_upload_buffer_limit = static_cast<size_t>(maxSide) * static_cast<size_t>(maxSide) * 4;
 
     g_ucode = UCODE_F3DEX2;
-    texture_cache.reserve();
-}
-
-uint8_t* Interpreter::TexUploadBuffer(size_t bytes) {
-    if (bytes > tex_upload_buffer_limit) {
-        return nullptr;
-    }
-    if (bytes > tex_upload_buffer_size) {
-        // Grow in powers of two so that a series of growing textures reallocates rarely.
-        size_t size = std::max<size_t>(tex_upload_buffer_size, 64 * 1024);
-        while (size < bytes) {
-            size *= 2;
-        }
-        size = std::min(size, tex_upload_buffer_limit);
-        tex_upload_buffer = std::make_unique<uint8_t[]>(size);
-        tex_upload_buffer_size = size;
-    }
-    return tex_upload_buffer.get();
+    textures.texture_cache.reserve();
 }
 
 void Interpreter::Destroy() {
-    tex_upload_buffer.reset();
-    tex_upload_buffer_size = 0;
+    textures.tex_upload_buffer.reset();
+    textures.tex_upload_buffer_size = 0;
     if (window_backend) {
         window_backend->Destroy();
     }
@@ -135,47 +117,50 @@ void Interpreter::BeginFrame() {
     uint32_t w = 0, h = 0;
     int32_t x = 0, y = 0;
     window_backend->GetDimensions(&w, &h, &x, &y);
-    window_width = w;
-    window_height = h != 0 ? h : 1;
-    window_x = x;
-    window_y = y;
-    aspect_ratio = static_cast<float>(window_width) / static_cast<float>(window_height);
+    output.window_width = w;
+    output.window_height = h != 0 ? h : 1;
+    output.window_x = x;
+    output.window_y = y;
+    output.aspect_ratio = static_cast<float>(output.window_width) / static_cast<float>(output.window_height);
 
     // The game picture fills the window unless the GUI placed it elsewhere.
-    const uint32_t viewW = game_viewport.width != 0 ? game_viewport.width : window_width;
-    const uint32_t viewH = game_viewport.height != 0 ? game_viewport.height : window_height;
-    if (gui_render_width != 0 && gui_render_height != 0) {
-        current_width = gui_render_width;
-        current_height = gui_render_height;
+    const uint32_t viewW = output.game_viewport.width != 0 ? output.game_viewport.width : output.window_width;
+    const uint32_t viewH = output.game_viewport.height != 0 ? output.game_viewport.height : output.window_height;
+    if (output.gui_render_width != 0 && output.gui_render_height != 0) {
+        output.current_width = output.gui_render_width;
+        output.current_height = output.gui_render_height;
     } else {
-        current_width = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewW * internal_resolution)));
-        current_height = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewH * internal_resolution)));
+        output.current_width =
+            std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewW * output.internal_resolution)));
+        output.current_height =
+            std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewH * output.internal_resolution)));
     }
 
-    if (current_width != prev_current_width || current_height != prev_current_height ||
-        native_width != prev_native_width || native_height != prev_native_height) {
-        dimensions_changed = true;
+    if (output.current_width != output.prev_current_width || output.current_height != output.prev_current_height ||
+        output.native_width != output.prev_native_width || output.native_height != output.prev_native_height) {
+        output.dimensions_changed = true;
         UpdateResizedFramebuffers();
     }
-    prev_current_width = current_width;
-    prev_current_height = current_height;
-    prev_native_width = native_width;
-    prev_native_height = native_height;
-    renders_to_framebuffer = true;
+    output.prev_current_width = output.current_width;
+    output.prev_current_height = output.current_height;
+    output.prev_native_width = output.native_width;
+    output.prev_native_height = output.native_height;
+    output.renders_to_framebuffer = true;
 
-    const bool fills = (game_viewport.width == 0 || game_viewport.width == window_width) &&
-                       (game_viewport.height == 0 || game_viewport.height == window_height);
-    const bool windowSized = fills && msaa_level < 2 && internal_resolution == 1.0f &&
-                             (gui_render_width == 0 || (current_width == window_width && current_height == window_height));
-    rapi->UpdateFramebufferParameters(game_framebuffer, windowSized ? window_width : current_width,
-                                      windowSized ? window_height : current_height, msaa_level, false, true, true,
-                                      true);
+    const bool fills = (output.game_viewport.width == 0 || output.game_viewport.width == output.window_width) &&
+                       (output.game_viewport.height == 0 || output.game_viewport.height == output.window_height);
+    const bool windowSized = fills && output.msaa_level < 2 && output.internal_resolution == 1.0f &&
+                             (output.gui_render_width == 0 || (output.current_width == output.window_width &&
+                                                               output.current_height == output.window_height));
+    rapi->UpdateFramebufferParameters(output.game_framebuffer, windowSized ? output.window_width : output.current_width,
+                                      windowSized ? output.window_height : output.current_height, output.msaa_level,
+                                      false, true, true, true);
     ResizeScreenBuffers();
-    if (msaa_level > 1 && !MatchesGameViewport()) {
-        rapi->UpdateFramebufferParameters(game_framebuffer_msaa_resolved, current_width, current_height, 1, false,
-                                          true, false, false);
+    if (output.msaa_level > 1 && !MatchesGameViewport()) {
+        rapi->UpdateFramebufferParameters(output.game_framebuffer_msaa_resolved, output.current_width,
+                                          output.current_height, 1, false, true, false, false);
     }
-    dimensions_changed = false;
+    output.dimensions_changed = false;
 }
 
 void Interpreter::ComputeLookatCoeffsForRun() {
@@ -197,18 +182,21 @@ void Interpreter::StartRunSetup(bool blank) {
     r.lookat[1].dir[2] = 0;
     ComputeLookatCoeffsForRun();
 
-    pixel_depth_requests.clear();
-    pixel_depth_results.clear();
+    targets.pixel_depth_requests.clear();
+    targets.pixel_depth_results.clear();
 
-    rapi->UpdateFramebufferParameters(0, window_width, window_height, 1, false, true, true, !renders_to_framebuffer);
-    if (++run_count == 1) {
+    rapi->UpdateFramebufferParameters(0, output.window_width, output.window_height, 1, false, true, true,
+                                      !output.renders_to_framebuffer);
+    if (++run.run_count == 1) {
         rapi->StartFrame();
     }
 
-    const float noiseScale = native_height != 0 ? static_cast<float>(current_height) / static_cast<float>(native_height) : 1.0f;
+    const float noiseScale = output.native_height != 0
+                                 ? static_cast<float>(output.current_height) / static_cast<float>(output.native_height)
+                                 : 1.0f;
     ShaderWarmupStep();
-    const bool toGameFb = renders_to_framebuffer && !blank;
-    rapi->StartDrawToFramebuffer(toGameFb ? game_framebuffer : 0, noiseScale);
+    const bool toGameFb = output.renders_to_framebuffer && !blank;
+    rapi->StartDrawToFramebuffer(toGameFb ? output.game_framebuffer : 0, noiseScale);
     rapi->ClearFramebuffer(!toGameFb || gfx_env().clear_each_frame, true);
 
     rdp->viewport_or_scissor_changed = true;
@@ -217,34 +205,34 @@ void Interpreter::StartRunSetup(bool blank) {
 }
 
 void Interpreter::FinishRun() {
-    if (defer_finish) {
+    if (frame_loop.defer_finish) {
         return;
     }
-    if (renders_to_framebuffer) {
-        if (msaa_level >= 2 && MatchesGameViewport() && current_width == window_width &&
-            current_height == window_height) {
+    if (output.renders_to_framebuffer) {
+        if (output.msaa_level >= 2 && MatchesGameViewport() && output.current_width == output.window_width &&
+            output.current_height == output.window_height) {
             // The resolve writes every pixel of the window's picture: its colour is not cleared
             // first.
-            rapi->ResolveFramebuffer(0, game_framebuffer);
+            rapi->ResolveFramebuffer(0, output.game_framebuffer);
             rapi->StartDrawToFramebuffer(0, 1.0f);
             rapi->ClearFramebuffer(false, true);
             return;
         }
         rapi->StartDrawToFramebuffer(0, 1.0f);
         rapi->ClearFramebuffer(true, true);
-        if (msaa_level < 2) {
-            game_texture_id = rapi->GetFramebufferTexture(game_framebuffer);
-            game_texture_fb = game_framebuffer;
+        if (output.msaa_level < 2) {
+            output.game_texture_id = rapi->GetFramebufferTexture(output.game_framebuffer);
+            output.game_texture_fb = output.game_framebuffer;
         } else if (MatchesGameViewport()) {
-            rapi->ResolveFramebuffer(0, game_framebuffer);
+            rapi->ResolveFramebuffer(0, output.game_framebuffer);
         } else {
-            rapi->ResolveFramebuffer(game_framebuffer_msaa_resolved, game_framebuffer);
-            game_texture_id = rapi->GetFramebufferTexture(game_framebuffer_msaa_resolved);
-            game_texture_fb = game_framebuffer_msaa_resolved;
+            rapi->ResolveFramebuffer(output.game_framebuffer_msaa_resolved, output.game_framebuffer);
+            output.game_texture_id = rapi->GetFramebufferTexture(output.game_framebuffer_msaa_resolved);
+            output.game_texture_fb = output.game_framebuffer_msaa_resolved;
         }
-    } else if (fb_active) {
-        fb_active = false;
-        current_fb_entry = nullptr;
+    } else if (targets.fb_active) {
+        targets.fb_active = false;
+        targets.current_fb_entry = nullptr;
         rapi->StartDrawToFramebuffer(0, 1.0f);
     }
 }
@@ -255,10 +243,11 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
     places->clear();
     // An in-between picture (a picture fraction below 1) is not told by its list: its rectangles
     // stand where the last game frame's places and the fraction put them.
-    if (!show_equal_pictures_again || run_count != 0 || redraw_pass || defer_finish || draw_log_frame ||
-        !renders_to_framebuffer || interpolation_fraction < 0.999f ||
-        (replacements != nullptr && !replacements->empty()) || (debugger && debugger->IsDebugging())) {
-            return 0;
+    if (!pictures.show_equal_pictures_again || run.run_count != 0 || frame_loop.redraw_pass ||
+        frame_loop.defer_finish || draw_log_frame || !output.renders_to_framebuffer ||
+        frame_loop.interpolation_fraction < 0.999f || (replacements != nullptr && !replacements->empty()) ||
+        (debugger && debugger->IsDebugging())) {
+        return 0;
     }
     std::vector<uintptr_t> screens;
     uint64_t h = gfx_picture_digest(this, list, &screens, layout, places);
@@ -267,18 +256,19 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
     }
     // What the run draws with besides the list: the sizes, the settings, the picture fraction.
     uint32_t resolution = 0, fraction = 0;
-    std::memcpy(&resolution, &internal_resolution, sizeof resolution);
-    std::memcpy(&fraction, &interpolation_fraction, sizeof fraction);
+    std::memcpy(&resolution, &output.internal_resolution, sizeof resolution);
+    std::memcpy(&fraction, &frame_loop.interpolation_fraction, sizeof fraction);
     const uint64_t frame[] = {
-        current_width | static_cast<uint64_t>(current_height) << 32,
-        window_width | static_cast<uint64_t>(window_height) << 32,
-        native_width | static_cast<uint64_t>(native_height) << 32,
-        msaa_level | static_cast<uint64_t>(resolution) << 32,
+        output.current_width | static_cast<uint64_t>(output.current_height) << 32,
+        output.window_width | static_cast<uint64_t>(output.window_height) << 32,
+        output.native_width | static_cast<uint64_t>(output.native_height) << 32,
+        output.msaa_level | static_cast<uint64_t>(resolution) << 32,
         fraction | static_cast<uint64_t>(gfx_current_ucode()) << 32,
-        static_cast<uint16_t>(game_viewport.x) | static_cast<uint64_t>(static_cast<uint16_t>(game_viewport.y)) << 16 |
-            static_cast<uint64_t>(game_viewport.width) << 32,
-        game_viewport.height | static_cast<uint64_t>(gui_render_width) << 32,
-        gui_render_height | static_cast<uint64_t>(renders_to_framebuffer ? 1 : 0) << 32,
+        static_cast<uint16_t>(output.game_viewport.x) |
+            static_cast<uint64_t>(static_cast<uint16_t>(output.game_viewport.y)) << 16 |
+            static_cast<uint64_t>(output.game_viewport.width) << 32,
+        output.game_viewport.height | static_cast<uint64_t>(output.gui_render_width) << 32,
+        output.gui_render_height | static_cast<uint64_t>(output.renders_to_framebuffer ? 1 : 0) << 32,
         console_variables ? console_variables->Revision() : 0,
     };
     uint64_t l = *layout;
@@ -289,7 +279,7 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
         l ^= l >> 29;
     }
     *layout = l != 0 ? l : 1;
-    last_picture.screens = std::move(screens);
+    pictures.last_picture.screens = std::move(screens);
     return h != 0 ? h : 1;
 }
 
@@ -298,8 +288,8 @@ int32_t Interpreter::ScreenFramebufferOf(const std::vector<uintptr_t>& screens, 
     for (uintptr_t address : screens) {
         int32_t of = current;
         if (address != 0) {
-            const auto it = screen_framebuffers.find(address);
-            of = it != screen_framebuffers.end() ? it->second : -1;
+            const auto it = targets.screen_framebuffers.find(address);
+            of = it != targets.screen_framebuffers.end() ? it->second : -1;
         }
         if (of < 0 || (fb >= 0 && of != fb)) {
             return -1;
@@ -314,7 +304,7 @@ bool Interpreter::DamageAgainstPicture(const std::vector<RectPlace>& places, con
     // The frame buffer's colour must hold the last picture whole, and the output map plain: no
     // colour cleared at the start, no 4:3 squeeze or margins.
     if (gfx_env().clear_each_frame || gfx_wider_than_43(*this) || std::fabs(gfx_four_three_factor(*this) - 1.0f) > 0.001f ||
-        places.size() != held.size() || (msaa_level >= 2 && !rapi->DrawsMultisampledPicturesInPart())) {
+        places.size() != held.size() || (output.msaa_level >= 2 && !rapi->DrawsMultisampledPicturesInPart())) {
         return false;
     }
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
@@ -337,14 +327,14 @@ bool Interpreter::DamageAgainstPicture(const std::vector<RectPlace>& places, con
     // pixel, and the output's rounding and filtering reach one pixel further.
     const int32_t left = std::max(x0 / 4 - 1, 0), top = std::max(y0 / 4 - 1, 0);
     const int32_t right = x1 / 4 + 2, bottom = y1 / 4 + 2;
-    part_check.x0 = left;
-    part_check.y0 = top;
-    part_check.x1 = right;
-    part_check.y1 = bottom;
-    damage_native[0] = left;
-    damage_native[1] = top;
-    damage_native[2] = right;
-    damage_native[3] = bottom;
+    pictures.part_check.x0 = left;
+    pictures.part_check.y0 = top;
+    pictures.part_check.x1 = right;
+    pictures.part_check.y1 = bottom;
+    pictures.damage_native[0] = left;
+    pictures.damage_native[1] = top;
+    pictures.damage_native[2] = right;
+    pictures.damage_native[3] = bottom;
     ScreenArea a;
     a.x = static_cast<int16_t>(left);
     a.y = static_cast<int16_t>(bottom);
@@ -356,24 +346,25 @@ bool Interpreter::DamageAgainstPicture(const std::vector<RectPlace>& places, con
 }
 
 void Interpreter::ShowLastPictureAgain() {
-    damage_active = false;
-    pixel_depth_requests.clear();
-    pixel_depth_results.clear();
-    rapi->UpdateFramebufferParameters(0, window_width, window_height, 1, false, true, true, !renders_to_framebuffer);
-    if (++run_count == 1) {
+    pictures.damage_active = false;
+    targets.pixel_depth_requests.clear();
+    targets.pixel_depth_results.clear();
+    rapi->UpdateFramebufferParameters(0, output.window_width, output.window_height, 1, false, true, true,
+                                      !output.renders_to_framebuffer);
+    if (++run.run_count == 1) {
         rapi->StartFrame();
     }
     ShaderWarmupStep();
     // The screens the list draws into count a new picture, as a run would give them.
-    for (uintptr_t address : last_picture.screens) {
+    for (uintptr_t address : pictures.last_picture.screens) {
         if (address == 0) {
             continue;
         }
-        cimg_sequences[address] = ++cimg_sequence_counter;
+        targets.cimg_sequences[address] = ++targets.cimg_sequence_counter;
     }
-    pictures_shown_again++;
-    game_texture_id = 0;
-    game_texture_fb = -1;
+    pictures.pictures_shown_again++;
+    output.game_texture_id = 0;
+    output.game_texture_fb = -1;
     FinishRun();
 }
 
@@ -383,70 +374,72 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     std::vector<RectPlace> places;
     const uint64_t digest = FrameDigest(list, replacements, &layout, &places);
     const bool checking = gfx_env().check_parts;
-    part_check.kind = 0;
-    if (digest != 0 && digest == last_picture.digest && last_picture.runs >= 2 &&
-        last_picture.framebuffer == game_framebuffer) {
+    pictures.part_check.kind = 0;
+    if (digest != 0 && digest == pictures.last_picture.digest && pictures.last_picture.runs >= 2 &&
+        pictures.last_picture.framebuffer == output.game_framebuffer) {
         if (!checking) {
             ShowLastPictureAgain();
             return;
         }
-        pictures_shown_again++;
-        part_check.kind = 2;
+        pictures.pictures_shown_again++;
+        pictures.part_check.kind = 2;
     }
     // The frame buffer the list draws into, and the picture it holds (taken out: until this run
     // ends it holds no whole picture of a known list, and a run that throws leaves part of one).
-    const std::vector<uintptr_t> screens = digest != 0 ? last_picture.screens : std::vector<uintptr_t>{};
-    const int32_t current = renders_to_framebuffer ? game_framebuffer : -1;
+    const std::vector<uintptr_t> screens = digest != 0 ? pictures.last_picture.screens : std::vector<uintptr_t>{};
+    const int32_t current = output.renders_to_framebuffer ? output.game_framebuffer : -1;
     const int32_t target = ScreenFramebufferOf(screens, current);
-    BufferPicture held;
+    PictureReuse::BufferPicture held;
     if (target >= 0) {
-        const auto it = buffer_pictures.find(target);
-        if (it != buffer_pictures.end()) {
+        const auto it = pictures.buffer_pictures.find(target);
+        if (it != pictures.buffer_pictures.end()) {
             held = std::move(it->second);
-            buffer_pictures.erase(it);
+            pictures.buffer_pictures.erase(it);
         }
     } else if (screens.size() != 1 || screens[0] == 0) {
-        buffer_pictures.clear();  // the run may draw into any of them (a screen not known yet: a new one)
+        pictures.buffer_pictures.clear();  // the run may draw into any of them (a screen not known yet: a new one)
     }
-    if (damage_framebuffer >= 0) {
-        rapi->SetChangedArea(damage_framebuffer, 0, 0, 0, 0);  // after a run that threw
-        damage_framebuffer = -1;
+    if (pictures.damage_framebuffer >= 0) {
+        rapi->SetChangedArea(pictures.damage_framebuffer, 0, 0, 0, 0);  // after a run that threw
+        pictures.damage_framebuffer = -1;
     }
-    damage_active = part_check.kind == 0 && draw_lists_in_part && layout != 0 && layout == held.layout &&
-                    DamageAgainstPicture(places, held.places, &damage);
-    if (damage_active && checking) {
-        pictures_drawn_in_part++;
-        part_check.kind = 1;
-        damage_active = false;
+    pictures.damage_active = pictures.part_check.kind == 0 && pictures.draw_lists_in_part && layout != 0 &&
+                             layout == held.layout && DamageAgainstPicture(places, held.places, &pictures.damage);
+    if (pictures.damage_active && checking) {
+        pictures.pictures_drawn_in_part++;
+        pictures.part_check.kind = 1;
+        pictures.damage_active = false;
     }
-    if (damage_active) {
-        pictures_drawn_in_part++;
-        damage_framebuffer = target;
-        rapi->SetChangedArea(target, damage.x, damage.y, static_cast<int>(damage.width),
-                             static_cast<int>(damage.height));
+    if (pictures.damage_active) {
+        pictures.pictures_drawn_in_part++;
+        pictures.damage_framebuffer = target;
+        rapi->SetChangedArea(target, pictures.damage.x, pictures.damage.y, static_cast<int>(pictures.damage.width),
+                             static_cast<int>(pictures.damage.height));
     }
     // The change against the picture drawn last (into whichever screen): what the window showing
     // that one needs of this one. The drawing's own area and its check stay the frame buffer's.
-    picture_number++;
+    pictures.picture_number++;
     ScreenArea shownDamage{};
     bool shownInPart = false;
-    if (damage_active && shown_picture.number != 0 && layout == shown_picture.layout) {
-        const int32_t native[4] = {damage_native[0], damage_native[1], damage_native[2], damage_native[3]};
-        const int32_t check[4] = {part_check.x0, part_check.y0, part_check.x1, part_check.y1};
-        shownInPart = DamageAgainstPicture(places, shown_picture.places, &shownDamage);
-        std::copy(native, native + 4, damage_native);
-        part_check.x0 = check[0];
-        part_check.y0 = check[1];
-        part_check.x1 = check[2];
-        part_check.y1 = check[3];
+    if (pictures.damage_active && pictures.shown_picture.number != 0 && layout == pictures.shown_picture.layout) {
+        const int32_t native[4] = {pictures.damage_native[0], pictures.damage_native[1], pictures.damage_native[2],
+                                   pictures.damage_native[3]};
+        const int32_t check[4] = {pictures.part_check.x0, pictures.part_check.y0, pictures.part_check.x1,
+                                  pictures.part_check.y1};
+        shownInPart = DamageAgainstPicture(places, pictures.shown_picture.places, &shownDamage);
+        std::copy(native, native + 4, pictures.damage_native);
+        pictures.part_check.x0 = check[0];
+        pictures.part_check.y0 = check[1];
+        pictures.part_check.x1 = check[2];
+        pictures.part_check.y1 = check[3];
     }
-    rapi->SetWindowChangedArea(picture_number, shown_picture.number, shownDamage.x, shownDamage.y,
+    rapi->SetWindowChangedArea(pictures.picture_number, pictures.shown_picture.number, shownDamage.x, shownDamage.y,
                                shownInPart ? static_cast<int>(shownDamage.width) : 0,
                                shownInPart ? static_cast<int>(shownDamage.height) : 0);
-    const uint64_t previousDigest = last_picture.digest;
-    const uint32_t previousRuns = last_picture.runs;
-    last_picture.digest = 0;
-    last_picture.runs = 0;
+    const uint64_t previousDigest = pictures.last_picture.digest;
+    const uint32_t previousRuns = pictures.last_picture.runs;
+    pictures.last_picture.digest = 0;
+    pictures.last_picture.runs = 0;
     // The "[badload]" context never reaches back into a list of an earlier run, freed since.
     g_last_settimg = nullptr;
     g_last_settimg_list = nullptr;
@@ -455,32 +448,33 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     uint64_t runStart = 0;
     if (timing) {
         runStart = gfx_clock_ns();
-        run_gap_ms = last_run_start_ns != 0 ? static_cast<double>(runStart - last_run_start_ns) / 1e6 : 0.0;
-        last_run_start_ns = runStart;
+        run.run_gap_ms = run.last_run_start_ns != 0 ? static_cast<double>(runStart - run.last_run_start_ns) / 1e6 : 0.0;
+        run.last_run_start_ns = runStart;
         gfx_render_timing() = RenderTiming{};
     }
 
     // Pending read-backs of render targets are stored before the game's memory is read again.
     gfx_rtt_finish_readbacks();
     // The margin of wide outputs: inset when the list repaints the whole screen by itself.
-    margin_inset = 4.0 * current_height * 1.01 < 3.0 * current_width && gfx_repaint_covered(this, list) ? 1 : 0;
-    gfx_interp2d_begin_run(interpolation_fraction);
+    run.margin_inset =
+        4.0 * output.current_height * 1.01 < 3.0 * output.current_width && gfx_repaint_covered(this, list) ? 1 : 0;
+    gfx_interp2d_begin_run(frame_loop.interpolation_fraction);
 
-    noop_flag_80 = false;
-    noop_flag_81 = false;
-    screen_memory_current = false;
-    hud_anchor = 0;
-    scene3d_marked = false;
-    two_d_lock = false;
-    two_d_lock_area = 0;
-    wide_backdrop_drawn = false;
-    margin_clear_done = false;
+    run.noop_flag_80 = false;
+    run.noop_flag_81 = false;
+    run.screen_memory_current = false;
+    run.hud_anchor = 0;
+    run.scene3d_marked = false;
+    run.two_d_lock = false;
+    run.two_d_lock_area = 0;
+    run.wide_backdrop_drawn = false;
+    run.margin_clear_done = false;
 
     if (env.tile1log) {
         std::fprintf(stderr, "[tile1] -- run begin\n");
     }
 
-    mtx_replacements = replacements;
+    run.mtx_replacements = replacements;
     StartRunSetup(false);
     const uint64_t listStart = timing ? gfx_clock_ns() : 0;
 
@@ -504,37 +498,37 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
                      t.shader_ms, t.shaders);
     }
 
-    game_texture_id = 0;
-    game_texture_fb = -1;
+    output.game_texture_id = 0;
+    output.game_texture_fb = -1;
     FinishRun();
-    damage_active = false;
-    if (damage_framebuffer >= 0) {
-        rapi->SetChangedArea(damage_framebuffer, 0, 0, 0, 0);
-        damage_framebuffer = -1;
+    pictures.damage_active = false;
+    if (pictures.damage_framebuffer >= 0) {
+        rapi->SetChangedArea(pictures.damage_framebuffer, 0, 0, 0, 0);
+        pictures.damage_framebuffer = -1;
     }
-    mtx_replacements = nullptr;
-    part_check.framebuffer = game_framebuffer;
+    run.mtx_replacements = nullptr;
+    pictures.part_check.framebuffer = output.game_framebuffer;
     // The screen known now if it was not before (the list's first run).
     const int32_t drawn = ScreenFramebufferOf(screens, current);
     if (layout != 0 && drawn >= 0) {
-        shown_picture = {picture_number, layout, places};
-        buffer_pictures[drawn] = {layout, std::move(places)};
+        pictures.shown_picture = {pictures.picture_number, layout, places};
+        pictures.buffer_pictures[drawn] = {layout, std::move(places)};
     } else {
-        shown_picture = {};
+        pictures.shown_picture = {};
     }
-    last_picture.digest = digest;
-    last_picture.runs = digest == 0 ? 0 : digest == previousDigest ? previousRuns + 1 : 1;
-    last_picture.framebuffer = game_framebuffer;
+    pictures.last_picture.digest = digest;
+    pictures.last_picture.runs = digest == 0 ? 0 : digest == previousDigest ? previousRuns + 1 : 1;
+    pictures.last_picture.framebuffer = output.game_framebuffer;
 
     if (timing && env.trace_render_spikes) {
         const double threshold = gfx_render_spike_threshold_ms();
         const double renderMs = static_cast<double>(gfx_clock_ns() - runStart) / 1e6;
-        if (run_gap_ms > threshold || renderMs > threshold) {
+        if (run.run_gap_ms > threshold || renderMs > threshold) {
             const RenderTiming& t = gfx_render_timing();
             std::fprintf(stderr,
                          "[render-spike] frame %llu gap=%.2f render=%.2f upload=%.2f/%u draw=%.2f/%u shader=%.2f/%u "
                          "triangles=%zu\n",
-                         static_cast<unsigned long long>(g_frame_counter), run_gap_ms, renderMs, t.upload_ms,
+                         static_cast<unsigned long long>(g_frame_counter), run.run_gap_ms, renderMs, t.upload_ms,
                          t.uploads, t.draw_ms, t.draws, t.shader_ms, t.shaders, t.triangles);
         }
     }
@@ -542,17 +536,17 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
 
 void Interpreter::DrawBlankFrame() {
     g_interp = this;
-    part_check.kind = 0;
-    part_check.framebuffer = -1;
-    last_picture.digest = 0;
-    last_picture.runs = 0;
-    buffer_pictures.clear();
-    shown_picture = {};
-    damage_active = false;
+    pictures.part_check.kind = 0;
+    pictures.part_check.framebuffer = -1;
+    pictures.last_picture.digest = 0;
+    pictures.last_picture.runs = 0;
+    pictures.buffer_pictures.clear();
+    pictures.shown_picture = {};
+    pictures.damage_active = false;
     StartRunSetup(true);
     Flush();
-    game_texture_id = 0;
-    game_texture_fb = -1;
+    output.game_texture_id = 0;
+    output.game_texture_fb = -1;
     FinishRun();
 }
 
@@ -560,8 +554,8 @@ void Interpreter::EndFrame() {
     const GfxEnv& env = gfx_env();
     const bool timing = env.trace_render_timing || env.trace_render_spikes;
     const uint64_t t0 = timing ? gfx_clock_ns() : 0;
-    run_count = 0;
-    gSkipScreenCapture = drawing_frame_loop_picture && !capture_this_picture;
+    run.run_count = 0;
+    gSkipScreenCapture = frame_loop.drawing_frame_loop_picture && !frame_loop.capture_this_picture;
     rapi->EndFrame();
     if (env.check_parts) {
         CheckPartsOfPicture();
@@ -590,15 +584,15 @@ void Interpreter::EndFrame() {
 }
 
 void Interpreter::CheckPartsOfPicture() {
-    PartCheck& c = part_check;
+    PictureReuse::PartCheck& c = pictures.part_check;
     const int kind = c.kind;
     c.kind = 0;
-    c.now.assign(static_cast<size_t>(window_width) * window_height, 0);
+    c.now.assign(static_cast<size_t>(output.window_width) * output.window_height, 0);
     if (c.now.empty()) {
         return;
     }
-    rapi->ReadFramebufferPixels(0, window_width, window_height, c.now.data());
-    if (c.width != window_width || c.height != window_height) {
+    rapi->ReadFramebufferPixels(0, output.window_width, output.window_height, c.now.data());
+    if (c.width != output.window_width || c.height != output.window_height) {
         c.held.clear();
         c.last.clear();
     }
@@ -608,11 +602,12 @@ void Interpreter::CheckPartsOfPicture() {
         // The area in window pixels, as the drawing's scissor scales it.
         int32_t ax0 = 0, ay0 = 0, ax1 = 0, ay1 = 0;
         if (kind == 1) {
-            const double nw = (native_width >> 1) * 2.0, nh = (native_height >> 1) * 2.0;
-            const double rx = nw != 0 ? current_width / nw : 1.0, ry = nh != 0 ? current_height / nh : 1.0;
-            const bool fills = game_viewport.width == 0 ||
-                               (game_viewport.width == window_width && game_viewport.height == window_height);
-            const int32_t ox = fills ? 0 : game_viewport.x, oy = fills ? 0 : game_viewport.y;
+            const double nw = (output.native_width >> 1) * 2.0, nh = (output.native_height >> 1) * 2.0;
+            const double rx = nw != 0 ? output.current_width / nw : 1.0,
+                         ry = nh != 0 ? output.current_height / nh : 1.0;
+            const bool fills = output.game_viewport.width == 0 || (output.game_viewport.width == output.window_width &&
+                                                                   output.game_viewport.height == output.window_height);
+            const int32_t ox = fills ? 0 : output.game_viewport.x, oy = fills ? 0 : output.game_viewport.y;
             ax0 = static_cast<int32_t>(std::floor(c.x0 * rx)) + ox;
             ax1 = static_cast<int32_t>(std::ceil(c.x1 * rx)) + ox;
             ay0 = static_cast<int32_t>(std::floor(c.y0 * ry)) + oy;
@@ -620,9 +615,9 @@ void Interpreter::CheckPartsOfPicture() {
         }
         size_t differ = 0;
         int32_t dx0 = INT32_MAX, dy0 = INT32_MAX, dx1 = -1, dy1 = -1;
-        for (int32_t y = 0; y < static_cast<int32_t>(window_height); y++) {
-            const size_t row = static_cast<size_t>(y) * window_width;
-            for (int32_t x = 0; x < static_cast<int32_t>(window_width); x++) {
+        for (int32_t y = 0; y < static_cast<int32_t>(output.window_height); y++) {
+            const size_t row = static_cast<size_t>(y) * output.window_width;
+            for (int32_t x = 0; x < static_cast<int32_t>(output.window_width); x++) {
                 if (x >= ax0 && x < ax1 && y >= ay0 && y < ay1) {
                     continue;
                 }
@@ -649,8 +644,8 @@ void Interpreter::CheckPartsOfPicture() {
         c.held[c.framebuffer] = c.now;
     }
     c.last.swap(c.now);
-    c.width = window_width;
-    c.height = window_height;
+    c.width = output.window_width;
+    c.height = output.window_height;
 }
 
 void gfx_step(Interpreter* interp, Gfx* list, const MatrixReplacements* replacements) {
@@ -660,21 +655,21 @@ void gfx_step(Interpreter* interp, Gfx* list, const MatrixReplacements* replacem
 // ---- Accessors
 
 void Interpreter::GetDimensions(uint32_t* width, uint32_t* height) {
-    *width = current_width;
-    *height = current_height;
+    *width = output.current_width;
+    *height = output.current_height;
 }
 
 void Interpreter::SetNativeDimensions(float width, float height) {
-    native_width = static_cast<uint32_t>(width);
-    native_height = static_cast<uint32_t>(height);
+    output.native_width = static_cast<uint32_t>(width);
+    output.native_height = static_cast<uint32_t>(height);
 }
 
 void Interpreter::SetResolutionMultiplier(float multiplier) {
-    internal_resolution = multiplier;
+    output.internal_resolution = multiplier;
 }
 
 void Interpreter::SetMsaaLevel(uint32_t level) {
-    msaa_level = level;
+    output.msaa_level = level;
 }
 
 void Interpreter::SetGfxDebugger(std::shared_ptr<GfxDebugger> d) {
@@ -694,9 +689,9 @@ void Interpreter::SetMaxFrameLatency(int32_t latency) {
 }
 
 bool Interpreter::MatchesGameViewport() {
-    const uint32_t viewW = game_viewport.width != 0 ? game_viewport.width : window_width;
-    const uint32_t viewH = game_viewport.height != 0 ? game_viewport.height : window_height;
-    return current_width == viewW && current_height == viewH;
+    const uint32_t viewW = output.game_viewport.width != 0 ? output.game_viewport.width : output.window_width;
+    const uint32_t viewH = output.game_viewport.height != 0 ? output.game_viewport.height : output.window_height;
+    return output.current_width == viewW && output.current_height == viewH;
 }
 
 // ---- Pixel depth
@@ -704,19 +699,20 @@ bool Interpreter::MatchesGameViewport() {
 namespace {
 
 DepthPoint ToFramebufferPoint(Interpreter& in, float x, float y) {
-    const FrameBufferEntry* fb = in.fb_active ? in.current_fb_entry : nullptr;
-    const float srcW = fb ? static_cast<float>(fb->orig_width) : static_cast<float>(in.native_width);
-    const float srcH = fb ? static_cast<float>(fb->orig_height) : static_cast<float>(in.native_height);
-    const float curW = static_cast<float>(in.current_width), curH = static_cast<float>(in.current_height);
+    const FrameBufferEntry* fb = in.targets.fb_active ? in.targets.current_fb_entry : nullptr;
+    const float srcW = fb ? static_cast<float>(fb->orig_width) : static_cast<float>(in.output.native_width);
+    const float srcH = fb ? static_cast<float>(fb->orig_height) : static_cast<float>(in.output.native_height);
+    const float curW = static_cast<float>(in.output.current_width), curH = static_cast<float>(in.output.current_height);
     // Native coordinates scaled to the output height, centred horizontally.
     const float scale = srcH != 0 ? curH / srcH : 1.0f;
     float fx = x * scale + (curW - srcW * scale) / 2;
     float fy = y * scale;
-    const bool fills = in.game_viewport.width == 0 ||
-                       (in.game_viewport.width == in.window_width && in.game_viewport.height == in.window_height);
+    const bool fills =
+        in.output.game_viewport.width == 0 || (in.output.game_viewport.width == in.output.window_width &&
+                                               in.output.game_viewport.height == in.output.window_height);
     if (!fills) {
-        fx += in.game_viewport.x;
-        fy += in.game_viewport.y;
+        fx += in.output.game_viewport.x;
+        fy += in.output.game_viewport.y;
     }
     return {fx, fy};
 }
@@ -724,28 +720,30 @@ DepthPoint ToFramebufferPoint(Interpreter& in, float x, float y) {
 }  // namespace
 
 void Interpreter::GetPixelDepthPrepare(float x, float y) {
-    pixel_depth_requests.insert(ToFramebufferPoint(*this, x, y));
+    targets.pixel_depth_requests.insert(ToFramebufferPoint(*this, x, y));
 }
 
 uint16_t Interpreter::GetPixelDepth(float x, float y) {
     const DepthPoint p = ToFramebufferPoint(*this, x, y);
     // The frame buffer being drawn: the active port frame buffer, else the game's picture.
-    const int32_t id = fb_active ? active_fb : renders_to_framebuffer ? game_framebuffer : 0;
-    if (id != pixel_depth_results_fb) {
-        pixel_depth_results.clear();
-        pixel_depth_results_fb = id;
+    const int32_t id = targets.fb_active               ? targets.active_fb
+                       : output.renders_to_framebuffer ? output.game_framebuffer
+                                                       : 0;
+    if (id != targets.pixel_depth_results_fb) {
+        targets.pixel_depth_results.clear();
+        targets.pixel_depth_results_fb = id;
     }
-    if (auto it = pixel_depth_results.find(p); it != pixel_depth_results.end()) {
+    if (auto it = targets.pixel_depth_results.find(p); it != targets.pixel_depth_results.end()) {
         return it->second;
     }
-    pixel_depth_requests.insert(p);
-    DepthPointMap results = rapi->ReadPixelDepths(id, pixel_depth_requests);
+    targets.pixel_depth_requests.insert(p);
+    DepthPointMap results = rapi->ReadPixelDepths(id, targets.pixel_depth_requests);
     for (const auto& [point, depth] : results) {
-        pixel_depth_results[point] = depth;
+        targets.pixel_depth_results[point] = depth;
     }
-    pixel_depth_requests.clear();
-    auto it = pixel_depth_results.find(p);
-    return it != pixel_depth_results.end() ? it->second : 0;
+    targets.pixel_depth_requests.clear();
+    auto it = targets.pixel_depth_results.find(p);
+    return it != targets.pixel_depth_results.end() ? it->second : 0;
 }
 
 }  // namespace Fast

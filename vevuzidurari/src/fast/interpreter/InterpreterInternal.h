@@ -69,19 +69,20 @@ inline uint32_t gfx_texels_to_bytes(uint32_t texels, uint32_t siz) {
 
 // The window is wider than 4:3 (by more than a thousandth).
 inline bool gfx_wider_than_43(const Interpreter& in) {
-    if (in.current_height == 0) return false;
-    return 1.3333334f / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height)) < 0.999f;
+    if (in.output.current_height == 0) return false;
+    return 1.3333334f / (static_cast<float>(in.output.current_width) / static_cast<float>(in.output.current_height)) <
+           0.999f;
 }
 
 // What squeezes the 4:3 picture into the window: below 1 when the window is wider. A render
 // target other than the main output draws at its own aspect unless it is resized with the screen.
 inline float gfx_four_three_factor(const Interpreter& in) {
-    if (in.fb_active && in.current_fb_entry != nullptr && !in.current_fb_entry->main_output &&
-        !(in.current_fb_entry->resize && !in.current_fb_entry->aspect_exempt)) {
+    if (in.targets.fb_active && in.targets.current_fb_entry != nullptr && !in.targets.current_fb_entry->main_output &&
+        !(in.targets.current_fb_entry->resize && !in.targets.current_fb_entry->aspect_exempt)) {
         return 1.0f;
     }
-    if (in.current_height == 0) return 1.0f;
-    return (4.0f / 3.0f) / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height));
+    if (in.output.current_height == 0) return 1.0f;
+    return (4.0f / 3.0f) / (static_cast<float>(in.output.current_width) / static_cast<float>(in.output.current_height));
 }
 
 // The interpreter whose run is in progress or that was initialised last.

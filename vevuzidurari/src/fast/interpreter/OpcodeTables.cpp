@@ -59,7 +59,7 @@ bool DlCommon(Gfx** cmd) {
 }
 
 bool EndDl(Gfx**) {
-    I().marker_active = false;
+    I().run.marker_active = false;
     g_dl_stack.Return();
     return true;
 }
@@ -88,20 +88,20 @@ bool NoopMarkers(Gfx** cmd) {
             }
             break;
         case 80:
-            in.noop_flag_80 = value != 0;
+            in.run.noop_flag_80 = value != 0;
             break;
         case 81:
-            in.noop_flag_81 = value != 0;
+            in.run.noop_flag_81 = value != 0;
             break;
         case 82:
-            in.hud_anchor = 0;
+            in.run.hud_anchor = 0;
             if (!gfx_env().no_hud_anchor) {
-                in.hud_anchor = value == 1 ? -1 : value == 2 ? 1 : value == 3 ? 2 : 0;
+                in.run.hud_anchor = value == 1 ? -1 : value == 2 ? 1 : value == 3 ? 2 : 0;
             }
             break;
         case 83:
-            if (value != 0 && !gfx_env().no_3d_scene_mark && !in.fb_active) {
-                in.scene3d_marked = true;
+            if (value != 0 && !gfx_env().no_3d_scene_mark && !in.targets.fb_active) {
+                in.run.scene3d_marked = true;
             }
             break;
         default:
@@ -133,21 +133,21 @@ bool VtxF3dex2(Gfx** cmd) {
     const int32_t n = static_cast<int32_t>(GfxBits(c->w0, 19, 12));
     const int32_t end = static_cast<int32_t>(GfxBits(c->w0, 7, 1));
     VertexLoadFromCommand(c, n, end - n);
-    I().ContinueTriangleChain(c);
+    I().triangles.ContinueTriangleChain(c);
     return false;
 }
 
 bool VtxF3d(Gfx** cmd) {
     const Gfx* c = *cmd;
     VertexLoadFromCommand(c, static_cast<int32_t>(GfxBits(c->w0, 15, 4)), static_cast<int32_t>(GfxBits(c->w0, 19, 16)));
-    I().ContinueTriangleChain(c);
+    I().triangles.ContinueTriangleChain(c);
     return false;
 }
 
 bool VtxF3dex(Gfx** cmd) {
     const Gfx* c = *cmd;
     VertexLoadFromCommand(c, static_cast<int32_t>(GfxBits(c->w0, 15, 10)), static_cast<int32_t>(GfxBits(c->w0, 23, 17)));
-    I().ContinueTriangleChain(c);
+    I().triangles.ContinueTriangleChain(c);
     return false;
 }
 
@@ -167,8 +167,8 @@ bool ModifyVtx(Gfx** cmd) {
 // Marks the triangles of one command as drawn from a triangle command.
 class TriangleCommand {
   public:
-    explicit TriangleCommand(const Gfx* cmd) : mIn(I()), mCmd(cmd) { mIn.BeginTriangleCommand(cmd); }
-    ~TriangleCommand() { mIn.EndTriangleCommand(mCmd); }
+    explicit TriangleCommand(const Gfx* cmd) : mIn(I()), mCmd(cmd) { mIn.triangles.BeginTriangleCommand(cmd); }
+    ~TriangleCommand() { mIn.triangles.EndTriangleCommand(mCmd); }
     TriangleCommand(const TriangleCommand&) = delete;
     TriangleCommand& operator=(const TriangleCommand&) = delete;
     void Draw(size_t a, size_t b, size_t c) { mIn.DrawTriangle(a, b, c, false); }
@@ -237,13 +237,13 @@ bool TextureF3d(Gfx** cmd) {
 
 bool PopMtxF3dex2(Gfx** cmd) {
     I().PopMatrix(static_cast<uint32_t>(Lo((*cmd)->w1) / 64));
-    I().ContinueTriangleChain(*cmd);
+    I().triangles.ContinueTriangleChain(*cmd);
     return false;
 }
 
 bool PopMtxF3d(Gfx** cmd) {
     I().PopMatrix(1);
-    I().ContinueTriangleChain(*cmd);
+    I().triangles.ContinueTriangleChain(*cmd);
     return false;
 }
 
@@ -293,14 +293,14 @@ bool MtxF3dex2(Gfx** cmd) {
         DrawLogMatrixCheck(c, a);
     }
     I().Matrix(static_cast<uint8_t>((c->w0 & 0xFF) ^ G_MTX_PUSH_F3DEX2), a);
-    I().ContinueTriangleChain(c);
+    I().triangles.ContinueTriangleChain(c);
     return false;
 }
 
 bool MtxF3d(Gfx** cmd) {
     const Gfx* c = *cmd;
     I().Matrix(static_cast<uint8_t>(GfxBits(c->w0, 23, 16)), gfx_resolve_address(g_interp, c->w1));
-    I().ContinueTriangleChain(c);
+    I().triangles.ContinueTriangleChain(c);
     return false;
 }
 
@@ -360,7 +360,7 @@ bool OtherModeHF3d(Gfx** cmd) {
 // ---- S2DEX
 
 bool ObjRectangle(Gfx** cmd) {
-    if (!I().marker_active) {
+    if (!I().run.marker_active) {
         I().DrawObjectRectangle(static_cast<uintptr_t>((*cmd)->w1));
     }
     return false;
@@ -372,7 +372,7 @@ bool Bg1Cyc(Gfx** cmd) {
 }
 
 bool BgCopy(Gfx** cmd) {
-    if (!I().marker_active) {
+    if (!I().run.marker_active) {
         I().DrawBackgroundCopy(static_cast<uintptr_t>((*cmd)->w1));
     }
     return false;
@@ -654,7 +654,7 @@ bool SetTileSizeInterp(Gfx** cmd) {
     Gfx* c = *cmd;
     *cmd = c + 2;
     Interpreter& in = I();
-    if (in.interpolation_index != in.target_interpolation_index) {
+    if (in.run.interpolation_index != in.run.target_interpolation_index) {
         return false;
     }
     SetTileSize(&c);
@@ -664,7 +664,7 @@ bool SetTileSizeInterp(Gfx** cmd) {
 }
 
 bool SetTargetInterpIndex(Gfx** cmd) {
-    I().target_interpolation_index = Lo((*cmd)->w1);
+    I().run.target_interpolation_index = Lo((*cmd)->w1);
     return false;
 }
 
@@ -764,7 +764,7 @@ bool PortVtxHash(Gfx** cmd) {
 }
 
 bool PortMarker(Gfx** cmd) {
-    I().marker_active = true;
+    I().run.marker_active = true;
     *cmd = *cmd + 1;
     return false;
 }

@@ -144,7 +144,7 @@ bool Interpreter::CallListByHash(Gfx** cmd, bool branch, uint64_t hash) {
 bool Interpreter::CallListByIndex(Gfx** cmd, bool branch, uint64_t w1) {
     const uint32_t segment = GfxBits(w1, 31, 24) & 0xF;
     const uint64_t index = GfxBits(w1, 19, 0);
-    uintptr_t base = static_cast<uintptr_t>(segments[segment]);
+    uintptr_t base = static_cast<uintptr_t>(run.segments[segment]);
     if (base == 0 && gfx_address_hook != nullptr) {
         base = reinterpret_cast<uintptr_t>(gfx_address_hook(segment << 24));
     }
@@ -239,7 +239,7 @@ void Interpreter::RegisterBlendedTexture(const char* name, const uint8_t* mask, 
     }
     const std::string key = name + 7;
     if (mask == nullptr) {
-        blended_textures.erase(key);
+        textures.blended_textures.erase(key);
         return;
     }
     size_t replacementSize = 0;  // not known for a bare pointer
@@ -249,7 +249,7 @@ void Interpreter::RegisterBlendedTexture(const char* name, const uint8_t* mask, 
         replacement = resource != nullptr ? reinterpret_cast<uintptr_t>(resource->GetRawPointer()) : 0;
         replacementSize = resource != nullptr ? resource->GetPointerSize() : 0;
     }
-    blended_textures[key] = {mask, reinterpret_cast<const uint8_t*>(replacement), 0, replacementSize};
+    textures.blended_textures[key] = {mask, reinterpret_cast<const uint8_t*>(replacement), 0, replacementSize};
 }
 
 void Interpreter::PushShader(uintptr_t name) {
@@ -260,20 +260,20 @@ void Interpreter::PushShader(uintptr_t name) {
         return;
     }
     const std::string proper = text + 7;
-    for (const auto& [id, known] : shader_names) {
+    for (const auto& [id, known] : programs.shader_names) {
         if (known == proper && id != -1) {
-            shader_stack.push_back(static_cast<uint16_t>(id));
+            programs.shader_stack.push_back(static_cast<uint16_t>(id));
             return;
         }
     }
-    const int32_t id = next_shader_id++;
-    shader_names.emplace_back(id, proper);
-    shader_stack.push_back(static_cast<uint16_t>(id));
+    const int32_t id = programs.next_shader_id++;
+    programs.shader_names.emplace_back(id, proper);
+    programs.shader_stack.push_back(static_cast<uint16_t>(id));
 }
 
 void Interpreter::PopShader() {
-    if (!shader_stack.empty()) {
-        shader_stack.pop_back();
+    if (!programs.shader_stack.empty()) {
+        programs.shader_stack.pop_back();
     }
 }
 
@@ -282,9 +282,10 @@ void Interpreter::PopShader() {
 void Interpreter::SetFramebuffer(int32_t id) {
     Flush();
     if (id == 0) {
-        rapi->StartDrawToFramebuffer(0, native_height != 0 ? static_cast<float>(current_height) / native_height : 1.0f);
-        fb_active = false;
-        current_fb_entry = nullptr;
+        rapi->StartDrawToFramebuffer(
+            0, output.native_height != 0 ? static_cast<float>(output.current_height) / output.native_height : 1.0f);
+        targets.fb_active = false;
+        targets.current_fb_entry = nullptr;
         return;
     }
     DrawToPortFramebuffer(id);
@@ -292,10 +293,11 @@ void Interpreter::SetFramebuffer(int32_t id) {
 
 void Interpreter::ResetFramebuffer() {
     Flush();
-    fb_active = false;
-    current_fb_entry = nullptr;
-    rapi->StartDrawToFramebuffer(renders_to_framebuffer ? game_framebuffer : 0,
-                                 native_height != 0 ? static_cast<float>(current_height) / native_height : 1.0f);
+    targets.fb_active = false;
+    targets.current_fb_entry = nullptr;
+    rapi->StartDrawToFramebuffer(
+        output.renders_to_framebuffer ? output.game_framebuffer : 0,
+        output.native_height != 0 ? static_cast<float>(output.current_height) / output.native_height : 1.0f);
     rdp->viewport_or_scissor_changed = true;
     rendering_state.viewport = {};
     rendering_state.scissor = {};
@@ -304,7 +306,7 @@ void Interpreter::ResetFramebuffer() {
 void Interpreter::SetTextureImageFromFramebuffer(int32_t id) {
     Flush();
     // Only a frame buffer this interpreter made (not the window's picture, not an unknown id).
-    if (id == 0 || framebuffers.find(id) == framebuffers.end()) {
+    if (id == 0 || targets.framebuffers.find(id) == targets.framebuffers.end()) {
         return;
     }
     rapi->BindFramebufferTexture(id);
@@ -318,18 +320,19 @@ void Interpreter::CopyFramebuffer(int32_t destination, int32_t source, bool once
     if (once && flag && *copied) {
         return;
     }
-    if (source == 0 && renders_to_framebuffer) {
-        source = game_framebuffer;
+    if (source == 0 && output.renders_to_framebuffer) {
+        source = output.game_framebuffer;
     }
-    int x0 = 0, y0 = 0, x1 = static_cast<int>(current_width), y1 = static_cast<int>(current_height);
-    if (source == 0 || (msaa_level > 1 && current_width == game_viewport.width && current_height == game_viewport.height)) {
-        x0 = game_viewport.x;
-        y0 = game_viewport.y;
-        x1 = game_viewport.x + static_cast<int>(game_viewport.width);
-        y1 = game_viewport.y + static_cast<int>(game_viewport.height);
+    int x0 = 0, y0 = 0, x1 = static_cast<int>(output.current_width), y1 = static_cast<int>(output.current_height);
+    if (source == 0 || (output.msaa_level > 1 && output.current_width == output.game_viewport.width &&
+                        output.current_height == output.game_viewport.height)) {
+        x0 = output.game_viewport.x;
+        y0 = output.game_viewport.y;
+        x1 = output.game_viewport.x + static_cast<int>(output.game_viewport.width);
+        y1 = output.game_viewport.y + static_cast<int>(output.game_viewport.height);
     }
-    rapi->CopyFramebufferRegion(destination, source, x0, y0, x1, y1, 0, 0, static_cast<int>(current_width),
-                                static_cast<int>(current_height));
+    rapi->CopyFramebufferRegion(destination, source, x0, y0, x1, y1, 0, 0, static_cast<int>(output.current_width),
+                                static_cast<int>(output.current_height));
     if (flag) {
         *copied = true;
     }
@@ -363,7 +366,7 @@ void Interpreter::SetTileSizeLerp(uint8_t tile, const float from[4], const float
     TileDescriptor& t = rdp->tiles[tile & 7];
     float* fields[4] = {&t.uls, &t.ult, &t.lrs, &t.lrt};
     for (int i = 0; i < 4; i++) {
-        *fields[i] = from[i] + interpolation_fraction * (to[i] - from[i]);
+        *fields[i] = from[i] + frame_loop.interpolation_fraction * (to[i] - from[i]);
     }
     rdp->textures_changed[0] = true;
     rdp->textures_changed[1] = true;

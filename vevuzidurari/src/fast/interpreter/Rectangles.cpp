@@ -61,42 +61,42 @@ void Interpreter::DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t l
 }
 
 void Interpreter::BeginRectangle() {
-    rectangle_saved.other_mode_h = rdp->other_mode_h;
+    triangles.rectangle_saved.other_mode_h = rdp->other_mode_h;
     if ((rdp->other_mode_h & 0x300000) == 0x200000) {
         rdp->other_mode_h &= ~0x3000u;  // copy: point sampling
     }
-    const bool target = fb_active && current_fb_entry != nullptr;
-    const uint32_t w = target ? current_fb_entry->orig_width : native_width;
-    const uint32_t h = target ? current_fb_entry->orig_height : native_height;
-    rectangle_saved.half_width = 4.0f * static_cast<float>(w >> 1);
-    rectangle_saved.half_height = 4.0f * static_cast<float>(h >> 1);
-    rectangle_saved.viewport = rdp->viewport;
+    const bool target = targets.fb_active && targets.current_fb_entry != nullptr;
+    const uint32_t w = target ? targets.current_fb_entry->orig_width : output.native_width;
+    const uint32_t h = target ? targets.current_fb_entry->orig_height : output.native_height;
+    triangles.rectangle_saved.half_width = 4.0f * static_cast<float>(w >> 1);
+    triangles.rectangle_saved.half_height = 4.0f * static_cast<float>(h >> 1);
+    triangles.rectangle_saved.viewport = rdp->viewport;
     ScreenArea area{0, static_cast<int16_t>(h), w, h};
     ScaleAreaToTarget(area);
     rdp->viewport = area;
     rdp->viewport_or_scissor_changed = true;
-    rectangle_saved.geometry_mode = rsp->geometry_mode;
+    triangles.rectangle_saved.geometry_mode = rsp->geometry_mode;
     rsp->geometry_mode = 0;
     // The second triangle, and the pieces after the first, reuse the first triangle's state
     // set-up; the rectangle's is not kept.
-    rectangle_saved.in_triangle_command = triangle_command_active;
-    triangle_setup.valid = false;
-    triangle_command_active = true;
+    triangles.rectangle_saved.in_triangle_command = triangles.triangle_command_active;
+    triangles.triangle_setup.valid = false;
+    triangles.triangle_command_active = true;
 }
 
 void Interpreter::DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
     // Drawn over the last picture in part: a piece two pixels or more outside the changed area
     // would be clipped away whole.
-    if (damage_active && !fb_active &&
-        (lrx / 4 + 2 < damage_native[0] || ulx / 4 - 2 > damage_native[2] || lry / 4 + 2 < damage_native[1] ||
-         uly / 4 - 2 > damage_native[3])) {
-        rectangles_left_out++;
+    if (pictures.damage_active && !targets.fb_active &&
+        (lrx / 4 + 2 < pictures.damage_native[0] || ulx / 4 - 2 > pictures.damage_native[2] ||
+         lry / 4 + 2 < pictures.damage_native[1] || uly / 4 - 2 > pictures.damage_native[3])) {
+        pictures.rectangles_left_out++;
         return;
     }
-    const float halfW = rectangle_saved.half_width, halfH = rectangle_saved.half_height;
+    const float halfW = triangles.rectangle_saved.half_width, halfH = triangles.rectangle_saved.half_height;
     float left = halfW != 0 ? ulx / halfW - 1.0f : -1.0f, right = halfW != 0 ? lrx / halfW - 1.0f : 1.0f;
     const float top = halfH != 0 ? 1.0f - uly / halfH : 1.0f, bottom = halfH != 0 ? 1.0f - lry / halfH : -1.0f;
-    if (!noop_flag_80) {
+    if (!run.noop_flag_80) {
         const float f = gfx_four_three_factor(*this);
         left *= f;
         right *= f;
@@ -124,11 +124,11 @@ void Interpreter::DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int3
 }
 
 void Interpreter::EndRectangle() {
-    triangle_command_active = rectangle_saved.in_triangle_command;
-    triangle_setup.valid = false;
-    rsp->geometry_mode = rectangle_saved.geometry_mode;
-    rdp->viewport = rectangle_saved.viewport;
-    rdp->other_mode_h = rectangle_saved.other_mode_h;
+    triangles.triangle_command_active = triangles.rectangle_saved.in_triangle_command;
+    triangles.triangle_setup.valid = false;
+    rsp->geometry_mode = triangles.rectangle_saved.geometry_mode;
+    rdp->viewport = triangles.rectangle_saved.viewport;
+    rdp->other_mode_h = triangles.rectangle_saved.other_mode_h;
     rdp->viewport_or_scissor_changed = true;
 }
 
@@ -137,12 +137,12 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
     tile &= 7;
     const GfxEnv& env = gfx_env();
     TileDescriptor& td = rdp->tiles[tile];
-    if (!fb_active) {
+    if (!targets.fb_active) {
         const TmemRegion* region = FindTmemRegion(td.tmem * 8u);
         const RectKey key{region != nullptr ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(region->source)) : 0,
                           lrx - ulx, lry - uly,
                           static_cast<uint32_t>(static_cast<uint16_t>(s)) << 16 | static_cast<uint16_t>(t), 0};
-        gfx_interp2d_adjust_rect(interpolation_fraction, key, &ulx, &uly, &lrx, &lry);
+        gfx_interp2d_adjust_rect(frame_loop.interpolation_fraction, key, &ulx, &uly, &lrx, &lry);
     }
     if (env.texlog) {
         std::fprintf(stderr, "[rect] %d,%d - %d,%d tile=%u st=%d,%d d=%d,%d flip=%d\n", ulx, uly, lrx, lry, tile, s, t,
@@ -165,8 +165,8 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
     }
     // The game copying the frame buffer onto itself: the picture is already there, unless the
     // CPU drew it into the memory.
-    if (!env.draw_fb_self_copies && !screen_memory_current && !fb_active && !flip && dtdy == 1024 && s == 0 &&
-        t == 0 && rdp->color_image.address != 0) {
+    if (!env.draw_fb_self_copies && !run.screen_memory_current && !targets.fb_active && !flip && dtdy == 1024 &&
+        s == 0 && t == 0 && rdp->color_image.address != 0) {
         const bool passes = (copy && dsdx == 4096) || (cycle == kOneCycle && dsdx == 1024 && PassesTexel0(rdp->combine_mode));
         const uintptr_t at = rdp->color_image.address +
                              (static_cast<uintptr_t>(uly >> 2) * rdp->color_image.width + static_cast<uintptr_t>(ulx >> 2)) * 2;
@@ -178,14 +178,14 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
     }
 
     const uint64_t savedCombine = rdp->combine_mode;
-    const bool savedNoop80 = noop_flag_80;
+    const bool savedNoop80 = run.noop_flag_80;
     const uint8_t savedFirstTile = rdp->first_tile_index;
     const uint8_t savedCms = td.cms, savedCmt = td.cmt;
     auto restore = [&] {
-        widening_rect = false;
+        triangles.widening_rect = false;
         td.cms = savedCms;
         td.cmt = savedCmt;
-        noop_flag_80 = savedNoop80;
+        run.noop_flag_80 = savedNoop80;
         if (rdp->first_tile_index != savedFirstTile) {
             rdp->first_tile_index = savedFirstTile;
             rdp->textures_changed[0] = rdp->textures_changed[1] = true;
@@ -198,11 +198,11 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
         lry += 4;
         dsdx = static_cast<int16_t>(dsdx >> 2);
     }
-    const int32_t nw = static_cast<int32_t>(native_width), nh = static_cast<int32_t>(native_height);
+    const int32_t nw = static_cast<int32_t>(output.native_width), nh = static_cast<int32_t>(output.native_height);
     const bool coversScreen = ulx <= 0 && uly <= 0 && lrx >= nw * 4 - 4 && lry >= nh * 4 - 4;
-    const bool stretched = !flip && !fb_active && scene3d_marked && coversScreen;
+    const bool stretched = !flip && !targets.fb_active && run.scene3d_marked && coversScreen;
     if (stretched) {
-        noop_flag_80 = true;
+        run.noop_flag_80 = true;
     }
 
     bool w = false, widen = false;
@@ -212,38 +212,38 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
     if (!flip && !stretched && dsdx == 0 && fullWidthBand) {
         ulx = -4 * nw;
         lrx = 8 * nw;
-        widen = !fb_active && !env.no_wide_pattern;
-        wide_backdrop_drawn |= widen;
+        widen = !targets.fb_active && !env.no_wide_pattern;
+        run.wide_backdrop_drawn |= widen;
         w = true;
-    } else if (!flip && !stretched && dsdx > 0 && !fb_active && !env.no_wide_pattern && fullWidthBand && wide &&
+    } else if (!flip && !stretched && dsdx > 0 && !targets.fb_active && !env.no_wide_pattern && fullWidthBand && wide &&
                td.masks != 0 && (td.cms & 2) == 0 && ((static_cast<int64_t>(lrx - ulx) * dsdx) >> 7) >= 2 * period) {
         int64_t phase = ((static_cast<int64_t>(ulx) + 4 * nw) * dsdx) >> 7;
         phase = ((phase % period) + period) % period;
         s = static_cast<int16_t>(s - phase);
         ulx = -4 * nw;
         lrx = 8 * nw;
-        wide_backdrop_drawn = true;
+        run.wide_backdrop_drawn = true;
         widen = true;
         w = true;
-    } else if (!noop_flag_80 && !flip && !fb_active && !two_d_lock && wide) {
+    } else if (!run.noop_flag_80 && !flip && !targets.fb_active && !run.two_d_lock && wide) {
         // HUD pieces in the outermost strips of the 4:3 picture.
         const int32_t e = (nw / 80) * 4;
         if (lrx <= e) {
-            if (hud_anchor != 2) {
+            if (run.hud_anchor != 2) {
                 restore();
                 return;
             }
         } else {
-            if (ulx >= nw * 4 - e && hud_anchor != 2) {
+            if (ulx >= nw * 4 - e && run.hud_anchor != 2) {
                 restore();
                 return;
             }
-            if (hud_anchor == 0 && ulx < 0) {
+            if (run.hud_anchor == 0 && ulx < 0) {
                 const uint32_t skipped = static_cast<uint32_t>(ulx * dsdx * -512) >> 16;
                 s = static_cast<int16_t>(s + static_cast<int32_t>(skipped));
                 ulx = 0;
             }
-            if (hud_anchor == 0 && lrx > nw * 4) {
+            if (run.hud_anchor == 0 && lrx > nw * 4) {
                 lrx = nw * 4;
             }
         }
@@ -253,13 +253,13 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
     }
 
     // 2D lock: a frame mostly made of rectangles keeps to 4:3.
-    if (!env.no_2d_lock && !fb_active && !scene3d_marked && !two_d_lock) {
+    if (!env.no_2d_lock && !targets.fb_active && !run.scene3d_marked && !run.two_d_lock) {
         const double fx = std::min(lrx / 4.0, static_cast<double>(nw)) - std::max(ulx / 4.0, 0.0);
         const double fy = std::min(lry / 4.0, static_cast<double>(nh)) - std::max(uly / 4.0, 0.0);
         if (fx > 0 && fy > 0) {
-            two_d_lock_area += fx * fy;
-            if (two_d_lock_area >= 0.9 * nw * nh) {
-                two_d_lock = true;
+            run.two_d_lock_area += fx * fy;
+            if (run.two_d_lock_area >= 0.9 * nw * nh) {
+                run.two_d_lock = true;
                 rdp->viewport_or_scissor_changed = true;
             }
         }
@@ -302,7 +302,7 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
             }
         }
     }
-    widening_rect = widen;
+    triangles.widening_rect = widen;
 
     const bool linear = (rdp->other_mode_h & 0x3000) != 0;
     const bool ninePieces = linear && dsdx == 1024 && dtdy == 1024 && !flip && !w && !copy && td.shifts == 0 &&
@@ -342,19 +342,19 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
 }
 
 void Interpreter::FillRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
-    if (discard_draws) {
+    if (targets.discard_draws) {
         return;
     }
     const GfxEnv& env = gfx_env();
     // An unset colour image is not the depth buffer, even while no depth buffer is set either.
     const bool intoDepth = rdp->color_image.address != 0 && rdp->color_image.address == rdp->z_buffer_address;
     const RGBA& fill = rdp->fill_color;
-    if (!fb_active && !intoDepth) {
+    if (!targets.fb_active && !intoDepth) {
         const RectKey key{0, lrx - ulx, lry - uly,
                           static_cast<uint32_t>(fill.r) << 24 | static_cast<uint32_t>(fill.g) << 16 |
                               static_cast<uint32_t>(fill.b) << 8 | fill.a,
                           1};
-        gfx_interp2d_adjust_rect(interpolation_fraction, key, &ulx, &uly, &lrx, &lry);
+        gfx_interp2d_adjust_rect(frame_loop.interpolation_fraction, key, &ulx, &uly, &lrx, &lry);
     }
     if (draw_log_frame && env.rectlog) {
         const RGBA& p = rdp->prim_color;
@@ -367,8 +367,8 @@ void Interpreter::FillRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t l
                      rdp->other_mode_h, static_cast<unsigned long long>(rdp->combine_mode), p.r, p.g, p.b, p.a, e.r,
                      e.g, e.b, e.a);
     }
-    const int32_t nw = static_cast<int32_t>(native_width), nh = static_cast<int32_t>(native_height);
-    const bool target = fb_active && current_fb_entry != nullptr;
+    const int32_t nw = static_cast<int32_t>(output.native_width), nh = static_cast<int32_t>(output.native_height);
+    const bool target = targets.fb_active && targets.current_fb_entry != nullptr;
     if (intoDepth) {
         if (ulx <= 0 && uly <= 0 && lrx >= nw * 4 - 4 && lry >= nh * 4 - 4) {
             return;  // the frame start clears depth
@@ -376,9 +376,10 @@ void Interpreter::FillRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t l
         Flush();
         float x = ulx / 4.0f, width = (lrx - ulx + 4) / 4.0f;
         const float y = (lry + 4) / 4.0f, height = (lry + 4 - uly) / 4.0f;
-        if (!noop_flag_80) {
+        if (!run.noop_flag_80) {
             const float f = gfx_four_three_factor(*this);
-            const float half = static_cast<float>(target ? current_fb_entry->orig_width : native_width) / 2.0f;
+            const float half =
+                static_cast<float>(target ? targets.current_fb_entry->orig_width : output.native_width) / 2.0f;
             x = (x - half) * f + half;
             width *= f;
         }
@@ -389,15 +390,15 @@ void Interpreter::FillRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t l
         return;
     }
     const uint32_t cycle = Cycle(*rdp);
-    if (cycle == kFillCycle && drawing_to_target && !env.no_rtt_fill_alpha && current_fb_entry != nullptr &&
-        !current_fb_entry->main_output && ulx < 1 && uly < 1 &&
-        static_cast<uint32_t>((lrx >> 2) + 1) >= current_fb_entry->orig_width &&
-        static_cast<uint32_t>((lry >> 2) + 1) >= current_fb_entry->orig_height) {
+    if (cycle == kFillCycle && targets.drawing_to_target && !env.no_rtt_fill_alpha &&
+        targets.current_fb_entry != nullptr && !targets.current_fb_entry->main_output && ulx < 1 && uly < 1 &&
+        static_cast<uint32_t>((lrx >> 2) + 1) >= targets.current_fb_entry->orig_width &&
+        static_cast<uint32_t>((lry >> 2) + 1) >= targets.current_fb_entry->orig_height) {
         Flush();
         if (env.texlog) {
             std::fprintf(stderr, "[rtt] fill clear %p %ux%u color %02x%02x%02x%02x\n",
-                         reinterpret_cast<const void*>(rdp->color_image.address), current_fb_entry->orig_width,
-                         current_fb_entry->orig_height, fill.r, fill.g, fill.b, fill.a);
+                         reinterpret_cast<const void*>(rdp->color_image.address), targets.current_fb_entry->orig_width,
+                         targets.current_fb_entry->orig_height, fill.r, fill.g, fill.b, fill.a);
         }
         if (rapi->ClearFramebufferColor(fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, fill.a / 255.0f)) {
             return;

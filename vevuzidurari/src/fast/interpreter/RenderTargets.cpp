@@ -87,13 +87,13 @@ void WriteStamp(RenderTarget& t) {
 
 // Removes every target whose image overlaps [a0, a1).
 void DropTargets(Interpreter* in, uintptr_t a0, uintptr_t a1) {
-    for (auto it = in->render_targets.begin(); it != in->render_targets.end();) {
+    for (auto it = in->targets.render_targets.begin(); it != in->targets.render_targets.end();) {
         const RenderTarget& t = it->second;
         if (Overlaps(t.address, t.address + ImageBytes(t), a0, a1)) {
-            if (in->current_target == t.address) {
-                in->current_target = 0;
+            if (in->targets.current_target == t.address) {
+                in->targets.current_target = 0;
             }
-            it = in->render_targets.erase(it);
+            it = in->targets.render_targets.erase(it);
         } else {
             ++it;
         }
@@ -111,7 +111,7 @@ std::vector<std::pair<uintptr_t, uintptr_t>> ApplyForgottenLocked(Interpreter* i
 }
 
 bool ReadbackCovers(const Interpreter* in, uintptr_t a0, uintptr_t a1) {
-    for (const PendingReadback& r : in->pending_readbacks) {
+    for (const PendingReadback& r : in->targets.pending_readbacks) {
         if (Overlaps(r.address, r.address + static_cast<size_t>(r.width) * r.height * 2, a0, a1)) {
             return true;
         }
@@ -126,17 +126,19 @@ void ZeroRenderingArea(Interpreter* in) {
 }
 
 float ScreenNoiseScale(const Interpreter* in) {
-    return in->native_height != 0 ? static_cast<float>(in->current_height) / static_cast<float>(in->native_height)
-                                  : 1.0f;
+    return in->output.native_height != 0
+               ? static_cast<float>(in->output.current_height) / static_cast<float>(in->output.native_height)
+               : 1.0f;
 }
 
 // The size and orientation of a screen frame buffer or its copy. Each screen frame buffer becomes
 // the game frame buffer when its colour image is set, and is shown as that is (the GUI's view, the
 // resolve into the window): never upside down.
 void ScreenBufferShape(const Interpreter* in, uint32_t* w, uint32_t* h, bool* invert) {
-    const bool viewportSized = in->current_width == in->game_viewport.width && in->current_height == in->game_viewport.height;
-    *w = viewportSized ? in->window_width : in->current_width;
-    *h = viewportSized ? in->window_height : in->current_height;
+    const bool viewportSized = in->output.current_width == in->output.game_viewport.width &&
+                               in->output.current_height == in->output.game_viewport.height;
+    *w = viewportSized ? in->output.window_width : in->output.current_width;
+    *h = viewportSized ? in->output.window_height : in->output.current_height;
     *invert = false;
 }
 
@@ -186,12 +188,14 @@ int32_t Interpreter::CreateFrameBuffer(uint32_t origWidth, uint32_t origHeight, 
     uint32_t w = origWidth, h = origHeight;
     if (resize) {
         const double nw = (nativeWidth >> 1) * 2.0, nh = (nativeHeight >> 1) * 2.0;
-        w = static_cast<uint32_t>(std::max(1.0, std::nearbyint(nw != 0 ? current_width / nw * origWidth : origWidth)));
-        h = static_cast<uint32_t>(std::max(1.0, std::nearbyint(nh != 0 ? current_height / nh * origHeight : origHeight)));
+        w = static_cast<uint32_t>(
+            std::max(1.0, std::nearbyint(nw != 0 ? output.current_width / nw * origWidth : origWidth)));
+        h = static_cast<uint32_t>(
+            std::max(1.0, std::nearbyint(nh != 0 ? output.current_height / nh * origHeight : origHeight)));
     }
     const int32_t id = rapi->CreateFramebuffer();
     rapi->UpdateFramebufferParameters(id, w, h, 1, true, true, true, true);
-    FrameBufferEntry& e = framebuffers[id];
+    FrameBufferEntry& e = targets.framebuffers[id];
     e = {};
     e.orig_width = origWidth;
     e.orig_height = origHeight;
@@ -249,27 +253,28 @@ void Interpreter::UploadTargetFromMemory(int32_t fb, uintptr_t address, uint32_t
 void Interpreter::DrawToPortFramebuffer(int32_t id) {
     rapi->StartDrawToFramebuffer(id, 1.0f);
     rapi->ClearFramebuffer(false, true);
-    fb_active = true;
-    active_fb = id;
-    auto it = framebuffers.find(id);
-    current_fb_entry = it != framebuffers.end() ? &it->second : nullptr;
+    targets.fb_active = true;
+    targets.active_fb = id;
+    auto it = targets.framebuffers.find(id);
+    targets.current_fb_entry = it != targets.framebuffers.end() ? &it->second : nullptr;
 }
 
 void Interpreter::SelectRenderTarget(RenderTarget& t) {
     DrawToPortFramebuffer(t.fb_id);
-    drawing_to_target = true;
-    current_target = t.address;
-    pending_cimg = 0;
+    targets.drawing_to_target = true;
+    targets.current_target = t.address;
+    targets.pending_cimg = 0;
     ZeroRenderingArea(this);
 }
 
 void Interpreter::StartTargetReadback() {
     Flush();
-    if (current_target != 0 && ReadbackCovers(this, current_target, current_target + 1)) {
+    if (targets.current_target != 0 && ReadbackCovers(this, targets.current_target, targets.current_target + 1)) {
         gfx_rtt_finish_readbacks();
     }
-    auto it = render_targets.find(current_target);
-    if (Env().no_readback || current_target == 0 || it == render_targets.end() || redraw_pass || !Intact(it->second)) {
+    auto it = targets.render_targets.find(targets.current_target);
+    if (Env().no_readback || targets.current_target == 0 || it == targets.render_targets.end() ||
+        frame_loop.redraw_pass || !Intact(it->second)) {
         return;
     }
     const RenderTarget& t = it->second;
@@ -279,7 +284,7 @@ void Interpreter::StartTargetReadback() {
     r.height = t.height;
     std::memcpy(r.stamp, t.stamp, sizeof r.stamp);
     r.handle = rapi->RequestFramebufferRead(t.fb_id, t.width, t.height);
-    pending_readbacks.push_back(r);
+    targets.pending_readbacks.push_back(r);
     if (Env().readback_sync) {
         gfx_rtt_finish_readbacks();
     }
@@ -287,10 +292,10 @@ void Interpreter::StartTargetReadback() {
 
 void gfx_rtt_finish_readbacks() {
     Interpreter* in = g_interp;
-    if (in == nullptr || in->pending_readbacks.empty()) {
+    if (in == nullptr || in->targets.pending_readbacks.empty()) {
         return;
     }
-    std::vector<PendingReadback> list = std::exchange(in->pending_readbacks, {});
+    std::vector<PendingReadback> list = std::exchange(in->targets.pending_readbacks, {});
     // Memory handed out again since a read-back started is never written: the queue is applied
     // first, read-backs over its ranges are dropped, and the stores run under the queue's mutex
     // (a game thread that hands memory out waits until they are done).
@@ -305,7 +310,7 @@ void gfx_rtt_finish_readbacks() {
         for (size_t i = 0; i < n; ++i) {
             pixels[i] = static_cast<uint16_t>(image[2 * i] << 8 | image[2 * i + 1]);
         }
-        in->rapi->CompleteFramebufferRead(r.handle, pixels.data());
+        in->GetRenderingApi()->CompleteFramebufferRead(r.handle, pixels.data());
         bool reused = false;
         for (const auto& [a0, a1] : forgotten) {
             reused = reused || Overlaps(r.address, end, a0, a1);
@@ -326,8 +331,8 @@ void gfx_rtt_finish_readbacks() {
             image[2 * i] = static_cast<uint8_t>(pixels[i] >> 8);
             image[2 * i + 1] = static_cast<uint8_t>(pixels[i]);
         }
-        auto t = in->render_targets.find(r.address);
-        if (t != in->render_targets.end()) {
+        auto t = in->targets.render_targets.find(r.address);
+        if (t != in->targets.render_targets.end()) {
             std::memcpy(t->second.stamp, image, StampBytes(n * 2));
         }
     }
@@ -351,7 +356,7 @@ bool gfx_rtt_find_for_texture(uintptr_t address, const RenderTarget** target, fl
     if (address != 0 && ReadbackCovers(in, address, address + 1)) {
         gfx_rtt_finish_readbacks();
     }
-    if (!in->pending_readbacks.empty()) {
+    if (!in->targets.pending_readbacks.empty()) {
         bool queued;
         {
             std::lock_guard<std::mutex> lock(g_forget_mutex);
@@ -362,10 +367,10 @@ bool gfx_rtt_find_for_texture(uintptr_t address, const RenderTarget** target, fl
         }
     }
     gfx_rtt_apply_forgotten();
-    if (address == 0 || off || in->render_targets.empty()) {
+    if (address == 0 || off || in->targets.render_targets.empty()) {
         return false;
     }
-    for (auto it = in->render_targets.begin(); it != in->render_targets.end();) {
+    for (auto it = in->targets.render_targets.begin(); it != in->targets.render_targets.end();) {
         const RenderTarget& t = it->second;
         const size_t bytes = ImageBytes(t);
         if (address >= t.address && address < t.address + bytes) {
@@ -385,10 +390,10 @@ bool gfx_rtt_find_for_texture(uintptr_t address, const RenderTarget** target, fl
             if (gfx_env().texlog) {
                 std::fprintf(stderr, "[rtt] dropped stale target at %p\n", reinterpret_cast<void*>(t.address));
             }
-            if (in->current_target == t.address) {
-                in->current_target = 0;
+            if (in->targets.current_target == t.address) {
+                in->targets.current_target = 0;
             }
-            it = in->render_targets.erase(it);
+            it = in->targets.render_targets.erase(it);
             continue;
         }
         ++it;
@@ -404,16 +409,16 @@ int32_t gfx_rtt_find_for_texture(uintptr_t address) {
 // ---- Target creation, the first step of G_SETSCISSOR.
 
 void Interpreter::CreatePendingTarget(int32_t uly, int32_t lry) {
-    if (pending_cimg == 0) {
+    if (targets.pending_cimg == 0) {
         return;
     }
-    const uintptr_t address = pending_cimg;
-    const uint32_t w = pending_width;
+    const uintptr_t address = targets.pending_cimg;
+    const uint32_t w = targets.pending_width;
     // A scissor of no height (or an upside-down one) makes a 16-line target.
     const int32_t rows = (lry - uly) >> 2;
     const uint32_t h = rows > 0 ? static_cast<uint32_t>(rows) : 16;
     if (!IsHostPointer(address) || w == 0) {
-        pending_cimg = 0;
+        targets.pending_cimg = 0;
         return;
     }
     const int32_t fb = CreateFrameBuffer(w, h, w, h, false, false);
@@ -421,24 +426,24 @@ void Interpreter::CreatePendingTarget(int32_t uly, int32_t lry) {
     gfx_rtt_apply_forgotten();
     const uintptr_t end = address + static_cast<size_t>(w) * h * 2;
     DropTargets(this, address, end);
-    if (pending_load || Env().init_all) {
+    if (targets.pending_load || Env().init_all) {
         UploadTargetFromMemory(fb, address, w, h);
     }
     DrawToPortFramebuffer(fb);
-    drawing_to_target = true;
+    targets.drawing_to_target = true;
     ZeroRenderingArea(this);
     if (ReadbackCovers(this, address, end)) {
         gfx_rtt_finish_readbacks();
     }
-    RenderTarget& t = render_targets[address];
+    RenderTarget& t = targets.render_targets[address];
     t = {};
     t.address = address;
     t.fb_id = fb;
     t.width = w;
     t.height = h;
     WriteStamp(t);
-    current_target = address;
-    pending_cimg = 0;
+    targets.current_target = address;
+    targets.pending_cimg = 0;
     if (gfx_env().texlog) {
         std::fprintf(stderr, "[rtt] created fb %d for %ux%u\n", fb, w, h);
     }
@@ -448,16 +453,16 @@ void Interpreter::CreatePendingTarget(int32_t uly, int32_t lry) {
 
 void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField, uintptr_t address) {
     const RttEnv& e = Env();
-    const bool load = noop_flag_81;
-    noop_flag_81 = false;
+    const bool load = run.noop_flag_81;
+    run.noop_flag_81 = false;
     const uint32_t width = widthField + 1;
     if (gfx_env().texlog || draw_log_frame) {
         std::fprintf(stderr, "[cimg] fmt=%u siz=%u w=%u addr=%p\n", fmt, siz, width, reinterpret_cast<void*>(address));
     }
     rdp->color_image = {address, fmt, siz, width};
-    screen_memory_current = false;
-    last_cimg_width = width;
-    last_cimg_siz = siz;
+    run.screen_memory_current = false;
+    targets.last_cimg_width = width;
+    targets.last_cimg_siz = siz;
 
     bool offscreen = address != 0 && width != 320 && width != 640 && !e.no_rtt;
     if (!offscreen) {
@@ -466,30 +471,30 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
     Flush();
     auto setNativeFromWidth = [&] {
         if (width > 400 && !e.native_w) {
-            native_width = 640;
-            native_height = 480;
+            output.native_width = 640;
+            output.native_height = 480;
         }
     };
     if (offscreen) {
-        discard_draws = redraw_pass;
+        targets.discard_draws = frame_loop.redraw_pass;
         setNativeFromWidth();
-        auto it = render_targets.find(address);
-        if (redraw_pass) {
-            if (it != render_targets.end()) {
+        auto it = targets.render_targets.find(address);
+        if (frame_loop.redraw_pass) {
+            if (it != targets.render_targets.end()) {
                 SelectRenderTarget(it->second);
             } else {
-                pending_cimg = 0;
+                targets.pending_cimg = 0;
             }
             return;
         }
-        if (it == render_targets.end()) {
-            if (drawing_to_target) {
+        if (it == targets.render_targets.end()) {
+            if (targets.drawing_to_target) {
                 StartTargetReadback();
-                current_target = 0;
+                targets.current_target = 0;
             }
-            pending_cimg = address;
-            pending_width = width;
-            pending_load = load;
+            targets.pending_cimg = address;
+            targets.pending_width = width;
+            targets.pending_load = load;
             return;
         }
         RenderTarget& t = it->second;
@@ -503,103 +508,104 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
             UploadTargetFromMemory(t.fb_id, t.address, t.width, t.height);
             WriteStamp(t);
         }
-        if (drawing_to_target) {
+        if (targets.drawing_to_target) {
             StartTargetReadback();
         }
         gfx_rtt_finish_readbacks_over(t.address, end);
-        auto again = render_targets.find(address);
-        if (again != render_targets.end()) {
+        auto again = targets.render_targets.find(address);
+        if (again != targets.render_targets.end()) {
             SelectRenderTarget(again->second);
         }
         return;
     }
 
     // The screen.
-    discard_draws = false;
-    pending_cimg = 0;
-    screen_memory_current = load;
-    if (drawing_to_target) {
+    targets.discard_draws = false;
+    targets.pending_cimg = 0;
+    run.screen_memory_current = load;
+    if (targets.drawing_to_target) {
         StartTargetReadback();
-        current_target = 0;
-        fb_active = false;
-        current_fb_entry = nullptr;
-        rapi->StartDrawToFramebuffer(renders_to_framebuffer ? game_framebuffer : 0, ScreenNoiseScale(this));
+        targets.current_target = 0;
+        targets.fb_active = false;
+        targets.current_fb_entry = nullptr;
+        rapi->StartDrawToFramebuffer(output.renders_to_framebuffer ? output.game_framebuffer : 0,
+                                     ScreenNoiseScale(this));
         ZeroRenderingArea(this);
-        drawing_to_target = false;
+        targets.drawing_to_target = false;
     }
-    const bool perAddress = address != 0 && renders_to_framebuffer && address != rdp->z_buffer_address;
+    const bool perAddress = address != 0 && output.renders_to_framebuffer && address != rdp->z_buffer_address;
     if (perAddress) {
         int32_t fb;
-        auto known = screen_framebuffers.find(address);
-        if (known != screen_framebuffers.end()) {
+        auto known = targets.screen_framebuffers.find(address);
+        if (known != targets.screen_framebuffers.end()) {
             fb = known->second;
-        } else if (screen_framebuffers.empty()) {
-            fb = game_framebuffer;
-            screen_framebuffers[address] = fb;
+        } else if (targets.screen_framebuffers.empty()) {
+            fb = output.game_framebuffer;
+            targets.screen_framebuffers[address] = fb;
         } else {
             fb = rapi->CreateFramebuffer();
             uint32_t w, h;
             bool invert;
             ScreenBufferShape(this, &w, &h, &invert);
-            rapi->UpdateFramebufferParameters(fb, w, h, msaa_level, invert, true, true, true);
-            screen_framebuffers[address] = fb;
+            rapi->UpdateFramebufferParameters(fb, w, h, output.msaa_level, invert, true, true, true);
+            targets.screen_framebuffers[address] = fb;
         }
         // Every list that draws into a screen image gives it a new number: the video interface
         // tells by it a picture drawn here from one the game's code wrote into the buffer.
-        if (!redraw_pass) {
-            cimg_sequences[address] = ++cimg_sequence_counter;
+        if (!frame_loop.redraw_pass) {
+            targets.cimg_sequences[address] = ++targets.cimg_sequence_counter;
         }
-        if (fb != game_framebuffer) {
+        if (fb != output.game_framebuffer) {
             Flush();
-            game_framebuffer = fb;
+            output.game_framebuffer = fb;
             rapi->StartDrawToFramebuffer(fb, ScreenNoiseScale(this));
             rapi->ClearFramebuffer(false, true);
             ZeroRenderingArea(this);
         }
-        if (gfx_interp_series_incremental() && series_copied.insert(address).second) {
+        if (gfx_interp_series_incremental() && targets.series_copied.insert(address).second) {
             size_t index;
-            auto found = fb_copy_index.find(address);
-            if (found != fb_copy_index.end()) {
+            auto found = targets.fb_copy_index.find(address);
+            if (found != targets.fb_copy_index.end()) {
                 index = found->second;
             } else {
-                index = fb_copies.size();
-                fb_copy_index[address] = index;
-                fb_copies.push_back({});
+                index = targets.fb_copies.size();
+                targets.fb_copy_index[address] = index;
+                targets.fb_copies.push_back({});
             }
-            FramebufferCopy& copy = fb_copies[index];
+            FramebufferCopy& copy = targets.fb_copies[index];
             copy.frame = g_frame_counter;
             uint32_t w, h;
             bool invert;
             ScreenBufferShape(this, &w, &h, &invert);
             if (copy.id == 0) {
-                if (!retired_fb_copies.empty()) {
-                    copy.id = retired_fb_copies.back();
-                    retired_fb_copies.pop_back();
+                if (!targets.retired_fb_copies.empty()) {
+                    copy.id = targets.retired_fb_copies.back();
+                    targets.retired_fb_copies.pop_back();
                 } else {
                     copy.id = rapi->CreateFramebuffer();
                 }
                 copy.msaa = 0;
             }
-            if (copy.msaa != msaa_level) {
-                copy.msaa = msaa_level;
-                rapi->UpdateFramebufferParameters(copy.id, w, h, msaa_level, invert, true, false, false);
+            if (copy.msaa != output.msaa_level) {
+                copy.msaa = output.msaa_level;
+                rapi->UpdateFramebufferParameters(copy.id, w, h, output.msaa_level, invert, true, false, false);
             }
             Flush();
-            if (redraw_pass) {
+            if (frame_loop.redraw_pass) {
                 rapi->CopyFramebuffer(fb, fb, copy.id, static_cast<int>(w), static_cast<int>(h));
             } else {
                 rapi->CopyFramebuffer(fb, copy.id, fb, static_cast<int>(w), static_cast<int>(h));
             }
         }
     }
-    if (!e.native_w && !fb_active && address != rdp->z_buffer_address) {
-        native_width = width > 400 ? 640 : 320;
-        native_height = width > 400 ? 480 : 240;
+    if (!e.native_w && !targets.fb_active && address != rdp->z_buffer_address) {
+        output.native_width = width > 400 ? 640 : 320;
+        output.native_height = width > 400 ? 480 : 240;
     }
-    if (perAddress && !margin_clear_done) {
-        margin_clear_done = true;
-        if (current_height != 0 && !e.no_margin_clear &&
-            static_cast<double>(current_width) / current_height > 1.3466667) {
+    if (perAddress && !run.margin_clear_done) {
+        run.margin_clear_done = true;
+        if (output.current_height != 0 && !e.no_margin_clear &&
+            static_cast<double>(output.current_width) / output.current_height > 1.3466667) {
             Flush();
             const RGBA fill = rdp->fill_color;
             const uint32_t h = rdp->other_mode_h, l = rdp->other_mode_l;
@@ -608,12 +614,12 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
             rdp->fill_color = {0, 0, 0, 255};
             rdp->other_mode_h |= 0x300000u;
             rdp->other_mode_l = 0;
-            rdp->scissor = {0, 0, current_width, current_height};
+            rdp->scissor = {0, 0, output.current_width, output.current_height};
             rdp->viewport_or_scissor_changed = true;
-            const int32_t inset = margin_inset ? static_cast<int32_t>(native_width / 80) * 4 : 0;
+            const int32_t inset = run.margin_inset ? static_cast<int32_t>(output.native_width / 80) * 4 : 0;
             FillRectangle(-16384, -16384, inset - 4, 16384);
-            FillRectangle(static_cast<int32_t>(native_width) * 4 - inset, -16384,
-                          static_cast<int32_t>(native_width) * 4 + 16384, 16384);
+            FillRectangle(static_cast<int32_t>(output.native_width) * 4 - inset, -16384,
+                          static_cast<int32_t>(output.native_width) * 4 + 16384, 16384);
             Flush();
             rdp->fill_color = fill;
             rdp->other_mode_h = h;
@@ -629,11 +635,13 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
 // ---- Per frame and per run.
 
 void Interpreter::UpdateResizedFramebuffers() {
-    for (auto& [id, e] : framebuffers) {
+    for (auto& [id, e] : targets.framebuffers) {
         if (e.resize) {
             const double nw = (e.native_width >> 1) * 2.0, nh = (e.native_height >> 1) * 2.0;
-            const auto rw = static_cast<uint32_t>(std::max(1.0, std::nearbyint(nw != 0 ? current_width / nw * e.orig_width : e.orig_width)));
-            const auto rh = static_cast<uint32_t>(std::max(1.0, std::nearbyint(nh != 0 ? current_height / nh * e.orig_height : e.orig_height)));
+            const auto rw = static_cast<uint32_t>(
+                std::max(1.0, std::nearbyint(nw != 0 ? output.current_width / nw * e.orig_width : e.orig_width)));
+            const auto rh = static_cast<uint32_t>(
+                std::max(1.0, std::nearbyint(nh != 0 ? output.current_height / nh * e.orig_height : e.orig_height)));
             if (rw != e.applied_width || rh != e.applied_height) {
                 e.applied_width = rw;
                 e.applied_height = rh;
@@ -647,40 +655,40 @@ void Interpreter::ResizeScreenBuffers() {
     uint32_t w, h;
     bool invert;
     ScreenBufferShape(this, &w, &h, &invert);
-    for (const auto& [address, fb] : screen_framebuffers) {
-        if (fb != 0 && fb != game_framebuffer) {
-            rapi->UpdateFramebufferParameters(fb, w, h, msaa_level, invert, true, true, true);
+    for (const auto& [address, fb] : targets.screen_framebuffers) {
+        if (fb != 0 && fb != output.game_framebuffer) {
+            rapi->UpdateFramebufferParameters(fb, w, h, output.msaa_level, invert, true, true, true);
         }
     }
-    if (fb_copies.empty()) {
+    if (targets.fb_copies.empty()) {
         return;
     }
-    std::vector<size_t> moved(fb_copies.size(), SIZE_MAX);
+    std::vector<size_t> moved(targets.fb_copies.size(), SIZE_MAX);
     size_t kept = 0;
-    for (size_t i = 0; i < fb_copies.size(); ++i) {
-        FramebufferCopy& c = fb_copies[i];
+    for (size_t i = 0; i < targets.fb_copies.size(); ++i) {
+        FramebufferCopy& c = targets.fb_copies[i];
         if (g_frame_counter - c.frame > 90) {
             if (c.id != 0) {
                 rapi->UpdateFramebufferParameters(c.id, 1, 1, 1, invert, true, false, false);
-                retired_fb_copies.push_back(c.id);
+                targets.retired_fb_copies.push_back(c.id);
             }
             continue;
         }
         if (c.id != 0) {
-            rapi->UpdateFramebufferParameters(c.id, w, h, msaa_level, invert, true, false, false);
-            c.msaa = msaa_level;
+            rapi->UpdateFramebufferParameters(c.id, w, h, output.msaa_level, invert, true, false, false);
+            c.msaa = output.msaa_level;
         }
         moved[i] = kept;
-        fb_copies[kept++] = c;
+        targets.fb_copies[kept++] = c;
     }
-    if (kept == fb_copies.size()) {
+    if (kept == targets.fb_copies.size()) {
         return;
     }
-    fb_copies.resize(kept);
-    for (auto it = fb_copy_index.begin(); it != fb_copy_index.end();) {
+    targets.fb_copies.resize(kept);
+    for (auto it = targets.fb_copy_index.begin(); it != targets.fb_copy_index.end();) {
         const size_t to = it->second < moved.size() ? moved[it->second] : SIZE_MAX;
         if (to == SIZE_MAX) {
-            it = fb_copy_index.erase(it);
+            it = targets.fb_copy_index.erase(it);
         } else {
             it->second = to;
             ++it;
@@ -689,14 +697,14 @@ void Interpreter::ResizeScreenBuffers() {
 }
 
 void Interpreter::FinishRenderTargets() {
-    if (drawing_to_target) {
+    if (targets.drawing_to_target) {
         StartTargetReadback();
-        current_target = 0;
-        drawing_to_target = false;
+        targets.current_target = 0;
+        targets.drawing_to_target = false;
     }
-    discard_draws = false;
-    pending_cimg = 0;
-    series_copied.clear();
+    targets.discard_draws = false;
+    targets.pending_cimg = 0;
+    targets.series_copied.clear();
     gfx_port_end_run();
 }
 

@@ -9,7 +9,7 @@ const char* gfx_custom_shader_path(uint16_t shaderId) {
     if (g_interp == nullptr) {
         return nullptr;
     }
-    for (const auto& [id, name] : g_interp->shader_names) {
+    for (const auto& [id, name] : g_interp->programs.shader_names) {
         if (id == shaderId) {
             return name.c_str();
         }

@@ -63,7 +63,8 @@ InterpStateCopy Copy(const RspState& rsp, const RdpState& rdp, const uint64_t* s
 }  // namespace
 
 InterpStateCopy gfx_copy_interp_state(Interpreter* in) {
-    return Copy(*in->rsp, *in->rdp, in->segments, in->native_width, in->native_height, in->tmem_regions);
+    return Copy(*in->rsp, *in->rdp, in->run.segments, in->output.native_width, in->output.native_height,
+                in->textures.tmem_regions);
 }
 
 InterpStateCopy gfx_clone_interp_state(const InterpStateCopy& c) {
@@ -79,11 +80,11 @@ void gfx_restore_interp_state(Interpreter* in, InterpStateCopy&& c) {
     }
     *in->rsp = *c.rsp;
     *in->rdp = *c.rdp;
-    std::memcpy(in->segments, c.segments, sizeof c.segments);
-    in->native_width = c.native_width;
-    in->native_height = c.native_height;
+    std::memcpy(in->run.segments, c.segments, sizeof c.segments);
+    in->output.native_width = c.native_width;
+    in->output.native_height = c.native_height;
     // The list's nodes move over: the slots' pointers into them stay valid.
-    in->tmem_regions = std::move(c.tmem);
+    in->textures.tmem_regions = std::move(c.tmem);
     c.valid = false;
 }
 
@@ -95,7 +96,7 @@ uint64_t gfx_tmem_source(Interpreter* in, const TileDescriptor& tile) {
 void gfx_interp_snapshot_begin(Interpreter* in, bool incremental) {
     InterpSnapshot& s = Snapshot();
     g_series_incremental = incremental;
-    in->series_copied.clear();
+    in->targets.series_copied.clear();
     s.start = gfx_copy_interp_state(in);
     s.end = {};
     s.valid = true;

@@ -404,6 +404,23 @@ void TextureCache::LinkNewest(int32_t e) {
     newest_ = e;
 }
 
+uint8_t* TextureStore::UploadBuffer(size_t bytes) {
+    if (bytes > tex_upload_buffer_limit) {
+        return nullptr;
+    }
+    if (bytes > tex_upload_buffer_size) {
+        // Grow in powers of two so that a series of growing textures reallocates rarely.
+        size_t size = std::max<size_t>(tex_upload_buffer_size, 64 * 1024);
+        while (size < bytes) {
+            size *= 2;
+        }
+        size = std::min(size, tex_upload_buffer_limit);
+        tex_upload_buffer = std::make_unique<uint8_t[]>(size);
+        tex_upload_buffer_size = size;
+    }
+    return tex_upload_buffer.get();
+}
+
 // ---- TMEM regions.
 
 namespace {
@@ -415,7 +432,7 @@ constexpr size_t kSpareTmemRegionBytes = 64 * 1024;
 }  // namespace
 
 TmemRegion* Interpreter::FindTmemRegion(uint32_t b) {
-    for (TmemRegion& r : tmem_regions) {
+    for (TmemRegion& r : textures.tmem_regions) {
         if (r.tmem_start <= b && b < r.tmem_start + r.length) {
             return &r;
         }
@@ -429,7 +446,7 @@ void gfx_tmem_carve(uint32_t a, uint32_t n) {
         return;
     }
     const uint64_t end = static_cast<uint64_t>(a) + n;
-    for (auto it = in->tmem_regions.begin(); it != in->tmem_regions.end();) {
+    for (auto it = in->textures.tmem_regions.begin(); it != in->textures.tmem_regions.end();) {
         TmemRegion& r = *it;
         const uint64_t rEnd = static_cast<uint64_t>(r.tmem_start) + r.length;
         if (rEnd <= a || r.tmem_start >= end) {
@@ -442,7 +459,7 @@ void gfx_tmem_carve(uint32_t a, uint32_t n) {
             before.length = a - r.tmem_start;
             before.source = r.source;
             before.bytes.assign(r.bytes.begin(), r.bytes.begin() + before.length);
-            in->tmem_regions.insert(it, std::move(before));
+            in->textures.tmem_regions.insert(it, std::move(before));
         }
         if (rEnd > end) {
             const uint32_t skip = static_cast<uint32_t>(end - r.tmem_start);
@@ -451,14 +468,15 @@ void gfx_tmem_carve(uint32_t a, uint32_t n) {
             after.length = static_cast<uint32_t>(rEnd - end);
             after.source = r.source != nullptr ? r.source + skip : nullptr;
             after.bytes.assign(r.bytes.begin() + skip, r.bytes.end());
-            in->tmem_regions.insert(it, std::move(after));
+            in->textures.tmem_regions.insert(it, std::move(after));
         }
-        if (in->spare_tmem_regions.size() < kSpareTmemRegions && r.bytes.capacity() <= kSpareTmemRegionBytes) {
+        if (in->textures.spare_tmem_regions.size() < kSpareTmemRegions && r.bytes.capacity() <= kSpareTmemRegionBytes) {
             const auto next = std::next(it);
-            in->spare_tmem_regions.splice(in->spare_tmem_regions.begin(), in->tmem_regions, it);
+            in->textures.spare_tmem_regions.splice(in->textures.spare_tmem_regions.begin(), in->textures.tmem_regions,
+                                                   it);
             it = next;
         } else {
-            it = in->tmem_regions.erase(it);
+            it = in->textures.tmem_regions.erase(it);
         }
     }
 }
@@ -494,16 +512,17 @@ const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowB
     if (in == nullptr) {
         return source;
     }
-    if (in->spare_tmem_regions.empty()) {
-        in->tmem_regions.push_front({});
+    if (in->textures.spare_tmem_regions.empty()) {
+        in->textures.tmem_regions.push_front({});
     } else {
-        in->tmem_regions.splice(in->tmem_regions.begin(), in->spare_tmem_regions, in->spare_tmem_regions.begin());
-        TmemRegion& reused = in->tmem_regions.front();
+        in->textures.tmem_regions.splice(in->textures.tmem_regions.begin(), in->textures.spare_tmem_regions,
+                                         in->textures.spare_tmem_regions.begin());
+        TmemRegion& reused = in->textures.tmem_regions.front();
         std::vector<uint8_t> storage = std::move(reused.bytes);
         reused = TmemRegion{};
         reused.bytes = std::move(storage);
     }
-    TmemRegion& r = in->tmem_regions.front();
+    TmemRegion& r = in->textures.tmem_regions.front();
     r.tmem_start = b;
     r.length = n;
     r.source = source;
@@ -718,7 +737,7 @@ void Interpreter::LoadTlut(uint8_t tile, uint32_t high) {
     const uint8_t* from = source;
     uint32_t e = len <= 512 ? gfx_word_array_find(src, &offset) : 0;
     if (e != 0) {
-        auto* conv = reinterpret_cast<uint8_t*>(tlut_conversion);
+        auto* conv = reinterpret_cast<uint8_t*>(textures.tlut_conversion);
         std::memcpy(conv, source, len);
         SwapElements(conv, len, e, offset);
         from = conv;
@@ -748,31 +767,32 @@ void Interpreter::LoadTlut(uint8_t tile, uint32_t high) {
 
 bool Interpreter::TextureCacheLookup(int unit, const TextureCacheKey& key) {
     const size_t hash = TextureCacheKeyHash{}(key);
-    const int32_t found = texture_cache.Find(key, hash);
+    const int32_t found = textures.texture_cache.Find(key, hash);
     if (found != TextureCache::kNone) {
-        TextureCacheValue& v = texture_cache.Value(found);
+        TextureCacheValue& v = textures.texture_cache.Value(found);
         rapi->SelectTexture(unit, v.texture_id);
         rendering_state.current_entry[unit] = &v;
-        texture_cache.MakeNewest(found);
+        textures.texture_cache.MakeNewest(found);
         return true;
     }
-    if (texture_cache.size() >= kTextureCacheCapacity) {
-        const int32_t victim = texture_cache.Oldest();
-        TextureCacheValue* v = &texture_cache.Value(victim);
-        free_texture_ids.push_back(v->texture_id);
+    if (textures.texture_cache.size() >= kTextureCacheCapacity) {
+        const int32_t victim = textures.texture_cache.Oldest();
+        TextureCacheValue* v = &textures.texture_cache.Value(victim);
+        textures.free_texture_ids.push_back(v->texture_id);
         for (auto*& e : rendering_state.current_entry) {
             if (e == v) e = nullptr;
         }
-        texture_cache.Remove(victim);
+        textures.texture_cache.Remove(victim);
     }
     uint32_t id;
-    if (!free_texture_ids.empty()) {
-        id = free_texture_ids.back();
-        free_texture_ids.pop_back();
+    if (!textures.free_texture_ids.empty()) {
+        id = textures.free_texture_ids.back();
+        textures.free_texture_ids.pop_back();
     } else {
         id = rapi->NewTexture();
     }
-    TextureCacheValue& v = texture_cache.Value(texture_cache.Insert(key, hash, TextureCacheValue{id, 0, 0}));
+    TextureCacheValue& v =
+        textures.texture_cache.Value(textures.texture_cache.Insert(key, hash, TextureCacheValue{id, 0, 0}));
     rapi->SelectTexture(unit, id);
     rapi->SetSamplerParameters(unit, false, 0, 0);
     rendering_state.current_entry[unit] = &v;
@@ -788,27 +808,27 @@ void Interpreter::TextureCacheInvalidate(uintptr_t address) {
     if (address == 0) {
         return;
     }
-    for (int32_t e = texture_cache.Oldest(); e != TextureCache::kNone;) {
-        const int32_t next = texture_cache.Newer(e);
-        if (texture_cache.Key(e).address == address) {
-            TextureCacheValue* v = &texture_cache.Value(e);
+    for (int32_t e = textures.texture_cache.Oldest(); e != TextureCache::kNone;) {
+        const int32_t next = textures.texture_cache.Newer(e);
+        if (textures.texture_cache.Key(e).address == address) {
+            TextureCacheValue* v = &textures.texture_cache.Value(e);
             for (auto*& c : rendering_state.current_entry) {
                 if (c == v) c = nullptr;
             }
-            free_texture_ids.push_back(v->texture_id);
-            texture_cache.Remove(e);
+            textures.free_texture_ids.push_back(v->texture_id);
+            textures.texture_cache.Remove(e);
         }
         e = next;
     }
 }
 
 void Interpreter::TextureCacheClear() {
-    for (int32_t e = texture_cache.Oldest(); e != TextureCache::kNone; e = texture_cache.Newer(e)) {
-        free_texture_ids.push_back(texture_cache.Value(e).texture_id);
+    for (int32_t e = textures.texture_cache.Oldest(); e != TextureCache::kNone; e = textures.texture_cache.Newer(e)) {
+        textures.free_texture_ids.push_back(textures.texture_cache.Value(e).texture_id);
     }
-    texture_cache.Clear();
+    textures.texture_cache.Clear();
     for (auto*& e : rendering_state.current_entry) e = nullptr;
-    filling_entry = nullptr;
+    textures.filling_entry = nullptr;
 }
 
 // ---- Import.
@@ -902,7 +922,7 @@ struct ImportSource {
 // The number of bytes a slot's address may be read for: the region copy's length, the
 // resource's data, or the size the load covered.
 size_t AvailableBytes(Interpreter& in, const TmemSlot& s) {
-    for (const TmemRegion& r : in.tmem_regions) {
+    for (const TmemRegion& r : in.textures.tmem_regions) {
         if (s.address >= r.bytes.data() && s.address < r.bytes.data() + r.length) {
             return static_cast<size_t>(r.bytes.data() + r.length - s.address);
         }
@@ -972,10 +992,10 @@ void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
     }
     uint32_t fmt = tile.fmt, siz = tile.siz;
     const uint8_t palette = tile.palette;
-    ci_raw_palette = -1;
+    textures.ci_raw_palette = -1;
     if (!gfx_env().no_ci_raw && fmt == 2 && siz <= 1 && ((rdp->other_mode_h >> 14) & 3) == 0) {
         fmt = 4;
-        if (siz == 0) ci_raw_palette = palette;
+        if (siz == 0) textures.ci_raw_palette = palette;
     }
     // The texels: the slot's, or with `replacement` those registered for the slot's resource.
     auto texels = [&](const TmemSlot& s, size_t* available) -> const uint8_t* {
@@ -1058,36 +1078,36 @@ void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
         m = Fnv(m, static_cast<uint64_t>(tile.cms) << 24 | tile.cmt << 16 | tile.masks << 8 | tile.maskt);
         m = Fnv(m, static_cast<uint64_t>(FloatBits(tile.uls)) << 32 | FloatBits(tile.ult));
         m = Fnv(m, static_cast<uint64_t>(FloatBits(tile.lrs)) << 32 | FloatBits(tile.lrt));
-        m = Fnv(m, static_cast<uint64_t>(ci_raw_palette + 1));
+        m = Fnv(m, static_cast<uint64_t>(textures.ci_raw_palette + 1));
         m = Fnv(m, ((rdp->other_mode_h >> 12) & 3) != 0 ? 1 : 0);
         key.metadata_hash = m;
     }
     if (TextureCacheLookup(unit, key)) {
         return;
     }
-    filling_entry = rendering_state.current_entry[unit];
+    textures.filling_entry = rendering_state.current_entry[unit];
     if (tile.line_size_bytes == 0 || slot.size_bytes == 0) {
         return;
     }
     ImportFromSlot(tile, slot, address, fmt, siz, available);
-    filling_entry = nullptr;
+    textures.filling_entry = nullptr;
 }
 
 const BlendedTexture* Interpreter::FindBlendedTexture(const RawTextureInfo& info) const {
-    if (blended_textures.empty() || !info.resource) {
+    if (textures.blended_textures.empty() || !info.resource) {
         return nullptr;
     }
-    const auto it = blended_textures.find(ResourcePath(info));
-    return it != blended_textures.end() ? &it->second : nullptr;
+    const auto it = textures.blended_textures.find(ResourcePath(info));
+    return it != textures.blended_textures.end() ? &it->second : nullptr;
 }
 
 void Interpreter::UploadToFillingEntry(const uint8_t* rgba, uint32_t width, uint32_t height) {
     RenderTiming& t = gfx_render_timing();
     GfxTimed timed(&t.upload_ms, &t.uploads);
     rapi->UploadTexture(rgba, width, height);
-    if (filling_entry != nullptr) {
-        filling_entry->width = width;
-        filling_entry->height = height;
+    if (textures.filling_entry != nullptr) {
+        textures.filling_entry->width = width;
+        textures.filling_entry->height = height;
     }
 }
 
@@ -1116,7 +1136,7 @@ void Interpreter::ImportTextureMask(int unit, int tileIndex) {
         rows = std::min<uint32_t>(rows, static_cast<uint32_t>(b->mask_size / perRow));
     }
     const size_t n = static_cast<size_t>(rows) * perRow;
-    uint8_t* out = n != 0 ? TexUploadBuffer(n * 4) : nullptr;
+    uint8_t* out = n != 0 ? textures.UploadBuffer(n * 4) : nullptr;
     if (out == nullptr) {
         return;
     }
@@ -1124,9 +1144,9 @@ void Interpreter::ImportTextureMask(int unit, int tileIndex) {
         out[j * 4] = out[j * 4 + 1] = out[j * 4 + 2] = 0;
         out[j * 4 + 3] = b->mask[j] != 0 ? 255 : 0;
     }
-    filling_entry = rendering_state.current_entry[unit];
+    textures.filling_entry = rendering_state.current_entry[unit];
     UploadToFillingEntry(out, perRow, rows);
-    filling_entry = nullptr;
+    textures.filling_entry = nullptr;
 }
 
 const uint8_t* Interpreter::LoadTextureResource(const char* path, RawTextureInfo* info, uint32_t* texFlags) {
@@ -1225,7 +1245,7 @@ void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slo
         if (stride == 0) H = std::min<uint32_t>(H, 1);
         if (H == 0) return;
     }
-    uint8_t* out = TexUploadBuffer(static_cast<size_t>(W) * H * 4);
+    uint8_t* out = textures.UploadBuffer(static_cast<size_t>(W) * H * 4);
     if (out == nullptr) return;
     const uint8_t* pal[2] = {rdp->palette[0], rdp->palette[1]};
     if (kind == kCi4) {
@@ -1239,7 +1259,7 @@ void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slo
         return;
     }
     const uint8_t* palette = kind == kCi4 ? pal[tile.palette / 8] + (tile.palette & 7) * 32 : nullptr;
-    const uint8_t rawBase = static_cast<uint8_t>(ci_raw_palette * 16);
+    const uint8_t rawBase = static_cast<uint8_t>(textures.ci_raw_palette * 16);
     // One loop per format, so the inner loops carry no format test.
     auto eachRow = [&](auto&& convertRow) {
         for (uint32_t y = 0; y < H; y++) {
@@ -1283,7 +1303,8 @@ void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slo
             eachRow([&](const uint8_t* row, uint8_t* o) {
                 for (uint32_t x = 0; x < W; x++, o += 4) {
                     const uint8_t n = nibble(row, x);
-                    o[0] = o[1] = o[2] = o[3] = ci_raw_palette != -1 ? static_cast<uint8_t>(rawBase + n) : static_cast<uint8_t>(n * 17);
+                    o[0] = o[1] = o[2] = o[3] = textures.ci_raw_palette != -1 ? static_cast<uint8_t>(rawBase + n)
+                                                                              : static_cast<uint8_t>(n * 17);
                 }
             });
             break;
@@ -1342,7 +1363,7 @@ void Interpreter::ImportTextureRaw(const TileDescriptor& tile, const TmemSlot& s
     if (copyLength == 0 || total == 0) {
         return;
     }
-    uint8_t* out = TexUploadBuffer(std::max<size_t>(total, size));
+    uint8_t* out = textures.UploadBuffer(std::max<size_t>(total, size));
     if (out == nullptr) {
         return;
     }

@@ -40,36 +40,36 @@ RenderTiming& gfx_render_timing() {
 }
 
 bool gfx_frame_drew_wide() {
-    return g_interp != nullptr && g_interp->wide_backdrop_drawn;
+    return g_interp != nullptr && g_interp->run.wide_backdrop_drawn;
 }
 
 uint64_t gfx_cimg_sequence(uintptr_t address) {
     if (g_interp == nullptr) {
         return 0;
     }
-    auto it = g_interp->cimg_sequences.find(address);
-    return it != g_interp->cimg_sequences.end() ? it->second : 0;
+    auto it = g_interp->targets.cimg_sequences.find(address);
+    return it != g_interp->targets.cimg_sequences.end() ? it->second : 0;
 }
 
 void Interpreter::SetShaderWarmupList(std::vector<ProgramKey> list) {
     if (rapi->StartProgramPrebuild(list)) {
         return;
     }
-    warmup_list = std::move(list);
-    warmup_next = 0;
-    warmup_start_ns = gfx_clock_ns();
-    warmup_building_ms = 0;
+    programs.warmup_list = std::move(list);
+    programs.warmup_next = 0;
+    programs.warmup_start_ns = gfx_clock_ns();
+    programs.warmup_building_ms = 0;
 }
 
 float Interpreter::ShaderWarmupProgress() {
-    if (warmup_list.empty()) {
+    if (programs.warmup_list.empty()) {
         return rapi->GetPrebuildProgress();
     }
-    return static_cast<float>(warmup_next) / static_cast<float>(warmup_list.size());
+    return static_cast<float>(programs.warmup_next) / static_cast<float>(programs.warmup_list.size());
 }
 
 void Interpreter::ShaderWarmupStep() {
-    if (warmup_next >= warmup_list.size()) {
+    if (programs.warmup_next >= programs.warmup_list.size()) {
         return;
     }
     const GfxEnv& env = gfx_env();
@@ -77,11 +77,11 @@ void Interpreter::ShaderWarmupStep() {
     const uint64_t t0 = gfx_clock_ns();
     rapi->UnloadProgram(rendering_state.shader_program);
     bool built = false;
-    while (warmup_next < warmup_list.size()) {
+    while (programs.warmup_next < programs.warmup_list.size()) {
         if (built && gfx_clock_ns() - t0 > 3999999) {
             break;
         }
-        const ProgramKey& key = warmup_list[warmup_next++];
+        const ProgramKey& key = programs.warmup_list[programs.warmup_next++];
         if (rapi->LookupProgram(key.first, key.second) != nullptr) {
             continue;
         }
@@ -91,18 +91,18 @@ void Interpreter::ShaderWarmupStep() {
     }
     rendering_state.shader_program = nullptr;
     const uint64_t t1 = gfx_clock_ns();
-    warmup_building_ms += static_cast<double>(t1 - t0) / 1e6;
-    if (warmup_next < warmup_list.size()) {
+    programs.warmup_building_ms += static_cast<double>(t1 - t0) / 1e6;
+    if (programs.warmup_next < programs.warmup_list.size()) {
         return;
     }
     if (report) {
         const std::string summary = rapi->GetProgramCacheStatus();
         std::fprintf(stderr, "[shader] warm-up done: %zu programs in %.0f ms (%.0f ms building)%s%s\n",
-                     warmup_list.size(), static_cast<double>(t1 - warmup_start_ns) / 1e6, warmup_building_ms,
-                     summary.empty() ? "" : "; ", summary.c_str());
+                     programs.warmup_list.size(), static_cast<double>(t1 - programs.warmup_start_ns) / 1e6,
+                     programs.warmup_building_ms, summary.empty() ? "" : "; ", summary.c_str());
     }
-    warmup_list.clear();
-    warmup_next = 0;
+    programs.warmup_list.clear();
+    programs.warmup_next = 0;
 }
 
 }  // namespace Fast

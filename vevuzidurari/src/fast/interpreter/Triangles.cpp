@@ -70,7 +70,7 @@ constexpr std::array<float, 256> kUnitByte = [] {
 // clamps), fog, the grayscale colour and the colour inputs. `out` aliases nothing else read here;
 // whole groups of four floats are stored, the last of them reaching up to three floats past the
 // triangle's (the buffer's slack).
-float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts, const LoadedVertex* const v[3],
+float* EmitTriangle(float* __restrict out, const TrianglePipeline::TriangleSetup& ts, const LoadedVertex* const v[3],
                     GfxClipConventions cc) {
     const int unitCount = ts.unit_count;
     const int inputs = ts.inputs;
@@ -95,7 +95,7 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
         std::memcpy(&uv, &p.u, sizeof uv);
         const __m128 coordinates = _mm_castpd_ps(_mm_set_sd(uv));
         for (int i = 0; i < unitCount; i++) {
-            const Interpreter::TriangleSetup::Unit& c = ts.units[ts.unit_list[i]];
+            const TrianglePipeline::TriangleSetup::Unit& c = ts.units[ts.unit_list[i]];
             __m128 st = _mm_sub_ps(_mm_mul_ps(coordinates, _mm_load_ps(c.shift)), _mm_load_ps(c.origin));
             if (c.target) st = _mm_add_ps(st, _mm_load_ps(c.offset));
             if (c.half) st = _mm_add_ps(st, half);
@@ -145,7 +145,7 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
         out[3] = p.w;
         out += 4;
         for (int i = 0; i < unitCount; i++) {
-            const Interpreter::TriangleSetup::Unit& c = ts.units[ts.unit_list[i]];
+            const TrianglePipeline::TriangleSetup::Unit& c = ts.units[ts.unit_list[i]];
             for (size_t lane = 0; lane < 2; lane++) {
                 float q = (lane == 0 ? p.u : p.v) * c.shift[lane] - c.origin[lane];
                 if (c.target) q += c.offset[lane];
@@ -295,8 +295,8 @@ UnitSize UnitSizeOf(const UnitSizeKey& k) {
 
 uint8_t Interpreter::CappedColorSource(uint64_t options) const {
     const uint32_t l = rdp->other_mode_l;
-    if ((options & (SHADER_OPT_INVISIBLE | SHADER_OPT_TEXTURE_EDGE)) != 0 || !shader_stack.empty() || (l >> 31) != 0 ||
-        rdp->grayscale || rdp->color_image.fmt != 0 || rdp->color_image.siz != 2 ||
+    if ((options & (SHADER_OPT_INVISIBLE | SHADER_OPT_TEXTURE_EDGE)) != 0 || !programs.shader_stack.empty() ||
+        (l >> 31) != 0 || rdp->grayscale || rdp->color_image.fmt != 0 || rdp->color_image.siz != 2 ||
         ((rdp->other_mode_h >> 20) & 3) != 1 || (l >> 16) != 0x0C18) {
         return 0;
     }
@@ -328,24 +328,25 @@ uint8_t Interpreter::CappedColorSource(uint64_t options) const {
 }
 
 void Interpreter::Flush() {
-    if (vertex_buffer_floats == 0) {
+    if (triangles.vertex_buffer_floats == 0) {
         return;
     }
-    if (discard_draws) {
+    if (targets.discard_draws) {
         // An in-between picture's draws into a render target are dropped.
-        vertex_buffer_floats = 0;
-        vertex_buffer_triangles = 0;
+        triangles.vertex_buffer_floats = 0;
+        triangles.vertex_buffer_triangles = 0;
         return;
     }
     rapi->SetPrimDepth(static_cast<float>(rdp->prim_depth) / 32767.0f);
     {
         RenderTiming& t = gfx_render_timing();
         GfxTimed timed(&t.draw_ms, &t.draws);
-        rapi->DrawTriangles(vertex_buffer.get(), vertex_buffer_floats, vertex_buffer_triangles);
+        rapi->DrawTriangles(triangles.vertex_buffer.get(), triangles.vertex_buffer_floats,
+                            triangles.vertex_buffer_triangles);
     }
-    gfx_render_timing().triangles += vertex_buffer_triangles;
-    vertex_buffer_floats = 0;
-    vertex_buffer_triangles = 0;
+    gfx_render_timing().triangles += triangles.vertex_buffer_triangles;
+    triangles.vertex_buffer_floats = 0;
+    triangles.vertex_buffer_triangles = 0;
 }
 
 void Interpreter::ScaleAreaToTarget(ScreenArea& area) {
@@ -361,8 +362,8 @@ void Interpreter::ScaleAreaToTarget(ScreenArea& area) {
         area.width = static_cast<uint32_t>(std::max(0.0, x1 - x0));
         area.height = static_cast<uint32_t>(std::max(0.0, y1 - y0));
     };
-    if (fb_active && current_fb_entry != nullptr) {
-        FrameBufferEntry& e = *current_fb_entry;
+    if (targets.fb_active && targets.current_fb_entry != nullptr) {
+        FrameBufferEntry& e = *targets.current_fb_entry;
         area.y = static_cast<int16_t>(static_cast<int32_t>(e.orig_height) - area.y);
         if (e.resize) {
             const double ow = (e.orig_width >> 1) * 2.0, oh = (e.orig_height >> 1) * 2.0;
@@ -373,15 +374,16 @@ void Interpreter::ScaleAreaToTarget(ScreenArea& area) {
     if (rapi->GetClipConventions().upsideDown) {
         area.y = static_cast<int16_t>(area.y - static_cast<int32_t>(area.height));
     } else {
-        area.y = static_cast<int16_t>(static_cast<int32_t>(native_height) - area.y);
+        area.y = static_cast<int16_t>(static_cast<int32_t>(output.native_height) - area.y);
     }
-    const double nw = (native_width >> 1) * 2.0, nh = (native_height >> 1) * 2.0;
-    scale(nw != 0 ? current_width / nw : 1.0, nh != 0 ? current_height / nh : 1.0);
-    if (!renders_to_framebuffer || (msaa_level >= 2 && current_width == game_viewport.width &&
-                                    current_height == game_viewport.height)) {
-        area.x = static_cast<int16_t>(area.x + game_viewport.x);
-        area.y = static_cast<int16_t>(area.y + static_cast<int32_t>(window_height) -
-                                      (game_viewport.y + static_cast<int32_t>(game_viewport.height)));
+    const double nw = (output.native_width >> 1) * 2.0, nh = (output.native_height >> 1) * 2.0;
+    scale(nw != 0 ? output.current_width / nw : 1.0, nh != 0 ? output.current_height / nh : 1.0);
+    if (!output.renders_to_framebuffer ||
+        (output.msaa_level >= 2 && output.current_width == output.game_viewport.width &&
+         output.current_height == output.game_viewport.height)) {
+        area.x = static_cast<int16_t>(area.x + output.game_viewport.x);
+        area.y = static_cast<int16_t>(area.y + static_cast<int32_t>(output.window_height) -
+                                      (output.game_viewport.y + static_cast<int32_t>(output.game_viewport.height)));
     }
 }
 
@@ -398,7 +400,7 @@ void Interpreter::SetViewport(uintptr_t record) {
     a.width = static_cast<uint32_t>(static_cast<int64_t>(width));
     a.height = static_cast<uint32_t>(static_cast<int64_t>(height));
     ScaleAreaToTarget(a);
-    if (draw_log_frame && fb_active) {
+    if (draw_log_frame && targets.fb_active) {
         gfx_trace_target_viewport(*this, vp, a);
     }
     rdp->viewport = a;
@@ -420,9 +422,9 @@ void Interpreter::SetScissor(uint32_t, int32_t ulx, int32_t uly, int32_t lrx, in
 
 void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
     const bool wide = gfx_wider_than_43(*this);
-    const int32_t anchor = !fb_active && wide ? hud_anchor : 0;
+    const int32_t anchor = !targets.fb_active && wide ? run.hud_anchor : 0;
     // The whole native picture in output pixels: mapped only when it is needed.
-    ScreenArea full{0, static_cast<int16_t>(native_height), native_width, native_height};
+    ScreenArea full{0, static_cast<int16_t>(output.native_height), output.native_width, output.native_height};
     bool fullMapped = false;
     auto mapFull = [&] {
         if (!fullMapped) {
@@ -430,8 +432,8 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
             fullMapped = true;
         }
     };
-    const bool clip43Possible =
-        wide && !gfx_env().no_rect_scissor_43 && !widening_rect && !fb_active && !noop_flag_80 && anchor == 0;
+    const bool clip43Possible = wide && !gfx_env().no_rect_scissor_43 && !triangles.widening_rect &&
+                                !targets.fb_active && !run.noop_flag_80 && anchor == 0;
     bool clip43 = false;
     if (clip43Possible) {
         if (isRect) {
@@ -441,13 +443,13 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
             clip43 = rdp->viewport.x == full.x && rdp->viewport.width == full.width;
         }
     }
-    if (!rdp->viewport_or_scissor_changed && anchor == last_anchor && clip43 == last_clip43) {
+    if (!rdp->viewport_or_scissor_changed && anchor == triangles.last_anchor && clip43 == triangles.last_clip43) {
         return;
     }
-    last_clip43 = clip43;
-    last_anchor = anchor;
+    triangles.last_clip43 = clip43;
+    triangles.last_anchor = anchor;
     const float f = gfx_four_three_factor(*this);
-    const int32_t offset = Nearest((1.0 - f) * current_width * 0.5) * (anchor == 2 ? 0 : anchor);
+    const int32_t offset = Nearest((1.0 - f) * output.current_width * 0.5) * (anchor == 2 ? 0 : anchor);
 
     ScreenArea vp = rdp->viewport;
     vp.x = static_cast<int16_t>(vp.x + offset);
@@ -473,11 +475,13 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
         sc.width = static_cast<uint32_t>(std::max<int64_t>(static_cast<int64_t>(xp) + sc.width, nx) - nx);
         sc.x = static_cast<int16_t>(nx);
     }
-    if (anchor == 0 && (twoDClip || two_d_lock) && !fb_active && !widening_rect && !last_backdrop && wide) {
-        const double h = native_width / 2.0;
-        const double aspect = static_cast<double>(current_width) / current_height;
-        ScreenArea a{static_cast<int16_t>(Nearest(h - 1.3333334 * h / aspect)), static_cast<int16_t>(native_height),
-                     static_cast<uint32_t>(Nearest(native_width * f)), native_height};
+    if (anchor == 0 && (twoDClip || run.two_d_lock) && !targets.fb_active && !triangles.widening_rect &&
+        !triangles.last_backdrop && wide) {
+        const double h = output.native_width / 2.0;
+        const double aspect = static_cast<double>(output.current_width) / output.current_height;
+        ScreenArea a{static_cast<int16_t>(Nearest(h - 1.3333334 * h / aspect)),
+                     static_cast<int16_t>(output.native_height),
+                     static_cast<uint32_t>(Nearest(output.native_width * f)), output.native_height};
         ScaleAreaToTarget(a);
         const int32_t x0 = std::max<int32_t>(sc.x, a.x), y0 = std::max<int32_t>(sc.y, a.y);
         const int64_t x1 = std::min<int64_t>(sc.x + static_cast<int64_t>(sc.width), a.x + static_cast<int64_t>(a.width));
@@ -485,11 +489,13 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
         sc = {static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint32_t>(std::max<int64_t>(x1 - x0, 0)),
               static_cast<uint32_t>(std::max<int64_t>(y1 - y0, 0))};
     }
-    if (damage_active && !fb_active) {
+    if (pictures.damage_active && !targets.fb_active) {
         // Drawn over the last picture: only its changed area.
-        const int32_t x0 = std::max<int32_t>(sc.x, damage.x), y0 = std::max<int32_t>(sc.y, damage.y);
-        const int64_t x1 = std::min<int64_t>(sc.x + static_cast<int64_t>(sc.width), damage.x + static_cast<int64_t>(damage.width));
-        const int64_t y1 = std::min<int64_t>(sc.y + static_cast<int64_t>(sc.height), damage.y + static_cast<int64_t>(damage.height));
+        const int32_t x0 = std::max<int32_t>(sc.x, pictures.damage.x), y0 = std::max<int32_t>(sc.y, pictures.damage.y);
+        const int64_t x1 = std::min<int64_t>(sc.x + static_cast<int64_t>(sc.width),
+                                             pictures.damage.x + static_cast<int64_t>(pictures.damage.width));
+        const int64_t y1 = std::min<int64_t>(sc.y + static_cast<int64_t>(sc.height),
+                                             pictures.damage.y + static_cast<int64_t>(pictures.damage.height));
         sc = {static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint32_t>(std::max<int64_t>(x1 - x0, 0)),
               static_cast<uint32_t>(std::max<int64_t>(y1 - y0, 0))};
     }
@@ -560,11 +566,11 @@ bool Interpreter::ClipTriangle(size_t a, size_t b, size_t c) {
         v.clip_rej = rej;
         rsp->vertices[kClipFanFirst + i] = v;
     }
-    in_clip_fan = true;
+    triangles.in_clip_fan = true;
     for (int i = 0; i + 2 < k; i++) {
         DrawTriangle(kClipFanFirst, kClipFanFirst + 1 + i, kClipFanFirst + 2 + i, false);
     }
-    in_clip_fan = false;
+    triangles.in_clip_fan = false;
     return true;
 }
 
@@ -575,7 +581,7 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     const LoadedVertex* v[3] = {&rsp->vertices[a], &rsp->vertices[b], &rsp->vertices[c]};
 
     // 1. Guard-band clipping.
-    if (!isRect && !in_clip_fan && !(v[0]->ortho && v[1]->ortho && v[2]->ortho)) {
+    if (!isRect && !triangles.in_clip_fan && !(v[0]->ortho && v[1]->ortho && v[2]->ortho)) {
         const uint8_t c0 = ClipCode(*v[0]), c1 = ClipCode(*v[1]), c2 = ClipCode(*v[2]);
         if ((c0 | c1 | c2) != 0) {
             if ((c0 & c1 & c2) == 0) {
@@ -614,17 +620,17 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         }
     }
     // 4.
-    if (!isRect && !fb_active && (v[0]->w != 1.0f || v[1]->w != 1.0f || v[2]->w != 1.0f)) {
-        scene3d_marked = true;
+    if (!isRect && !targets.fb_active && (v[0]->w != 1.0f || v[1]->w != 1.0f || v[2]->w != 1.0f)) {
+        run.scene3d_marked = true;
     }
     // 5. Backdrop stretch and 2D clip.
     bool twoDClip = false, backdrop = false;
     LoadedVertex stretched[3];
     const bool twoCycle = ((rdp->other_mode_h >> 20) & 3) == 1;
-    if (!isRect && !fb_active && v[0]->ortho && v[1]->ortho && v[2]->ortho && gfx_wider_than_43(*this)) {
+    if (!isRect && !targets.fb_active && v[0]->ortho && v[1]->ortho && v[2]->ortho && gfx_wider_than_43(*this)) {
         const bool allNan = std::isnan(v[0]->unadjusted_x) && std::isnan(v[1]->unadjusted_x) && std::isnan(v[2]->unadjusted_x);
         if (allNan) {
-            twoDClip = !env.no_2d_clip && hud_anchor == 0;
+            twoDClip = !env.no_2d_clip && run.hud_anchor == 0;
         } else {
             float hi = -1e9f, lo = 1e9f;
             for (const LoadedVertex* p : v) {
@@ -648,14 +654,14 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
                     backdrop = !SamplesTexture(rdp->combine_mode, twoCycle);
                 }
             } else {
-                twoDClip = !env.no_2d_clip && hud_anchor == 0;
+                twoDClip = !env.no_2d_clip && run.hud_anchor == 0;
             }
         }
     }
-    wide_backdrop_drawn |= backdrop;
-    if (twoDClip != last_two_d_clip || backdrop != last_backdrop) {
-        last_two_d_clip = twoDClip;
-        last_backdrop = backdrop;
+    run.wide_backdrop_drawn |= backdrop;
+    if (twoDClip != triangles.last_two_d_clip || backdrop != triangles.last_backdrop) {
+        triangles.last_two_d_clip = twoDClip;
+        triangles.last_backdrop = backdrop;
         rdp->viewport_or_scissor_changed = true;
     }
     // 6. Cull.
@@ -678,18 +684,18 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     // triangle's still holds: nothing but triangle, vertex and matrix commands ran since it was
     // made (or it is the first triangle of the same rectangle), and the 2D clip and backdrop
     // answers and the viewport are unchanged.
-    TriangleSetup& ts = triangle_setup;
-    if (!(ts.valid && triangle_command_active && ts.is_rect == isRect && ts.two_d_clip == twoDClip &&
+    TrianglePipeline::TriangleSetup& ts = triangles.triangle_setup;
+    if (!(ts.valid && triangles.triangle_command_active && ts.is_rect == isRect && ts.two_d_clip == twoDClip &&
           ts.backdrop == backdrop && !rdp->viewport_or_scissor_changed)) {
         SetUpTriangle(*v[0], isRect, twoDClip, backdrop);
     }
     // 12. Emission.
     // Asked per triangle: OpenGL's answer follows the bound frame buffer.
     const GfxClipConventions cc = rapi->GetClipConventions();
-    const float* const end = EmitTriangle(vertex_buffer.get() + vertex_buffer_floats, ts, v, cc);
-    vertex_buffer_floats = static_cast<size_t>(end - vertex_buffer.get());
+    const float* const end = EmitTriangle(triangles.vertex_buffer.get() + triangles.vertex_buffer_floats, ts, v, cc);
+    triangles.vertex_buffer_floats = static_cast<size_t>(end - triangles.vertex_buffer.get());
     // 13.
-    if (++vertex_buffer_triangles >= 256) {
+    if (++triangles.vertex_buffer_triangles >= 256) {
         Flush();
     }
 }
@@ -744,11 +750,12 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
             // row and column the load started at.
             const RenderTarget* target = nullptr;
             float row = 0, column = 0;
-            const bool sampled = i == 0 && !drawing_to_target &&
+            const bool sampled = i == 0 && !targets.drawing_to_target &&
                                  gfx_rtt_find_for_texture(s.source_address, &target, &row, &column);
-            rtt_sample[i] = sampled ? RttSample{true, row, column, static_cast<float>(target->width),
-                                                static_cast<float>(target->height)}
-                                    : RttSample{};
+            triangles.rtt_sample[i] =
+                sampled ? TrianglePipeline::RttSample{true, row, column, static_cast<float>(target->width),
+                                                      static_cast<float>(target->height)}
+                        : TrianglePipeline::RttSample{};
             if (sampled) {
                 if (env.texlog) {
                     std::fprintf(stderr, "[rtt] bind fb %d (%ux%u) for %p row %.0f\n", target->fb_id, target->width,
@@ -780,9 +787,9 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
             key.orig = s.orig_size_bytes;
             key.hScale = rdp->loaded_texture[i].info.h_byte_scale;
             key.vScale = rdp->loaded_texture[i].info.v_pixel_scale;
-            key.rttWidth = rtt_sample[i].width;
-            key.rttHeight = rtt_sample[i].height;
-            key.rtt = rtt_sample[i].active;
+            key.rttWidth = triangles.rtt_sample[i].width;
+            key.rttHeight = triangles.rtt_sample[i].height;
+            key.rtt = triangles.rtt_sample[i].active;
             key.linear = linear;
         }
         UnitSizeMemo& memo = gUnitSizes[i];
@@ -809,7 +816,8 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
             rs.cmt = cmt;
             rs.entry = entry;
         }
-        filtered = filtered || (linear && (rendering_state.current_entry[i] != nullptr || rtt_sample[i].active));
+        filtered =
+            filtered || (linear && (rendering_state.current_entry[i] != nullptr || triangles.rtt_sample[i].active));
         units[i].width = size.width;
         units[i].height = size.height;
         units[i].tw = size.tw;
@@ -838,22 +846,22 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
         rapi->SetUseAlpha(useAlpha);
         rendering_state.alpha_blend = useAlpha;
     }
-    if (slot != program_info_for) {
-        rapi->GetProgramInputs(slot, &program_inputs, program_textures);
-        program_info_for = slot;
+    if (slot != triangles.program_info_for) {
+        rapi->GetProgramInputs(slot, &triangles.program_inputs, triangles.program_textures);
+        triangles.program_info_for = slot;
     }
     const uint8_t capped = CappedColorSource(ow.options);
     if (draw_log_frame || env.tile1log) [[unlikely]] {
         gfx_trace_triangle(*this, first, ow.options, comb->used_textures[1]);
     }
     // 12. What does not depend on the vertex, worked out once.
-    TriangleSetup& ts = triangle_setup;
+    TrianglePipeline::TriangleSetup& ts = triangles.triangle_setup;
     const bool pointFilter = !linear;
     ts.unit_count = 0;
     for (int i = 0; i < 2; i++) {
-        if (!program_textures[i]) continue;
+        if (!triangles.program_textures[i]) continue;
         ts.unit_list[ts.unit_count++] = static_cast<uint8_t>(i);
-        TriangleSetup::Unit& c = ts.units[i];
+        TrianglePipeline::TriangleSetup::Unit& c = ts.units[i];
         const TileDescriptor& tile = rdp->tiles[units[i].tile & 7];
         auto shift = [](uint32_t s) {
             if (s > 0 && s <= 10) return 1.0f / static_cast<float>(1u << s);
@@ -868,8 +876,8 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
         };
         lanes(c.shift, shift(tile.shifts) / 32.0f, shift(tile.shiftt) / 32.0f);
         lanes(c.origin, tile.uls * 0.25f, tile.ult * 0.25f);
-        c.target = rtt_sample[i].active;
-        lanes(c.offset, rtt_sample[i].column, rtt_sample[i].row);
+        c.target = triangles.rtt_sample[i].active;
+        lanes(c.offset, triangles.rtt_sample[i].column, triangles.rtt_sample[i].row);
         c.half = !pointFilter && !isRect;
         const float width = units[i].width, height = units[i].height;
         float invWidth = 0, invHeight = 0;
@@ -913,7 +921,7 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
     ts.gray[1] = kUnitByte[rdp->grayscale_color.g];
     ts.gray[2] = kUnitByte[rdp->grayscale_color.b];
     ts.gray[3] = kUnitByte[rdp->grayscale_color.a];
-    ts.inputs = std::min<int>(program_inputs, 7);
+    ts.inputs = std::min<int>(triangles.program_inputs, 7);
     ts.channels = useAlpha ? 2 : 1;
     const bool lodFromVertex = ((rdp->other_mode_h >> 16) & 1) != 0;
     bool lodRead = false;
@@ -985,7 +993,8 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
     // Kept for the triangles of the following commands only when nothing in it follows this
     // triangle alone. A 2D-clipped triangle maps the native picture again on every triangle (a
     // question to the API each time), so its set-up is not kept.
-    ts.valid = triangle_command_active && !twoDClip && !ts.lod_from_vertex && !(draw_log_frame || env.tile1log);
+    ts.valid =
+        triangles.triangle_command_active && !twoDClip && !ts.lod_from_vertex && !(draw_log_frame || env.tile1log);
 }
 
 }  // namespace Fast

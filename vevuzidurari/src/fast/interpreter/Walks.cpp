@@ -86,7 +86,7 @@ void DryWalk(Interpreter* in, Gfx* list, Visit&& visit, Cut&& cut, Every&& every
             if (GfxBits(cmd->w0, 23, 16) == G_MW_SEGMENT) {
                 const uint32_t segment = GfxBits(cmd->w0, 15, 2);
                 if (segment <= 15) {
-                    in->segments[segment] = cmd->w1;
+                    in->run.segments[segment] = cmd->w1;
                 }
             }
             ++cmd;
@@ -322,7 +322,7 @@ bool gfx_must_draw_display_list(Interpreter* in, const void* displayList) {
                         atOnce = true;
                         return 0;
                     }
-                    in->cimg_sequences[cimg] = ++in->cimg_sequence_counter;
+                    in->targets.cimg_sequences[cimg] = ++in->targets.cimg_sequence_counter;
                     return 1;
                 case G_TRI1:
                 case G_TRI2:
@@ -391,7 +391,7 @@ bool gfx_repaint_covered(Interpreter* in, Gfx* list) {
     g_repaint_cache = {true, list, retrace, rdp.other_mode_l, rdp.other_mode_h, false};
 
     uint64_t savedSegments[16];
-    std::memcpy(savedSegments, in->segments, sizeof savedSegments);
+    std::memcpy(savedSegments, in->run.segments, sizeof savedSegments);
     uint32_t l = rdp.other_mode_l, h = rdp.other_mode_h;
     int32_t sulx = 0, suly = 0, slrx = 0, slry = 0;
     uint32_t width = 320;
@@ -465,7 +465,7 @@ bool gfx_repaint_covered(Interpreter* in, Gfx* list) {
                 case G_LOADBLOCK:
                 case G_LOADTILE:
                     if (!mainTexture) {
-                        for (const auto& [address, fb] : in->screen_framebuffers) {
+                        for (const auto& [address, fb] : in->targets.screen_framebuffers) {
                             if (timg >= address && timg < address + 614400) {
                                 mainTexture = true;
                                 if (env.trace_repaint) {
@@ -513,7 +513,7 @@ bool gfx_repaint_covered(Interpreter* in, Gfx* list) {
         },
         [&](uint32_t) { extension = true; });
 
-    std::memcpy(in->segments, savedSegments, sizeof savedSegments);
+    std::memcpy(in->run.segments, savedSegments, sizeof savedSegments);
     int32_t minX = static_cast<int32_t>(g_grid.width), minY = static_cast<int32_t>(g_grid.height), maxX = -1,
             maxY = -1;
     if (g_grid.height == 0) {
@@ -639,12 +639,12 @@ void gfx_interp2d_adjust_rect(float fraction, const RectKey& key, int32_t* ulx, 
 // looks at the opcodes).
 static bool ListUsesFraction(Interpreter* in, Gfx* list) {
     uint64_t savedSegments[16];
-    std::memcpy(savedSegments, in->segments, sizeof savedSegments);
+    std::memcpy(savedSegments, in->run.segments, sizeof savedSegments);
     bool uses = false;
     DryWalk(
         in, list, [](Gfx*, uint32_t op) -> uint32_t { return op == G_TEXRECT || op == G_TEXRECTFLIP ? 3 : 1; },
         [&](uint32_t op) { uses = uses || op == G_SETTILESIZE_LERP; });
-    std::memcpy(in->segments, savedSegments, sizeof savedSegments);
+    std::memcpy(in->run.segments, savedSegments, sizeof savedSegments);
     return uses;
 }
 
@@ -875,7 +875,7 @@ bool gfx_interp_covering_rect_moves() {
 }
 
 bool gfx_interp_incremental_available(Interpreter* in) {
-    return Env().interp_incremental && in->renders_to_framebuffer;
+    return Env().interp_incremental && in->output.renders_to_framebuffer;
 }
 
 // ---- The content digest.
@@ -909,7 +909,7 @@ struct DigestWalk {
         return 0;
     }
     bool IsScreenImage(Interpreter* in, uintptr_t a) const {
-        return in->cimg_sequences.count(a) != 0 || in->render_targets.count(a) != 0 ||
+        return in->targets.cimg_sequences.count(a) != 0 || in->targets.render_targets.count(a) != 0 ||
                std::find(screens->begin(), screens->end(), a) != screens->end() ||
                (gfx_vi_is_framebuffer_hook != nullptr && gfx_vi_is_framebuffer_hook(reinterpret_cast<const void*>(a)) == 1);
     }
@@ -932,12 +932,13 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
     screens->clear();
     places->clear();
     *layout = 0;
-    if (gfx_current_ucode() != UCODE_F3DEX2 || !in->pending_readbacks.empty() || in->drawing_to_target ||
-        in->fb_active || reinterpret_cast<uintptr_t>(displayList) < kHostPointerMin) {
+    if (gfx_current_ucode() != UCODE_F3DEX2 || !in->targets.pending_readbacks.empty() ||
+        in->targets.drawing_to_target || in->targets.fb_active ||
+        reinterpret_cast<uintptr_t>(displayList) < kHostPointerMin) {
         return 0;
     }
     uint64_t savedSegments[16];
-    std::memcpy(savedSegments, in->segments, sizeof savedSegments);
+    std::memcpy(savedSegments, in->run.segments, sizeof savedSegments);
     DigestWalk d;
     d.screens = screens;
     const RdpState& rdp = *in->rdp;
@@ -1163,7 +1164,7 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
                     break;
             }
         });
-    std::memcpy(in->segments, savedSegments, sizeof savedSegments);
+    std::memcpy(in->run.segments, savedSegments, sizeof savedSegments);
     if (d.refused) {
         screens->clear();
         places->clear();

@@ -464,11 +464,11 @@ void Fast3dGui::UpdateGameViewSize() {
     ImVec2 avail = ImGui::GetContentRegionAvail();
     avail.x = std::max(avail.x, 0.0f);
     avail.y = std::max(avail.y, 0.0f);
-    interpreter->game_viewport.x = static_cast<int16_t>(pos.x - mMainWindowPos.x);
-    interpreter->game_viewport.y = static_cast<int16_t>(pos.y - mMainWindowPos.y);
-    interpreter->game_viewport.width = static_cast<uint32_t>(avail.x);
-    interpreter->game_viewport.height = static_cast<uint32_t>(avail.y);
-    const GameViewSettings settings = ReadGameViewSettings(*mConsoleVariables, interpreter->internal_resolution);
+    interpreter->output.game_viewport.x = static_cast<int16_t>(pos.x - mMainWindowPos.x);
+    interpreter->output.game_viewport.y = static_cast<int16_t>(pos.y - mMainWindowPos.y);
+    interpreter->output.game_viewport.width = static_cast<uint32_t>(avail.x);
+    interpreter->output.game_viewport.height = static_cast<uint32_t>(avail.y);
+    const GameViewSettings settings = ReadGameViewSettings(*mConsoleVariables, interpreter->output.internal_resolution);
     uint32_t width = 0, height = 0;
     ComputeGameViewRenderSize(settings, avail, ImGui::GetIO().DisplayFramebufferScale.x, &width, &height);
     interpreter->SetGuiRenderSize(width, height);
@@ -486,7 +486,7 @@ void Fast3dGui::DrawGameView() {
         interpreter->GetDimensions(&renderW, &renderH);
     }
     const GameViewSettings settings =
-        ReadGameViewSettings(*mConsoleVariables, interpreter ? interpreter->internal_resolution : 1.0f);
+        ReadGameViewSettings(*mConsoleVariables, interpreter ? interpreter->output.internal_resolution : 1.0f);
     const GameViewPlacement placement = ComputeGameViewPlacement(
         settings, ImGui::GetContentRegionAvail(), ImGui::GetIO().DisplayFramebufferScale.x, renderW, renderH);
 
@@ -525,8 +525,8 @@ int16_t Fast3dGui::GetIntegerScaleFactor() {
     }
     uint32_t renderW = 0, renderH = 0;
     interpreter->GetDimensions(&renderW, &renderH);
-    const uint32_t viewW = interpreter->game_viewport.width;
-    const uint32_t viewH = interpreter->game_viewport.height;
+    const uint32_t viewW = interpreter->output.game_viewport.width;
+    const uint32_t viewH = interpreter->output.game_viewport.height;
     // A minimised view or an empty picture has no fitting multiple.
     uint32_t fitting = 1;
     if (renderW != 0 && renderH != 0 && viewW != 0 && viewH != 0) {

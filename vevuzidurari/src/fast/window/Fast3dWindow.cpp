@@ -278,7 +278,7 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     Vev::Window::OnInit(args);
     auto self = std::dynamic_pointer_cast<Fast3dWindow>(GetSharedSelfOrThrow());
     mInterpreter->SetWindow(self);
-    mInterpreter->show_equal_pictures_again = true;
+    mInterpreter->pictures.show_equal_pictures_again = true;
 
     auto config = GetConfig();
     const bool fullscreen = config->GetBool("Window.Fullscreen.Enabled", false);
@@ -443,9 +443,9 @@ bool Fast3dWindow::DrawGraphicsCommands(const void* displayList, const MatrixRep
         OpenFrame();
         mFrameOpen = true;
     }
-    mInterpreter->defer_finish = true;
+    mInterpreter->frame_loop.defer_finish = true;
     mInterpreter->Run(static_cast<Gfx*>(const_cast<void*>(displayList)), &replacements);
-    mInterpreter->defer_finish = false;
+    mInterpreter->frame_loop.defer_finish = false;
     mRenderingApi->FinishRender();
     return true;
 }
@@ -523,7 +523,7 @@ uint32_t Fast3dWindow::GetHeight() {
 }
 
 float Fast3dWindow::GetCurrentAspectRatio() {
-    return mInterpreter->aspect_ratio;
+    return mInterpreter->output.aspect_ratio;
 }
 
 int32_t Fast3dWindow::GetPosX() {
@@ -633,7 +633,7 @@ const char* Fast3dWindow::GetKeyNameFromScancode(int32_t scancode) {
 }
 
 uintptr_t Fast3dWindow::GetGfxFrameBuffer() {
-    return mInterpreter->game_texture_id;
+    return mInterpreter->output.game_texture_id;
 }
 
 void Fast3dWindow::SetSize(uint32_t width, uint32_t height) {

@@ -103,7 +103,8 @@ class HostFacePixels : public KernelTesting::KernelTest {
         uint32_t w = 0, h = 0;
         interpreter->GetDimensions(&w, &h);
         std::vector<uint16_t> picture(size_t(w) * h, 0);
-        made_.window->GetRenderingApi()->ReadFramebufferPixels(interpreter->game_framebuffer, w, h, picture.data());
+        made_.window->GetRenderingApi()->ReadFramebufferPixels(interpreter->output.game_framebuffer, w, h,
+                                                               picture.data());
         made_.window->FinishFrame();
         shot_.width = int(w);
         shot_.height = int(h);

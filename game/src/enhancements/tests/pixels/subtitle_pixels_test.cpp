@@ -96,7 +96,7 @@ class SubtitlePixels : public ::testing::Test {
         made_.window->DrawGraphicsCommands(list_.data(), Fast::MatrixReplacements{});
         interpreter->GetDimensions(&fb_w_, &fb_h_);
         picture_.assign(size_t(fb_w_) * fb_h_, 0);
-        made_.window->GetRenderingApi()->ReadFramebufferPixels(interpreter->game_framebuffer, fb_w_, fb_h_,
+        made_.window->GetRenderingApi()->ReadFramebufferPixels(interpreter->output.game_framebuffer, fb_w_, fb_h_,
                                                                picture_.data());
         made_.window->FinishFrame();
     }

@@ -778,7 +778,7 @@ void BM_EmptyListOnOpenGL(benchmark::State& state) {
         }
     }
     // The same list as the window draws it: from the third frame on, shown again.
-    gl.interp.show_equal_pictures_again = true;
+    gl.interp.pictures.show_equal_pictures_again = true;
     std::vector<double> again;
     for (int round = 0; round < Testing::BenchAmount(7, 1); round++) {
         again.push_back(CpuPerFrame(frames, [&] { gl.Frame(empty.data()); }));

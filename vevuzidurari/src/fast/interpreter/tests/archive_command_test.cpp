@@ -67,10 +67,10 @@ class ArchiveCommands : public InterpreterTest {
         resources->GetResourceLoader()->RegisterResourceFactory(std::make_shared<Vev::ResourceFactoryBinaryFontV0>(),
                                                                static_cast<int32_t>(Vev::ResourceFormat::Binary),
                                                                "Font", kBytesType, 0);
-        interp->resource_manager = resources;
+        interp->SetResourceManager(resources);
     }
     void TearDown() override {
-        interp->resource_manager.reset();
+        interp->SetResourceManager(nullptr);
         resources.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);

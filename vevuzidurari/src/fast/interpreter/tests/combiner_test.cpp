@@ -184,7 +184,7 @@ TEST_F(InterpreterTest, CombinerCacheAndProgramChoice) {
     ColorCombiner* second = interp->LookupColorCombiner(b);
     EXPECT_NE(second, first);
     EXPECT_EQ(interp->LookupColorCombiner(a), first);
-    EXPECT_EQ(interp->color_combiner_pool.size(), 2u);
+    EXPECT_EQ(interp->programs.color_combiner_pool.size(), 2u);
 
     shader_created_hook = RecordCreated;
     gCreatedHook.clear();
@@ -207,12 +207,12 @@ TEST_F(InterpreterTest, CurrentOptionWordUsesTheStateAndTheApiName) {
         rdp().grayscale = true;
     };
     state();
-    interp->shader_stack.push_back(7);
+    interp->programs.shader_stack.push_back(7);
     OptionWord w = interp->CurrentOptionWord();
     EXPECT_NE(w.options & SHADER_OPT_GRAYSCALE, 0u);
     EXPECT_EQ((w.options >> SHADER_OPT_SHADER_ID_SHIFT) & 0xFFFF, 7u);
     EXPECT_EQ(w.options & SHADER_OPT_RGBA16_BLEND_STORE, 0u);  // a pushed shader
-    interp->shader_stack.clear();
+    interp->programs.shader_stack.clear();
     EXPECT_EQ(interp->CurrentOptionWord().options & SHADER_OPT_RGBA16_BLEND_STORE, 0u);  // not OpenGL
     // The API's name is asked once, when the interpreter starts on it.
     api.name = "OpenGL";

@@ -217,7 +217,7 @@ TEST_F(InterpreterTest, AddressRule) {
     uint8_t segmentBase[64];
     const uintptr_t seg = reinterpret_cast<uintptr_t>(segmentBase);
     const uintptr_t hooked = reinterpret_cast<uintptr_t>(gHookTarget);
-    interp->segments[6] = seg;
+    interp->run.segments[6] = seg;
     struct Case {
         const char* what;
         bool hook;
@@ -244,7 +244,7 @@ TEST_F(InterpreterTest, AddressRule) {
     // An odd host pointer whose bits 24-31 would name a segment entry of 16 or more: the table
     // has only 16 entries, nothing outside them is read.
     for (int i = 0; i < 16; i++) {
-        interp->segments[i] = seg;
+        interp->run.segments[i] = seg;
     }
     EXPECT_EQ(gfx_resolve_address(interp.get(), hostOdd), hostOdd);
 }
@@ -335,7 +335,7 @@ TEST_F(InterpreterTest, BadCommandReportsPrintOnlyTheReadableRecordsOfTheList) {
             env.emplace(c.env, "1");
         }
         gfx_address_hook = c.segment6 != 0 ? +[](uint32_t) -> void* { return nullptr; } : nullptr;
-        interp->segments[6] = c.segment6;
+        interp->run.segments[6] = c.segment6;
         GfxList built;
         c.build(built);
         auto* list = reinterpret_cast<Gfx*>(pages + page) - built.size();
@@ -349,7 +349,7 @@ TEST_F(InterpreterTest, BadCommandReportsPrintOnlyTheReadableRecordsOfTheList) {
         EXPECT_NE(err.find(c.tag), std::string::npos) << err;
         EXPECT_EQ(ContextOffsets(err), c.offsets) << err;
     }
-    interp->segments[6] = 0;
+    interp->run.segments[6] = 0;
     munmap(pages, 2 * page);
 }
 
@@ -391,17 +391,17 @@ TEST_F(InterpreterTest, OpenAndCloseMarkers) {
     Run(list);
     ASSERT_EQ(gfx_display_list_stack().Disps().size(), 1u);
     EXPECT_EQ(gfx_display_list_stack().Disps()[0].line, 120);
-    EXPECT_TRUE(interp->noop_flag_80);
-    EXPECT_EQ(interp->hud_anchor, 1);
-    EXPECT_TRUE(interp->scene3d_marked);
+    EXPECT_TRUE(interp->run.noop_flag_80);
+    EXPECT_EQ(interp->run.hud_anchor, 1);
+    EXPECT_TRUE(interp->run.scene3d_marked);
     EXPECT_FALSE(capture.Has("CLOSE_DISPS"));
 
     GfxList unmatched;
     unmatched.Noop(8, 5).End();
     Run(unmatched);
     EXPECT_TRUE(capture.Has("CLOSE_DISPS without matching open"));
-    EXPECT_FALSE(interp->noop_flag_80);  // per-run flags start cleared
-    EXPECT_EQ(interp->hud_anchor, 0);
+    EXPECT_FALSE(interp->run.noop_flag_80);  // per-run flags start cleared
+    EXPECT_EQ(interp->run.hud_anchor, 0);
 }
 
 TEST_F(InterpreterTest, HudAnchorValuesAndItsSwitch) {
@@ -410,11 +410,11 @@ TEST_F(InterpreterTest, HudAnchorValuesAndItsSwitch) {
         GfxList list;
         list.Noop(82, value).End();
         Run(list);
-        EXPECT_EQ(interp->hud_anchor, anchor) << value;
+        EXPECT_EQ(interp->run.hud_anchor, anchor) << value;
     }
     ScopedEnv off("PORT_NO_HUD_ANCHOR", "1");
     GfxList list;
     list.Noop(82, 1).End();
     Run(list);
-    EXPECT_EQ(interp->hud_anchor, 0);
+    EXPECT_EQ(interp->run.hud_anchor, 0);
 }

@@ -17,7 +17,7 @@ TEST(InterpreterFrame, InitAndAFrameOfThreeRunsMakeTheCallsInOrder) {
                                                     "CreateFramebuffer()", "CreateFramebuffer()", "GetMaxTextureSize()"}));
     EXPECT_EQ(window.title, "Game (Recording)");
     EXPECT_EQ(gfx_current_ucode(), UCODE_F3DEX2);
-    EXPECT_EQ(interp.tex_upload_buffer, nullptr);  // made on demand
+    EXPECT_EQ(interp.textures.tex_upload_buffer, nullptr);  // made on demand
 
     log.Clear();
     GfxList list;
@@ -35,8 +35,8 @@ TEST(InterpreterFrame, InitAndAFrameOfThreeRunsMakeTheCallsInOrder) {
                              "StartFrame", "StartDrawToFramebuffer(1,2)", "ClearFramebuffer(false,true)",
                              "StartDrawToFramebuffer(0,1)", "ClearFramebuffer(true,true)", "GetFramebufferTexture(1)",
                              "EndFrame", "Window.SwapBuffersBegin", "AfterFrame", "Window.SwapBuffersEnd"}));
-    EXPECT_EQ(interp.game_texture_fb, 1);
-    EXPECT_EQ(interp.run_count, 0u);
+    EXPECT_EQ(interp.output.game_texture_fb, 1);
+    EXPECT_EQ(interp.run.run_count, 0u);
 
     // The next frame starts the API frame again.
     log.Clear();
@@ -55,9 +55,9 @@ TEST(InterpreterFrame, InitAndAFrameOfThreeRunsMakeTheCallsInOrder) {
     // A deferred finish leaves drawing on the game frame buffer.
     log.Clear();
     interp.BeginFrame();
-    interp.defer_finish = true;
+    interp.frame_loop.defer_finish = true;
     interp.Run(list.data());
-    interp.defer_finish = false;
+    interp.frame_loop.defer_finish = false;
     EXPECT_EQ(log.Count("StartDrawToFramebuffer(0,1)"), 0u);
     interp.EndFrame();
 
@@ -80,8 +80,8 @@ TEST(InterpreterFrame, NativeSizeSwitch) {
         Testing::FakeWindowBackend window;
         Interpreter interp;
         interp.Init(&window, &api, "Game", false, 640, 480, 0, 0);
-        EXPECT_EQ(interp.native_width, c.width);
-        EXPECT_EQ(interp.native_height, 240u);
+        EXPECT_EQ(interp.output.native_width, c.width);
+        EXPECT_EQ(interp.output.native_height, 240u);
         // A native size of 0 must not break the run's noise scale.
         GfxList list;
         list.End();
@@ -95,9 +95,9 @@ TEST_F(InterpreterTest, ZeroWindowHeightCountsAsOne) {
     window.width = 800;
     window.height = 0;
     interp->BeginFrame();
-    EXPECT_EQ(interp->window_height, 1u);
-    EXPECT_EQ(interp->aspect_ratio, 800.0f);
-    EXPECT_GE(interp->current_height, 1u);
+    EXPECT_EQ(interp->output.window_height, 1u);
+    EXPECT_EQ(interp->output.aspect_ratio, 800.0f);
+    EXPECT_GE(interp->output.current_height, 1u);
     uint32_t w, h;
     interp->GetDimensions(&w, &h);
     EXPECT_EQ(w, 800u);
@@ -193,7 +193,7 @@ TEST_F(InterpreterTest, PixelDepthIsReadOnceForAllRequests) {
     const uint16_t b = interp->GetPixelDepth(30, 40);
     EXPECT_EQ(log.Count("ReadPixelDepths"), 1u);
     EXPECT_NE(a, b);
-    EXPECT_TRUE(interp->pixel_depth_requests.empty());
+    EXPECT_TRUE(interp->targets.pixel_depth_requests.empty());
 }
 
 TEST_F(InterpreterTest, PixelDepthIsReadFromThePortFramebufferBeingDrawn) {
@@ -201,7 +201,7 @@ TEST_F(InterpreterTest, PixelDepthIsReadFromThePortFramebufferBeingDrawn) {
     const std::string fromMade = "ReadPixelDepths(" + std::to_string(made) + ",1)";
     GfxList into;
     into.Op(G_SETFB, 0, static_cast<uint64_t>(made)).End();
-    interp->defer_finish = true;  // drawing stays on the frame buffer after the run
+    interp->frame_loop.defer_finish = true;  // drawing stays on the frame buffer after the run
     Run(into);
     log.Clear();
     interp->GetPixelDepth(10, 20);
@@ -212,28 +212,29 @@ TEST_F(InterpreterTest, PixelDepthIsReadFromThePortFramebufferBeingDrawn) {
     GfxList back;
     back.Op(G_RESETFB, 0, 0).End();
     Run(back);
-    interp->defer_finish = false;
+    interp->frame_loop.defer_finish = false;
     log.Clear();
     interp->GetPixelDepth(10, 20);
-    ASSERT_NE(interp->game_framebuffer, made);
-    EXPECT_EQ(log.calls, std::vector<std::string>{"ReadPixelDepths(" + std::to_string(interp->game_framebuffer) + ",1)"});
+    ASSERT_NE(interp->output.game_framebuffer, made);
+    EXPECT_EQ(log.calls,
+              std::vector<std::string>{"ReadPixelDepths(" + std::to_string(interp->output.game_framebuffer) + ",1)"});
 }
 
 TEST_F(InterpreterTest, UploadBufferGrowsOnDemandUpToTheLimit) {
-    EXPECT_EQ(interp->tex_upload_buffer_limit, 4096u * 4096u * 4u);
-    uint8_t* small = interp->TexUploadBuffer(1000);
+    EXPECT_EQ(interp->textures.tex_upload_buffer_limit, 4096u * 4096u * 4u);
+    uint8_t* small = interp->textures.UploadBuffer(1000);
     ASSERT_NE(small, nullptr);
-    EXPECT_LT(interp->tex_upload_buffer_size, 1024u * 1024u);
-    ASSERT_NE(interp->TexUploadBuffer(2048 * 2048 * 4), nullptr);
-    EXPECT_GE(interp->tex_upload_buffer_size, 2048u * 2048u * 4u);
-    EXPECT_EQ(interp->TexUploadBuffer(4096u * 4096u * 4u + 1), nullptr);
+    EXPECT_LT(interp->textures.tex_upload_buffer_size, 1024u * 1024u);
+    ASSERT_NE(interp->textures.UploadBuffer(2048 * 2048 * 4), nullptr);
+    EXPECT_GE(interp->textures.tex_upload_buffer_size, 2048u * 2048u * 4u);
+    EXPECT_EQ(interp->textures.UploadBuffer(4096u * 4096u * 4u + 1), nullptr);
 }
 
 TEST_F(InterpreterTest, SkipScreenCaptureFollowsTheFrameLoopFlags) {
     const bool cases[][3] = {{true, false, true}, {true, true, false}, {false, false, false}};
     for (const auto& c : cases) {
-        interp->drawing_frame_loop_picture = c[0];
-        interp->capture_this_picture = c[1];
+        interp->frame_loop.drawing_frame_loop_picture = c[0];
+        interp->frame_loop.capture_this_picture = c[1];
         interp->EndFrame();
         EXPECT_EQ(gSkipScreenCapture, c[2]);
     }

@@ -100,7 +100,7 @@ TEST_F(InterpreterTest, ReplacementMatricesAreTruncatedToFixedPoint) {
     // The replacement also stands in for a matrix that is not host memory.
     replacements.clear();
     replacements[0x06000040] = r;
-    interp->segments[6] = 0;
+    interp->run.segments[6] = 0;
     GfxList unresolved;
     unresolved.MatrixRaw(0x06000040, kLoadModelview).End();
     interp->Run(unresolved.data(), &replacements);

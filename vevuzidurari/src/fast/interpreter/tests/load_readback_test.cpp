@@ -50,7 +50,7 @@ class LoadReadbackTest : public ::testing::Test {
         gfx_rtt_reset_for_tests();
         gfx_env_reset_for_tests();
     }
-    bool Pending() { return !interp->pending_readbacks.empty(); }
+    bool Pending() { return !interp->targets.pending_readbacks.empty(); }
     bool Stored() { return image[0] == 0xF8 && image[1] == 0x01; }
 };
 

@@ -55,7 +55,7 @@ class PictureAgainTest : public InterpreterTest {
   protected:
     void SetUp() override {
         InterpreterTest::SetUp();
-        interp->show_equal_pictures_again = true;
+        interp->pictures.show_equal_pictures_again = true;
     }
     // One frame of one run; the draw calls it made.
     size_t Frame(GfxList& list, const MatrixReplacements* replacements = nullptr) {
@@ -75,14 +75,14 @@ TEST_F(PictureAgainTest, TheThirdEqualListIsPresentedWithoutDrawing) {
     EXPECT_GT(Frame(lb), 0u);
     const uint64_t before = gfx_cimg_sequence(P(a.screen));
     EXPECT_EQ(Frame(la), 0u);
-    EXPECT_EQ(interp->pictures_shown_again, 1u);
+    EXPECT_EQ(interp->pictures.pictures_shown_again, 1u);
     // Presented all the same: the frame buffer handed on, the window swapped, the screen counted.
     EXPECT_EQ(log.Count("GetFramebufferTexture"), 1u);
     EXPECT_EQ(log.Count("Window.SwapBuffersEnd"), 1u);
     EXPECT_EQ(log.Count("ClearFramebuffer(false,true)"), 0u);
     EXPECT_GT(gfx_cimg_sequence(P(a.screen)), before);
     EXPECT_EQ(Frame(lb), 0u);
-    EXPECT_EQ(interp->pictures_shown_again, 2u);
+    EXPECT_EQ(interp->pictures.pictures_shown_again, 2u);
 }
 
 TEST_F(PictureAgainTest, AnyChangeTheRunWouldSeeDrawsAgain) {
@@ -94,8 +94,9 @@ TEST_F(PictureAgainTest, AnyChangeTheRunWouldSeeDrawsAgain) {
         {"the palette", [](FrameData& d, GfxList&, Interpreter&) { d.palette[15] = 0x0001; }},
         {"the light", [](FrameData& d, GfxList&, Interpreter&) { d.light[0] = 9; }},
         {"a rectangle's place", [](FrameData&, GfxList& l, Interpreter&) { l.cmds[10].w1 += 4 << 12; }},
-        {"the window's size", [](FrameData&, GfxList&, Interpreter& in) { in.internal_resolution = 2.0f; }},
-        {"the picture fraction", [](FrameData&, GfxList&, Interpreter& in) { in.interpolation_fraction = 0.5f; }},
+        {"the window's size", [](FrameData&, GfxList&, Interpreter& in) { in.output.internal_resolution = 2.0f; }},
+        {"the picture fraction",
+         [](FrameData&, GfxList&, Interpreter& in) { in.frame_loop.interpolation_fraction = 0.5f; }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
@@ -106,8 +107,8 @@ TEST_F(PictureAgainTest, AnyChangeTheRunWouldSeeDrawsAgain) {
         ASSERT_EQ(Frame(l), 0u);
         change(d, l, *interp);
         EXPECT_GT(Frame(l), 0u);
-        interp->internal_resolution = 1.0f;
-        interp->interpolation_fraction = 1.0f;
+        interp->output.internal_resolution = 1.0f;
+        interp->frame_loop.interpolation_fraction = 1.0f;
     }
 }
 
@@ -124,14 +125,14 @@ TEST_F(PictureAgainTest, InBetweenPicturesAndReplacementsAlwaysDraw) {
     EXPECT_GT(Frame(l), 0u);
     EXPECT_GT(Frame(l), 0u);
     EXPECT_EQ(Frame(l), 0u);
-    interp->redraw_pass = true;
+    interp->frame_loop.redraw_pass = true;
     EXPECT_GT(Frame(l), 0u);
-    interp->redraw_pass = false;
+    interp->frame_loop.redraw_pass = false;
     EXPECT_GT(Frame(l), 0u);
-    interp->show_equal_pictures_again = false;
+    interp->pictures.show_equal_pictures_again = false;
     EXPECT_GT(Frame(l), 0u);
     EXPECT_GT(Frame(l), 0u);
-    EXPECT_FALSE(Interpreter().show_equal_pictures_again) << "off unless the window turns it on";
+    EXPECT_FALSE(Interpreter().pictures.show_equal_pictures_again) << "off unless the window turns it on";
 }
 
 // The scissor areas a frame's draws were clipped to.
@@ -154,13 +155,13 @@ TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre
     l.cmds[10].w0 += 16 << 12;
     l.cmds[10].w1 += 16 << 12;
     EXPECT_GT(Frame(l), 0u);
-    EXPECT_EQ(interp->pictures_drawn_in_part, 1u);
+    EXPECT_EQ(interp->pictures.pictures_drawn_in_part, 1u);
     const std::vector<std::string> part = Scissors(log);
     ASSERT_FALSE(part.empty());
     EXPECT_NE(part, whole);
     // Unmoved since, the list is drawn whole (twice) before it is shown again.
     EXPECT_GT(Frame(l), 0u);
-    EXPECT_EQ(interp->pictures_drawn_in_part, 1u);
+    EXPECT_EQ(interp->pictures.pictures_drawn_in_part, 1u);
     EXPECT_EQ(Scissors(log), whole);
 
     const std::vector<std::pair<std::string, std::function<void(FrameData&, GfxList&, Interpreter&)>>> whole_again = {
@@ -171,8 +172,8 @@ TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre
              list.cmds.pop_back();
              list.TexRect(0, 200, 200, 240, 240, 0, 0, 1 << 10, 1 << 10).End();
          }},
-        {"the window's size", [](FrameData&, GfxList&, Interpreter& in) { in.internal_resolution = 2.0f; }},
-        {"lists drawn whole", [](FrameData&, GfxList&, Interpreter& in) { in.draw_lists_in_part = false; }},
+        {"the window's size", [](FrameData&, GfxList&, Interpreter& in) { in.output.internal_resolution = 2.0f; }},
+        {"lists drawn whole", [](FrameData&, GfxList&, Interpreter& in) { in.pictures.draw_lists_in_part = false; }},
         {"an in-between picture before", [](FrameData& f, GfxList& list, Interpreter& in) {
              MatrixReplacements blended;
              blended[P(&f.projection)] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -186,28 +187,28 @@ TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre
         FrameData f;
         GfxList list = FrameList(f);
         Frame(list);
-        const uint64_t before = interp->pictures_drawn_in_part;
+        const uint64_t before = interp->pictures.pictures_drawn_in_part;
         change(f, list, *interp);
         list.cmds[10].w0 += 16 << 12;
         list.cmds[10].w1 += 16 << 12;
         EXPECT_GT(Frame(list), 0u);
-        EXPECT_EQ(interp->pictures_drawn_in_part, before);
-        interp->internal_resolution = 1.0f;
-        interp->draw_lists_in_part = true;
+        EXPECT_EQ(interp->pictures.pictures_drawn_in_part, before);
+        interp->output.internal_resolution = 1.0f;
+        interp->pictures.draw_lists_in_part = true;
     }
     // In-between pictures at one fraction: their rectangles stand where the last game frame's
     // places and the fraction put them, which the list does not tell.
     FrameData f;
     GfxList list = FrameList(f);
-    interp->interpolation_fraction = 0.5f;
+    interp->frame_loop.interpolation_fraction = 0.5f;
     Frame(list);
     Frame(list);
-    const uint64_t before = interp->pictures_drawn_in_part;
+    const uint64_t before = interp->pictures.pictures_drawn_in_part;
     list.cmds[10].w0 += 16 << 12;
     list.cmds[10].w1 += 16 << 12;
     EXPECT_GT(Frame(list), 0u);
-    EXPECT_EQ(interp->pictures_drawn_in_part, before);
-    interp->interpolation_fraction = 1.0f;
+    EXPECT_EQ(interp->pictures.pictures_drawn_in_part, before);
+    interp->frame_loop.interpolation_fraction = 1.0f;
 }
 
 // The calls of one name in a frame's log.
@@ -238,7 +239,7 @@ TEST_F(PictureAgainTest, AListDrawnInPartTellsItsChangeAgainstThePictureBefore) 
     lb.cmds[10].w0 += 32 << 12;
     lb.cmds[10].w1 += 32 << 12;
     Frame(lb);
-    EXPECT_EQ(interp->pictures_drawn_in_part, 2u);
+    EXPECT_EQ(interp->pictures.pictures_drawn_in_part, 2u);
     const std::vector<std::string> own = Calls(log, "SetChangedArea");
     const std::vector<std::string> shown = Calls(log, "SetWindowChangedArea");
     ASSERT_EQ(own.size(), 2u);  // the area, then lifted
@@ -273,12 +274,12 @@ TEST_F(PictureAgainTest, ARectangleFarFromTheChangedAreaIsNotDrawnInPart) {
     l.End();
     Frame(l);
     Frame(l);
-    EXPECT_EQ(interp->rectangles_left_out, 0u);
+    EXPECT_EQ(interp->pictures.rectangles_left_out, 0u);
     l.cmds[10].w0 += 16 << 12;  // (40, 40)-(80, 80) moves 4 pixels right
     l.cmds[10].w1 += 16 << 12;
     EXPECT_GT(Frame(l), 0u);
-    EXPECT_EQ(interp->pictures_drawn_in_part, 1u);
-    EXPECT_EQ(interp->rectangles_left_out, 1u);
+    EXPECT_EQ(interp->pictures.pictures_drawn_in_part, 1u);
+    EXPECT_EQ(interp->pictures.rectangles_left_out, 1u);
 }
 
 TEST_F(PictureAgainTest, ListsWhosePictureIsNotInTheirWordsHaveNoDigest) {
@@ -325,7 +326,7 @@ TEST_F(PictureAgainTest, TheWalkLeavesTheSegmentTableAsItWas) {
     l.End();
     std::vector<uintptr_t> screens;
     const uint64_t first = gfx_picture_digest(interp.get(), l.data(), &screens);
-    EXPECT_EQ(interp->segments[6], 0u);
+    EXPECT_EQ(interp->run.segments[6], 0u);
     d.vertices[0].y = 5;
     // The vertices were read through the segment the list set.
     EXPECT_NE(gfx_picture_digest(interp.get(), l.data(), &screens), first);

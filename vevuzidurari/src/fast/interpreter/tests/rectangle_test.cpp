@@ -21,8 +21,8 @@ class RectangleTest : public InterpreterTest {
     LoadedVertex& V(size_t i) { return rsp().vertices[i]; }
     void Mode(uint32_t otherModeH) { rdp().other_mode_h = otherModeH; }
     void Wide() {
-        interp->current_width = 854;
-        interp->current_height = 480;
+        interp->output.current_width = 854;
+        interp->output.current_height = 480;
     }
     // A 16 x 16 RGBA16 texture in tile 0, repeating with a mask of 4 in both directions.
     void SmallTexture() {
@@ -115,7 +115,7 @@ TEST_F(RectangleTest, HudStripsOfAWideWindow) {
         {-1, -40, 100, true, 0, -40},  // anchored left: left alone
     };
     for (const Case& c : cases) {
-        interp->hud_anchor = c.anchor;
+        interp->run.hud_anchor = c.anchor;
         api.trianglesDrawn = 0;
         V(64).x = 99;
         interp->TextureRectangle(c.ulx, 0, c.lrx, 40, 0, 0, 0, 1024, 1024, false);
@@ -172,8 +172,8 @@ TEST_F(RectangleTest, BackgroundCopyLoadsTheImageAndCopiesIt) {
     bg.imagePtr = image.data();
     interp->DrawBackgroundCopy(reinterpret_cast<uintptr_t>(&bg));
     EXPECT_EQ(rdp().loaded_texture[0].orig_size_bytes, 76800u * 2);
-    ASSERT_EQ(interp->tmem_regions.size(), 1u);
-    EXPECT_EQ(interp->tmem_regions.front().length, 76800u * 2);
+    ASSERT_EQ(interp->textures.tmem_regions.size(), 1u);
+    EXPECT_EQ(interp->textures.tmem_regions.front().length, 76800u * 2);
     EXPECT_EQ(rdp().tiles[0].line_size_bytes, 640u);
     EXPECT_EQ(Drawn(), 2u);
     EXPECT_FLOAT_EQ(V(64).x, -1.0f);
@@ -223,7 +223,7 @@ TEST_F(RectangleTest, S2dexIgnoresRecordsAndImagesOutsideHostMemory) {
     interp->DrawObjectRectangle(reinterpret_cast<uintptr_t>(&flat));
     EXPECT_EQ(Drawn(), 0u);
     EXPECT_EQ(rdp().texture_image.addr, nullptr);
-    EXPECT_TRUE(interp->tmem_regions.empty());
+    EXPECT_TRUE(interp->textures.tmem_regions.empty());
 }
 
 TEST_F(RectangleTest, EveryNewTextureGetsTheTilesWrapModes) {

@@ -69,8 +69,8 @@ class RenderTargets : public ::testing::Test {
     }
     void Screen(GfxList& l) { l.Op(G_SETCIMG, (2u << 19) | 319, P(memory.data() + 6000)); }
     const RenderTarget* Target() {
-        auto it = interp->render_targets.find(P(image));
-        return it == interp->render_targets.end() ? nullptr : &it->second;
+        auto it = interp->targets.render_targets.find(P(image));
+        return it == interp->targets.render_targets.end() ? nullptr : &it->second;
     }
     std::string Calls() {
         std::string out;
@@ -132,13 +132,13 @@ TEST_F(RenderTargets, LeavingATargetReadsItBackWhenItsMemoryIsRead) {
     Screen(l);
     l.End();
     interp->Run(l.data());
-    ASSERT_EQ(interp->pending_readbacks.size(), 1u);
+    ASSERT_EQ(interp->targets.pending_readbacks.size(), 1u);
     EXPECT_EQ(image[0], 'T');  // deferred: nothing stored yet
     GfxList read;
     read.SetTextureImage(0, 2, 64, P(image));
     read.End();
     interp->Run(read.data());
-    EXPECT_TRUE(interp->pending_readbacks.empty());
+    EXPECT_TRUE(interp->targets.pending_readbacks.empty());
     // Big-endian 5551 in game memory.
     EXPECT_EQ(image[0], 0xF8);
     EXPECT_EQ(image[1], 0x01);
@@ -166,7 +166,7 @@ TEST_F(RenderTargets, AReadBackOverAForgottenRangeIsDropped) {
     Screen(l);
     l.End();
     interp->Run(l.data());
-    ASSERT_EQ(interp->pending_readbacks.size(), 1u);
+    ASSERT_EQ(interp->targets.pending_readbacks.size(), 1u);
     // The game heap hands the memory out again; the game's new data keeps the old first bytes.
     gfx_forget_rtt_range(P(image) + 1000, 64);
     gfx_rtt_finish_readbacks();
@@ -182,14 +182,14 @@ TEST_F(RenderTargets, InBetweenPicturesDiscardTargetDrawsAndReadNothingBack) {
     l.End();
     interp->Run(l.data());
     gfx_rtt_finish_readbacks();
-    interp->redraw_pass = true;
+    interp->frame_loop.redraw_pass = true;
     GfxList again;
     again.Op(G_SETCIMG, (2u << 19) | 63, P(image));
     Screen(again);
     again.End();
     interp->Run(again.data());
-    interp->redraw_pass = false;
-    EXPECT_TRUE(interp->pending_readbacks.empty());
+    interp->frame_loop.redraw_pass = false;
+    EXPECT_TRUE(interp->targets.pending_readbacks.empty());
 }
 
 TEST_F(RenderTargets, TheVideoInterfaceDecidesFor320And640) {
@@ -199,7 +199,7 @@ TEST_F(RenderTargets, TheVideoInterfaceDecidesFor320And640) {
     } cases[] = {{1, false}, {0, true}, {-1, false}};
     for (const Case& c : cases) {
         gVi = c.vi;
-        interp->pending_cimg = 0;
+        interp->targets.pending_cimg = 0;
         GfxList l;
         l.Op(G_SETCIMG, (2u << 19) | 639, P(image));
         l.End();
@@ -249,16 +249,16 @@ TEST_F(RenderTargets, ScreenBuffersFollowTheOutputAndUnusedCopiesRetireAfter90Fr
     };
     uint8_t* second = memory.data() + 7000;
     copiesFrom(second);
-    ASSERT_EQ(interp->screen_framebuffers.size(), 2u);
+    ASSERT_EQ(interp->targets.screen_framebuffers.size(), 2u);
     // The first screen address keeps the frame buffer it started with; the game frame buffer is
     // now the second's.
-    const int32_t fb = interp->screen_framebuffers.at(P(memory.data() + 6000));
-    ASSERT_NE(fb, interp->game_framebuffer);
-    ASSERT_EQ(interp->fb_copies.size(), 2u);
-    const int32_t copy = interp->fb_copies[interp->fb_copy_index.at(P(second))].id;
+    const int32_t fb = interp->targets.screen_framebuffers.at(P(memory.data() + 6000));
+    ASSERT_NE(fb, interp->output.game_framebuffer);
+    ASSERT_EQ(interp->targets.fb_copies.size(), 2u);
+    const int32_t copy = interp->targets.fb_copies[interp->targets.fb_copy_index.at(P(second))].id;
 
     log.Clear();
-    interp->msaa_level = 4;
+    interp->output.msaa_level = 4;
     interp->BeginFrame();
     const std::string shaped = "UpdateFramebufferParameters(" + std::to_string(fb) + ",640,480,4,";
     EXPECT_EQ(count(shaped), 1u) << Calls();
@@ -266,11 +266,11 @@ TEST_F(RenderTargets, ScreenBuffersFollowTheOutputAndUnusedCopiesRetireAfter90Fr
 
     // Used in the frame before these BeginFrame calls: kept through the 90th frame after it.
     for (int frame = 2; frame <= 90; ++frame) interp->BeginFrame();
-    EXPECT_EQ(interp->fb_copies.size(), 2u);
+    EXPECT_EQ(interp->targets.fb_copies.size(), 2u);
     log.Clear();
     interp->BeginFrame();
-    EXPECT_TRUE(interp->fb_copies.empty());
-    EXPECT_TRUE(interp->fb_copy_index.empty());
+    EXPECT_TRUE(interp->targets.fb_copies.empty());
+    EXPECT_TRUE(interp->targets.fb_copy_index.empty());
     EXPECT_EQ(count("UpdateFramebufferParameters(" + std::to_string(copy) + ",1,1,1,"), 1u) << Calls();
     EXPECT_EQ(count(shaped), 1u);  // the screen frame buffer itself stays
 
@@ -278,8 +278,8 @@ TEST_F(RenderTargets, ScreenBuffersFollowTheOutputAndUnusedCopiesRetireAfter90Fr
     log.Clear();
     copiesFrom(second);
     EXPECT_EQ(count("CreateFramebuffer"), 0u) << Calls();
-    ASSERT_EQ(interp->fb_copies.size(), 2u);
-    EXPECT_NE(interp->fb_copies[0].id, interp->fb_copies[1].id);
+    ASSERT_EQ(interp->targets.fb_copies.size(), 2u);
+    EXPECT_NE(interp->targets.fb_copies[0].id, interp->targets.fb_copies[1].id);
     EXPECT_EQ(count("CopyFramebuffer("), 2u) << Calls();
 }
 
@@ -320,7 +320,7 @@ TEST_F(RenderTargets, FrameBufferCommands) {
     EXPECT_EQ(reads, 1u) << calls;
     EXPECT_EQ(pixels[0], 0x01F8);  // read, then each pixel byte-swapped
     EXPECT_NE(calls.find("StartDrawToFramebuffer(" + std::to_string(made) + ",1)"), std::string::npos) << calls;
-    EXPECT_FALSE(interp->fb_active);
+    EXPECT_FALSE(interp->targets.fb_active);
 }
 
 TEST_F(RenderTargets, BranchZOnASlotPastTheLastAndPopOnAnEmptyStack) {
@@ -332,7 +332,7 @@ TEST_F(RenderTargets, BranchZOnASlotPastTheLastAndPopOnAnEmptyStack) {
     l.Tri1(0, 1, 2);
     l.End();
     interp->Run(l.data());
-    EXPECT_TRUE(interp->shader_stack.empty());
+    EXPECT_TRUE(interp->programs.shader_stack.empty());
 }
 
 }  // namespace

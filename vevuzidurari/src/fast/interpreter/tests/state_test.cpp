@@ -136,21 +136,21 @@ TEST_F(InterpreterTest, MoveWordIndexes) {
     segments.Segment(3, base).MoveWord(G_MW_SEGMENT, 16 * 4, 0x1234).MoveWord(G_MW_SEGMENT, 0xFFFC, 0x1234);
     segments.Fog(-300, 77).End();
     Run(segments);
-    EXPECT_EQ(interp->segments[3], reinterpret_cast<uintptr_t>(base));
+    EXPECT_EQ(interp->run.segments[3], reinterpret_cast<uintptr_t>(base));
     for (int i = 0; i < 16; i++) {
         if (i != 3) {
-            EXPECT_EQ(interp->segments[i], 0u) << i;
+            EXPECT_EQ(interp->run.segments[i], 0u) << i;
         }
     }
     EXPECT_EQ(rsp().fog_mul, -300);
     EXPECT_EQ(rsp().fog_offset, 77);
 
     // Index 7: only for the current interpolation index.
-    interp->interpolation_index = 2;
+    interp->run.interpolation_index = 2;
     GfxList interp7;
     interp7.MoveWord(G_MW_SEGMENT_INTERP, 0x25, 0xAAAA).MoveWord(G_MW_SEGMENT_INTERP, 0x15, 0xBBBB).End();
     Run(interp7);
-    EXPECT_EQ(interp->segments[5], 0xAAAAu);
+    EXPECT_EQ(interp->run.segments[5], 0xAAAAu);
 }
 
 TEST_F(InterpreterTest, MoveMemLightsAndLookats) {
@@ -213,8 +213,8 @@ TEST_F(InterpreterTest, PortStateCommands) {
     Run(list);
     EXPECT_EQ(rsp().extra_geometry_mode, 2u);
     EXPECT_TRUE(rdp().grayscale);
-    EXPECT_EQ(interp->target_interpolation_index, 9u);
-    EXPECT_FALSE(interp->marker_active);  // the end of the list clears it
+    EXPECT_EQ(interp->run.target_interpolation_index, 9u);
+    EXPECT_FALSE(interp->run.marker_active);  // the end of the list clears it
 }
 
 TEST_F(InterpreterTest, SetTextureImageAddresses) {

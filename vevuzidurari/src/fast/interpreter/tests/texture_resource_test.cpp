@@ -19,7 +19,7 @@ class TextureResourceTest : public InterpreterTest {
     void SetUp() override {
         InterpreterTest::SetUp();
         resources = std::make_shared<Vev::ResourceManager>(nullptr);
-        interp->resource_manager = resources;
+        interp->SetResourceManager(resources);
     }
     // A resource of w x h 8-bit RGBA texels whose first channel counts up, cached at `path`.
     std::shared_ptr<Texture> Add(const std::string& path, uint32_t flags, uint16_t w, uint16_t h) {
@@ -95,7 +95,8 @@ TEST_F(TextureResourceTest, MissingResourceSkipsTheNextCommandAndSetsNothing) {
 TEST_F(TextureResourceTest, MaskAndBlendedReplacementGoToTheirOwnUnits) {
     std::vector<uint8_t> mask = {1, 0, 0, 1, 1, 1, 0, 0};
     std::vector<uint8_t> replacement(4 * 2 * 4, 0x80);
-    interp->blended_textures["textures/masked"] = {mask.data(), replacement.data(), mask.size(), replacement.size()};
+    interp->textures.blended_textures["textures/masked"] = {mask.data(), replacement.data(), mask.size(),
+                                                            replacement.size()};
     Add("alt/textures/masked", kTextureFlagRawTexels, 4, 2);
     api.programTextures[0] = true;
     LoadAndDraw("alt/textures/masked", 4, 2);

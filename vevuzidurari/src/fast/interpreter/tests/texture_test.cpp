@@ -50,7 +50,7 @@ class TextureTest : public InterpreterTest {
         }
     };
     RecordingUploadRef LastUpload() { return {api.uploads.back()}; }
-    size_t Regions() { return interp->tmem_regions.size(); }
+    size_t Regions() { return interp->textures.tmem_regions.size(); }
 };
 
 }  // namespace
@@ -86,7 +86,7 @@ TEST_F(TextureTest, LoadBlockOfRegisteredWordArrayKeepsConsoleOrder) {
     list.End();
     Run(list);
     ASSERT_EQ(Regions(), 1u);
-    const TmemRegion& r = interp->tmem_regions.front();
+    const TmemRegion& r = interp->textures.tmem_regions.front();
     EXPECT_EQ(r.length, 4096u);
     EXPECT_TRUE(r.from_loadblock_dxt0);
     EXPECT_EQ(r.bytes[0], 0x12);
@@ -190,25 +190,25 @@ TEST_F(TextureTest, CacheEvictsLeastRecentlyUsedAndReusesItsId) {
         return k;
     };
     for (uint64_t i = 1; i <= 1024; i++) EXPECT_FALSE(interp->TextureCacheLookup(0, key(i)));
-    const uint32_t firstId = interp->texture_cache.at(key(1)).texture_id;
-    const uint32_t secondId = interp->texture_cache.at(key(2)).texture_id;
+    const uint32_t firstId = interp->textures.texture_cache.at(key(1)).texture_id;
+    const uint32_t secondId = interp->textures.texture_cache.at(key(2)).texture_id;
     EXPECT_TRUE(interp->TextureCacheLookup(1, key(1)));  // now the most recently used
-    EXPECT_EQ(interp->rendering_state.current_entry[1], &interp->texture_cache.at(key(1)));
+    EXPECT_EQ(interp->rendering_state.current_entry[1], &interp->textures.texture_cache.at(key(1)));
     interp->TextureCacheLookup(1, key(2));               // unit 1's current entry is key 2
     interp->TextureCacheLookup(0, key(3));
     const uint32_t before = api.nextTexture;
     EXPECT_FALSE(interp->TextureCacheLookup(0, key(5000)));  // evicts key 4, the oldest untouched
     EXPECT_EQ(api.nextTexture, before);
-    EXPECT_EQ(interp->texture_cache.count(key(4)), 0u);
-    EXPECT_EQ(interp->texture_cache.at(key(1)).texture_id, firstId);
-    EXPECT_EQ(interp->texture_cache.size(), 1024u);
+    EXPECT_EQ(interp->textures.texture_cache.count(key(4)), 0u);
+    EXPECT_EQ(interp->textures.texture_cache.at(key(1)).texture_id, firstId);
+    EXPECT_EQ(interp->textures.texture_cache.size(), 1024u);
 
     // Eviction of a unit's current entry leaves the unit without one.
     for (uint64_t i = 6000; i < 6000 + 1021; i++) interp->TextureCacheLookup(0, key(i));
-    EXPECT_EQ(interp->texture_cache.count(key(2)), 1u);
+    EXPECT_EQ(interp->textures.texture_cache.count(key(2)), 1u);
     interp->TextureCacheLookup(0, key(9000));  // key 1 is the oldest now
     interp->TextureCacheLookup(0, key(9001));  // then key 2
-    EXPECT_EQ(interp->texture_cache.count(key(2)), 0u);
+    EXPECT_EQ(interp->textures.texture_cache.count(key(2)), 0u);
     EXPECT_EQ(interp->rendering_state.current_entry[1], nullptr);
     (void)secondId;
 }
@@ -225,7 +225,7 @@ TEST_F(TextureTest, CacheEntriesReusedKeepTheirKeysAndIds) {
     std::map<uint64_t, uint32_t> ids;
     auto add = [&](uint64_t n) {
         EXPECT_FALSE(interp->TextureCacheLookup(0, key(n)));
-        ids[n] = interp->texture_cache.at(key(n)).texture_id;
+        ids[n] = interp->textures.texture_cache.at(key(n)).texture_id;
     };
     for (uint64_t i = 1; i <= 1024; i++) add(i);
     const uint32_t tenth = ids[10], first = ids[1];
@@ -236,16 +236,16 @@ TEST_F(TextureTest, CacheEntriesReusedKeepTheirKeysAndIds) {
     ids.erase(1);
     EXPECT_EQ(ids[2000], tenth);
     EXPECT_EQ(ids[3000], first);
-    EXPECT_EQ(interp->texture_cache.count(key(1)) + interp->texture_cache.count(key(10)), 0u);
+    EXPECT_EQ(interp->textures.texture_cache.count(key(1)) + interp->textures.texture_cache.count(key(10)), 0u);
     std::set<uint32_t> distinct;
     for (const auto& [n, id] : ids) {
         EXPECT_TRUE(interp->TextureCacheLookup(1, key(n))) << n;
-        EXPECT_EQ(interp->rendering_state.current_entry[1], &interp->texture_cache.at(key(n))) << n;
-        EXPECT_EQ(interp->texture_cache.at(key(n)).texture_id, id) << n;
+        EXPECT_EQ(interp->rendering_state.current_entry[1], &interp->textures.texture_cache.at(key(n))) << n;
+        EXPECT_EQ(interp->textures.texture_cache.at(key(n)).texture_id, id) << n;
         distinct.insert(id);
     }
     EXPECT_EQ(distinct.size(), 1024u);
-    EXPECT_EQ(interp->texture_cache.size(), 1024u);
+    EXPECT_EQ(interp->textures.texture_cache.size(), 1024u);
 }
 
 TEST_F(TextureTest, InvalidationByAddressAndWhole) {
@@ -255,15 +255,15 @@ TEST_F(TextureTest, InvalidationByAddressAndWhole) {
     interp->TextureCacheLookup(0, a);
     interp->TextureCacheLookup(1, content);
     interp->TextureCacheInvalidate(a.address);
-    EXPECT_EQ(interp->texture_cache.count(a), 0u);
-    EXPECT_EQ(interp->texture_cache.count(content), 1u);
+    EXPECT_EQ(interp->textures.texture_cache.count(a), 0u);
+    EXPECT_EQ(interp->textures.texture_cache.count(content), 1u);
     EXPECT_EQ(interp->rendering_state.current_entry[0], nullptr);
-    const uint32_t freed = interp->free_texture_ids.back();
+    const uint32_t freed = interp->textures.free_texture_ids.back();
     interp->TextureCacheClear();
-    EXPECT_TRUE(interp->texture_cache.empty());
+    EXPECT_TRUE(interp->textures.texture_cache.empty());
     EXPECT_EQ(interp->rendering_state.current_entry[1], nullptr);
     EXPECT_FALSE(interp->TextureCacheLookup(0, content));
-    EXPECT_NE(interp->texture_cache.at(content).texture_id, 0u);
+    EXPECT_NE(interp->textures.texture_cache.at(content).texture_id, 0u);
     EXPECT_TRUE(freed != 0);
 }
 
@@ -395,7 +395,7 @@ TEST_F(TextureTest, EqualTexelsAtTwoAddressesShareOneEntry) {
         interp->ImportTexture(0, 0, false);
     }
     EXPECT_EQ(api.uploads.size(), 1u);
-    EXPECT_EQ(interp->texture_cache.size(), 1u);
+    EXPECT_EQ(interp->textures.texture_cache.size(), 1u);
 }
 
 TEST_F(TextureTest, EmptySlotFallsBackToTheOther) {

@@ -112,15 +112,15 @@ TEST_F(TriangleTest, TwoHundredFiftySixthTriangleFlushes) {
     for (int i = 0; i < 256; i++) interp->DrawTriangle(0, 1, 2, false);
     EXPECT_EQ(log.Count("DrawTriangles"), 1u);  // one batch of all 256
     EXPECT_EQ(api.trianglesDrawn, 256u);
-    EXPECT_EQ(interp->vertex_buffer_triangles, 0u);
+    EXPECT_EQ(interp->triangles.vertex_buffer_triangles, 0u);
     interp->DrawTriangle(0, 1, 2, false);
-    EXPECT_EQ(interp->vertex_buffer_triangles, 1u);
+    EXPECT_EQ(interp->triangles.vertex_buffer_triangles, 1u);
     EXPECT_EQ(Drawn(), 257u);
 }
 
 TEST_F(TriangleTest, HudAnchorMovesTheViewportInAWideWindow) {
-    interp->current_width = 854;
-    interp->current_height = 480;
+    interp->output.current_width = 854;
+    interp->output.current_height = 480;
     const int16_t vp[8] = {640, 480, 511, 0, 640, 480, 511, 0};  // the full 320 x 240 picture
     interp->SetViewport(reinterpret_cast<uintptr_t>(vp));
     struct Case {
@@ -128,7 +128,7 @@ TEST_F(TriangleTest, HudAnchorMovesTheViewportInAWideWindow) {
         int offset;
     } cases[] = {{-1, -107}, {2, 0}, {1, 107}};
     for (const Case& c : cases) {
-        interp->hud_anchor = c.anchor;
+        interp->run.hud_anchor = c.anchor;
         Set(0, 0, 0, 0, 1);
         Set(1, 0.5f, 0, 0, 1);
         Set(2, 0, 0.5f, 0, 1);
@@ -140,8 +140,8 @@ TEST_F(TriangleTest, HudAnchorMovesTheViewportInAWideWindow) {
 }
 
 TEST_F(TriangleTest, WideBackdropIsStretchedAndMarked) {
-    interp->current_width = 854;
-    interp->current_height = 480;
+    interp->output.current_width = 854;
+    interp->output.current_height = 480;
     // An untextured orthographic triangle spanning the height, with unadjusted x on both sides.
     const float xs[3] = {-0.75f, 0.75f, -0.75f};
     const float ux[3] = {-1, 1, -1};
@@ -154,7 +154,7 @@ TEST_F(TriangleTest, WideBackdropIsStretchedAndMarked) {
     api.vertexFloats.clear();
     interp->DrawTriangle(0, 1, 2, false);
     EXPECT_EQ(Drawn(), 1u);
-    EXPECT_TRUE(interp->wide_backdrop_drawn);
+    EXPECT_TRUE(interp->run.wide_backdrop_drawn);
     ASSERT_GE(api.vertexFloats.size(), 1u);
     EXPECT_EQ(api.vertexFloats[0], -1.0f);  // the unadjusted x
 }

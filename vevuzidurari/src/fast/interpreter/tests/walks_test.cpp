@@ -312,7 +312,7 @@ TEST_F(Walks, RepaintCases) {
          },
          true, true},
     };
-    interp->screen_framebuffers[P(gScreenB)] = 1;
+    interp->targets.screen_framebuffers[P(gScreenB)] = 1;
     for (const Case& c : cases) {
         gfx_dry_walks_reset_for_tests();
         rdp().other_mode_h = 0;
@@ -536,7 +536,7 @@ TEST_F(Interp2d, ACoveringRectangleThatMoves) {
     gfx_interp_2d_prepare(interp.get(), after.data());
     EXPECT_TRUE(gfx_interp_covering_rect_moves());
     // Incremental pictures need a game frame buffer to draw on, and can be switched off.
-    EXPECT_EQ(gfx_interp_incremental_available(interp.get()), interp->renders_to_framebuffer);
+    EXPECT_EQ(gfx_interp_incremental_available(interp.get()), interp->output.renders_to_framebuffer);
     ScopedEnv off("PORT_INTERP_INCREMENTAL", "0");
     gfx_dry_walks_reset_for_tests();
     EXPECT_FALSE(gfx_interp_incremental_available(interp.get()));
@@ -568,15 +568,15 @@ TEST_F(Interp2d, PicturesMoveWithASlidingRectangleOrAFractionCommand) {
 
 TEST_F(Walks, SnapshotSequence) {
     auto setState = [&](uint64_t segment, uint8_t tileFmt, uint32_t native) {
-        interp->segments[3] = segment;
+        interp->run.segments[3] = segment;
         rdp().tiles[2].fmt = tileFmt;
-        interp->native_width = native;
+        interp->output.native_width = native;
     };
     // Closed: restore and end do nothing.
     setState(0x111, 1, 320);
     gfx_interp_snapshot_restore_start(interp.get());
     gfx_interp_snapshot_end(interp.get());
-    EXPECT_EQ(interp->segments[3], 0x111u);
+    EXPECT_EQ(interp->run.segments[3], 0x111u);
 
     // The game frame's run starts from A and leaves B.
     gfx_interp_snapshot_begin(interp.get(), true);
@@ -584,23 +584,23 @@ TEST_F(Walks, SnapshotSequence) {
     setState(0x222, 2, 640);
     for (int picture = 0; picture < 2; ++picture) {
         gfx_interp_snapshot_restore_start(interp.get());
-        EXPECT_EQ(interp->segments[3], 0x111u) << picture;
+        EXPECT_EQ(interp->run.segments[3], 0x111u) << picture;
         EXPECT_EQ(rdp().tiles[2].fmt, 1) << picture;
-        EXPECT_EQ(interp->native_width, 320u) << picture;
+        EXPECT_EQ(interp->output.native_width, 320u) << picture;
         setState(0x333, 3, 100);  // what the in-between run does
     }
     gfx_interp_snapshot_end(interp.get());
     EXPECT_FALSE(gfx_interp_series_incremental());
-    EXPECT_EQ(interp->segments[3], 0x222u);
+    EXPECT_EQ(interp->run.segments[3], 0x222u);
     EXPECT_EQ(rdp().tiles[2].fmt, 2);
-    EXPECT_EQ(interp->native_width, 640u);
+    EXPECT_EQ(interp->output.native_width, 640u);
 
     // TMEM regions: each in-between run starts from the game frame's regions, its slot pointing
     // into the live copy; the end brings back the regions the game frame left.
     auto region = [&](uint8_t byte) {
-        interp->tmem_regions.clear();
-        interp->tmem_regions.push_front({});
-        TmemRegion& r = interp->tmem_regions.front();
+        interp->textures.tmem_regions.clear();
+        interp->textures.tmem_regions.push_front({});
+        TmemRegion& r = interp->textures.tmem_regions.front();
         r.tmem_start = 0;
         r.length = 8;
         r.bytes.assign(8, byte);
@@ -611,22 +611,22 @@ TEST_F(Walks, SnapshotSequence) {
     region(0xBB);
     for (int picture = 0; picture < 2; ++picture) {
         gfx_interp_snapshot_restore_start(interp.get());
-        ASSERT_EQ(interp->tmem_regions.size(), 1u);
-        const TmemRegion& live = interp->tmem_regions.front();
+        ASSERT_EQ(interp->textures.tmem_regions.size(), 1u);
+        const TmemRegion& live = interp->textures.tmem_regions.front();
         EXPECT_EQ(live.bytes[0], 0xAA);
         EXPECT_EQ(rdp().loaded_texture[0].address, live.bytes.data() + 2);
         region(0xCC);
     }
     gfx_interp_snapshot_end(interp.get());
-    ASSERT_EQ(interp->tmem_regions.size(), 1u);
-    EXPECT_EQ(interp->tmem_regions.front().bytes[0], 0xBB);
-    EXPECT_EQ(rdp().loaded_texture[0].address, interp->tmem_regions.front().bytes.data() + 2);
+    ASSERT_EQ(interp->textures.tmem_regions.size(), 1u);
+    EXPECT_EQ(interp->textures.tmem_regions.front().bytes[0], 0xBB);
+    EXPECT_EQ(rdp().loaded_texture[0].address, interp->textures.tmem_regions.front().bytes.data() + 2);
 
     // A series without an in-between picture leaves the state alone.
     gfx_interp_snapshot_begin(interp.get(), false);
     setState(0x444, 4, 320);
     gfx_interp_snapshot_end(interp.get());
-    EXPECT_EQ(interp->segments[3], 0x444u);
+    EXPECT_EQ(interp->run.segments[3], 0x444u);
 }
 
 }  // namespace

@@ -195,14 +195,14 @@ TEST_F(Fast3dWindowTest, IntegerScaleAndGuiTextures) {
     auto interpreter = window->GetInterpreterWeak().lock();
     ASSERT_TRUE(interpreter);
     // A minimised view has no fitting multiple: 1, never a division by zero.
-    interpreter->game_viewport.width = 0;
-    interpreter->game_viewport.height = 0;
+    interpreter->output.game_viewport.width = 0;
+    interpreter->output.game_viewport.height = 0;
     env.cvars->SetInteger("gAdvancedResolution.IntegerScale.FitAutomatically", 1);
     EXPECT_EQ(gui->GetIntegerScaleFactor(), 1);
-    interpreter->current_width = 320;
-    interpreter->current_height = 240;
-    interpreter->game_viewport.width = 1000;
-    interpreter->game_viewport.height = 700;
+    interpreter->output.current_width = 320;
+    interpreter->output.current_height = 240;
+    interpreter->output.game_viewport.width = 1000;
+    interpreter->output.game_viewport.height = 700;
     EXPECT_EQ(gui->GetIntegerScaleFactor(), 2);
 
     const uint8_t pixel[4] = {1, 2, 3, 4};

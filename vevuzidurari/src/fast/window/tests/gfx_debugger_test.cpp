@@ -90,7 +90,7 @@ TEST(GfxDebuggerRows, DecodeTheCommandsFields) {
 TEST(GfxDebuggerRows, DlIndexFormsTheSegmentedAddressAndResolvesIt) {
     Fast::Interpreter interpreter;
     std::vector<Gfx> segment(64, Gfx{0xDF000000ull, 0});
-    interpreter.segments[6] = reinterpret_cast<uintptr_t>(segment.data());
+    interpreter.run.segments[6] = reinterpret_cast<uintptr_t>(segment.data());
     GfxList index;
     index.Op(0x3D, 0, 0x06000010).Op(0x3D, 1 << 16, 0x06000010);
     const LUX::GfxDebuggerRow row = LUX::DescribeGfxCommand(index.at(0), &interpreter);

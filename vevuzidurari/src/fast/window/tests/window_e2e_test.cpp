@@ -347,8 +347,9 @@ TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
     window->PrepareFrame();
     window->DrawGraphicsCommands(kEndList, Fast::MatrixReplacements{});
     auto interpreter = window->GetInterpreterWeak().lock();
-    window->GetRenderingApi()->WriteFramebufferPixels(interpreter->game_framebuffer, rw, rh, picture.data());
-    interpreter->game_texture_id = window->GetRenderingApi()->GetFramebufferTexture(interpreter->game_framebuffer);
+    window->GetRenderingApi()->WriteFramebufferPixels(interpreter->output.game_framebuffer, rw, rh, picture.data());
+    interpreter->output.game_texture_id =
+        window->GetRenderingApi()->GetFramebufferTexture(interpreter->output.game_framebuffer);
     window->GetRenderingApi()->StartDrawToFramebuffer(0, 1.0f);
     window->GetRenderingApi()->ClearFramebuffer(true, true);
     window->FinishFrame();
@@ -512,7 +513,7 @@ TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) 
         uint32_t w = 0, h = 0;
         interpreter->GetDimensions(&w, &h);
         std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
-        window->GetRenderingApi()->ReadFramebufferPixels(interpreter->game_framebuffer, w, h, pixels.data());
+        window->GetRenderingApi()->ReadFramebufferPixels(interpreter->output.game_framebuffer, w, h, pixels.data());
         return Sample{pixels[(h / 2) * w + w / 4], pixels[(h / 2) * w + 3 * w / 4]};
     };
     // The X server's pointer and keyboard focus are shared with the tests that run beside this

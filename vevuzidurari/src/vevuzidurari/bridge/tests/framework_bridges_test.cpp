@@ -147,8 +147,8 @@ TEST(FrameworkBridges, WindowAndGraphicsForwardToTheWindow) {
     GfxSetNativeDimensions(320, 240);  // no interpreter yet: nothing
     window->interpreter = std::make_shared<Fast::Interpreter>();
     GfxSetNativeDimensions(400, 224);
-    EXPECT_EQ(window->interpreter->native_width, 400u);
-    EXPECT_EQ(window->interpreter->native_height, 224u);
+    EXPECT_EQ(window->interpreter->output.native_width, 400u);
+    EXPECT_EQ(window->interpreter->output.native_height, 224u);
     GfxGetPixelDepthPrepare(3.5f, 4.0f);
     EXPECT_EQ(window->prepared, (std::vector<std::pair<float, float>>{{3.5f, 4.0f}}));
     EXPECT_EQ(GfxGetPixelDepth(2.0f, 7.0f), 207);

@@ -284,7 +284,7 @@ TEST(Dx11Pictures, TheInterpreterDrawsTheSharedTexturedScene) {
     interp.Run(scene.list.data());
     interp.EndFrame();
     std::vector<uint16_t> pixels(320 * 240, 0xABCD);
-    h.api->ReadFramebufferPixels(interp.game_framebuffer, 320, 240, pixels.data());
+    h.api->ReadFramebufferPixels(interp.output.game_framebuffer, 320, 240, pixels.data());
     for (const Testing::PixelProbe& p : Testing::kTexturedSceneProbes) {
         EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
     }

@@ -65,7 +65,7 @@ void PresentList(Testing::GfxList& l, const std::vector<uint16_t>& buffer, bool 
 
 // The picture as the window shows it, RGBA5551 from the top row.
 std::vector<uint16_t> Shown(Fast::GfxRenderingAPIOGL& api, const Fast::Interpreter& interp) {
-    const int id = interp.game_texture_id != 0 ? interp.game_texture_fb : 0;
+    const int id = interp.output.game_texture_id != 0 ? interp.output.game_texture_fb : 0;
     const auto& fb = api.GetFramebufferRecord(id);
     std::vector<uint8_t> rgba(static_cast<size_t>(kW) * kH * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.fbo);
@@ -96,7 +96,7 @@ int CpuPictureScenario() {
     window.height = kH;
     Fast::Interpreter interp;
     interp.Init(&window, h.api.get(), "Norvane", false, kW, kH, 0, 0, h.cvars, h.resources);
-    interp.msaa_level = static_cast<uint32_t>(std::atoi(std::getenv("CPU_PICTURE_MSAA")));
+    interp.output.msaa_level = static_cast<uint32_t>(std::atoi(std::getenv("CPU_PICTURE_MSAA")));
     std::vector<uint16_t> buffers[2] = {std::vector<uint16_t>(kW * kH), std::vector<uint16_t>(kW * kH)};
     for (int frame = 1; frame <= 4; frame++) {
         std::vector<uint16_t>& buffer = buffers[frame & 1];

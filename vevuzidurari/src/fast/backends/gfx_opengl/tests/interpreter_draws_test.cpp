@@ -35,7 +35,7 @@ int DrawsScenarioFrames(int frames) {
     window.height = 240;
     Fast::Interpreter interp;
     interp.Init(&window, h.api.get(), "Game", false, 320, 240, 0, 0);
-    interp.show_equal_pictures_again = true;
+    interp.pictures.show_equal_pictures_again = true;
 
     Testing::TexturedScene scene;
 
@@ -45,10 +45,10 @@ int DrawsScenarioFrames(int frames) {
         interp.EndFrame();
     }
     if (frames > 1) {
-        std::printf("%llu shown again\n", static_cast<unsigned long long>(interp.pictures_shown_again));
+        std::printf("%llu shown again\n", static_cast<unsigned long long>(interp.pictures.pictures_shown_again));
     }
 
-    const int fb = interp.game_framebuffer;
+    const int fb = interp.output.game_framebuffer;
     const std::vector<uint16_t> pixels = GlTest::Read5551(*h.api, fb);
     if (pixels.size() != 320u * 240u) {
         std::printf("read %zu pixels\n", pixels.size());
@@ -91,7 +91,7 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
     Fast::Interpreter interp;
     interp.Init(&window, h.api.get(), "Game", false, 320, 240, 0, 0);
     interp.SetMsaaLevel(msaa);
-    interp.show_equal_pictures_again = true;
+    interp.pictures.show_equal_pictures_again = true;
 
     Testing::TexturedScene scene;
     alignas(8) static uint8_t screenMemory[2][16];
@@ -104,7 +104,7 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
         interp.BeginFrame();
         interp.Run(screens == 2 ? outer.data() : scene.list.data());
         interp.EndFrame();
-        return GlTest::Read5551(*h.api, msaa >= 2 ? 0 : interp.game_framebuffer);
+        return GlTest::Read5551(*h.api, msaa >= 2 ? 0 : interp.output.game_framebuffer);
     };
     Gfx* rect = nullptr;
     for (Gfx& c : scene.list.cmds) {
@@ -137,8 +137,8 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
             inPart = frame();
         }
     }
-    std::printf("%llu drawn in part\n", static_cast<unsigned long long>(interp.pictures_drawn_in_part));
-    interp.show_equal_pictures_again = false;
+    std::printf("%llu drawn in part\n", static_cast<unsigned long long>(interp.pictures.pictures_drawn_in_part));
+    interp.pictures.show_equal_pictures_again = false;
     const std::vector<uint16_t> whole = frame();
     if (inPart.size() != 320u * 240u || whole.size() != inPart.size()) {
         std::printf("read %zu and %zu pixels\n", inPart.size(), whole.size());

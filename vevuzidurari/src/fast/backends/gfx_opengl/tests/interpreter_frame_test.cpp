@@ -44,7 +44,7 @@ int InterpreterFramesScenario() {
         interp.Run(list.data());
         interp.EndFrame();
     }
-    const std::vector<uint16_t> pixels = GlTest::Read5551(*h.api, interp.game_framebuffer);
+    const std::vector<uint16_t> pixels = GlTest::Read5551(*h.api, interp.output.game_framebuffer);
     size_t black = 0;
     for (uint16_t p : pixels) {
         black += p == 0x0001 ? 1 : 0;

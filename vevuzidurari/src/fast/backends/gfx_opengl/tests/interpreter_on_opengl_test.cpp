@@ -30,7 +30,7 @@ int ThreeFramesScenario() {
         interp.Run(list.data());
         interp.EndFrame();
     }
-    const int fb = interp.game_framebuffer;
+    const int fb = interp.output.game_framebuffer;
     const auto pixels = GlTest::Read5551(*h.api, fb);
     size_t other = 0;
     for (uint16_t p : pixels) {

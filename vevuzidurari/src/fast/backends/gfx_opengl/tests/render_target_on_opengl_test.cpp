@@ -79,7 +79,7 @@ int TargetSampledScenario() {
     interp.Run(l.data());
     interp.EndFrame();
 
-    const std::vector<uint16_t> pixels = GlTest::Read5551(*h.api, interp.game_framebuffer);
+    const std::vector<uint16_t> pixels = GlTest::Read5551(*h.api, interp.output.game_framebuffer);
     if (pixels.size() != 320u * 240u) {
         std::printf("read %zu pixels\n", pixels.size());
         return 3;
@@ -197,7 +197,7 @@ int TargetBetweenScreenDrawsScenario() {
         std::printf("no target\n");
         return 3;
     }
-    const std::vector<uint16_t> shown = GlTest::Read5551(*h.api, interp.game_framebuffer);
+    const std::vector<uint16_t> shown = GlTest::Read5551(*h.api, interp.output.game_framebuffer);
     const std::vector<uint16_t> drawn = GlTest::Read5551(*h.api, target->fb_id);
     if (shown.size() != 320u * 240u || drawn.size() != 264u * 210u) {
         std::printf("read %zu and %zu pixels\n", shown.size(), drawn.size());

@@ -58,7 +58,7 @@ TEST(VulkanInterpreter, TexturedListReadsBackTheOpenGLValues) {
     Testing::TexturedScene scene;
     game.Frame(scene.list.data());
     std::vector<uint16_t> pixels(320 * 240, 0xABCD);
-    h.api->ReadFramebufferPixels(game.interp.game_framebuffer, 320, 240, pixels.data());
+    h.api->ReadFramebufferPixels(game.interp.output.game_framebuffer, 320, 240, pixels.data());
 
     for (const Testing::PixelProbe& p : Testing::kTexturedSceneProbes) {
         EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
@@ -85,17 +85,17 @@ TEST(VulkanInterpreter, AnUnchangedListIsShownAgainWithItsPixels) {
         SCOPED_TRACE(msaa);
         Game game(h);
         game.interp.SetMsaaLevel(msaa);
-        game.interp.show_equal_pictures_again = true;
+        game.interp.pictures.show_equal_pictures_again = true;
         Testing::TexturedScene scene;
         // The first run starts from the interpreter's first state, the others from the state the
         // list leaves: the second and third are drawn, the fourth and fifth shown again.
         for (int frame = 0; frame < 5; frame++) {
             game.Frame(scene.list.data());
         }
-        EXPECT_EQ(game.interp.pictures_shown_again, 2u);
+        EXPECT_EQ(game.interp.pictures.pictures_shown_again, 2u);
         if (msaa == 1) {
             std::vector<uint16_t> pixels(320 * 240, 0xABCD);
-            h.api->ReadFramebufferPixels(game.interp.game_framebuffer, 320, 240, pixels.data());
+            h.api->ReadFramebufferPixels(game.interp.output.game_framebuffer, 320, 240, pixels.data());
             for (const Testing::PixelProbe& p : Testing::kTexturedSceneProbes) {
                 EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
             }
@@ -114,11 +114,11 @@ TEST(VulkanInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
         SCOPED_TRACE(msaa);
         Game game(h);
         game.interp.SetMsaaLevel(msaa);
-        game.interp.show_equal_pictures_again = true;
+        game.interp.pictures.show_equal_pictures_again = true;
         Testing::TexturedScene scene;
         auto read = [&] {
             std::vector<uint16_t> pixels(320 * 240, 0xABCD);
-            h.api->ReadFramebufferPixels(game.interp.game_framebuffer, 320, 240, pixels.data());
+            h.api->ReadFramebufferPixels(game.interp.output.game_framebuffer, 320, 240, pixels.data());
             return pixels;
         };
         game.Frame(scene.list.data());
@@ -134,8 +134,8 @@ TEST(VulkanInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
             game.Frame(scene.list.data());
             inPart = read();
         }
-        EXPECT_EQ(game.interp.pictures_drawn_in_part, 2u);
-        game.interp.show_equal_pictures_again = false;
+        EXPECT_EQ(game.interp.pictures.pictures_drawn_in_part, 2u);
+        game.interp.pictures.show_equal_pictures_again = false;
         game.Frame(scene.list.data());
         const std::vector<uint16_t> whole = read();
         size_t differ = 0;
