@@ -74,6 +74,8 @@ struct OutputState {
     int32_t game_texture_fb = -1;
 };
 
+// The port frame buffers (G_SETFB) and the one drawn into, the render targets, the screens' frame
+// buffers with their copies, and the depth read-backs.
 struct TargetState {
     bool fb_active = false;
     int32_t active_fb = 0;  // the port frame buffer drawn into while `fb_active`

@@ -12,6 +12,12 @@
 // Addresses in commands: `gfx_resolve_address` turns the raw `w1` into a host pointer. Handlers
 // read memory only through values in [2^32, 2^48) ("host pointers"); anything below is an
 // unresolved console address and is never dereferenced.
+//
+// The state is kept in parts by concern, public members of the interpreter each with a type of its
+// own: `rsp`, `rdp` and `rendering_state` (fast/RenderState.h), `output` and `targets`
+// (fast/FrameBuffers.h), `textures` (fast/TextureStore.h), `triangles` (fast/TrianglePipeline.h),
+// `pictures` (fast/PictureReuse.h), and `programs`, `run` and `frame_loop` (below). The backends
+// and the shared services it was given are private, reached through the accessors.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +59,6 @@ constexpr uintptr_t kHostPointerEnd = 1ull << 48;
 inline bool IsHostPointer(uintptr_t a) {
     return a >= kHostPointerMin && a < kHostPointerEnd;
 }
-
 
 // Which rectangle of a frame this is, for the 2D interpolation: kind 0 texture (source = where
 // the tile's TMEM bytes came from, extra = s << 16 | t), kind 1 fill (extra = the fill colour).
@@ -243,7 +248,6 @@ class Interpreter {
     GfxRenderingAPI* GetRenderingApi() { return rapi; }
     GfxWindowBackend* GetWindowBackend() { return window_backend; }
     // Where the system's own commands and texture resources load from (may be null).
-    Vev::ResourceManager* GetResourceManager() { return resource_manager.get(); }
     void SetResourceManager(std::shared_ptr<Vev::ResourceManager> resources) {
         resource_manager = std::move(resources);
     }
@@ -285,7 +289,6 @@ class Interpreter {
     int32_t GetTargetFps();
     void SetTargetFps(int32_t fps);
     void SetMaxFrameLatency(int32_t latency);
-    bool MatchesGameViewport();
 
     // Depth read-back at a window position: queue it, then read it.
     void GetPixelDepthPrepare(float x, float y);
@@ -329,7 +332,6 @@ class Interpreter {
     void SetShaderWarmupList(std::vector<ProgramKey> list);
     // In [0, 1]; the API's own progress when no list is pending.
     float ShaderWarmupProgress();
-    void ShaderWarmupStep();
     // The engine's names of the two.
     virtual void SetWarmupList(std::vector<ProgramKey>&& list) { SetShaderWarmupList(std::move(list)); }
     virtual float GetWarmupProgress() { return ShaderWarmupProgress(); }
@@ -347,7 +349,6 @@ class Interpreter {
     void Flush();
     void SetViewport(uintptr_t viewportRecord);
     void SetScissor(uint32_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
-    void ScaleAreaToTarget(ScreenArea& area);
     void TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
                           int16_t dsdx, int16_t dtdy, bool flip);
     void FillRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
@@ -365,49 +366,12 @@ class Interpreter {
     bool TextureCacheLookup(int unit, const TextureCacheKey& key);
     // Makes the texture of `tile` current on `unit` (importing and uploading it on a miss).
     void ImportTexture(int unit, int tile, bool replacement);
-    // Converts and uploads the slot's texels into the texture being filled; reads at most
-    // `available` bytes from the slot's address.
-    void ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address, uint32_t fmt,
-                        uint32_t siz, size_t available);
-    // A texture resource's raw texels: colour-indexed ones through the CI importers, 8-bit RGBA
-    // ones copied (and cropped) into the upload buffer.
-    void ImportTextureRaw(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address, size_t available);
-    // The mask of a masked texture on `unit` (2 or 3): black, opaque where the mask is set.
-    void ImportTextureMask(int unit, int tile);
-    // The registration of the slot's resource path (a leading "alt/" ignored), or null.
-    const BlendedTexture* FindBlendedTexture(const RawTextureInfo& info) const;
-    // Uploads into the texture being filled and records its size there.
-    void UploadToFillingEntry(const uint8_t* rgba, uint32_t width, uint32_t height);
     // The region holding TMEM byte `byteAddress`, or null.
     TmemRegion* FindTmemRegion(uint32_t byteAddress);
-    // Draws the rectangle in slots 64-67 (two triangles).
-    void DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
-    // Pieces of one rectangle (the state unchanged between them) are drawn between
-    // BeginRectangle and EndRectangle: the pieces after the first reuse its set-up. The corners'
-    // texture coordinates are set before each piece.
-    void BeginRectangle();
-    void DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
-    void EndRectangle();
-    // A background's record (read only from host memory) and the texels of its image: a host
-    // pointer, or the texture resource a path names (with its info and flags). False when either
-    // is missing.
-    struct Background {
-        ObjBackground record;
-        RawTextureInfo info;
-        uint32_t tex_flags = 0;
-        const uint8_t* address = nullptr;
-    };
-    bool ReadBackground(uintptr_t record, Background* out);
 
     // --- Render targets and the system's own commands (RenderTargets.cpp, PortCommands.cpp). The
     // members that return a bool answer whether they moved the command pointer.
     void SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField, uintptr_t address);
-    // On a change of the output or native size: the frame buffers made to follow it.
-    void UpdateResizedFramebuffers();
-    // Every frame: the screen frame buffers and the in-between pictures' copies used within the
-    // last 90 frames take the output size; older copies shrink to 1 x 1 and leave the list.
-    void ResizeScreenBuffers();
-    void FinishRenderTargets();
     void SetTextureImageByHash(Gfx* cmd, uint32_t fmt, uint32_t siz, uint32_t width, uint64_t hash);
     void SetTextureImageByPath(uint32_t fmt, uint32_t siz, uint32_t width, const char* path);
     void SetFramebuffer(int32_t id);
@@ -415,9 +379,6 @@ class Interpreter {
     void SetTextureImageFromFramebuffer(int32_t id);
     void LoadVerticesByPath(const char* path, uint32_t n, uint32_t firstSlot, uint32_t offset);
     void LoadVerticesByHash(Gfx* cmd, uint32_t n, int32_t firstSlot, uint64_t hash);
-    // Runs `target` next: a branch replaces the list at `cmd` (true: the handler has moved
-    // `*cmd`), a call returns after the command.
-    bool EnterList(Gfx** cmd, Gfx* target, bool branch);
     bool CallListByPath(Gfx** cmd, const char* path, bool branch);
     bool CallListByHash(Gfx** cmd, bool branch, uint64_t hash);
     bool CallListByIndex(Gfx** cmd, bool branch, uint64_t w1);
@@ -438,15 +399,6 @@ class Interpreter {
     // enhancement overlays' off-screen buffers.
     int32_t CreateFrameBuffer(uint32_t origWidth, uint32_t origHeight, uint32_t nativeWidth, uint32_t nativeHeight,
                               bool resize, bool aspectExempt);
-    // Fills a frame buffer from the big-endian RGBA 5551 image in game memory.
-    void UploadTargetFromMemory(int32_t fb, uintptr_t address, uint32_t width, uint32_t height);
-    // Starts the read-back of the current target (deferred until its memory is read).
-    void StartTargetReadback();
-    void SelectRenderTarget(RenderTarget& target);
-    // Draws into port frame buffer `id` from here on, its depth cleared.
-    void DrawToPortFramebuffer(int32_t id);
-    // The first step of G_SETSCISSOR: a pending colour image becomes a target.
-    void CreatePendingTarget(int32_t uly, int32_t lry);
 
     // ---- State, in parts by concern (read by the handlers, the backends' helpers and the tests).
     std::unique_ptr<RspState> rsp;
@@ -469,6 +421,69 @@ class Interpreter {
     std::shared_ptr<Vev::ResourceManager> resource_manager;
     std::weak_ptr<Fast3dWindow> window;
 
+    // The output size equals the game view's (the window's while the view has no size of its own).
+    bool MatchesGameViewport();
+    // A slice of the warm-up list, at every run.
+    void ShaderWarmupStep();
+    // Maps a native-pixel area to output pixels in place.
+    void ScaleAreaToTarget(ScreenArea& area);
+
+    // Texture import (Textures.cpp).
+    // Converts and uploads the slot's texels into the texture being filled; reads at most
+    // `available` bytes from the slot's address.
+    void ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address, uint32_t fmt,
+                        uint32_t siz, size_t available);
+    // A texture resource's raw texels: colour-indexed ones through the CI importers, 8-bit RGBA
+    // ones copied (and cropped) into the upload buffer.
+    void ImportTextureRaw(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address, size_t available);
+    // The mask of a masked texture on `unit` (2 or 3): black, opaque where the mask is set.
+    void ImportTextureMask(int unit, int tile);
+    // The registration of the slot's resource path (a leading "alt/" ignored), or null.
+    const BlendedTexture* FindBlendedTexture(const RawTextureInfo& info) const;
+    // Uploads into the texture being filled and records its size there.
+    void UploadToFillingEntry(const uint8_t* rgba, uint32_t width, uint32_t height);
+
+    // Rectangles and backgrounds (Rectangles.cpp).
+    // Draws the rectangle in slots 64-67 (two triangles).
+    void DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    // Pieces of one rectangle (the state unchanged between them) are drawn between
+    // BeginRectangle and EndRectangle: the pieces after the first reuse its set-up. The corners'
+    // texture coordinates are set before each piece.
+    void BeginRectangle();
+    void DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    void EndRectangle();
+    // A background's record (read only from host memory) and the texels of its image: a host
+    // pointer, or the texture resource a path names (with its info and flags). False when either
+    // is missing.
+    struct Background {
+        ObjBackground record;
+        RawTextureInfo info;
+        uint32_t tex_flags = 0;
+        const uint8_t* address = nullptr;
+    };
+    bool ReadBackground(uintptr_t record, Background* out);
+
+    // Render targets and frame buffers (RenderTargets.cpp, PortCommands.cpp).
+    // On a change of the output or native size: the frame buffers made to follow it.
+    void UpdateResizedFramebuffers();
+    // Every frame: the screen frame buffers and the in-between pictures' copies used within the
+    // last 90 frames take the output size; older copies shrink to 1 x 1 and leave the list.
+    void ResizeScreenBuffers();
+    void FinishRenderTargets();
+    // Runs `target` next: a branch replaces the list at `cmd` (true: the handler has moved
+    // `*cmd`), a call returns after the command.
+    bool EnterList(Gfx** cmd, Gfx* target, bool branch);
+    // Fills a frame buffer from the big-endian RGBA 5551 image in game memory.
+    void UploadTargetFromMemory(int32_t fb, uintptr_t address, uint32_t width, uint32_t height);
+    // Starts the read-back of the current target (deferred until its memory is read).
+    void StartTargetReadback();
+    void SelectRenderTarget(RenderTarget& target);
+    // Draws into port frame buffer `id` from here on, its depth cleared.
+    void DrawToPortFramebuffer(int32_t id);
+    // The first step of G_SETSCISSOR: a pending colour image becomes a target.
+    void CreatePendingTarget(int32_t uly, int32_t lry);
+
+    // Triangles (Triangles.cpp).
     void UpdateViewportAndScissor(bool isRect, bool twoDClip);
     // Brings the rendering API's depth, decal, viewport, scissor, texture, program and blend
     // state up to the current state for a triangle whose first vertex is `first`, and works out
@@ -479,6 +494,8 @@ class Interpreter {
     uint8_t CappedColorSource(uint64_t options) const;
     // Clips against the guard band into slots 68 and up and draws the fan; false when dropped.
     bool ClipTriangle(size_t a, size_t b, size_t c);
+
+    // The frame cycle and the pictures not drawn again (Interpreter.cpp).
     void StartRunSetup(bool blank);
     void FinishRun();
     void ComputeLookatCoeffsForRun();
