@@ -283,7 +283,7 @@ class Interpreter {
     }
     void SetMsaaLevel(uint32_t level);
     void SetGfxDebugger(std::shared_ptr<GfxDebugger> debugger);
-    std::shared_ptr<GfxDebugger> GetGfxDebugger() { return debugger; }
+    const std::shared_ptr<GfxDebugger>& GetGfxDebugger() const { return debugger; }
     void SetWindow(std::weak_ptr<Fast3dWindow> owner) { window = std::move(owner); }
     std::weak_ptr<Fast3dWindow> GetWindow() { return window; }
     int32_t GetTargetFps();
@@ -405,13 +405,13 @@ class Interpreter {
     std::unique_ptr<RdpState> rdp;
     RenderingState rendering_state{};
     OutputState output;
-    TextureStore textures;
-    TrianglePipeline triangles;
-    ProgramState programs;
-    TargetState targets;
-    PictureReuse pictures;
     RunState run;
     FrameLoopRequests frame_loop;
+    TargetState targets;
+    ProgramState programs;
+    TrianglePipeline triangles;
+    TextureStore textures;
+    PictureReuse pictures;
 
   private:
     GfxWindowBackend* window_backend = nullptr;
