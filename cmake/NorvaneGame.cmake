@@ -23,7 +23,8 @@ endforeach()
 # below it that it calls (and any other library); MAPS the link-map images (game/link/<image>.json)
 # whose host code it holds. EXACT_FLOATS compiles it without fused multiply-adds, for code whose
 # results must round as the console's do. Every game library is compiled with -frounding-math: the
-# game's threads round toward zero at run time.
+# game's threads round toward zero at run time. It includes the headers of its FOLDERS and of the
+# libraries it links, and no others (its include view, cmake/NorvaneIncludes.cmake).
 function(norvane_game_area name)
     cmake_parse_arguments(A "EXACT_FLOATS" "" "FOLDERS;LIBS;MAPS" ${ARGN})
     set(target game_${name})
@@ -50,6 +51,11 @@ function(norvane_game_area name)
         target_compile_options(${target} PRIVATE -ffp-contract=off)
     endif()
     target_link_libraries(${target} PUBLIC ${A_LIBS} game_base)
+    set(owns)
+    foreach(folder IN LISTS A_FOLDERS)
+        list(APPEND owns game/src/${folder})
+    endforeach()
+    norvane_include_view(${target} ${owns})
     target_include_directories(${target} PRIVATE ${NORVANE_GAME_LINK_HEADER_DIR})
     add_dependencies(${target} game_link_header)
     set(maps)

@@ -1,46 +1,64 @@
 #!/usr/bin/env bash
-# The layering of the sources and of the libraries. Fails, naming the includes or links at fault,
-# when
+# The layering of the sources and of the libraries. Fails, naming the includes, links or folders at
+# fault, when
 #   - the modules include each other in a cycle. A module is a library (SOURCES_FILE, written by the
 #     build: one "target: files" line per library); a header belongs to the library of the one
 #     source of its name (include/fast/Interpreter.h to fast_interpreter), else to the library
 #     that builds the most sources in its folder (include/vev/core/ for src/vev/core/), else below
 #     it, else in the nearest folder above (a header of a game folder is that folder's library);
 #     include/libultra/ (the console's interface) and a folder of headers only (vev/utils) are
-#     modules of their own;
+#     modules of their own, interface-only modules that any library may include;
 #   - two units of the system's own code or of the game (a source and its header, Engine.cpp with
 #     Engine.h) include each other;
-#   - a game library includes a header of a game library of its own layer or of a higher one;
+#   - a library includes a header of a library of its own layer or of a higher one (the game's
+#     libraries, the system's own and the framework's alike: the game including the launcher's);
+#   - a library's file includes a header of the project with <...>: the project's own headers are
+#     included with quotes ("kernel/heap.h"), <...> is for the system's and the packages' headers;
+#   - a quoted include names no header of the checkout (besides those the build writes, below; a
+#     source this build does not compile, a Windows-only one on Linux, is not held to this);
 #   - a library links a library of its own layer or of a higher one (LINKS_FILE, written by the
-#     build: one "target: linked targets" line per library of the project).
+#     build: one "target: linked targets" line per library of the project);
+#   - a folder of the checkout holds more than 60 sources and headers (.cpp, .c, .h): carve it
+#     into folders by its sections;
 #   - a file of a library's sub-folder includes a header of a sub-folder that comes after its own
 #     in the library's folder order (folder_orders below), or the library builds sources in a
 #     folder that its order does not list.
+# An include is looked up as the compiler does: beside the including file, then in the source
+# roots (vevuzidurari/include, src, game/src, shaderlang/include: the include views of
+# cmake/NorvaneIncludes.cmake mirror the last but one two), then in the other folders the
+# libraries include from (INCLUDES_FILE, written by the build: "target: folders").
 #
-#   structure_test.sh SOURCE_ROOT LINKS_FILE SOURCES_FILE
+#   structure_test.sh SOURCE_ROOT LINKS_FILE SOURCES_FILE [INCLUDES_FILE]
 #   STRUCTURE_DUMP=1 structure_test.sh ...    also lists every module include edge
 set -uo pipefail
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
 links=$(realpath "${2:?links.txt of the build}") && [ -r "$links" ] || { echo "FAIL: cannot read $2"; exit 2; }
 sources=$(realpath "${3:?sources.txt of the build}") && [ -r "$sources" ] || { echo "FAIL: cannot read $3"; exit 2; }
+includes_file=
+if [ -n "${4:-}" ]; then
+    includes_file=$(realpath "$4") && [ -r "$includes_file" ] || { echo "FAIL: cannot read $4"; exit 2; }
+fi
 cd "$root" || exit 2
 
-# The libraries' layers, lowest first; a library links only libraries of lower layers, and a game
-# library includes only headers of lower ones. Libraries that are not the project's (SDKs, imgui,
-# the test support, the generated link tables *_link) are not checked, but every vev_*, fast_*,
-# port* and game_* library must have a layer here.
+# The libraries' layers, lowest first; a library links only libraries of lower layers and includes
+# only their headers. Libraries that are not the project's (SDKs, imgui, the test support, the
+# generated link tables *_link) are not checked, but every vev_*, fast_*, port* and game_* library
+# must have a layer here. Below the game lies what it links: the framework's core, resources and
+# controllers, the display-list interpreter (whose command format the game writes), the console
+# runtime, the address space and the display-list services, the texts and the additions' host
+# side. Above it lies the rest of the host, which the game neither links nor includes: the window,
+# the GUI and the rendering APIs, the application and audio components, the program's start-up,
+# the save editor, the launcher and the additions' windows.
 layers=(
-    "facet vev_resource_builtin vev_platform port_sound_settings"
+    "facet vev_resource_builtin vev_platform port_sound_settings save_format"
     "vev_core"
     "vev_resource vev_window_base vev_bridge_cvar vev_bridge_events vev_bridge_crash"
-    "fast_interpreter vev_controller vev_bridge_resource vev_bridge_window port_save"
-    "fast_common vev_window vev_audio vev_bridge_controller port_runtime port_save_editor"
-    "fast_sdl fast_dxgi vev_app ultra port_address port_dl"
-    "fast_opengl fast_vulkan fast_direct3d port_lang"
-    "fast_window port_enh"
-    "vev_bridge_gfx"
-    "port"
-    "game_pending port_save_rom"
+    "fast_interpreter vev_controller vev_bridge_resource port_save"
+    "vev_bridge_controller port_runtime"
+    "ultra port_address"
+    "port_dl port_lang"
+    "port_enh"
+    "game_pending"
     "game_kernel"
     "game_data"
     "game_battle_records game_gbcart"
@@ -66,33 +84,65 @@ layers=(
     "game_enhancements_reader"
     "game_enhancements"
     "game_flow"
+    "vev_window vev_audio vev_bridge_window fast_common"
+    "vev_app fast_sdl fast_dxgi"
+    "fast_opengl fast_vulkan fast_direct3d"
+    "fast_window"
+    "vev_bridge_gfx"
+    "port"
+    "port_save_rom port_save_editor"
     "port_launcher"
     "port_enh_gui"
 )
 
-# What is still to be untangled, each line "from to": module include edges that close a cycle,
-# unit pairs that include each other, and library links that go up. Each is ignored here; remove a
-# line once its cause is gone, and never add one.
-known=()
+# What is still to be untangled, each line "from to" (module include edges that close a cycle,
+# unit pairs that include each other, and library links that go up) or "folder <path>" (a folder
+# with more files than the limit). Each is ignored here; remove a line once its cause is gone, and
+# never add one.
+known=(
+    # The lab's PC overlay, which is being carved into folders by its sections.
+    "folder game/src/fragments/lab_pc"
+)
 
-# Every source and header of the libraries (not their tests, benchmarks or tools) with its quoted
-# includes, "file<TAB>include" (a file without includes as "file<TAB>").
+# The headers the build writes, which no folder of the checkout holds: the game's link header.
+generated="game_link.h"
+
+# The most sources and headers one folder may hold.
+folder_limit=60
+
+# Every source and header of the libraries (not their tests, benchmarks or tools) with its
+# includes, "file<TAB>include" for a quoted one and "file<TAB><include" for one in <...> (a file
+# without includes as "file<TAB>").
+scan_roots=(vevuzidurari/include vevuzidurari/src src/port game/src shaderlang/include shaderlang/src)
+library_files() {
+    find "${scan_roots[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) \
+        -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/tools/*' "$@"
+}
 scan() {
-    find vevuzidurari/include vevuzidurari/src src/port game/src -type f \
-        \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) \
-        -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/tools/*' | sort | while IFS= read -r f; do
+    library_files | sort | while IFS= read -r f; do
         printf '%s\t\n' "$f"
     done
-    find vevuzidurari/include vevuzidurari/src src/port game/src -type f \
-        \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) \
-        -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/tools/*' -print0 |
-        xargs -0 grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
-        sed 's/^\([^:]*\):[^"]*"\([^"]*\)".*/\1\t\2/'
+    library_files -print0 |
+        xargs -0 grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' |
+        sed -n -e 's/^\([^:]*\):[^"<]*"\([^"]*\)".*/\1\t\2/p' -e 's/^\([^:]*\):[^"<]*<\([^>]*\)>.*/\1\t<\2/p'
+}
+
+# Every folder of the checkout (not a build folder, which holds a CMakeCache.txt, nor a hidden one)
+# with more sources and headers than the limit, "folder<TAB>count".
+crowded_folders() {
+    local prune=() d
+    for d in .[!.]* */; do
+        d=${d%/}
+        if [ -d "$d" ] && { [[ $d == .* ]] || [ -e "$d/CMakeCache.txt" ]; }; then prune+=(-path "./$d" -prune -o); fi
+    done
+    find . "${prune[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) -print |
+        sed 's|^\./||; s|/[^/]*$||' | sort | uniq -c | awk -v limit="$folder_limit" '$1 > limit { print $2 "\t" $1 }'
 }
 
 report=$(scan | awk -F'\t' -v layers="$(for l in "${layers[@]}"; do echo $l; done)" -v knownlist="$(printf '%s\n' "${known[@]}")" \
-    -v links="$links" -v sources="$sources" -v dump="${STRUCTURE_DUMP:-}" '
-function dirname(p) { sub(/\/[^\/]*$/, "", p); return p }
+    -v links="$links" -v sources="$sources" -v includes="$includes_file" -v generated="$generated" \
+    -v crowded="$(crowded_folders)" -v limit="$folder_limit" -v dump="${STRUCTURE_DUMP:-}" '
+function dirname(p) { if (p !~ /\//) return "."; sub(/\/[^\/]*$/, "", p); return p }
 function basename(p) { sub(/^.*\//, "", p); sub(/\.[^.]*$/, "", p); return p }
 function normal(p,    n, parts, out, i, k) {
     n = split(p, parts, "/"); k = 0
@@ -122,16 +172,39 @@ function folder_module(p,    d) {
     if (d ~ /^game\/src\//) return "game/" first(substr(d, 10), 1)
     return d
 }
+# The file of the checkout an include names ("" when none): a quoted one beside the including file
+# first, then in the roots; one in <...> in the roots only.
+function resolve(f, inc,    target, r) {
+    if (substr(inc, 1, 1) == "<") { inc = substr(inc, 2); r = 1 }
+    else { target = normal(dirname(f) "/" inc); if (target in known) return target; r = 1 }
+    for (; r <= nroots; r++) { target = normal(roots[r] "/" inc); if (target in known) return target }
+    return ""
+}
 BEGIN {
-    roots[1] = "vevuzidurari/include"; roots[2] = "src"; roots[3] = "game/src"; nroots = 3
+    roots[1] = "vevuzidurari/include"; roots[2] = "src"; roots[3] = "game/src"; roots[4] = "shaderlang/include"; nroots = 4
+    for (r = 1; r <= nroots; r++) is_root[roots[r]] = 1
+    split(generated, names, " "); for (j in names) is_generated[names[j]] = 1
     nl = split(layers, lines, "\n")
     for (i = 1; i <= nl; i++) { k = split(lines[i], names, " "); for (j = 1; j <= k; j++) layer[names[j]] = i }
+    # The other folders the layered libraries include from, after the source roots.
+    if (includes != "") while ((getline line < includes) > 0) {
+        lib = line; sub(/:.*/, "", lib); if (!(lib in layer)) continue
+        sub(/^[^:]*: */, "", line); k = split(line, names, " ")
+        for (j = 1; j <= k; j++) if (!(names[j] in is_root)) { is_root[names[j]] = 1; roots[++nroots] = names[j] }
+    }
     n = split(knownlist, lines, "\n")
     for (i = 1; i <= n; i++) if (lines[i] != "") { allowed[lines[i]] = 1; split(lines[i], pair, " "); allowed[pair[2] " " pair[1] " unit"] = 1 }
+    # Folders over the limit.
+    n = split(crowded, lines, "\n")
+    for (i = 1; i <= n; i++) if (lines[i] != "") {
+        split(lines[i], pair, "\t")
+        if (("folder " pair[1]) in allowed) used["folder " pair[1]] = 1
+        else print "FAIL: the folder " pair[1] " holds " pair[2] " sources and headers, more than " limit ": carve it into folders by its sections"
+    }
 }
 {
     if (!($1 in known)) { known[$1] = 1; files[++nfiles] = $1 }
-    if ($2 != "") { includes[$1] = includes[$1] SUBSEP $2 }
+    if ($2 != "") { includes_of[$1] = includes_of[$1] SUBSEP $2 }
 }
 END {
     # The library of every source the build names, and how many sources each builds per folder.
@@ -168,6 +241,7 @@ END {
             d = dirname(f)
             if (d ~ /^vevuzidurari\/include\/fast/) d = "vevuzidurari/src/fast/interpreter"
             else if (d ~ /^vevuzidurari\/include\/vev\//) d = "vevuzidurari/src/vev/" substr(d, 26)
+            else if (d ~ /^shaderlang\/include/) d = "shaderlang/src"
             if (!(d in direct_of) && (d in below_of)) module[f] = below_of[d]
             else {
                 while (!(d in direct_of) && d ~ /\//) d = dirname(d)
@@ -178,13 +252,23 @@ END {
     }
     for (i = 1; i <= nfiles; i++) {
         f = files[i]
-        n = split(substr(includes[f], 2), incs, SUBSEP)
+        n = split(substr(includes_of[f], 2), incs, SUBSEP)
         for (j = 1; j <= n; j++) {
-            target = normal(dirname(f) "/" incs[j])
-            for (r = 1; !(target in known) && r <= nroots; r++) target = normal(roots[r] "/" incs[j])
-            if (!(target in known)) continue
+            target = resolve(f, incs[j])
+            if (substr(incs[j], 1, 1) == "<") {
+                if (target != "")
+                    print "FAIL: " f " includes the project header " target " with <" substr(incs[j], 2) ">: include the project'"'"'s own headers with quotes"
+                continue
+            }
+            # A source this build does not compile (a Windows-only one here) may include from
+            # folders only the Windows build adds.
+            if (target == "") {
+                if (!(incs[j] in is_generated) && (f ~ /\.h$/ || (f in library_of)))
+                    print "FAIL: " f " includes \"" incs[j] "\", which no folder of the checkout holds (beside the file, in a source root or in a folder a library includes from)"
+                continue
+            }
             a = module[f]; b = module[target]
-            if (a != b && a ~ /^game_/ && b ~ /^game_/ && (a in layer) && (b in layer) && layer[b] >= layer[a])
+            if (a != b && (a in layer) && (b in layer) && layer[b] >= layer[a])
                 print "FAIL: " a " includes " b ", which is not below it: " f " -> " target
             if (a != b) {
                 modules[a]; modules[b]
@@ -311,6 +395,7 @@ END {
         if (!(d in rank)) continue
         n = split(substr(includes[f], 2), incs, SUBSEP)
         for (j = 1; j <= n; j++) {
+            if (substr(incs[j], 1, 1) == "<") continue
             target = normal(d "/" incs[j])
             for (r = 1; !(target in known) && r <= nroots; r++) target = normal(roots[r] "/" incs[j])
             if (!(target in known)) continue

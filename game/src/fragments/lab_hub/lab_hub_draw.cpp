@@ -2,7 +2,6 @@
 // decorations, the host, the texts and the cursor.
 #include <cstdio>
 #include <cstring>
-#include <libultra/gu.h>
 
 #include "fragments/lab_hub/lab_hub.h"
 #include "game_link.h"
@@ -15,6 +14,7 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/format_check.h"
+#include "libultra/gu.h"
 #include "port/dl/dl.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <libultra/gu.h>
 
 #include "data/creature.h"
 #include "data/handheld_text.h"
@@ -23,6 +22,7 @@
 #include "kernel/format_check.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "libultra/gu.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
 #include "sound/game_sound.h"

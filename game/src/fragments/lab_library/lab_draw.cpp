@@ -3,7 +3,6 @@
 // numbers and the pointer sort.
 #include <algorithm>
 #include <cstring>
-#include <libultra/gu.h>
 
 #include "fragments/lab_library/lab_commands.h"
 #include "fragments/lab_library/lab_library.h"
@@ -17,6 +16,7 @@
 #include "kernel/input.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"
+#include "libultra/gu.h"
 #include "models/model_views.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
