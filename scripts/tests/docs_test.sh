@@ -26,7 +26,7 @@
 # (8-12), a folder and its library. Its numbers count the game's layers from the lowest game
 # library's (game_pending is 1), and must be those the structure test gives the libraries that
 # the folder's CMakeLists.txt files make (norvane_game_area, every folder below it), from the
-# lowest to the highest; every game library of the structure test lies in a row's folder.
+# lowest to the highest; every game library lies in a row's folder.
 #
 #   docs_test.sh [SOURCE_ROOT]
 set -uo pipefail
@@ -164,9 +164,9 @@ function table_row(row,    cells, n, spec, lo, hi, fold, lib, l, low, high, k, m
 }
 END {
     if (!table_seen) { readme = "game/src/README.md"; line_no = 0; fail("no layer table found") }
-    else for (l in layer) if (l ~ /^game_/ && !(l in rows_cover)) {
+    else for (l in folder_of) if (!(l in rows_cover)) {
         readme = "game/src/README.md"; line_no = 0
-        fail("the layer table has no row for the folder of " l " (" ((l in folder_of) ? folder_of[l] : "no folder makes it") ")")
+        fail("the layer table has no row for the folder of " l " (" folder_of[l] ")")
     }
     n = 0; for (f in file) n++
     print "checked: the paths of the READMEs and CONTRIBUTING.md against " n " files"

@@ -113,7 +113,10 @@ folder_limit=60
 # Every source and header of the libraries (not their tests, benchmarks or tools) with its
 # includes, "file<TAB>include" for a quoted one and "file<TAB><include" for one in <...> (a file
 # without includes as "file<TAB>").
-scan_roots=(vevuzidurari/include vevuzidurari/src src/port game/src shaderlang/include shaderlang/src)
+scan_roots=()
+for d in vevuzidurari/include vevuzidurari/src src/port game/src shaderlang/include shaderlang/src; do
+    [ -d "$d" ] && scan_roots+=("$d")
+done
 library_files() {
     find "${scan_roots[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) \
         -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/tools/*' "$@"

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The structure test and the docs test on small trees of their own: a clean tree passes, and each
+# fault below fails with the line that names it.
+#
+#   structure_checks_test.sh [SCRIPTS_TESTS_FOLDER]
+set -uo pipefail
+tests=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# A tree of two game libraries and the launcher, with the build's lists and a folder map.
+make_tree() {
+    local t=$1
+    rm -rf "$t"
+    mkdir -p "$t/game/src/pending" "$t/game/src/kernel" "$t/src/port/launcher" "$t/scripts/tests"
+    printf '#pragma once\n' > "$t/game/src/pending/pending.h"
+    printf '#include "pending/pending.h"\n' > "$t/game/src/pending/pending.cpp"
+    printf '#pragma once\n#include "pending/pending.h"\n' > "$t/game/src/kernel/heap.h"
+    printf '#include <cstdint>\n#include "kernel/heap.h"\n#include "game_link.h"\n' > "$t/game/src/kernel/heap.cpp"
+    printf '#pragma once\n' > "$t/src/port/launcher/Launcher.h"
+    printf '#include "port/launcher/Launcher.h"\n#include "kernel/heap.h"\n' > "$t/src/port/launcher/Launcher.cpp"
+    printf 'norvane_game_area(pending)\n' > "$t/game/src/pending/CMakeLists.txt"
+    printf 'norvane_game_area(kernel LIBS game_pending)\n' > "$t/game/src/kernel/CMakeLists.txt"
+    printf 'game_pending: game/src/pending/pending.cpp\ngame_kernel: game/src/kernel/heap.cpp\nport_launcher: src/port/launcher/Launcher.cpp\n' > "$t/sources.txt"
+    printf 'game_pending: \ngame_kernel: game_pending\nport_launcher: game_kernel\n' > "$t/links.txt"
+    cp "$tests/structure_test.sh" "$t/scripts/tests/"
+    printf '# Map\n\nThe kernel (`game/src/kernel/heap.cpp`, [its README](game/src/kernel/README.md)).\n' > "$t/CONTRIBUTING.md"
+    cat > "$t/game/src/kernel/README.md" <<'EOF'
+# The kernel
+
+`heap.cpp` and `kernel/heap.h`; the launcher's `src/port/launcher/Launcher` unit; up: [map](../../../CONTRIBUTING.md).
+Not the tree's: `logs/norvane.log`, `build/game/src/game_link.h`, `<folder>/README.md`, `*_test.cpp`.
+
+    kernel/code_block.cpp    # in a code block
+EOF
+    printf '# Game\n\n| layer | folder | library | what |\n|---|---|---|---|\n| 1 | `pending/` | `game_pending` | |\n| 2 | `kernel/` | `game_kernel` | |\n' > "$t/game/src/README.md"
+}
+
+# expect NAME CHECK WANT: runs the check (structure or docs) on the tree $work/tree; WANT "pass",
+# or a text that one FAIL line must hold.
+expect() {
+    local name=$1 check=$2 want=$3 out rc
+    if [ "$check" = structure ]; then
+        out=$(bash "$work/tree/scripts/tests/structure_test.sh" "$work/tree" "$work/tree/links.txt" "$work/tree/sources.txt" 2>&1)
+    else
+        out=$(bash "$tests/docs_test.sh" "$work/tree" 2>&1)
+    fi
+    rc=$?
+    if [ "$want" = pass ]; then
+        if [ $rc -eq 0 ]; then echo "ok: $name ($check)"; else echo "FAIL: $name: the $check test failed:"; echo "$out"; failed=1; fi
+    elif [ $rc -eq 0 ] || ! grep '^FAIL' <<<"$out" | grep -qF -- "$want"; then
+        echo "FAIL: $name: the $check test should fail with \"$want\":"; echo "$out"; failed=1
+    else
+        echo "ok: $name"
+    fi
+}
+
+make_tree "$work/tree"
+expect "clean tree" structure pass
+expect "clean tree" docs pass
+
+# The structure test's faults: what the line adds to the tree, and what the test must say.
+while IFS='@' read -r name file line want; do
+    make_tree "$work/tree"
+    printf '%s\n' "$line" >> "$work/tree/$file"
+    expect "$name" structure "$want"
+done <<'EOF'
+game includes the launcher@game/src/kernel/heap.cpp@#include "port/launcher/Launcher.h"@game_kernel includes port_launcher, which is not below it
+a library includes one of its own layer's@game/src/pending/pending.cpp@#include "kernel/heap.h"@game_pending includes game_kernel, which is not below it
+a project header in <...>@src/port/launcher/Launcher.cpp@#include <kernel/heap.h>@includes the project header game/src/kernel/heap.h with <kernel/heap.h>
+an include that names nothing@game/src/kernel/heap.cpp@#include "kernel/gone.h"@includes "kernel/gone.h", which no folder of the checkout holds
+a link upward@links.txt@game_pending: port_launcher@game_pending links port_launcher, which is not below it
+EOF
+make_tree "$work/tree"
+for i in $(seq 1 61); do printf '#pragma once\n' > "$work/tree/game/src/kernel/part$i.h"; done
+expect "a folder of 63 files" structure "the folder game/src/kernel holds 63 sources and headers, more than 60"
+
+# The docs test's faults: the README line added, and what the test must say.
+while IFS='@' read -r name file line want; do
+    make_tree "$work/tree"
+    printf '%s\n' "$line" >> "$work/tree/$file"
+    expect "$name" docs "$want"
+done <<'EOF'
+a moved file@game/src/kernel/README.md@Moved: `kernel/main_loop.cpp`.@kernel/main_loop.cpp is not there
+a folder that is a file@game/src/kernel/README.md@The heap: `kernel/heap.cpp/`.@kernel/heap.cpp/ is not there
+a link to nothing@CONTRIBUTING.md@See [the flow](game/src/flow/README.md).@the link to game/src/flow/README.md names nothing there
+a layer off@game/src/README.md@| 3 | `kernel/` | `game_kernel` | @the layer table gives kernel/ the layer 3, the structure test 2
+a library of another folder@game/src/README.md@| 1 | `kernel/` | `game_pending` | @the layer table gives game_pending for kernel/, which does not make it
+EOF
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/flow" && printf 'norvane_game_area(flow LIBS game_kernel)\n' > "$work/tree/game/src/flow/CMakeLists.txt"
+expect "a game library without a row" docs "the layer table has no row for the folder of game_flow (flow)"
+
+exit $failed
