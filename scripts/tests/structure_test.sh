@@ -99,10 +99,7 @@ layers=(
 # unit pairs that include each other, and library links that go up) or "folder <path>" (a folder
 # with more files than the limit). Each is ignored here; remove a line once its cause is gone, and
 # never add one.
-known=(
-    # The lab's PC overlay, which is being carved into folders by its sections.
-    "folder game/src/fragments/lab_pc"
-)
+known=()
 
 # The headers the build writes, which no folder of the checkout holds: the game's link header.
 generated="game_link.h"
