@@ -1,5 +1,6 @@
-// The ball guard's screen set-up, round reset, states and drawing; the halos, trails, scenery, HUD
-// icons, the HUD, the material callbacks of the window's geo layouts and the tuning values.
+// The ball guard's description on the mini-games' skeleton, its set-up, round reset, the steps it
+// gives the skeleton's states and its drawing; the halos, trails, scenery, HUD icons, the HUD, the
+// material callbacks of the window's geo layouts and the tuning values.
 #include "fragments/ball_guard/ball_guard.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
-#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -37,7 +37,6 @@ GraphNode gBallGuardArenaGroup;
 
 namespace {
 
-constexpr uint16_t kWhite = 0xFFFF;
 constexpr int32_t kPageLayout = 153;
 constexpr uint32_t kSpriteSetupList = 0x80094E38;  // the resident 2D texture-rectangle set-up
 constexpr uint32_t kMarkerSetupList = 0x80094F50;  // the resident set-up before the marker sprites
@@ -48,10 +47,6 @@ constexpr uint32_t kHudEnv[4] = {0xAAF5FFFFu, 0xC8FF9BFFu, 0xFFA0BEFFu, 0xFFFF8C
 
 BallGuardGame& G() {
     return *gBallGuardGame;
-}
-
-bool Paused() {
-    return MgPause_IsPaused() != 0;
 }
 
 GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
@@ -90,18 +85,6 @@ int32_t Round(float v) {
     return int32_t(v < 0 ? v - 0.5f : v + 0.5f);
 }
 
-bool LeftByPause(int32_t answer) {
-    if (answer == 3) {
-        BallGuard_Leave(0);
-        return true;
-    }
-    if (answer == 4) {
-        BallGuard_Leave(1);
-        return true;
-    }
-    return answer == 1;
-}
-
 void SetScale(MgActor* a, float s) {
     a->model.scale = {s, s, s};
 }
@@ -122,7 +105,7 @@ void Digits(int32_t n, int32_t one, int32_t tens, int32_t ones, int32_t y, float
 void IconUpdate() {
     MgActor* a = gMgCurrentActor;
     BallGuardGame& g = G();
-    if (g.state == kBallGuardToArena) {
+    if (g.state == kMgToPlay) {
         Anim_SetSpeed(&a->model, 0x20000);
     }
     const int32_t start = gBallGuardAnimPairs[1];
@@ -135,41 +118,81 @@ void IconUpdate() {
     }
 }
 
+void Load() {
+    for (uint16_t file : {260, 147, 307, 151, 434, 415}) {
+        Sprite_LoadFile(file);
+    }
+    MgHud_LoadDigits();
+}
+
+// Every frame before the states: the camera matrices from the scene's camera.
+void BeforeStep() {
+    BallGuardGame& g = G();
+    if (g.camera_node != nullptr) {
+        MgCam_BuildMatrices(&g.view, g.camera_node);
+        g.view_built = true;
+    }
+}
+
+void EnterArena() {
+    BallGuard_RemoveIcons();
+    for (int32_t i = 0; i < 4; i++) {
+        BallGuard_SpawnCreature(i);
+    }
+}
+
+// The creatures play their start animations, also while the pause menu is open.
+void CountdownStep() {
+    BallGuardGame& g = G();
+    MgActor_UpdateAll(&g.creature_pool);
+    MgActor_UpdateAll(&g.bat_pool);
+    if (MgOverlay_CountdownSounds(12032, 12033)) {
+        Music_Start(35);
+        g.state = kMgPlay;
+    }
+}
+
+bool BannerShown() {
+    return G().step_frames > 7;
+}
+
+void ReplayReset() {
+    BallGuard_ResetRound();
+    MgAfterMenu_Init(G().context);
+}
+
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen,      kMgSetupArchive, kMgSetupBanner,    kMgSetupPage, kMgSetupLoad,
+                                       kMgSetupPagePrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame, kMgSetupEnd};
+
+// The skeleton steps BallGuard_Update's states (MgOverlay_Step) and leaves with BallGuard_Leave's
+// fade (MgOverlay_Leave).
+constexpr MgOverlay kBallGuardOverlay = {
+    .heap_tag = HeapTag("MYRM"), .layout = kPageLayout, .archive_bits = 291, .frame_buffers = 2, .push_first = 1,
+    .printer_fonts = 8, .order = kMgLoopStepThenDraw, .states = kMgNextFlowStates, .rules = kMgFlowNext,
+    .setup_order = kSetupOrder, .clear_colour = 0xA655, .pause_keeps_countdown = 1, .load = Load,
+    .setup = BallGuard_Init, .before_step = BeforeStep, .draw_frame = BallGuard_Draw, .draw_hud = BallGuard_DrawHud,
+    .page_step = BallGuard_UpdateIcons, .to_play_step = BallGuard_UpdateIcons, .play_ready = EnterArena,
+    .countdown_step = CountdownStep, .play_step = BallGuard_UpdatePlay, .banner_step = BallGuard_UpdateResult,
+    .banner_after = BallGuard_StepActors, .banner_shown = BannerShown, .replay_reset = ReplayReset};
+
+MgOverlayFlow g_flow;
+
 }  // namespace
 
 int32_t BallGuard_Rate() {
     return Video_GetFrameRate() / 2;
 }
 
-void BallGuard_Leave(int32_t result) {
+MgOverlayFlow& BallGuard_Flow() {
     BallGuardGame& g = G();
-    g.result = result;
-    g.state = kBallGuardFadeOut;
-    g.next = kBallGuardLeave;
-    Screen_SetFillColor(kWhite);
-    Screen_FadeOut(10);
+    g_flow = {.overlay = &kBallGuardOverlay, .state = &g.state, .result = &g.result, .page = &g.intro,
+              .banner = &g.banner, .demo = &g.demo, .markers = &g.markers, .next = &g.next,
+              .draw_word = &g.draw_flags, .scene_root = &g.scene_root};
+    return g_flow;
 }
 
 void BallGuard_OpenScreen() {
-    BallGuardGame& g = G();
-    Gfx_AllocDisplayLists(0x20000, 0);
-    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
-    Archive_OpenCommon(291);
-    MgResult_Init(&g.banner, g.context);
-    MgIntro_Init(kPageLayout, &g.intro, g.context);
-    for (uint16_t file : {260, 147, 307, 151, 434, 415}) {
-        Sprite_LoadFile(file);
-    }
-    MgHud_LoadDigits();
-    Text_CreatePrinter(int32_t(g.intro.preload | 8), 0);
-    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    for (InputPad* pad : Input_PlayerPad) {
-        if (pad != nullptr) {
-            Input_EnableStickAsDpad(pad);
-        }
-    }
-    BallGuard_Init();
-    Screen_Open(g.screen);
+    MgOverlay_Open(BallGuard_Flow(), G().context);
 }
 
 void BallGuard_Init() {
@@ -262,7 +285,7 @@ void BallGuard_Init() {
         for (int32_t i = 0; i < 4; i++) {
             BallGuard_SpawnCreature(i);
         }
-        g.state = kBallGuardCountdown;
+        g.state = kMgCountdown;
         MgCountdown_Start();
     }
 }
@@ -315,12 +338,12 @@ void BallGuard_CheckEnd() {
     if (old <= 0) {
         g.timer = 0;
         g.step_frames = 0;
-        g.state = kBallGuardResults;
+        g.state = kMgResults;
     }
     for (const BallGuardPlayer& p : g.players) {
         if (p.score >= g.target_score) {
             g.step_frames = 0;
-            g.state = kBallGuardResults;
+            g.state = kMgResults;
         }
     }
     if (h > 0 && g.timer >= 0 && g.timer % h == h - 1) {
@@ -331,6 +354,8 @@ void BallGuard_CheckEnd() {
     }
 }
 
+// The banner state's own part before the skeleton's banner update: the winners shown on its eighth
+// frame (the demo stopped instead in demo play).
 void BallGuard_UpdateResult() {
     BallGuardGame& g = G();
     const int32_t old = g.step_frames++;
@@ -350,150 +375,10 @@ void BallGuard_UpdateResult() {
             MgResult_Show(&g.banner, g.context, 4, w(0), w(1), w(2), w(3));
         }
     }
-    if (MgResult_Update(&g.banner) == 1) {
-        if (g.context->kind == 1) {
-            BallGuard_Leave(2);
-        } else {
-            g.state = kBallGuardAfterMenu;
-        }
-    }
-    BallGuard_StepActors();
-}
-
-void BallGuard_Update() {
-    BallGuardGame& g = G();
-    if (g.camera_node != nullptr) {
-        MgCam_BuildMatrices(&g.view, g.camera_node);
-        g.view_built = true;
-    }
-    if (!Paused()) {
-        MgCountdown_Update();
-    }
-    switch (g.state) {
-    case kBallGuardPageShows:
-        g.draw_flags = 1;
-        if (Screen_GetFadeState() == 0) {
-            g.state = kBallGuardPage;
-        }
-        break;
-    case kBallGuardPage: {
-        BallGuard_UpdateIcons();
-        const int32_t answer = MgIntro_ReadStartOrBack(&g.intro);
-        if (answer == 1) {
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(20);
-            Sound_StopMusic(40);
-            Sound_Play(53003);
-            g.state = kBallGuardToArena;
-        } else if (answer == 2) {
-            g.result = 0;
-            g.state = kBallGuardFadeOut;
-            g.next = kBallGuardLeave;
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(10);
-            Sound_PlayEventEffect(3);
-        }
-        break;
-    }
-    case kBallGuardToArena:
-        BallGuard_UpdateIcons();
-        if (Screen_GetFadeState() == 1) {
-            BallGuard_RemoveIcons();
-            for (int32_t i = 0; i < 4; i++) {
-                BallGuard_SpawnCreature(i);
-            }
-            Screen_FadeIn(20);
-            MgCountdown_Start();
-            g.state = kBallGuardCountdown;
-        }
-        break;
-    case kBallGuardCountdown:
-        g.draw_flags = 0;
-        if (Screen_GetFadeState() == 0) {
-            const int32_t answer = MgPause_Update();
-            if (answer == 3 || answer == 4) {
-                LeftByPause(answer);
-                break;
-            }
-        }
-        // The creatures play their start animations, also while the pause menu is open.
-        MgActor_UpdateAll(&g.creature_pool);
-        MgActor_UpdateAll(&g.bat_pool);
-        if (MgCountdown_GetEvent() == 1) {
-            Sound_Play(12032);
-        } else if (MgCountdown_GetEvent() == 2) {
-            Sound_Play(12033);
-            Music_Start(35);
-            g.state = kBallGuardPlay;
-        }
-        break;
-    case kBallGuardPlay: {
-        const int32_t answer = MgPause_Update();
-        if (answer == 0 || answer == 2) {
-            BallGuard_UpdatePlay();
-        } else {
-            LeftByPause(answer);
-        }
-        break;
-    }
-    case kBallGuardResults:
-        BallGuard_UpdateResult();
-        break;
-    case kBallGuardAfterMenu: {
-        g.draw_flags = 2;
-        MgGame_StepAfterMenu(&g.state, &g.next, kBallGuardFadeOut, kBallGuardPageShows, BallGuard_Leave);
-        break;
-    }
-    case kBallGuardFadeOut:
-        if (Screen_GetFadeState() == 1) {
-            g.state = g.next;
-            if (g.next == kBallGuardPageShows) {
-                BallGuard_ResetRound();
-                MgAfterMenu_Init(g.context);
-                Screen_FadeIn(10);
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    MgMarker_Update(&g.markers);
-    if (MgDemo_Update(&g.demo) != 0) {
-        g.result = 3;
-        g.state = kBallGuardLeave;
-    }
 }
 
 void BallGuard_Draw() {
-    BallGuardGame& g = G();
-    Screen_BeginDraw();
-    Gfx_ClearScreen(&gGfxWritePos, 0xA655);
-    Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
-    if (!Paused()) {
-        Scene_NextFrame();
-    }
-    if (g.scene_root != nullptr) {
-        Scene_DrawRoot(g.scene_root);
-    }
-    if (g.state == kBallGuardResults) {
-        BallGuard_DrawHud();
-        if (g.step_frames > 7) {
-            MgResult_Draw(&g.banner);
-        }
-    } else if ((g.draw_flags & 1) == 0) {
-        BallGuard_DrawHud();
-    }
-    if ((g.draw_flags & 1) != 0) {
-        MgIntro_Draw(&g.intro);
-    }
-    if ((g.draw_flags & 2) != 0) {
-        MgAfterMenu_Draw();
-    }
-    if (Paused()) {
-        MgPause_Draw();
-    }
-    MgDemo_Draw(&g.demo);
-    Screen_PresentFrame();
+    MgOverlay_Draw(g_flow, nullptr);
 }
 
 // ---- Halos, trails, scenery, icons ----
@@ -527,7 +412,7 @@ void BallGuard_HaloUpdate() {
     BallGuardGame& g = G();
     auto& halo = *static_cast<BallGuardHalo*>(a->data);
     MgActor* ball = halo.ball != nullptr ? halo.ball->actor : nullptr;
-    if (ball == nullptr || (ball->flags & kMgActorLive) == 0 || g.state == kBallGuardResults) {
+    if (ball == nullptr || (ball->flags & kMgActorLive) == 0 || g.state == kMgResults) {
         MgActor_Despawn(&g.halo_pool, a);
         return;
     }

@@ -11,22 +11,10 @@
 #include "fragments/double_math/mg_anim.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
 
 struct MgContext;
-struct ScreenContext;
 struct CameraNode;
-
-enum BallGuardState : int32_t {
-    kBallGuardPageShows = 0,
-    kBallGuardPage = 1,
-    kBallGuardToArena = 2,
-    kBallGuardCountdown = 3,
-    kBallGuardPlay = 4,
-    kBallGuardResults = 5,
-    kBallGuardAfterMenu = 6,
-    kBallGuardFadeOut = 7,
-    kBallGuardLeave = 8,
-};
 
 struct BallGuardBall {
     float previous[2];
@@ -118,7 +106,6 @@ struct BallGuardGame {
     int32_t bumper_count;
     uint8_t post_points[4][3];
     float post_dirs[4][2];
-    ScreenContext* screen;
 };
 
 // Creature flags.
@@ -138,15 +125,18 @@ extern BallGuardGame* gBallGuardGame;
 extern GraphNode gBallGuardArenaGroup;
 
 uint32_t fragment51(uint64_t arg, uint64_t context);
+// The skeleton's flow words bound to gBallGuardGame's record (state, next, result, draw word, page,
+// banner, demo, markers, scene root).
+MgOverlayFlow& BallGuard_Flow();
+// The skeleton's set-up of the game (its screen, loads and BallGuard_Init), ending with the screen
+// opened; the context is the record's.
 void BallGuard_OpenScreen();
 void BallGuard_Init();
-void BallGuard_Update();
 void BallGuard_Draw();
 void BallGuard_ResetRound();
 void BallGuard_UpdatePlay();
 void BallGuard_CheckEnd();
 void BallGuard_UpdateResult();
-void BallGuard_Leave(int32_t result);
 int32_t BallGuard_Rate();
 
 // Creatures, bats, pads and the computer players.

@@ -47,7 +47,7 @@ void Bounce(MgActor* ball, const float n[2]) {
         ball->velocity[0] = ball->velocity[0] / s * want;
         ball->velocity[1] = ball->velocity[1] / s * want;
     }
-    if (g.state == kBallGuardPlay) {
+    if (g.state == kMgPlay) {
         PlayAt(28420, ball);
     }
 }
@@ -120,7 +120,7 @@ void Move(MgActor* ball, bool end) {
     }
     Glow(ball);
     if (!end) {
-        if (g.state == kBallGuardResults) {
+        if (g.state == kMgResults) {
             ball->flags |= kBallGuardEndMotion;
         }
         static constexpr float kCentre[4][2] = {{0, 180}, {-180, 0}, {0, -180}, {180, 0}};
@@ -136,7 +136,7 @@ void Move(MgActor* ball, bool end) {
 void Launch(MgActor* ball) {
     BallGuardGame& g = G();
     if (ball->frames <= 0) {
-        if (g.state != kBallGuardPlay) {
+        if (g.state != kMgPlay) {
             return;
         }
         const float q = float(Heading(ball)) * Constant(kHeadingScale);
@@ -153,7 +153,7 @@ void Launch(MgActor* ball) {
         SetScale(ball, s);
         return;
     }
-    if (g.state == kBallGuardPlay) {
+    if (g.state == kMgPlay) {
         const uint16_t angle = uint16_t(Heading(ball) + 0x3FFF);
         ball->velocity[0] = Constant(kLaunchSpeed) * Math_Cos(angle);
         ball->velocity[1] = Constant(kLaunchSpeed) * Math_Sin(angle);
@@ -518,7 +518,7 @@ void BallGuard_HitBall(int32_t player, MgActor* ball, float t, bool behind, cons
     if (!behind) {
         b.pending = uint8_t(player);
     }
-    if (g.state == kBallGuardPlay) {
+    if (g.state == kMgPlay) {
         const float z = Len2(b.spin[0], b.spin[1]);
         if (z > 0.056999996f || swinging) {
             PlayAt(z > 0.056999996f ? 28426 : 28423, ball);

@@ -186,11 +186,11 @@ void BallGuard_CreatureUpdate() {
     BallGuardGame& g = G();
     BallGuardPlayer& p = PlayerOf(a);
     const int32_t i = p.player & 3;
-    if (g.state == kBallGuardResults || g.state == kBallGuardAfterMenu) {
+    if (g.state == kMgResults || g.state == kMgAfterMenu) {
         BallGuard_AnimateEnd(i);
-    } else if (g.state == kBallGuardCountdown) {
+    } else if (g.state == kMgCountdown) {
         BallGuard_AnimateIntro(i);
-    } else if (g.state == kBallGuardPlay) {
+    } else if (g.state == kMgPlay) {
         int32_t move = 0;
         bool swing = false;
         if ((a->flags & kBallGuardHuman) != 0 && g.context->kind != kMgKindDemo) {

@@ -1,10 +1,10 @@
-// The egg shot's entry, set-up, round reset, states and drawing.
+// The egg shot's description on the mini-games' skeleton, its set-up, round reset, the steps it
+// gives the skeleton's states and its drawing.
 #include "fragments/egg_shot/egg_shot.h"
 
 #include <algorithm>
 
 #include "data/minigame.h"
-#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -44,42 +44,22 @@ GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
     return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
 }
 
-constexpr uint16_t kWhite = 0xFFFF;
 constexpr int32_t kPageLayout = 154;
-
-bool Paused() {
-    return MgPause_IsPaused() != 0;
-}
 
 void InitCamera(EggShotGame& g) {
     MgOrbitCam_Init(&g.camera, 56, 47, 56, 2708, 0xDC1F, 0x2000);
 }
 
-// The pause menu's answer in the countdown and in play: true when nothing more runs this frame.
-bool LeftByPause(int32_t answer) {
-    if (answer == 3) {
-        EggShot_Leave(0);
-        return true;
-    }
-    if (answer == 4) {
-        EggShot_Leave(1);
-        return true;
-    }
-    return answer == 1;
-}
-
-// The fade to the field is over: the shooters replace the icons and the countdown starts.
-void EnterField(EggShotGame& g) {
+// The fade to the field is over: the shooters replace the icons (the countdown then starts).
+void EnterField() {
     EggShot_RemoveIcons();
     EggShot_RemoveShooters();
     EggShot_SpawnShooters();
-    Screen_FadeIn(20);
-    g.state = kEggShotCountdown;
-    MgCountdown_Start();
 }
 
 // After the round the camera circles the field while no glide runs.
-void OrbitCamera(EggShotGame& g) {
+void OrbitCamera() {
+    EggShotGame& g = G();
     if (g.camera.moving != 0) {
         return;
     }
@@ -89,41 +69,76 @@ void OrbitCamera(EggShotGame& g) {
     MgOrbitCam_UpdateEye(&g.camera);
 }
 
+void Load() {
+    for (uint16_t file : {307, 260, 434}) {
+        Sprite_LoadFile(file);
+    }
+}
+
+void Setup() {
+    MgHud_LoadDigits();
+    EggShot_Init();
+}
+
+// Every frame before the states: the camera matrices from the scene's camera, the camera's glide.
+void BeforeStep() {
+    EggShotGame& g = G();
+    if (g.camera_node != nullptr) {
+        MgCam_BuildMatrices(&g.view, g.camera_node);
+        g.view_built = true;
+    }
+    MgOrbitCam_StepMove(&g.camera);
+}
+
+void CountdownStep() {
+    if (MgOverlay_CountdownSounds(12032, 12033)) {
+        Music_Start(47);
+        G().state = kMgPlay;
+    }
+}
+
+void BannerAfter() {
+    EggShot_UpdateResult();
+    OrbitCamera();
+}
+
+void ReplayReset() {
+    func_86202AC4();
+    MgAfterMenu_Init(G().context);
+}
+
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen,      kMgSetupArchive, kMgSetupBanner,    kMgSetupLoad, kMgSetupPage,
+                                       kMgSetupFontPrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame, kMgSetupEnd};
+
+// The skeleton steps EggShot_Update's states (MgOverlay_Step) and leaves with EggShot_Leave's fade
+// (MgOverlay_Leave).
+constexpr MgOverlay kEggShotOverlay = {
+    .heap_tag = HeapTag("MYRM"), .layout = kPageLayout, .archive_bits = 295, .frame_buffers = 2, .push_first = 1,
+    .printer_fonts = 0x28, .order = kMgLoopStepThenDraw, .states = kMgNextFlowStates, .rules = kMgFlowNext,
+    .setup_order = kSetupOrder, .clear_colour = 0xA579, .load = Load, .setup = Setup, .before_step = BeforeStep,
+    .draw_frame = EggShot_Draw, .draw_hud = EggShot_DrawHud, .page_step = EggShot_UpdateIcons,
+    .to_play_step = EggShot_UpdateIcons, .play_ready = EnterField, .countdown_step = CountdownStep,
+    .play_step = EggShot_UpdatePlay, .banner_after = BannerAfter, .after_menu_step = OrbitCamera,
+    .replay_reset = ReplayReset};
+
+MgOverlayFlow g_flow;
+
 }  // namespace
 
 int32_t EggShot_Rate() {
     return Video_GetFrameRate() / 2;
 }
 
-void EggShot_Leave(int32_t result) {
+MgOverlayFlow& EggShot_Flow() {
     EggShotGame& g = G();
-    g.result = result;
-    g.state = kEggShotFadeOut;
-    g.next = kEggShotLeave;
-    Screen_SetFillColor(kWhite);
-    Screen_FadeOut(10);
+    g_flow = {.overlay = &kEggShotOverlay, .state = &g.state, .result = &g.result, .page = &g.intro,
+              .banner = &g.banner, .demo = &g.demo, .markers = &g.markers, .next = &g.next,
+              .draw_word = &g.draw_flags, .scene_root = &g.scene_root};
+    return g_flow;
 }
 
 void EggShot_OpenScreen() {
-    EggShotGame& g = G();
-    Gfx_AllocDisplayLists(0x20000, 0);
-    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
-    Archive_OpenCommon(295);
-    MgResult_Init(&g.banner, g.context);
-    for (uint16_t file : {307, 260, 434}) {
-        Sprite_LoadFile(file);
-    }
-    MgIntro_Init(kPageLayout, &g.intro, g.context);
-    Text_CreatePrinter(0x28, 0);
-    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    for (InputPad* pad : Input_PlayerPad) {
-        if (pad != nullptr) {
-            Input_EnableStickAsDpad(pad);
-        }
-    }
-    MgHud_LoadDigits();
-    EggShot_Init();
-    Screen_Open(g.screen);
+    MgOverlay_Open(EggShot_Flow(), G().context);
 }
 
 void EggShot_Init() {
@@ -178,11 +193,9 @@ void EggShot_Init() {
     func_86202AC4();
     EggShot_AddTuningRows();
     if (c->kind == kMgKindDemo) {
-        EggShot_RemoveIcons();
-        EggShot_RemoveShooters();
-        EggShot_SpawnShooters();
+        EnterField();
         Screen_FadeIn(20);
-        g.state = kEggShotCountdown;
+        g.state = kMgCountdown;
         MgCountdown_Start();
     }
 }
@@ -273,7 +286,7 @@ void EggShot_UpdatePlay() {
         if (g.context->kind == kMgKindDemo) {
             MgDemo_Stop(&g.demo);
         } else {
-            g.state = kEggShotResults;
+            g.state = kMgResults;
             auto w = [&](int32_t i) { return (g.players[i].flags & kEggShotWinner) != 0 ? 1 : 0; };
             MgResult_Show(&g.banner, g.context, 3, w(0), w(1), w(2), w(3));
         }
@@ -309,15 +322,10 @@ void EggShot_FinishRound() {
     }
 }
 
+// The banner state's own part, after the skeleton's banner update: the celebration check, then the
+// eggs roll on.
 void EggShot_UpdateResult() {
     EggShotGame& g = G();
-    if (MgResult_Update(&g.banner) == 1) {
-        if (g.context->kind == 1) {
-            EggShot_Leave(2);
-        } else {
-            g.state = kEggShotAfterMenu;
-        }
-    }
     int32_t winners = 0, centred = 0;
     for (const EggShotPlayer& p : g.players) {
         winners += (p.flags & kEggShotWinner) != 0 ? 1 : 0;
@@ -333,126 +341,6 @@ void EggShot_UpdateResult() {
     EggShot_StepPhysics();
 }
 
-void EggShot_Update() {
-    EggShotGame& g = G();
-    if (g.camera_node != nullptr) {
-        MgCam_BuildMatrices(&g.view, g.camera_node);
-        g.view_built = true;
-    }
-    MgOrbitCam_StepMove(&g.camera);
-    if (!Paused()) {
-        MgCountdown_Update();
-    }
-    switch (g.state) {
-    case kEggShotPageShows:
-        g.draw_flags = 1;
-        if (Screen_GetFadeState() == 0) {
-            g.state = kEggShotPage;
-        }
-        break;
-    case kEggShotPage: {
-        EggShot_UpdateIcons();
-        const int32_t answer = MgIntro_ReadStartOrBack(&g.intro);
-        if (answer == 1) {
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(20);
-            Sound_StopMusic(40);
-            Sound_Play(53003);
-            g.state = kEggShotToField;
-        } else if (answer == 2) {
-            g.result = 0;
-            g.state = kEggShotFadeOut;
-            g.next = kEggShotLeave;
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(10);
-            Sound_PlayEventEffect(3);
-        }
-        break;
-    }
-    case kEggShotToField:
-        EggShot_UpdateIcons();
-        if (Screen_GetFadeState() == 1) {
-            EnterField(g);
-        }
-        break;
-    case kEggShotCountdown:
-        g.draw_flags = 0;
-        if (Screen_GetFadeState() == 0 && LeftByPause(MgPause_Update())) {
-            break;
-        }
-        if (MgCountdown_GetEvent() == 1) {
-            Sound_Play(12032);
-        } else if (MgCountdown_GetEvent() == 2) {
-            Sound_Play(12033);
-            Music_Start(47);
-            g.state = kEggShotPlay;
-        }
-        break;
-    case kEggShotPlay: {
-        const int32_t answer = MgPause_Update();
-        if (answer == 0 || answer == 2) {
-            EggShot_UpdatePlay();
-        } else {
-            LeftByPause(answer);
-        }
-        break;
-    }
-    case kEggShotResults:
-        EggShot_UpdateResult();
-        OrbitCamera(g);
-        break;
-    case kEggShotAfterMenu: {
-        OrbitCamera(g);
-        g.draw_flags = 2;
-        MgGame_StepAfterMenu(&g.state, &g.next, kEggShotFadeOut, kEggShotPageShows, EggShot_Leave);
-        break;
-    }
-    case kEggShotFadeOut:
-        if (Screen_GetFadeState() == 1) {
-            g.state = g.next;
-            if (g.next == kEggShotPageShows) {
-                func_86202AC4();
-                MgAfterMenu_Init(g.context);
-                Screen_FadeIn(10);
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    MgMarker_Update(&g.markers);
-    if (MgDemo_Update(&g.demo) != 0) {
-        g.result = 3;
-        g.state = kEggShotLeave;
-    }
-}
-
 void EggShot_Draw() {
-    EggShotGame& g = G();
-    Screen_BeginDraw();
-    Gfx_ClearScreen(&gGfxWritePos, 0xA579);
-    Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
-    if (!Paused()) {
-        Scene_NextFrame();
-    }
-    if (g.scene_root != nullptr) {
-        Scene_DrawRoot(g.scene_root);
-    }
-    if ((g.draw_flags & 1) == 0) {
-        EggShot_DrawHud();
-    }
-    if (g.state == kEggShotResults) {
-        MgResult_Draw(&g.banner);
-    }
-    if ((g.draw_flags & 1) != 0) {
-        MgIntro_Draw(&g.intro);
-    }
-    if ((g.draw_flags & 2) != 0) {
-        MgAfterMenu_Draw();
-    }
-    if (Paused()) {
-        MgPause_Draw();
-    }
-    MgDemo_Draw(&g.demo);
-    Screen_PresentFrame();
+    MgOverlay_Draw(g_flow, nullptr);
 }

@@ -13,23 +13,11 @@
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_tween.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
 
 struct MgContext;
-struct ScreenContext;
 struct CameraNode;
 struct InputPad;
-
-enum EggShotState : int32_t {
-    kEggShotPageShows = 0,
-    kEggShotPage = 1,
-    kEggShotToField = 2,
-    kEggShotCountdown = 3,
-    kEggShotPlay = 4,
-    kEggShotResults = 5,
-    kEggShotAfterMenu = 6,
-    kEggShotFadeOut = 7,
-    kEggShotLeave = 8,
-};
 
 template <typename T>
 struct EggShotTriple {
@@ -146,7 +134,6 @@ struct EggShotGame {
     int32_t mesh_count;
     MgIntroPage intro;
     MgResultBanner banner;
-    ScreenContext* screen;
 };
 
 // Player flags.
@@ -170,9 +157,13 @@ extern EggShotGame* gEggShotGame;
 extern GraphNode gEggShotEggGroup, gEggShotShadowGroup, gEggShotSceneryGroup;
 
 uint32_t fragment50(uint64_t arg, uint64_t context);
+// The skeleton's flow words bound to gEggShotGame's record (state, next, result, draw word, page,
+// banner, demo, markers, scene root).
+MgOverlayFlow& EggShot_Flow();
+// The skeleton's set-up of the game (its screen, loads and EggShot_Init), ending with the screen
+// opened; the context is the record's.
 void EggShot_OpenScreen();
 void EggShot_Init();
-void EggShot_Update();
 void EggShot_Draw();
 // The round reset.
 void func_86202AC4();
@@ -180,7 +171,6 @@ void EggShot_InitPlayers();
 void EggShot_UpdatePlay();
 void EggShot_UpdateResult();
 void EggShot_FinishRound();
-void EggShot_Leave(int32_t result);
 // Game frames a second (half the television rate).
 int32_t EggShot_Rate();
 

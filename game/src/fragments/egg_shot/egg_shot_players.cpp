@@ -383,7 +383,7 @@ void EggShot_ShooterUpdate() {
         r.offset[1] = o[1] + 180;
         r.offset[2] = o[2];
     }
-    if (g.state == kEggShotResults) {
+    if (g.state == kMgResults) {
         EggShot_AnimateShooterEnd(a);
     } else {
         PlayAnimations(a);

@@ -72,7 +72,7 @@ void IconUpdate() {
     MgActor* a = gMgCurrentActor;
     EggShotGame& g = G();
     const int32_t player = int32_t(reinterpret_cast<intptr_t>(a->data));
-    if (g.state != kEggShotToField || player < 0 || player > 3 || a->model.anim.id != 0) {
+    if (g.state != kMgToPlay || player < 0 || player > 3 || a->model.anim.id != 0) {
         return;
     }
     Obj3D_Detach(&a->model);

@@ -1,11 +1,11 @@
-// The flap run's entry, set-up, round reset, states and drawing.
+// The flap run's entry and description on the mini-games' skeleton, its set-up, round reset, the
+// steps it gives the skeleton's states and its drawing.
 #include "fragments/flap_run/flap_run.h"
 
 #include <algorithm>
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
-#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -30,9 +30,10 @@ GraphNode gFlapRunGroupB;
 
 namespace {
 
-constexpr uint32_t kRegionTag = HeapTag("MYRM");
-constexpr uint16_t kWhite = 0xFFFF;
-constexpr int32_t kPlayKindDemo = 4;
+FlapRunGame& G() {
+    return *gFlapRunGame;
+}
+
 // Offsets in the stage bytes (image offset 0xA0D0): the piece geo layout, the piece types, the
 // stage geo layout; the item geo layout in the item bytes (image offset 0xA890).
 constexpr size_t kPieceGeo = 0x08;
@@ -53,10 +54,6 @@ GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
     return Geo_BuildGraph(arena, Layout(layout));
 }
 
-bool Paused() {
-    return MgPause_IsPaused() != 0;
-}
-
 void UpdatePlayPools(FlapRunGame& g) {
     MgActor_UpdateAll(&g.players_pool);
     MgActor_UpdateAll(&g.enemies_pool);
@@ -69,77 +66,97 @@ void DespawnIntroFlyers(FlapRunGame& g) {
     MgActor_DespawnAll(&g.intro_flyers);
 }
 
-// The pause menu's answer during the countdown and play: true when the frame's step stops there.
-bool LeftByPause(int32_t answer) {
-    if (answer == 3) {
-        FlapRun_Leave(0);
-        return true;
-    }
-    if (answer == 4) {
-        FlapRun_Leave(1);
-        return true;
-    }
-    return answer == 1;
-}
-
-}  // namespace
-
-void FlapRun_Leave(int32_t r) {
-    FlapRunGame& g = *gFlapRunGame;
-    g.result = r;
-    g.state = kFlapRunFadeOut;
-    g.next = kFlapRunLeave;
-    Screen_SetFillColor(kWhite);
-    Screen_FadeOut(10);
-}
-
-void FlapRun_OpenScreen() {
-    FlapRunGame& g = *gFlapRunGame;
-    Gfx_AllocDisplayLists(0x20000, 0);
-    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
-    Archive_OpenCommon(291);
-    MgResult_Init(&g.banner, g.context);
-    MgIntro_Init(kFlapRunPageLayout, &g.intro, g.context);
+void Load() {
     for (uint16_t file : {69, 221, 222}) {
         Sprite_LoadFile(file);
     }
     MgHud_LoadDigits();
-    Text_CreatePrinter(int32_t(g.banner.asset_flags | g.intro.preload | 0x28), 0);
-    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    FlapRun_Init();
-    Screen_Open(g.screen);
+}
+
+void PageStep() {
+    MgActor_UpdateAll(&G().intro_flyers);
+}
+
+// The intro flyers fly on while the fade to the course runs; on the frame it is full they have
+// gone to make room for the players.
+void ToCourseStep() {
+    if (Screen_GetFadeState() != 1) {
+        MgActor_UpdateAll(&G().intro_flyers);
+    }
+}
+
+void EnterCourse() {
+    DespawnIntroFlyers(G());
+    FlapRun_SpawnPlayers();
+}
+
+void CountdownStep() {
+    FlapRunGame& g = G();
+    MgActor_UpdateAll(&g.players_pool);
+    MgActor_UpdateAll(&g.pieces_pool);
+    if (MgOverlay_CountdownSounds(3846, 3847)) {
+        Music_Start(13);
+        g.state = kMgPlay;
+        FlapRun_PlacePlayersAtStart();
+    }
+}
+
+void PlayPools() {
+    UpdatePlayPools(G());
+}
+
+bool BannerShown() {
+    return G().banner_shown != 0;
+}
+
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupStickPads, kMgSetupScreen,  kMgSetupArchive, kMgSetupBanner,
+                                       kMgSetupPage,      kMgSetupLoad,    kMgSetupPrinter, kMgSetupSegment,
+                                       kMgSetupGame,      kMgSetupEnd};
+
+// The skeleton steps FlapRun_Update's states (MgOverlay_Step) and leaves with FlapRun_Leave's fade
+// (MgOverlay_Leave).
+constexpr MgOverlay kFlapRunOverlay = {
+    .heap_tag = HeapTag("MYRM"), .layout = kFlapRunPageLayout, .archive_bits = 291, .frame_buffers = 2,
+    .push_first = 1, .printer_fonts = 0x28, .order = kMgLoopStepThenDraw, .states = kMgNextFlowStates,
+    .rules = kMgFlowNext, .setup_order = kSetupOrder, .clear_colour = 1, .load = Load, .setup = FlapRun_Init,
+    .draw_frame = FlapRun_Draw, .draw_hud = FlapRun_DrawHud, .page_step = PageStep, .to_play_step = ToCourseStep,
+    .play_ready = EnterCourse, .countdown_step = CountdownStep, .play_step = FlapRun_UpdatePlay,
+    .banner_step = PlayPools, .banner_shown = BannerShown, .after_menu_step = PlayPools,
+    .replay_fade_step = PlayPools, .replay_reset = FlapRun_ResetRound};
+
+MgOverlayFlow g_flow;
+
+}  // namespace
+
+MgOverlayFlow& FlapRun_Flow() {
+    FlapRunGame& g = G();
+    g_flow = {.overlay = &kFlapRunOverlay, .state = &g.state, .result = &g.result, .page = &g.intro,
+              .banner = &g.banner, .demo = &g.demo, .markers = &g.markers, .next = &g.next,
+              .draw_word = &g.overlays, .scene_root = &g.stage_root};
+    return g_flow;
+}
+
+void FlapRun_OpenScreen() {
+    MgOverlay_Open(FlapRun_Flow(), G().context);
 }
 
 uint32_t fragment49(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gFlapRun = {};
     gFlapRunGame = &gFlapRun;
-    FlapRunGame& g = gFlapRun;
-    g.context = context;
-    g.level = context->humans == 15 ? 1 : context->level;
-    const auto open = [] {
-        for (InputPad* pad : Input_PlayerPad) {
-            if (pad != nullptr) {
-                Input_EnableStickAsDpad(pad);
-            }
-        }
-        FlapRun_OpenScreen();
-    };
-    MgGame_RunLoop(context, {kRegionTag, open, [] { return gFlapRun.state != kFlapRunLeave; }, [] {
-                                 FlapRun_Update();
-                                 FlapRun_Draw();
-                             }});
-    return uint32_t(g.result);
+    gFlapRun.context = context;
+    gFlapRun.level = context->humans == 15 ? 1 : context->level;
+    return MgOverlay_Run(FlapRun_Flow(), context);
 }
 
 void FlapRun_Init() {
     FlapRunGame& g = *gFlapRunGame;
     MgContext* c = g.context;
     MgDemo_Init(&g.demo);
-    if (c->kind == kPlayKindDemo) {
+    if (c->kind == kMgKindDemo) {
         MgDemo_Start(&g.demo, 20);
     }
-    g.state = kFlapRunPageShows;
+    g.state = kMgPageShows;
     g.piece_list = MgSprite_MakeDisplayList(Sprite_Get(kPieceSprite, gFlapRunStageData[kPieceTypes]),
                                             kMgSpriteSegmentAddress);
     ModelArchive_LoadFile(110);
@@ -197,10 +214,9 @@ void FlapRun_Init() {
     }
     g.overlays = 0;
     FlapRun_ResetRound();
-    if (c->kind == kPlayKindDemo) {
-        DespawnIntroFlyers(g);
-        FlapRun_SpawnPlayers();
-        g.state = kFlapRunCountdown;
+    if (c->kind == kMgKindDemo) {
+        EnterCourse();
+        g.state = kMgCountdown;
         MgCountdown_Start();
         Sound_StopMusic(40);
     }
@@ -241,144 +257,12 @@ void FlapRun_UpdatePlay() {
     UpdatePlayPools(g);
     g.tuning.time.value -= 1;
     if (g.tuning.scroll.value == 0) {
-        g.state = kFlapRunResults;
+        g.state = kMgResults;
         Sound_StopMusic(40);
         FlapRun_FinishRound();
     }
 }
 
-void FlapRun_Update() {
-    FlapRunGame& g = *gFlapRunGame;
-    if (!Paused()) {
-        MgCountdown_Update();
-    }
-    switch (g.state) {
-    case kFlapRunPageShows:
-        g.overlays = 1;
-        if (Screen_GetFadeState() == 0) {
-            g.state = kFlapRunPage;
-        }
-        break;
-    case kFlapRunPage: {
-        MgActor_UpdateAll(&g.intro_flyers);
-        const int32_t answer = MgIntro_ReadStartOrBack(&g.intro);
-        if (answer == 1) {
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(20);
-            g.state = kFlapRunToCourse;
-            Sound_StopMusic(40);
-            Sound_Play(53003);
-        } else if (answer == 2) {
-            g.result = 0;
-            g.state = kFlapRunFadeOut;
-            g.next = kFlapRunLeave;
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(10);
-            Sound_PlayEventEffect(3);
-        }
-        break;
-    }
-    case kFlapRunToCourse:
-        if (Screen_GetFadeState() == 1) {
-            DespawnIntroFlyers(g);
-            FlapRun_SpawnPlayers();
-            Screen_FadeIn(20);
-            g.state = kFlapRunCountdown;
-            MgCountdown_Start();
-        }
-        MgActor_UpdateAll(&g.intro_flyers);
-        break;
-    case kFlapRunCountdown:
-        g.overlays = 0;
-        if (Screen_GetFadeState() == 0 && LeftByPause(MgPause_Update())) {
-            break;
-        }
-        MgActor_UpdateAll(&g.players_pool);
-        MgActor_UpdateAll(&g.pieces_pool);
-        if (MgCountdown_GetEvent() == 1) {
-            Sound_Play(3846);
-        } else if (MgCountdown_GetEvent() == 2) {
-            Sound_Play(3847);
-            Music_Start(13);
-            g.state = kFlapRunPlay;
-            FlapRun_PlacePlayersAtStart();
-        }
-        break;
-    case kFlapRunPlay: {
-        const int32_t answer = MgPause_Update();
-        if (answer == 0 || answer == 2) {
-            FlapRun_UpdatePlay();
-        } else if (answer == 3) {
-            FlapRun_Leave(0);
-        } else if (answer == 4) {
-            FlapRun_Leave(1);
-        }
-        break;
-    }
-    case kFlapRunResults:
-        UpdatePlayPools(g);
-        if (MgResult_Update(&g.banner) == 1) {
-            if (g.context->kind == 1) {
-                FlapRun_Leave(2);
-            } else {
-                g.state = kFlapRunAfterMenu;
-            }
-        }
-        break;
-    case kFlapRunAfterMenu: {
-        g.overlays = 2;
-        UpdatePlayPools(g);
-        MgGame_StepAfterMenu(&g.state, &g.next, kFlapRunFadeOut, kFlapRunPageShows, FlapRun_Leave);
-        break;
-    }
-    case kFlapRunFadeOut:
-        if (g.next == kFlapRunPageShows) {
-            UpdatePlayPools(g);
-        }
-        if (Screen_GetFadeState() == 1) {
-            g.state = g.next;
-            if (g.next == kFlapRunPageShows) {
-                FlapRun_ResetRound();
-                Screen_FadeIn(10);
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    MgMarker_Update(&g.markers);
-    if (MgDemo_Update(&g.demo) != 0) {
-        g.result = 3;
-        g.state = kFlapRunLeave;
-    }
-}
-
 void FlapRun_Draw() {
-    FlapRunGame& g = *gFlapRunGame;
-    Screen_BeginDraw();
-    Gfx_ClearScreen(&gGfxWritePos, 1);
-    Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
-    if (!Paused()) {
-        Scene_NextFrame();
-    }
-    if (g.stage_root != nullptr) {
-        Scene_DrawRoot(g.stage_root);
-    }
-    if (g.state == kFlapRunResults) {
-        FlapRun_DrawHud();
-        if (g.banner_shown != 0) {
-            MgResult_Draw(&g.banner);
-        }
-    } else if ((g.overlays & 1) == 0) {
-        FlapRun_DrawHud();
-    }
-    if ((g.overlays & 1) != 0) {
-        MgIntro_Draw(&g.intro);
-    }
-    if ((g.overlays & 2) != 0) {
-        MgAfterMenu_Draw();
-    }
-    MgPause_Draw();
-    MgDemo_Draw(&g.demo);
-    Screen_PresentFrame();
+    MgOverlay_Draw(g_flow, nullptr);
 }

@@ -11,23 +11,10 @@
 #include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
 
 struct MgContext;
 struct ModelLoader;
-struct ScreenContext;
-
-// The states of FlapRunGame::state.
-enum FlapRunState : int32_t {
-    kFlapRunPageShows = 0,
-    kFlapRunPage = 1,
-    kFlapRunToCourse = 2,
-    kFlapRunCountdown = 3,
-    kFlapRunPlay = 4,
-    kFlapRunResults = 5,
-    kFlapRunAfterMenu = 6,
-    kFlapRunFadeOut = 7,
-    kFlapRunLeave = 8,
-};
 
 // A tunable value with its limits (the tuning menu's rows point at the three).
 template <typename T>
@@ -111,11 +98,10 @@ struct FlapRunGame {
     MgResultBanner banner;
     uint8_t flags;  // bit 7: the course script runs
     int32_t banner_shown;
-    int32_t overlays;  // bit 0 the pre-game page, bit 1 the after-game menu
+    uint8_t overlays;  // MgDrawWord bits: the pre-game page, the after-game menu
     uint8_t level;
     int32_t result;
     FlapRunTuning tuning;
-    ScreenContext* screen;
 };
 
 constexpr uint8_t kFlapRunCourseRuns = 0x80;
@@ -129,17 +115,17 @@ extern GraphNode gFlapRunGroupB;
 
 // The overlay's entry: (unused, the MgContext); 0 or 1 left, 2 board play finished, 3 demo ended.
 uint32_t fragment49(uint64_t arg, uint64_t context);
-// The game's screen for gFlapRunGame (its context set): display lists, the screen, the common
-// archive, the banner and the pre-game page, sprites, digits, the printer, the model segment and
-// the game's own set-up; the screen opened.
+// The skeleton's flow words bound to gFlapRunGame's record (state, next, result, draw word, page,
+// banner, demo, markers, stage root).
+MgOverlayFlow& FlapRun_Flow();
+// The game's screen for gFlapRunGame (its context set), through the skeleton's set-up: the stick
+// as d-pad, display lists, the screen, the common archive, the banner and the pre-game page,
+// sprites, digits, the printer, the model segment and the game's own set-up; the screen opened.
 void FlapRun_OpenScreen();
 void FlapRun_Init();
-void FlapRun_Update();
 void FlapRun_Draw();
 void FlapRun_ResetRound();
 void FlapRun_UpdatePlay();
-// Leaving with r: the result, then a fade to white into state 8.
-void FlapRun_Leave(int32_t r);
 
 // Flags of a player actor.
 constexpr uint32_t kFlapRunRacing = 0x00010000;

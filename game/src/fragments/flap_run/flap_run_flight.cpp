@@ -25,7 +25,7 @@ constexpr float kDegrees = 0.0054932479f;
 constexpr float kToAngle = 182.04167f;
 
 float Floor() {
-    return G().state == kFlapRunPlay ? kFlapRunPlayFloor : kFlapRunFloor;
+    return G().state == kMgPlay ? kFlapRunPlayFloor : kFlapRunFloor;
 }
 
 // The random play target of a flyer at its start.
@@ -174,13 +174,13 @@ void FlapRun_SpawnPlayers() {
 void FlapRun_PlayerCallback() {
     MgActor* a = gMgCurrentActor;
     const int32_t state = G().state;
-    if (state >= kFlapRunResults && state <= kFlapRunFadeOut) {
+    if (state >= kMgResults && state <= kMgFadeOut) {
         FlapRun_UpdatePlayerEnd();
         return;
     }
-    if (state == kFlapRunPlay) {
+    if (state == kMgPlay) {
         FlapRun_UpdatePlayerPlay();
-    } else if (state == kFlapRunCountdown) {
+    } else if (state == kMgCountdown) {
         FlapRun_UpdatePlayerCountdown();
         FlapRun_AnimatePlayer();
     } else {
@@ -311,7 +311,7 @@ void FlapRun_BumpPlayers(MgActor* a, MgActor* b) {
         rel += (a->velocity[k] - b->velocity[k]) * n[k];
     }
     float wa = 0.6f, wb = 0.6f;
-    if (G().state == kFlapRunPlay) {
+    if (G().state == kMgPlay) {
         const bool fa = (a->flags & kFlapRunFast) != 0, fb = (b->flags & kFlapRunFast) != 0;
         if (fa && !fb) {
             Knock(b);
@@ -405,10 +405,10 @@ void FlapRun_SpawnIntroFlyers() {
 
 void FlapRun_IntroFlyerCallback() {
     MgActor* a = gMgCurrentActor;
-    if (G().state == kFlapRunPage) {
+    if (G().state == kMgPage) {
         a->velocity[0] = Math_Sin(uint16_t(255 * a->frames));
         Yaw(a) = int16_t(Math_Atan2(a->velocity[2], a->velocity[0]));
-    } else if (G().state == kFlapRunToCourse) {
+    } else if (G().state == kMgToPlay) {
         FlapRun_FlyAwayIntroFlyer();
     }
 }

@@ -161,7 +161,7 @@ bool FlapRun_TryPickUp() {
         if (!(std::fabs(Pos(a).x - Pos(m).x) < reach && std::fabs(Pos(a).y - Pos(m).y) < reach)) {
             continue;
         }
-        if (g.state == kFlapRunPlay) {
+        if (g.state == kMgPlay) {
             g.players[k].score = std::min(g.players[k].score, 98) + 1;
             FlapRun_PlayAt(3844, a);
         }
@@ -218,7 +218,7 @@ bool FlapRun_UpdateThrownItem() {
 
 void FlapRun_SpawnGoalItem() {
     const uint32_t r = Rand_Next();
-    if (G().state != kFlapRunResults) {
+    if (G().state != kMgResults) {
         return;
     }
     const MgActor* gate = gMgCurrentActor;

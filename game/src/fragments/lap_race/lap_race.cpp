@@ -1,4 +1,5 @@
-// The lap race's set-up, race reset, states and drawing.
+// The lap race's description on the mini-games' skeleton, its set-up, race reset, the steps it
+// gives the skeleton's states and its drawing.
 #include "fragments/lap_race/lap_race.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
-#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -37,10 +37,6 @@ LapRaceGame& G() {
     return *gLapRaceGame;
 }
 
-bool Paused() {
-    return MgPause_IsPaused() != 0;
-}
-
 // A layout's graph, or none when its first word is empty (no layout in the data).
 GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
     if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
@@ -58,30 +54,85 @@ void ForLive(MgActorPool& pool, F f) {
     }
 }
 
-constexpr uint16_t kWhite = 0xFFFF;
 constexpr int32_t kPageLayout = 100;
 constexpr int32_t kRunnerModels = 108, kSceneryModels = 113;
 
-// The pause menu's answer in the countdown and the race: true when nothing more runs this frame.
-bool LeftByPause(int32_t answer) {
-    if (answer == 3) {
-        LapRace_Leave(0);
-        return true;
+void Load() {
+    for (uint16_t file : {150, 159, 434, 385, 386, 387}) {
+        Sprite_LoadFile(file);
     }
-    if (answer == 4) {
-        LapRace_Leave(1);
-        return true;
-    }
-    return answer != 0 && answer != 2;
+    MgHud_LoadDigits();
 }
 
-void EnterTrack(LapRaceGame& g) {
+// Every frame before the states: the frame count, the camera matrices from the scene's camera, the
+// music queue.
+void BeforeStep() {
+    LapRaceGame& g = G();
+    g.frames += 1;
+    if (g.camera_node != nullptr) {
+        MgCam_BuildMatrices(&g.view, g.camera_node);
+    }
+    LapRace_StepMusic();
+}
+
+void PageStep() {
+    MgActor_UpdateAll(&G().intro_pool);
+}
+
+// While the fade to the track runs the camera is the page's.
+void ToTrackStep() {
+    LapRaceGame& g = G();
+    if (const CameraNode* page_camera = g.intro.scene != nullptr ? GraphNode_FindCamera(g.intro.scene) : nullptr) {
+        MgCam_BuildMatrices(&g.view, page_camera);
+    }
+    MgActor_UpdateAll(&g.intro_pool);
+}
+
+void EnterTrack() {
     LapRace_DespawnIntroRunners();
     LapRace_SpawnRunners();
-    Screen_FadeIn(20);
-    g.state = kLapRaceCountdown;
-    MgCountdown_Start();
 }
+
+void CountdownStep() {
+    LapRaceGame& g = G();
+    LapRace_StepPhysics();
+    for (int32_t i = 0; i < 4; i++) {
+        if ((Input_Pressed(i) & kLapRaceA) != 0) {
+            g.runner_slots[i].flags &= ~LAPRACE_DASH_READY;
+        }
+    }
+    if (MgOverlay_CountdownSounds(24327, 24328)) {
+        g.state = kMgPlay;
+        LapRace_QueueMusic(34, 30);
+        MgTimer_Start();
+        LapRace_ShowHud();
+    }
+}
+
+void ReplayReset() {
+    func_86405CB4();
+    MgAfterMenu_Init(G().context);
+}
+
+void AfterStep() {
+    MgTimer_Tick(MgPause_IsPaused() != 0 ? 1 : 0);
+}
+
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen,      kMgSetupArchive, kMgSetupBanner,    kMgSetupPage, kMgSetupLoad,
+                                       kMgSetupPagePrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame, kMgSetupEnd};
+
+// The skeleton steps LapRace_Update's states (MgOverlay_Step) and leaves with LapRace_Leave's fade
+// (MgOverlay_Leave).
+constexpr MgOverlay kLapRaceOverlay = {
+    .heap_tag = HeapTag("MYRM"), .layout = kPageLayout, .archive_bits = 291, .frame_buffers = 2, .push_first = 1,
+    .printer_fonts = 2, .order = kMgLoopStepThenDraw, .states = kMgNextFlowStates, .rules = kMgFlowNext,
+    .setup_order = kSetupOrder, .clear_colour = 0x0401, .hud_with_page = 1, .load = Load, .setup = LapRace_Init,
+    .before_step = BeforeStep, .draw_frame = LapRace_Draw, .draw_hud = LapRace_DrawHud, .page_step = PageStep,
+    .to_play_step = ToTrackStep, .play_ready = EnterTrack, .countdown_step = CountdownStep,
+    .play_step = LapRace_UpdateRace, .banner_step = LapRace_StepPhysics, .replay_reset = ReplayReset,
+    .after_step = AfterStep};
+
+MgOverlayFlow g_flow;
 
 void DespawnLive(MgActorPool& pool) {
     ForLive(pool, [&](MgActor* a) { MgActor_Despawn(&pool, a); });
@@ -95,35 +146,16 @@ int32_t LapRace_T(int32_t n) {
     return (p >= 0 ? p + 30 : p - 30) / 60;
 }
 
-void LapRace_Leave(int32_t result) {
+MgOverlayFlow& LapRace_Flow() {
     LapRaceGame& g = G();
-    g.result = result;
-    g.state = kLapRaceFadeOut;
-    g.next = kLapRaceLeave;
-    Screen_SetFillColor(kWhite);
-    Screen_FadeOut(10);
+    g_flow = {.overlay = &kLapRaceOverlay, .state = &g.state, .result = &g.result, .page = &g.intro,
+              .banner = &g.banner, .demo = &g.demo, .markers = &g.markers, .next = &g.next,
+              .draw_word = &g.draw_flags, .scene_root = &g.scene_root};
+    return g_flow;
 }
 
 void LapRace_OpenScreen() {
-    LapRaceGame& g = G();
-    Gfx_AllocDisplayLists(0x20000, 0);
-    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
-    Archive_OpenCommon(291);
-    MgResult_Init(&g.banner, g.context);
-    MgIntro_Init(kPageLayout, &g.intro, g.context);
-    for (uint16_t file : {150, 159, 434, 385, 386, 387}) {
-        Sprite_LoadFile(file);
-    }
-    MgHud_LoadDigits();
-    Text_CreatePrinter(int32_t(g.intro.preload | 2), 0);
-    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    for (InputPad* pad : Input_PlayerPad) {
-        if (pad != nullptr) {
-            Input_EnableStickAsDpad(pad);
-        }
-    }
-    LapRace_Init();
-    Screen_Open(g.screen);
+    MgOverlay_Open(LapRace_Flow(), G().context);
 }
 
 void LapRace_Init() {
@@ -194,9 +226,8 @@ void LapRace_Init() {
     g.draw_flags = 0;
     func_86405CB4();
     if (c->kind == kMgKindDemo) {
-        LapRace_DespawnIntroRunners();
-        LapRace_SpawnRunners();
-        g.state = kLapRaceCountdown;
+        EnterTrack();
+        g.state = kMgCountdown;
         MgCountdown_Start();
     }
 }
@@ -279,7 +310,7 @@ void LapRace_UpdateRace() {
         MgDemo_Stop(&g.demo);
         return;
     }
-    g.state = kLapRaceResults;
+    g.state = kMgResults;
     g.frames = 0;
     int32_t w[4];
     LapRace_TakeWinners(w);
@@ -288,142 +319,6 @@ void LapRace_UpdateRace() {
     LapRace_HudToResults();
 }
 
-void LapRace_Update() {
-    LapRaceGame& g = G();
-    if (g.camera_node != nullptr) {
-        MgCam_BuildMatrices(&g.view, g.camera_node);
-    }
-    LapRace_StepMusic();
-    if (!Paused()) {
-        MgCountdown_Update();
-    }
-    switch (g.state) {
-    case kLapRacePageShows:
-        g.draw_flags = 1;
-        if (Screen_GetFadeState() == 0) {
-            g.state = kLapRacePage;
-        }
-        break;
-    case kLapRacePage: {
-        MgActor_UpdateAll(&g.intro_pool);
-        const int32_t answer = MgIntro_ReadStartOrBack(&g.intro);
-        if (answer == 1) {
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(20);
-            g.state = kLapRaceToTrack;
-            Sound_StopMusic(40);
-            Sound_Play(53003);
-        } else if (answer == 2) {
-            g.result = 0;
-            g.state = kLapRaceFadeOut;
-            g.next = kLapRaceLeave;
-            Screen_SetFillColor(kWhite);
-            Screen_FadeOut(10);
-            Sound_PlayEventEffect(3);
-        }
-        break;
-    }
-    case kLapRaceToTrack:
-        if (const CameraNode* page_camera =
-                g.intro.scene != nullptr ? GraphNode_FindCamera(g.intro.scene) : nullptr) {
-            MgCam_BuildMatrices(&g.view, page_camera);
-        }
-        MgActor_UpdateAll(&g.intro_pool);
-        if (Screen_GetFadeState() == 1) {
-            EnterTrack(g);
-        }
-        break;
-    case kLapRaceCountdown:
-        g.draw_flags = 0;
-        if (Screen_GetFadeState() == 0 && LeftByPause(MgPause_Update())) {
-            break;
-        }
-        LapRace_StepPhysics();
-        for (int32_t i = 0; i < 4; i++) {
-            const InputPad* pad = Input_PlayerPad[i];
-            if (pad != nullptr && (pad->pressed & kLapRaceA) != 0) {
-                g.runner_slots[i].flags &= ~LAPRACE_DASH_READY;
-            }
-        }
-        if (MgCountdown_GetEvent() == 1) {
-            Sound_Play(24327);
-        } else if (MgCountdown_GetEvent() == 2) {
-            g.state = kLapRaceRace;
-            Sound_Play(24328);
-            LapRace_QueueMusic(34, 30);
-            MgTimer_Start();
-            LapRace_ShowHud();
-        }
-        break;
-    case kLapRaceRace: {
-        const int32_t answer = MgPause_Update();
-        if (answer == 0 || answer == 2) {
-            LapRace_UpdateRace();
-        } else if (answer == 3 || answer == 4) {
-            LeftByPause(answer);
-        }
-        break;
-    }
-    case kLapRaceResults:
-        LapRace_StepPhysics();
-        if (MgResult_Update(&g.banner) == 1) {
-            if (g.context->kind == 1) {
-                LapRace_Leave(2);
-            } else {
-                g.state = kLapRaceAfterMenu;
-            }
-        }
-        break;
-    case kLapRaceAfterMenu: {
-        g.draw_flags = 2;
-        MgGame_StepAfterMenu(&g.state, &g.next, kLapRaceFadeOut, kLapRacePageShows, LapRace_Leave);
-        break;
-    }
-    case kLapRaceFadeOut:
-        if (Screen_GetFadeState() == 1) {
-            g.state = g.next;
-            if (g.next == kLapRacePageShows) {
-                func_86405CB4();
-                MgAfterMenu_Init(g.context);
-                Screen_FadeIn(10);
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    MgMarker_Update(&g.markers);
-    if (MgDemo_Update(&g.demo) != 0) {
-        g.result = 3;
-        g.state = kLapRaceLeave;
-    }
-    MgTimer_Tick(Paused() ? 1 : 0);
-}
-
 void LapRace_Draw() {
-    LapRaceGame& g = G();
-    Screen_BeginDraw();
-    Gfx_ClearScreen(&gGfxWritePos, 0x0401);
-    Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
-    if (!Paused()) {
-        Scene_NextFrame();
-    }
-    if (g.scene_root != nullptr) {
-        Scene_DrawRoot(g.scene_root);
-    }
-    LapRace_DrawHud();
-    if (g.state == kLapRaceResults) {
-        MgResult_Draw(&g.banner);
-    }
-    if ((g.draw_flags & 1) != 0) {
-        MgIntro_Draw(&g.intro);
-    }
-    if ((g.draw_flags & 2) != 0) {
-        MgAfterMenu_Draw();
-    }
-    if (Paused()) {
-        MgPause_Draw();
-    }
-    MgDemo_Draw(&g.demo);
-    Screen_PresentFrame();
+    MgOverlay_Draw(g_flow, nullptr);
 }

@@ -12,22 +12,10 @@
 #include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
 
 struct MgContext;
-struct ScreenContext;
 struct CameraNode;
-
-enum LapRaceState : int32_t {
-    kLapRacePageShows = 0,
-    kLapRacePage = 1,
-    kLapRaceToTrack = 2,
-    kLapRaceCountdown = 3,
-    kLapRaceRace = 4,
-    kLapRaceResults = 5,
-    kLapRaceAfterMenu = 6,
-    kLapRaceFadeOut = 7,
-    kLapRaceLeave = 8,
-};
 
 // Runner actor flags.
 constexpr uint32_t LAPRACE_WINNER = 1u << 16;
@@ -152,11 +140,10 @@ struct LapRaceGame {
     int32_t final_lap_frames;
     LapRaceSlide slides[5];
     int32_t frames;
-    uint32_t draw_flags;
+    uint8_t draw_flags;  // MgDrawWord bits
     int32_t result;
     int32_t music_current, music_next, music_frames, music_delay;
     MgCamMatrices view;
-    ScreenContext* screen;
     // Set up from the image: the lap-line vector of each zone (zero when its address does not
     // resolve) and the direction entry each edge names (-1: none).
     float zone_vectors[8][2];
@@ -170,15 +157,18 @@ extern LapRaceGame* gLapRaceGame;
 extern GraphNode gLapRaceShadowRoot, gLapRaceHazardRoot, gLapRaceIconRoot;
 
 uint32_t fragment52(uint64_t arg, uint64_t context);
+// The skeleton's flow words bound to gLapRaceGame's record (state, next, result, draw word, page,
+// banner, demo, markers, scene root).
+MgOverlayFlow& LapRace_Flow();
+// The skeleton's set-up of the game (its screen, loads and LapRace_Init), ending with the screen
+// opened; the context is the record's.
 void LapRace_OpenScreen();
 void LapRace_Init();
-void LapRace_Update();
 void LapRace_Draw();
 void LapRace_SetTuning();
 void LapRace_UpdateRace();
 // The banner's winner flags of runners 0..3; when all four carry LAPRACE_WINNER nobody wins.
 void LapRace_TakeWinners(int32_t w[4]);
-void LapRace_Leave(int32_t result);
 // The race reset.
 void func_86405CB4();
 // n frames written for 60 a second at the television rate of this moment.

@@ -2,20 +2,11 @@
 // entry's place link the rest of the game without it.
 #include "data/minigame.h"
 #include "fragments/lap_race/lap_race.h"
-#include "fragments/minigame_library/mg_game_loop.h"
-#include "kernel/heap.h"
 
 uint32_t fragment52(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gLapRace = {};
     gLapRaceGame = &gLapRace;
-    LapRaceGame& g = gLapRace;
-    g.context = context;
-    MgGame_RunLoop(context, {HeapTag("MYRM"), LapRace_OpenScreen, [] { return gLapRace.state != kLapRaceLeave; },
-                             [] {
-        g.frames += 1;
-                                 LapRace_Update();
-                                 LapRace_Draw();
-                             }});
-    return uint32_t(g.result);
+    gLapRace.context = context;
+    return MgOverlay_Run(LapRace_Flow(), context);
 }

@@ -334,9 +334,9 @@ uint16_t LapRace_HumanInput(int32_t player) {
 
 void LapRace_StepPhysics() {
     LapRaceGame& g = G();
-    if (g.state == kLapRaceRace) {
+    if (g.state == kMgPlay) {
         LapRace_StepRace();
-    } else if (g.state == kLapRaceCountdown) {
+    } else if (g.state == kMgCountdown) {
         LapRace_StepRunIn();
     } else {
         LapRace_StepAfterRace();
@@ -849,7 +849,7 @@ void LapRace_AnimateRunner(MgActor* a) {
     LapRaceRunner& r = LapRace_RunnerOf(a);
     int32_t& shown = gShownPart[r.index & 3];
     ModelObject& m = a->model;
-    if (g.state == kLapRaceRace) {
+    if (g.state == kMgPlay) {
         if ((a->flags & LAPRACE_FINISHED) != 0) {
             ShowPart(a, 0, shown);
             if (m.anim.id != 0) {
@@ -872,7 +872,7 @@ void LapRace_AnimateRunner(MgActor* a) {
             }
             PlayAt(a, 20481);
         }
-    } else if (g.state == kLapRaceResults) {
+    } else if (g.state == kMgResults) {
         ShowPart(a, 0, shown);
         if ((a->flags & LAPRACE_CELEBRATE) == 0) {
             if (m.anim.id != 0) {

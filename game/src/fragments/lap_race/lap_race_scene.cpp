@@ -294,7 +294,7 @@ void LapRace_SpawnIntroRunners() {
 void LapRace_IntroRunnerUpdate() {
     LapRaceGame& g = G();
     MgActor* a = gMgCurrentActor;
-    if (g.state != kLapRaceToTrack) {
+    if (g.state != kMgToPlay) {
         return;
     }
     LapRaceRunner& r = LapRace_RunnerOf(a);

@@ -1,10 +1,16 @@
-// The skeleton the overlays of the second group of mini-games share: the set-up order around the
-// game's own loads, the run loop, the frame step through the common states (opening fade, pre-game
-// page, the fade to play, countdown, play, result banner, after-game menu, replay and leave
-// fades), the pause step, the leave, the picture drawn while a fade runs, and the tear-down. Each
-// overlay describes itself in an MgOverlay (its heap tag, layout, loads, state numbers, loop
-// order and its own steps) and keeps its flow words in an MgOverlayFlow. The library's answers
+// The skeleton every mini-game runs on: the set-up in the game's order around its own loads, the
+// run loop, the frame step through the common states (opening fade, pre-game page, the fade to
+// play, countdown, play, result banner, after-game menu, replay and leave fades), the pause step,
+// the leave, the picture drawn in each state, and the tear-down. Each game describes itself in an
+// MgOverlay (its heap tag, layout, set-up steps, state numbers, loop order, the rules its states
+// follow and its own steps) and keeps its flow words in an MgOverlayFlow. The library's answers
 // come through gMgOverlayServices, which tests replace with a scripted fake. Game main thread only.
+//
+//     constexpr MgOverlay kMyGame = {.heap_tag = HeapTag("MR05"), .layout = 104, ..., .play_step = Play};
+//     uint32_t fragmentNN(uint64_t, uint64_t context) {
+//         g_flow = {.overlay = &kMyGame, .state = &gMyGame.state, ...};
+//         return MgOverlay_Run(g_flow, reinterpret_cast<MgContext*>(uintptr_t(context)));
+//     }
 #pragma once
 
 #include <cstdint>
@@ -13,6 +19,7 @@
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 
+struct GraphNode;
 struct ScreenContext;
 
 // Board play (MgContext::kind; demo play is data/minigame.h's kMgKindDemo).
@@ -40,66 +47,141 @@ enum MgView : uint32_t {
     kMgDrawDemo = 32,
 };
 
-// An overlay's number for each common state.
+// An overlay's number for each common state (-1: none).
 struct MgOverlayStates {
-    int32_t opening, page, to_play, countdown, play, banner, after_menu, replay_fade, replay_restart,
-        leave_fade, end;
+    int32_t opening = -1, page = -1, to_play = -1, countdown = -1, play = -1, banner = -1, after_menu = -1,
+            replay_fade = -1, replay_restart = -1, leave_fade = -1, end = -1;
 };
 
 // The state numbers of the drop-timing game; the others keep the roles under numbers of their own.
 constexpr MgOverlayStates kMgDropTimingStates = {0, 4, 5, 6, 1, 9, 8, 12, 11, 2, 3};
+
+// The states of the games on the kMgFlowNext rules (the egg shot, the ball guard, the lap race and
+// the flap run number them alike). The one fade state serves the leave and the replay.
+enum MgNextFlowState : int32_t {
+    kMgPageShows = 0,
+    kMgPage = 1,
+    kMgToPlay = 2,
+    kMgCountdown = 3,
+    kMgPlay = 4,
+    kMgResults = 5,
+    kMgAfterMenu = 6,
+    kMgFadeOut = 7,
+    kMgLeave = 8,
+};
+constexpr MgOverlayStates kMgNextFlowStates = {kMgPageShows, kMgPage,   kMgToPlay,    kMgCountdown,
+                                               kMgPlay,      kMgResults, kMgAfterMenu, kMgFadeOut,
+                                               kMgPageShows, kMgFadeOut, kMgLeave};
+
+// The bits of a kMgFlowNext game's draw word (MgOverlayFlow::draw_word), which its states set.
+enum MgDrawWord : uint8_t {
+    kMgShowPage = 1,
+    kMgShowAfterMenu = 2,
+};
 
 enum MgLoopOrder : int32_t {
     kMgLoopDrawThenStep = 0,  // pre-input step, pads, draw, step
     kMgLoopStepThenDraw = 1,  // pads, step, draw
 };
 
+// How the common states step (MgOverlay::rules).
+enum MgFlowRules : int32_t {
+    // The second group's: the pause step keeps the freeze word and the game's step runs while the
+    // menu is open; the leave and the replay fade are states of their own; the after-game menu is
+    // reset when the banner closes and play again fades to black (1); the demo's end is read at the
+    // start of the frame step, in demo play only.
+    kMgFlowFreeze = 0,
+    // The first group's: the page fades in in a state of its own; one fade state serves the leave
+    // and the replay, the flow's next word saying which; the countdown reads the pause menu only
+    // while no fade runs, play runs only while the menu answers 0 or 2; play again fades to colour 0;
+    // the demo's end is read at the end of the frame step; the draw word (page, after-game menu)
+    // says what shows, over the scene root cleared to the game's colour.
+    kMgFlowNext = 1,
+};
+
+// The set-up's steps (MgOverlay::setup_order, ending with kMgSetupEnd).
+enum MgSetupStep : uint8_t {
+    kMgSetupEnd = 0,
+    kMgSetupScreen,       // Gfx_AllocDisplayLists, Screen_Create
+    kMgSetupArchive,      // Archive_OpenCommon with the archive bits
+    kMgSetupPage,         // MgIntro_Init
+    kMgSetupBanner,       // MgResult_Init
+    kMgSetupLoad,         // the overlay's load
+    kMgSetupPrinter,      // Text_CreatePrinter: page, banner and printer fonts (255: all fonts)
+    kMgSetupPagePrinter,  // Text_CreatePrinter: page and printer fonts
+    kMgSetupFontPrinter,  // Text_CreatePrinter: the printer fonts alone
+    kMgSetupSegment,      // Seg_LoadFile (1, 0x446E30, 0x447D00, 0)
+    kMgSetupLibrary,      // MgCountdown_Init, the stopwatch, MgAfterMenu_Init
+    kMgSetupStickPads,    // the stick as d-pad on every pad
+    kMgSetupGame,         // the overlay's setup
+};
+
 struct MgOverlayFlow;
 
 // One overlay's description: its entry's loads and its own steps (any step may be null).
 struct MgOverlay {
-    uint32_t heap_tag;
-    int32_t layout;            // the pre-game page's layout
-    uint16_t archive_bits;
-    float pal_factor;          // the speeds' factor at 50 Hz; 0 for an overlay without one
-    int32_t frame_buffers;     // 3, or 2 for the overlays that push their region first
-    int32_t push_first;        // 1: the heap region is pushed before anything else
-    uint32_t printer_fonts;    // OR-ed with the page's and the banner's font bits; 255 all fonts
-    int32_t stopwatch;         // 1: MgTimer_Init at set-up
-    int32_t demo_fade_in;      // demo play: a fade-in of these frames and the countdown at once
-                               // (0: the countdown once the opening fade is over)
-    MgLoopOrder order;
-    MgOverlayStates states;
-    void (*load)();            // the overlay's model files and sprite banks
-    void (*setup)();           // its set-up routine, ending with the first game reset
-    void (*pre_input)();       // before the pads are read (draw-then-step overlays)
-    void (*draw_frame)();      // one frame's drawing (MgOverlay_Draw with the overlay's scene)
-    void (*draw_hud)();
-    void (*start_chosen)();    // START on the page: the computer players' first choices
-    void (*to_play_step)();    // each frame of the fade from the page to play
-    void (*play_ready)();      // the page's creatures give way to the play models
-    void (*demo_models)();     // demo play: the play models put in place before the first frame
-    void (*countdown_step)();  // the countdown state after the pause step
-    void (*play_step)();       // the play state after the pause step
-    void (*banner_step)();     // the banner state before the banner's update
-    void (*replay_reset)();    // the replay fade is full: a new game
-    int32_t (*custom_step)(int32_t state);  // a state of the overlay's own; answers the next state
-    void (*after_step)();      // the end of every frame step
+    uint32_t heap_tag = 0;
+    int32_t layout = 0;          // the pre-game page's layout
+    uint16_t archive_bits = 0;
+    float pal_factor = 0.0f;     // the speeds' factor at 50 Hz; 0 for an overlay without one
+    int32_t frame_buffers = 0;   // 3, or 2 for the overlays that push their region first
+    int32_t push_first = 0;      // 1: the heap region is pushed before anything else (and the pads
+                                 // are reset at the tear-down)
+    uint32_t printer_fonts = 0;  // OR-ed with the page's and the banner's font bits; 255 all fonts
+    int32_t stopwatch = 0;       // 1: MgTimer_Init at set-up
+    int32_t demo_fade_in = 0;    // demo play: a fade-in of these frames and the countdown at once
+                                 // (0: the countdown once the opening fade is over)
+    MgLoopOrder order = kMgLoopDrawThenStep;
+    MgOverlayStates states{};
+    MgFlowRules rules = kMgFlowFreeze;
+    uint32_t display_lists = 0;                // the display lists' bytes (0: 0x20000)
+    const MgSetupStep* setup_order = nullptr;  // null: the common order (page or banner first by push_first)
+    uint16_t clear_colour = 0;                 // kMgFlowNext: the screen's colour under the scene
+    int32_t hud_with_page = 0;                 // kMgFlowNext: the HUD is drawn under the page too
+    int32_t pause_keeps_countdown = 0;         // kMgFlowNext: the countdown's step runs while the menu is open
+    void (*load)() = nullptr;              // the overlay's model files and sprite banks
+    void (*setup)() = nullptr;             // its set-up routine, ending with the first game reset
+    void (*pre_input)() = nullptr;         // before the pads are read (draw-then-step overlays)
+    void (*before_step)() = nullptr;       // the start of every frame step, before the countdown's update
+    void (*draw_frame)() = nullptr;        // one frame's drawing (MgOverlay_Draw with the overlay's scene)
+    void (*draw_hud)() = nullptr;
+    void (*page_step)() = nullptr;         // each frame of the page before its answer is read
+    void (*start_chosen)() = nullptr;      // START on the page: the computer players' first choices
+    void (*to_play_step)() = nullptr;      // each frame of the fade from the page to play
+    void (*play_ready)() = nullptr;        // the page's creatures give way to the play models
+    void (*demo_models)() = nullptr;       // demo play: the play models put in place before the first frame
+    void (*countdown_step)() = nullptr;    // the countdown state after the pause step
+    void (*play_step)() = nullptr;         // the play state after the pause step
+    void (*banner_step)() = nullptr;       // the banner state before the banner's update
+    void (*banner_after)() = nullptr;      // the banner state after the banner's update
+    bool (*banner_shown)() = nullptr;      // kMgFlowNext: the banner is drawn (null: in every banner frame)
+    void (*after_menu_step)() = nullptr;   // the after-game menu state before the menu's update
+    void (*replay_fade_step)() = nullptr;  // each frame of the replay fade before it is checked
+    void (*replay_reset)() = nullptr;      // the replay fade is full: a new game
+    int32_t (*custom_step)(int32_t state) = nullptr;  // a state of the overlay's own; answers the next state
+    void (*after_step)() = nullptr;                   // the end of every frame step
+    // A game that steps its frames itself: its frame step in place of MgOverlay_Step, given the loop
+    // state and answering the next one.
+    int32_t (*own_step)(int32_t state) = nullptr;
 };
 
-// The flow words an overlay keeps in its own data.
+// The flow words an overlay keeps in its own data (the kMgFlowNext games have no leave view or
+// freeze word but a next state, a draw word and a scene root).
 struct MgOverlayFlow {
-    const MgOverlay* overlay;
-    MgContext* context;
-    int32_t* state;
-    int32_t* leave_view;
-    int32_t* result;
-    int32_t* freeze;
-    MgIntroPage* page;
-    MgResultBanner* banner;
-    MgDemo* demo;
-    MgMarkerSet* markers;
-    ScreenContext* screen;
+    const MgOverlay* overlay = nullptr;
+    MgContext* context = nullptr;
+    int32_t* state = nullptr;
+    int32_t* leave_view = nullptr;
+    int32_t* result = nullptr;
+    int32_t* freeze = nullptr;
+    MgIntroPage* page = nullptr;
+    MgResultBanner* banner = nullptr;
+    MgDemo* demo = nullptr;
+    MgMarkerSet* markers = nullptr;
+    ScreenContext* screen = nullptr;
+    int32_t* next = nullptr;             // the state taken once the one fade state's fade is full
+    uint8_t* draw_word = nullptr;        // MgDrawWord bits
+    GraphNode** scene_root = nullptr;    // drawn, and advanced unless the pause menu is open
 };
 
 // The library's and the screen's answers the skeleton steps on.
@@ -129,22 +211,33 @@ MgOverlayServices MgOverlay_LibraryServices();
 // The speeds' factor: pal_factor at 50 Hz, 1.0 at 60 Hz (1.0 for an overlay without one).
 float MgOverlay_FrameRateFactor(const MgOverlay& overlay);
 
-// The entry's whole run: set-up in order, the run loop until the end state, the tear-down; answers
-// the result word. `flow` names the overlay's words; its context is set from `context`.
+// The entry's whole run: the heap region pushed, MgOverlay_Open, the run loop until the end state,
+// the tear-down; answers the result word (0 for a flow without one).
 uint32_t MgOverlay_Run(MgOverlayFlow& flow, MgContext* context);
+
+// The set-up between the push and the loop: the overlay's set-up steps in its order, then the
+// screen opened. `flow`'s context is set from `context`.
+void MgOverlay_Open(MgOverlayFlow& flow, MgContext* context);
 
 // One frame step: the demo's end, the countdown, the state's handler, the markers. Answers the
 // new state (also stored).
 int32_t MgOverlay_Step(MgOverlayFlow& flow);
 
-// The pause step of the play states: true when the game's own step may run this frame.
+// The pause step of the play states (kMgFlowFreeze): true when the game's own step may run this
+// frame.
 bool MgOverlay_StepPause(MgOverlayFlow& flow);
 
 // Starts the leave fade to white with `result` and what stays on screen.
 void MgOverlay_Leave(MgOverlayFlow& flow, int32_t result, int32_t leave_view);
 
-// The pictures drawn over the scene in the flow's state (MgView bits).
+// The pictures drawn over the scene in the flow's state (MgView bits; none for a game stepping its
+// frames itself, which draws its own).
 uint32_t MgOverlay_Views(const MgOverlayFlow& flow);
 
-// One frame's drawing: the screen, the background and scene roots given, then the views.
+// One frame's drawing: the screen (cleared to the game's colour on the kMgFlowNext rules), the
+// scene (`draw_scene`, or the flow's scene root), then the views.
 void MgOverlay_Draw(MgOverlayFlow& flow, void (*draw_scene)());
+
+// The countdown's sounds: `count_sound` on a count, `go_sound` on the last count; true on the
+// last count (the game's play then begins).
+bool MgOverlay_CountdownSounds(int32_t count_sound, int32_t go_sound);

@@ -1,5 +1,5 @@
-// The spinning-top game's flow: the set-up, play set-up, the state machine, the frame loop and the
-// result code.
+// The spinning-top game's flow: the set-up, play set-up, the state machine, the result code, and
+// its description on the mini-games' skeleton (the set-up's order, the frame loop).
 #include "fragments/spinning_top/spinning_top.h"
 
 #include <algorithm>
@@ -9,9 +9,11 @@
 #include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_colour.h"
 #include "fragments/minigame_library/mg_sprite.h"
+#include "fragments/minigame_library/mg_tune.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
+#include "graphics/text.h"
 #include "kernel/game_math.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -375,16 +377,57 @@ int32_t SpinTop_StepFrame(SpinTopGame* g, int32_t step) {
     return 1;
 }
 
-void SpinTop_RunFrames(SpinTopGame* g) {
-    Screen_PresentBlankFrames(2);
-    Screen_FadeIn(10);
-    int32_t step = 0;
-    do {
-        Input_ReadPads();
-        Screen_BeginDraw();
-        Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
-        SpinTop_Draw(g);
-        Screen_PresentFrame();
-        step = SpinTop_StepFrame(g, step);
-    } while (step != 2);
+namespace {
+
+int32_t g_loop_step;
+MgOverlayFlow g_flow;
+
+void LoadTrailSprite() {
+    Sprite_LoadFile(151);
+}
+
+// The game's own set-up, in its order: the tuning menu and the HUD sprites, the game record, the
+// scene roots and the models, the printer with the game's fonts.
+void Setup() {
+    MgLib_ResetState();
+    SpinTop_AddTuningRows();
+    SpinTop_LoadHudSprites();
+    MgScene_ResetRoot();
+    gSpinTop = {};
+    SpinTop_InitGame(&gSpinTop, g_flow.context);
+    Scene_InitRoots();
+    SpinTop_InitModels(&gSpinTop);
+    gSpinTopFontFlags[0] |= 0x0C;
+    Text_CreatePrinter(int32_t(gSpinTopFontFlags[0]), 0);
+}
+
+void DrawScene() {
+    SpinTop_Draw(&gSpinTop);
+}
+
+void DrawFrame() {
+    MgOverlay_Draw(g_flow, DrawScene);
+}
+
+int32_t StepFrame(int32_t step) {
+    return SpinTop_StepFrame(&gSpinTop, step);
+}
+
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen, kMgSetupArchive, kMgSetupLoad, kMgSetupSegment, kMgSetupGame,
+                                       kMgSetupEnd};
+
+// The frame loop (SpinTop_RunFrames) is the skeleton's: pads, the frame drawn, the step word taken
+// from SpinTop_StepFrame until it is 2. The states, the leave and the result stay the game's own:
+// the result is carried by the flags.
+constexpr MgOverlay kSpinTopOverlay = {
+    .heap_tag = HeapTag("MGKP"), .archive_bits = 291, .frame_buffers = 3, .order = kMgLoopDrawThenStep,
+    .states = {.end = 2}, .display_lists = 0x30000, .setup_order = kSetupOrder, .load = LoadTrailSprite,
+    .setup = Setup, .draw_frame = DrawFrame, .own_step = StepFrame};
+
+}  // namespace
+
+MgOverlayFlow& SpinTop_Flow() {
+    g_loop_step = 0;
+    g_flow = {.overlay = &kSpinTopOverlay, .state = &g_loop_step};
+    return g_flow;
 }

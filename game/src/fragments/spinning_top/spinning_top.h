@@ -1,10 +1,10 @@
 // The spinning-top game (fragment47, mini-game 1): four tops spin in a bowl with a raised centre
 // cap, steer, dash and bounce each other out over the rim; a fall within a second of a hit scores
-// a knockout for the hitter. spinning_top.cpp is the flow (entry set-up, states, frame loop,
-// drawing); spinning_top_physics.cpp the bodies, the arena's surfaces and the sub-step;
-// spinning_top_players.cpp the player states, scoring, the host-layout guards and the tuning
-// block; spinning_top_computer.cpp the computer players; spinning_top_figures.cpp the pre-game
-// figures. Doubles throughout, on the double-precision library. Game main thread only.
+// a knockout for the hitter. spinning_top.cpp is the flow (set-up, states, the description on the
+// mini-games' skeleton that runs its frame loop); spinning_top_physics.cpp the bodies, the arena's
+// surfaces and the sub-step; spinning_top_players.cpp the player states, scoring, the host-layout
+// guards and the tuning block; spinning_top_computer.cpp the computer players;
+// spinning_top_figures.cpp the pre-game figures. Doubles throughout, on the double-precision library. Game main thread only.
 //
 // SpinTopGame and its four SpinTopPlayer records keep the console layout (fields host-endian);
 // what the console record embeds but the host keeps wider (model objects, the animation
@@ -19,6 +19,7 @@
 #include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
 #include "game_link.h"
 #include "models/model.h"
 #include "models/scene_graph.h"
@@ -211,7 +212,8 @@ void SpinTop_InitModels(SpinTopGame* game);
 void SpinTop_StartPlay(SpinTopGame* game);
 void SpinTop_Update(SpinTopGame* game, int32_t step);
 int32_t SpinTop_StepFrame(SpinTopGame* game, int32_t step);
-void SpinTop_RunFrames(SpinTopGame* game);
+// The skeleton's flow for the game (its loop word from 0); the frame loop is the skeleton's.
+MgOverlayFlow& SpinTop_Flow();
 int32_t SpinTop_Result(const SpinTopGame* game, const MgContext* context);
 void SpinTop_ClearSparks(SpinTopGame* game);
 void SpinTop_UpdateResult(SpinTopGame* game);

@@ -56,7 +56,7 @@ protected:
         context_.humans = 1;
         g().context = &context_;
         g().level = 1;
-        g().state = kBallGuardPlay;
+        g().state = kMgPlay;
         const float* level = &gBallGuardLevels[3];
         g().ball_speed_cap = 4.0f;
         g().ball_speed_scale = 1.0f;
@@ -308,12 +308,12 @@ TEST_F(BallGuardModules, FivePointsEndTheRoundAtOnce) {
     g().players[3].score = 5;
     g().timer = 900;
     BallGuard_CheckEnd();
-    EXPECT_EQ(g().state, kBallGuardResults);
+    EXPECT_EQ(g().state, kMgResults);
     EXPECT_EQ(g().timer, 899);
     SetUpGame();
     g().timer = 0;
     BallGuard_CheckEnd();
-    EXPECT_EQ(g().state, kBallGuardResults);
+    EXPECT_EQ(g().state, kMgResults);
     EXPECT_EQ(g().timer, 0);
 }
 

@@ -98,7 +98,7 @@ void SetUpEggShot(MgContext* context) {
     g = {};
     gEggShotGame = &g;
     g.context = context;
-    g.state = kEggShotPlay;
+    g.state = kMgPlay;
     EggShot_SetTuningDefaults();
     g.tuning.eggs.value = 128;
     MgActorPool_Init(&g.egg_pool, g.egg_slots, 128);
@@ -211,7 +211,7 @@ void SetUpBallGuard(MgContext* context) {
     gBallGuardGame = &g;
     g.context = context;
     g.level = 2;
-    g.state = kBallGuardPlay;
+    g.state = kMgPlay;
     g.ball_speed_cap = 4;
     g.ball_speed_scale = 1;
     g.target_score = 1000;

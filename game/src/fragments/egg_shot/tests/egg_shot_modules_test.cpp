@@ -87,7 +87,7 @@ protected:
         context_ = {};
         context_.level = 1;
         g().context = &context_;
-        g().state = kEggShotPlay;
+        g().state = kMgPlay;
         EggShot_SetTuningDefaults();
         MgActorPool_Init(&g().egg_pool, g().egg_slots, 128);
         for (int i = 0; i < 128; i++) {

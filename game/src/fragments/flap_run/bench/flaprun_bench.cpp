@@ -35,7 +35,7 @@ void SetUpPlay(MgContext* context) {
     gFlapRunGame = &g;
     g.context = context;
     g.level = 2;
-    g.state = kFlapRunPlay;
+    g.state = kMgPlay;
     g.flags = kFlapRunCourseRuns;
     FlapRun_SetTuningDefaults();
     for (uint32_t& word : gFlapRunBehaviours) {

@@ -148,7 +148,7 @@ TEST_F(FlapRunFlow, StartFadesToWhiteAndThePauseMenuLeaves) {
         EXPECT_EQ(at_start.fade_state, 3) << "fading out";
         EXPECT_EQ(at_start.fade_length, 20);
         EXPECT_EQ(run.countdown_flags & 2, 2) << "the countdown ran";
-        EXPECT_EQ(run.state_at_pause, int32_t(kFlapRunCountdown));
+        EXPECT_EQ(run.state_at_pause, int32_t(kMgCountdown));
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(FlapRunFlow, ThePauseMenuLeavesDuringPlay) {
         EXPECT_EQ(run.result, k.result);
         EXPECT_EQ(Testing::Recorded("Sound_Play 3847").size(), 1u) << "play had begun";
         EXPECT_TRUE(Testing::Recorded("Sound_Play 52998").empty()) << "left before the goal";
-        EXPECT_EQ(run.state_at_pause, int32_t(kFlapRunPlay));
+        EXPECT_EQ(run.state_at_pause, int32_t(kMgPlay));
     }
 }
 

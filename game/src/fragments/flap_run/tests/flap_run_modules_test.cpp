@@ -32,7 +32,7 @@ protected:
         gFlapRunGame = &gFlapRun;
         context_ = {};
         g().context = &context_;
-        g().state = kFlapRunPlay;
+        g().state = kMgPlay;
         g().level = 0;
         FlapRun_SetTuningDefaults();
         MgActorPool_Init(&g().players_pool, g().player_slots, 4);
@@ -166,13 +166,13 @@ TEST_F(FlapRunModules, BelowTheFloorWithUpwardSpeedKeepsItsSpeed) {
     struct Case {
         int32_t state;
         float floor;
-    } cases[] = {{kFlapRunPlay, -209.00037f}, {kFlapRunCountdown, -192.92343f}};
+    } cases[] = {{kMgPlay, -209.00037f}, {kMgCountdown, -192.92343f}};
     for (const Case& k : cases) {
         SetUp();
         g().state = k.state;
         MgActor* a = Flyer(0, 0, -300);
         a->velocity[1] = 3;
-        FlapRun_ApplyLimits(a, k.state == kFlapRunPlay ? kFlapRunPlayFloor : kFlapRunFloor, true);
+        FlapRun_ApplyLimits(a, k.state == kMgPlay ? kFlapRunPlayFloor : kFlapRunFloor, true);
         EXPECT_FLOAT_EQ(a->model.position.y, k.floor);
         EXPECT_FLOAT_EQ(a->velocity[1], 3);
         a->velocity[1] = -4;
@@ -190,12 +190,12 @@ TEST_F(FlapRunModules, Bumps) {
         bool a_fast, b_fast;
         bool a_knocked, b_knocked;
     } cases[] = {
-        {"one point: apart along x", kFlapRunPlay, 0, false, false, false, false},
-        {"fast knocks slow", kFlapRunPlay, 20, true, false, false, true},
-        {"slow is knocked by fast", kFlapRunPlay, 20, false, true, true, false},
-        {"two fast: nobody", kFlapRunPlay, 20, true, true, false, false},
-        {"outside play: no knock", kFlapRunResults, 20, true, false, false, false},
-        {"countdown: no knock", kFlapRunCountdown, 20, true, false, false, false},
+        {"one point: apart along x", kMgPlay, 0, false, false, false, false},
+        {"fast knocks slow", kMgPlay, 20, true, false, false, true},
+        {"slow is knocked by fast", kMgPlay, 20, false, true, true, false},
+        {"two fast: nobody", kMgPlay, 20, true, true, false, false},
+        {"outside play: no knock", kMgResults, 20, true, false, false, false},
+        {"countdown: no knock", kMgCountdown, 20, true, false, false, false},
     };
     for (const Case& k : cases) {
         SetUp();
@@ -555,11 +555,11 @@ TEST_F(FlapRunModules, TheGoalArrivesOnTime) {
         g().tuning.time.value = 1200;
         FlapRun_SpawnPieces();
         Testing::SoundRecorder sounds;
-        g().state = kFlapRunCountdown;
+        g().state = kMgCountdown;
         for (int f = 0; f < 100; f++) {
             MgActor_UpdateAll(&g().pieces_pool);
         }
-        g().state = kFlapRunPlay;
+        g().state = kMgPlay;
         int32_t goal_frame = 0, stop_frame = 0, end_frame = 0;
         std::vector<int32_t> beeps;
         int32_t arrival = 0;
@@ -580,7 +580,7 @@ TEST_F(FlapRunModules, TheGoalArrivesOnTime) {
                 stop_frame = frame;
                 EXPECT_EQ(g().block_index, 12);
             }
-            if (g().state == kFlapRunResults) {
+            if (g().state == kMgResults) {
                 end_frame = frame;
             }
         }
@@ -639,7 +639,7 @@ TEST_F(FlapRunModules, RingsFadeAfterTheGateAndStopWhilePaused) {
 // When play begins, a flyer still on its way is put on its start where it is: speed 0, z 0, a
 // new play target; one already there keeps its target.
 TEST_F(FlapRunModules, ALateFlyerIsPutOnItsStartWhenPlayBegins) {
-    g().state = kFlapRunCountdown;
+    g().state = kMgCountdown;
     for (int i = 0; i < 4; i++) {
         MgActor* a = Flyer(i, -300.0f + 90 * float(i), 150.0f - 40 * float(i));
         a->flags &= ~kFlapRunRacing;
@@ -698,7 +698,7 @@ TEST_F(FlapRunModules, TheFirstLandingAfterTheCourse) {
             g().players[i].score = k.tie || i == 2 ? 5 : 1;
         }
         FlapRun_FinishRound();
-        g().state = kFlapRunResults;
+        g().state = kMgResults;
         const float dropped_to = 17;
         g().banner.y = dropped_to;  // where the shown banner has dropped to by now
         const int32_t shown_by_finish = g().banner_shown;

@@ -60,7 +60,7 @@ void SetUpRace(MgContext* context) {
     g = {};
     gLapRaceGame = &g;
     g.context = context;
-    g.state = kLapRaceRace;
+    g.state = kMgPlay;
     g.max_speed = 8;
     g.accel_base = 51.0f / 60;
     g.laps = 9;

@@ -76,7 +76,7 @@ protected:
         context_ = {};
         context_.level = 2;
         g().context = &context_;
-        g().state = kLapRaceRace;
+        g().state = kMgPlay;
         g().max_speed = 8;
         g().accel_base = 51.0f / 60;
         g().laps = 9;

@@ -77,7 +77,7 @@ void DrawPlay(void*) {
     EggShot_RemoveShooters();
     EggShot_SpawnShooters();
     g.draw_flags = 0;
-    g.state = kEggShotPlay;
+    g.state = kMgPlay;
     for (;;) {
         for (int i = 0; i < 4; i++) {
             g.players[i].score = kScores[i];

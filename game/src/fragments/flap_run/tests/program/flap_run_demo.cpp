@@ -48,7 +48,7 @@ void StartPlay() {
     FlapRunGame& g = gFlapRun;
     MgActor_DespawnAll(&g.intro_flyers);
     FlapRun_SpawnPlayers();
-    g.state = kFlapRunPlay;
+    g.state = kMgPlay;
     FlapRun_PlacePlayersAtStart();
     g.flags &= uint8_t(~kFlapRunCourseRuns);
     FlapRun_SpawnEnemy(kEnemyHeight);

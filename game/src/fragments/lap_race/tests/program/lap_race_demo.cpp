@@ -41,7 +41,7 @@ void StartRace() {
     LapRaceGame& g = gLapRace;
     LapRace_DespawnIntroRunners();
     LapRace_SpawnRunners();
-    g.state = kLapRaceRace;
+    g.state = kMgPlay;
     g.draw_flags = 0;
     LapRace_ShowHud();
 }
