@@ -25,7 +25,6 @@
 MgIntroPage gBoxDashPage;
 MgResultBanner gBoxDashBanner;
 
-
 namespace {
 
 // The common states by the game's numbers; the replay fade takes numbers of the host's own (14,
@@ -232,51 +231,23 @@ void ReplayReset() {
     BoxDash_ResetGame();
 }
 
-MgOverlay MakeOverlay() {
-    MgOverlay o{};
-    o.heap_tag = kMgSharedHeapTag;
-    o.layout = 105;
-    o.archive_bits = 0x12F;
-    o.frame_buffers = 2;
-    o.push_first = 1;
-    o.printer_fonts = 255;
-    o.demo_fade_in = 20;
-    o.order = kMgLoopStepThenDraw;
-    o.states = kBoxDashStates;
-    o.load = Load;
-    o.setup = Setup;
-    o.draw_frame = DrawFrame;
-    o.draw_hud = DrawHud;
-    o.to_play_step = BoxDash_StepPreGameModels;
-    o.play_ready = PlayReady;
-    o.demo_models = DemoModels;
-    o.countdown_step = CountdownStep;
-    o.play_step = BoxDash_StepPlay;
-    o.banner_step = BoxDash_StepResults;
-    o.replay_reset = ReplayReset;
-    o.custom_step = CustomStep;
-    o.after_step = AfterStep;
-    return o;
-}
+constexpr MgOverlay kBoxDashOverlay = {
+    .heap_tag = kMgSharedHeapTag, .layout = 105, .archive_bits = 0x12F, .frame_buffers = 2, .push_first = 1,
+    .printer_fonts = 255, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kBoxDashStates, .load = Load,
+    .setup = Setup, .draw_frame = DrawFrame, .draw_hud = DrawHud, .to_play_step = BoxDash_StepPreGameModels,
+    .play_ready = PlayReady, .demo_models = DemoModels, .countdown_step = CountdownStep,
+    .play_step = BoxDash_StepPlay, .banner_step = BoxDash_StepResults, .replay_reset = ReplayReset,
+    .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
-
-const MgOverlay kBoxDashOverlay = MakeOverlay();
 
 uint32_t fragment61(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gBoxDash = {};
     gBoxDash.context = context;
-    g_flow = {};
-    g_flow.overlay = &kBoxDashOverlay;
-    g_flow.state = &gBoxDash.state;
-    g_flow.leave_view = &g_leave_view;
-    g_flow.result = &g_result;
-    g_flow.freeze = &g_freeze;
-    g_flow.page = &gBoxDashPage;
-    g_flow.banner = &gBoxDashBanner;
-    g_flow.demo = &gBoxDashDemo;
-    g_flow.markers = &gBoxDashMarkers;
+    g_flow = {.overlay = &kBoxDashOverlay, .state = &gBoxDash.state, .leave_view = &g_leave_view,
+              .result = &g_result, .freeze = &g_freeze, .page = &gBoxDashPage, .banner = &gBoxDashBanner,
+              .demo = &gBoxDashDemo, .markers = &gBoxDashMarkers};
     const uint32_t result = MgOverlay_Run(g_flow, context);
     MgActorPool_ReleaseFrom(&gSceneRoot1, &gBoxDashPrizes);
     gBoxDashPrizes = {};

@@ -199,15 +199,8 @@ void PreInput() {
 }
 
 void CountdownStep() {
-    if (Frozen()) {
-        return;
-    }
-    const int32_t event = MgCountdown_GetEvent();
-    if (event == 1) {
-        Sound_Play(32515);
-    } else if (event == 2) {
+    if (!Frozen() && MgOverlay_CountdownSounds(32515, 32516)) {
         W().state = kGetReady;
-        Sound_Play(32516);
     }
 }
 
@@ -316,37 +309,15 @@ void ResetPlayers() {
     DropCatch_ResetGame();
 }
 
-MgOverlay MakeOverlay() {
-    MgOverlay o{};
-    o.heap_tag = HeapTag("MR04");
-    o.layout = 110;
-    o.archive_bits = 0x127;
-    o.pal_factor = 1.4f;
-    o.frame_buffers = 3;
-    o.printer_fonts = 5;
-    o.order = kMgLoopDrawThenStep;
-    o.states = kDropCatchStates;
-    o.load = Load;
-    o.setup = Setup;
-    o.pre_input = PreInput;
-    o.draw_frame = DrawFrame;
-    o.draw_hud = DropCatch_DrawHud;
-    o.start_chosen = DropCatch_StartToss;
-    o.to_play_step = DropCatch_UpdateToss;
-    o.play_ready = PlayReady;
-    o.demo_models = DemoModels;
-    o.countdown_step = CountdownStep;
-    o.play_step = DropCatch_UpdatePlay;
-    o.banner_step = BannerStep;
-    o.replay_reset = ResetPlayers;
-    o.custom_step = CustomStep;
-    o.after_step = AfterStep;
-    return o;
-}
+constexpr MgOverlay kDropCatchOverlay = {
+    .heap_tag = HeapTag("MR04"), .layout = 110, .archive_bits = 0x127, .pal_factor = 1.4f, .frame_buffers = 3,
+    .printer_fonts = 5, .order = kMgLoopDrawThenStep, .states = kDropCatchStates, .load = Load, .setup = Setup,
+    .pre_input = PreInput, .draw_frame = DrawFrame, .draw_hud = DropCatch_DrawHud,
+    .start_chosen = DropCatch_StartToss, .to_play_step = DropCatch_UpdateToss, .play_ready = PlayReady,
+    .demo_models = DemoModels, .countdown_step = CountdownStep, .play_step = DropCatch_UpdatePlay,
+    .banner_step = BannerStep, .replay_reset = ResetPlayers, .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
-
-const MgOverlay kDropCatchOverlay = MakeOverlay();
 
 void DropCatch_StartAnimation(DropCatchObject& o, int32_t anim, float frame) {
     o.anim = anim;
@@ -515,16 +486,9 @@ uint32_t fragment56(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gDropCatchContext = context;
     DropCatch_LoadWords();
-    g_flow = {};
-    g_flow.overlay = &kDropCatchOverlay;
-    g_flow.state = &W().state;
-    g_flow.leave_view = &W().leave_view;
-    g_flow.result = &W().result;
-    g_flow.freeze = &W().freeze;
-    g_flow.page = &gDropCatchPage;
-    g_flow.banner = &gDropCatchBanner;
-    g_flow.demo = &gDropCatchDemo;
-    g_flow.markers = &gDropCatchMarkers;
+    g_flow = {.overlay = &kDropCatchOverlay, .state = &W().state, .leave_view = &W().leave_view,
+              .result = &W().result, .freeze = &W().freeze, .page = &gDropCatchPage, .banner = &gDropCatchBanner,
+              .demo = &gDropCatchDemo, .markers = &gDropCatchMarkers};
     DropCatch_EndSparkles();
     const uint32_t result = MgOverlay_Run(g_flow, context);
     // The pools went with the overlay's heap region.

@@ -28,7 +28,7 @@ MgOverlayFlow g_flow;
 const void* g_background;
 
 void Load() {
-    gFallTimingFactor[0] = MgOverlay_FrameRateFactor(kFallTimingOverlay);
+    gFallTimingFactor[0] = MgOverlay_FrameRateFactor(*g_flow.overlay);
     for (int32_t file : {81, 111, 112, 59}) {
         ModelArchive_LoadFile(file);
     }
@@ -125,50 +125,24 @@ void ReplayReset() {
     FallTiming_ResetGame();
 }
 
-MgOverlay MakeOverlay() {
-    MgOverlay o{};
-    o.heap_tag = HeapTag("MR01");
-    o.layout = 107;
-    o.archive_bits = 0x127;
-    o.pal_factor = 1.2f;
-    o.frame_buffers = 3;
-    o.printer_fonts = 5;
-    o.order = kMgLoopDrawThenStep;
-    o.states = kMgDropTimingStates;
-    o.load = Load;
-    o.setup = Setup;
-    o.pre_input = FallTiming_UpdateDropTimer;
-    o.draw_frame = DrawFrame;
-    o.draw_hud = DrawHud;
-    o.start_chosen = FallTiming_PlanComputerPresses;
-    o.to_play_step = FallTiming_StepIntroToPlay;
-    o.play_ready = PlayReady;
-    o.demo_models = PlayReady;
-    o.countdown_step = FallTiming_StepCountdown;
-    o.play_step = PlayStep;
-    o.banner_step = BannerStep;
-    o.replay_reset = ReplayReset;
-    return o;
-}
+constexpr MgOverlay kFallTimingOverlay = {
+    .heap_tag = HeapTag("MR01"), .layout = 107, .archive_bits = 0x127, .pal_factor = 1.2f, .frame_buffers = 3,
+    .printer_fonts = 5, .order = kMgLoopDrawThenStep, .states = kMgDropTimingStates, .load = Load, .setup = Setup,
+    .pre_input = FallTiming_UpdateDropTimer, .draw_frame = DrawFrame, .draw_hud = DrawHud,
+    .start_chosen = FallTiming_PlanComputerPresses, .to_play_step = FallTiming_StepIntroToPlay,
+    .play_ready = PlayReady, .demo_models = PlayReady, .countdown_step = FallTiming_StepCountdown,
+    .play_step = PlayStep, .banner_step = BannerStep, .replay_reset = ReplayReset};
 
 }  // namespace
-
-const MgOverlay kFallTimingOverlay = MakeOverlay();
 
 uint32_t fragment53(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gFallTimingContext = context;
     gFallTimingState = {};
-    g_flow = {};
-    g_flow.overlay = &kFallTimingOverlay;
-    g_flow.state = &gFallTimingState.state;
-    g_flow.leave_view = &gFallTimingState.leave_view;
-    g_flow.result = &gFallTimingState.result;
-    g_flow.freeze = gFallTimingFreeze;
-    g_flow.page = &gFallTimingPage;
-    g_flow.banner = &gFallTimingBanner;
-    g_flow.demo = &gFallTimingDemo;
-    g_flow.markers = &gFallTimingMarkers;
+    g_flow = {.overlay = &kFallTimingOverlay, .state = &gFallTimingState.state,
+              .leave_view = &gFallTimingState.leave_view, .result = &gFallTimingState.result,
+              .freeze = gFallTimingFreeze, .page = &gFallTimingPage, .banner = &gFallTimingBanner,
+              .demo = &gFallTimingDemo, .markers = &gFallTimingMarkers};
     const uint32_t result = MgOverlay_Run(g_flow, context);
     FallTiming_EndScene();
     return result;

@@ -108,7 +108,6 @@ extern MgIntroPage gFallTimingPage;
 extern MgResultBanner gFallTimingBanner;
 extern MgDemo gFallTimingDemo;
 extern MgMarkerSet gFallTimingMarkers;
-extern const MgOverlay kFallTimingOverlay;
 
 // The entry: (ignored, MgContext*) -> the result word.
 uint32_t fragment53(uint64_t, uint64_t context);

@@ -469,20 +469,14 @@ void FallTiming_UpdateDropTimer() {
 }
 
 void FallTiming_StepCountdown() {
-    if (Frozen()) {
+    if (Frozen() || !MgOverlay_CountdownSounds(7949, 7950)) {
         return;
     }
-    const int32_t event = MgCountdown_GetEvent();
-    if (event == 1) {
-        Sound_Play(7949);
-    } else if (event == 2) {
-        Sound_Play(7950);
-        S().phase = -2;
-        S().state = kPlayState;
-        Sound_PlayWithOption(6918, 140);
-        L().lane_shown = 1;
-        FallTiming_ShowCaps(true);
-    }
+    S().phase = -2;
+    S().state = kPlayState;
+    Sound_PlayWithOption(6918, 140);
+    L().lane_shown = 1;
+    FallTiming_ShowCaps(true);
 }
 
 void FallTiming_StepLane(int32_t lane) {

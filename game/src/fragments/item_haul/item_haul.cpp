@@ -158,33 +158,13 @@ void DrawFrame() {
     MgOverlay_Draw(g_flow, DrawScene);
 }
 
-MgOverlay MakeOverlay() {
-    MgOverlay o{};
-    o.heap_tag = kMgSharedHeapTag;
-    o.layout = 111;
-    o.archive_bits = 0x12F;
-    o.frame_buffers = 2;
-    o.push_first = 1;
-    o.printer_fonts = 255;
-    o.demo_fade_in = 20;
-    o.order = kMgLoopStepThenDraw;
-    o.states = kItemHaulStates;
-    o.load = Load;
-    o.setup = Setup;
-    o.draw_frame = DrawFrame;
-    o.draw_hud = DrawHud;
-    o.to_play_step = ToPlayStep;
-    o.play_ready = PlayReady;
-    o.demo_models = DemoModels;
-    o.countdown_step = CountdownStep;
-    o.play_step = ItemHaul_StepPlay;
-    o.replay_reset = ReplayReset;
-    o.custom_step = CustomStep;
-    o.after_step = AfterStep;
-    return o;
-}
-
-const MgOverlay kItemHaulOverlay = MakeOverlay();
+constexpr MgOverlay kItemHaulOverlay = {
+    .heap_tag = kMgSharedHeapTag, .layout = 111, .archive_bits = 0x12F, .frame_buffers = 2, .push_first = 1,
+    .printer_fonts = 255, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kItemHaulStates, .load = Load,
+    .setup = Setup, .draw_frame = DrawFrame, .draw_hud = DrawHud, .to_play_step = ToPlayStep,
+    .play_ready = PlayReady, .demo_models = DemoModels, .countdown_step = CountdownStep,
+    .play_step = ItemHaul_StepPlay, .replay_reset = ReplayReset, .custom_step = CustomStep,
+    .after_step = AfterStep};
 
 HaulXZ g_fetch_candidate;
 
@@ -437,16 +417,9 @@ uint32_t fragment60(uint64_t, uint64_t context_pointer) {
     gItemHaul.result = 0;
     gItemHaul.leaveView = 0;
     gItemHaul.freeze = 0;
-    g_flow = {};
     g_last_state = 0;
-    g_flow.overlay = &kItemHaulOverlay;
-    g_flow.state = &gItemHaul.state;
-    g_flow.leave_view = &gItemHaul.leaveView;
-    g_flow.result = &gItemHaul.result;
-    g_flow.freeze = &gItemHaul.freeze;
-    g_flow.page = &gItemHaulPage;
-    g_flow.banner = &gItemHaulBanner;
-    g_flow.demo = &gItemHaulDemo;
-    g_flow.markers = &gItemHaulMarkers;
+    g_flow = {.overlay = &kItemHaulOverlay, .state = &gItemHaul.state, .leave_view = &gItemHaul.leaveView,
+              .result = &gItemHaul.result, .freeze = &gItemHaul.freeze, .page = &gItemHaulPage,
+              .banner = &gItemHaulBanner, .demo = &gItemHaulDemo, .markers = &gItemHaulMarkers};
     return MgOverlay_Run(g_flow, context);
 }

@@ -101,16 +101,10 @@ void DrawFrame() {
 }
 
 void CountdownStep() {
-    if (gLampPress.freeze == 0) {
-        const int32_t event = MgCountdown_GetEvent();
-        if (event == 1) {
-            Sound_Play(0x2F00);
-        } else if (event == 2) {
-            gLampPressState.mode = kFlyIn;
-            Sound_Play(12033);
-            Music_Start(21);
-            MgTimer_Start();
-        }
+    if (gLampPress.freeze == 0 && MgOverlay_CountdownSounds(0x2F00, 12033)) {
+        gLampPressState.mode = kFlyIn;
+        Music_Start(21);
+        MgTimer_Start();
     }
     LampPress_StepCameraPath();
 }
@@ -143,51 +137,24 @@ void ReplayReset() {
     LampPress_ResetGame();
 }
 
-MgOverlay MakeOverlay() {
-    MgOverlay o{};
-    o.heap_tag = HeapTag("MR02");
-    o.layout = 106;
-    o.archive_bits = 0x123;
-    o.frame_buffers = 3;
-    o.printer_fonts = 5;
-    o.stopwatch = 1;
-    o.demo_fade_in = 20;
-    o.order = kMgLoopDrawThenStep;
-    o.states = kLampPressStates;
-    o.load = Load;
-    o.setup = Setup;
-    o.draw_frame = DrawFrame;
-    o.draw_hud = DrawHud;
-    o.to_play_step = LampPress_StepPageToPlay;
-    o.play_ready = PlayReady;
-    o.demo_models = PlayReady;
-    o.countdown_step = CountdownStep;
-    o.play_step = LampPress_StepPlay;
-    o.banner_step = LampPress_StepResult;
-    o.replay_reset = ReplayReset;
-    o.custom_step = CustomStep;
-    o.after_step = AfterStep;
-    return o;
-}
+constexpr MgOverlay kLampPressOverlay = {
+    .heap_tag = HeapTag("MR02"), .layout = 106, .archive_bits = 0x123, .frame_buffers = 3, .printer_fonts = 5,
+    .stopwatch = 1, .demo_fade_in = 20, .order = kMgLoopDrawThenStep, .states = kLampPressStates, .load = Load,
+    .setup = Setup, .draw_frame = DrawFrame, .draw_hud = DrawHud, .to_play_step = LampPress_StepPageToPlay,
+    .play_ready = PlayReady, .demo_models = PlayReady, .countdown_step = CountdownStep,
+    .play_step = LampPress_StepPlay, .banner_step = LampPress_StepResult, .replay_reset = ReplayReset,
+    .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
-
-const MgOverlay kLampPressOverlay = MakeOverlay();
 
 uint32_t fragment54(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gLampPressContext = context;
     LampPress_LoadWords();
-    g_flow = {};
-    g_flow.overlay = &kLampPressOverlay;
-    g_flow.state = &gLampPressState.mode;
-    g_flow.leave_view = &gLampPressState.leave_view;
-    g_flow.result = &gLampPressState.result;
-    g_flow.freeze = &gLampPress.freeze;
-    g_flow.page = &gLampPressPage;
-    g_flow.banner = &gLampPressBanner;
-    g_flow.demo = &gLampPressDemo;
-    g_flow.markers = &gLampPressMarkers;
+    g_flow = {.overlay = &kLampPressOverlay, .state = &gLampPressState.mode,
+              .leave_view = &gLampPressState.leave_view, .result = &gLampPressState.result,
+              .freeze = &gLampPress.freeze, .page = &gLampPressPage, .banner = &gLampPressBanner,
+              .demo = &gLampPressDemo, .markers = &gLampPressMarkers};
     const uint32_t result = MgOverlay_Run(g_flow, context);
     LampPress_EndSparks();
     LampPress_EndPageSparks();

@@ -210,15 +210,8 @@ void RunIn() {
 
 void CountdownStep() {
     LaneRace_UpdateStartSweep();
-    if (Frozen()) {
-        return;
-    }
-    const int32_t event = MgCountdown_GetEvent();
-    if (event == 1) {
-        Sound_Play(24327);
-    } else if (event == 2) {
+    if (!Frozen() && MgOverlay_CountdownSounds(24327, 24328)) {
         S().state = 1;
-        Sound_Play(24328);
         Music_Start(46);
         MgTimer_Start();
     }
@@ -313,35 +306,15 @@ void AfterStep() {
     MgTimer_Tick(Frozen() ? 1 : 0);
 }
 
-MgOverlay MakeOverlay() {
-    MgOverlay o{};
-    o.heap_tag = HeapTag("MR03");
-    o.layout = 108;
-    o.archive_bits = 0x123;
-    o.frame_buffers = 3;
-    o.printer_fonts = 5;
-    o.stopwatch = 1;
-    o.demo_fade_in = 20;
-    o.order = kMgLoopDrawThenStep;
-    o.states = kLaneRaceStates;
-    o.load = Load;
-    o.setup = Setup;
-    o.draw_frame = DrawFrame;
-    o.start_chosen = StartChosen;
-    o.to_play_step = RunIn;
-    o.play_ready = RunnersInPlace;
-    o.demo_models = DemoModels;
-    o.countdown_step = CountdownStep;
-    o.play_step = LaneRace_UpdatePlay;
-    o.banner_step = LaneRace_UpdateFinishCamera;
-    o.replay_reset = ReplayReset;
-    o.after_step = AfterStep;
-    return o;
-}
+constexpr MgOverlay kLaneRaceOverlay = {
+    .heap_tag = HeapTag("MR03"), .layout = 108, .archive_bits = 0x123, .frame_buffers = 3, .printer_fonts = 5,
+    .stopwatch = 1, .demo_fade_in = 20, .order = kMgLoopDrawThenStep, .states = kLaneRaceStates, .load = Load,
+    .setup = Setup, .draw_frame = DrawFrame, .start_chosen = StartChosen, .to_play_step = RunIn,
+    .play_ready = RunnersInPlace, .demo_models = DemoModels, .countdown_step = CountdownStep,
+    .play_step = LaneRace_UpdatePlay, .banner_step = LaneRace_UpdateFinishCamera, .replay_reset = ReplayReset,
+    .after_step = AfterStep};
 
 }  // namespace
-
-const MgOverlay kLaneRaceOverlay = MakeOverlay();
 
 void LaneRace_LoadWords() {
     LaneRaceWords& w = gLaneRace;
@@ -401,16 +374,10 @@ uint32_t fragment55(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gLaneRaceContext = context;
     LaneRace_LoadWords();
-    g_flow = {};
-    g_flow.overlay = &kLaneRaceOverlay;
-    g_flow.state = &gLaneRaceState.state;
-    g_flow.leave_view = &gLaneRaceState.leave_view;
-    g_flow.result = &gLaneRaceState.result;
-    g_flow.freeze = &gLaneRaceFreeze[0];
-    g_flow.page = &gLaneRacePage;
-    g_flow.banner = &gLaneRaceBanner;
-    g_flow.demo = &gLaneRaceDemo;
-    g_flow.markers = &gLaneRaceMarkerSet;
+    g_flow = {.overlay = &kLaneRaceOverlay, .state = &gLaneRaceState.state,
+              .leave_view = &gLaneRaceState.leave_view, .result = &gLaneRaceState.result,
+              .freeze = &gLaneRaceFreeze[0], .page = &gLaneRacePage, .banner = &gLaneRaceBanner,
+              .demo = &gLaneRaceDemo, .markers = &gLaneRaceMarkerSet};
     const uint32_t result = MgOverlay_Run(g_flow, context);
     LaneRace_EndScene();
     return result;

@@ -202,36 +202,15 @@ void ReplayReset() {
     }
 }
 
-MgOverlay MakeOverlay() {
-    MgOverlay o{};
-    o.heap_tag = kMgSharedHeapTag;
-    o.layout = 103;
-    o.archive_bits = 0x12F;
-    o.frame_buffers = 2;
-    o.push_first = 1;
-    o.printer_fonts = 0x29;
-    o.demo_fade_in = 20;
-    o.order = kMgLoopStepThenDraw;
-    o.states = kParadeStates;
-    o.load = Load;
-    o.setup = Setup;
-    o.draw_frame = DrawFrame;
-    o.start_chosen = StartChosen;
-    o.to_play_step = ParadeCount_HoldHudIcons;
-    o.play_ready = PlayReady;
-    o.demo_models = DemoModels;
-    o.countdown_step = CountdownStep;
-    o.play_step = ParadeCount_StepCounting;
-    o.banner_step = BannerStep;
-    o.replay_reset = ReplayReset;
-    o.custom_step = CustomStep;
-    o.after_step = AfterStep;
-    return o;
-}
+constexpr MgOverlay kParadeOverlay = {
+    .heap_tag = kMgSharedHeapTag, .layout = 103, .archive_bits = 0x12F, .frame_buffers = 2, .push_first = 1,
+    .printer_fonts = 0x29, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kParadeStates, .load = Load,
+    .setup = Setup, .draw_frame = DrawFrame, .start_chosen = StartChosen, .to_play_step = ParadeCount_HoldHudIcons,
+    .play_ready = PlayReady, .demo_models = DemoModels, .countdown_step = CountdownStep,
+    .play_step = ParadeCount_StepCounting, .banner_step = BannerStep, .replay_reset = ReplayReset,
+    .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
-
-const MgOverlay kParadeOverlay = MakeOverlay();
 
 uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
@@ -239,16 +218,9 @@ uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     gParadeRun = {};
     gParadeRun.context = context;
     gParadeRun.scene_root = &g_parade_group;
-    g_flow = {};
-    g_flow.overlay = &kParadeOverlay;
-    g_flow.state = &gParadeRun.state;
-    g_flow.leave_view = &gParade.leave_view;
-    g_flow.result = &gParadeRun.result;
-    g_flow.freeze = &gParade.freeze;
-    g_flow.page = &gParadePage;
-    g_flow.banner = &gParadeBanner;
-    g_flow.demo = &gParadeRun.demo;
-    g_flow.markers = &gParadeMarkers;
+    g_flow = {.overlay = &kParadeOverlay, .state = &gParadeRun.state, .leave_view = &gParade.leave_view,
+              .result = &gParadeRun.result, .freeze = &gParade.freeze, .page = &gParadePage,
+              .banner = &gParadeBanner, .demo = &gParadeRun.demo, .markers = &gParadeMarkers};
     const uint32_t result = MgOverlay_Run(g_flow, context);
     MgActorPool_ReleaseFrom(&g_parade_group, &gParadePool);
     ParadeCount_ReleaseHud();
