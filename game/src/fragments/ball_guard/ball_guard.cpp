@@ -7,7 +7,10 @@
 #include <cmath>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_commands.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -31,6 +34,9 @@
 #include "port/dl/dl.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+using namespace MgActors;
+
 BallGuardGame gBallGuard;
 BallGuardGame* gBallGuardGame;
 GraphNode gBallGuardArenaGroup;
@@ -49,48 +55,8 @@ BallGuardGame& G() {
     return *gBallGuardGame;
 }
 
-GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
-    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
-}
-
-HeapArena* FreeArena() {
-    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
-
-void CallDataList(const void* list) {
-    if (const Gfx* resolved = dl_resolve_display_list(reinterpret_cast<uint64_t>(list))) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(resolved));
-    }
-}
-
-const void* Pixels(int32_t file, int32_t picture) {
-    SpriteImage* image = Sprite_Get(file, picture);
-    return image != nullptr ? Sprite_GetPixels(image) : nullptr;
-}
-
 int32_t Round(float v) {
     return int32_t(v < 0 ? v - 0.5f : v + 0.5f);
-}
-
-void SetScale(MgActor* a, float s) {
-    a->model.scale = {s, s, s};
-}
-
-void SetAlpha(MgActor* a, uint32_t alpha) {
-    a->model.blend_color = (a->model.blend_color & 0xFFFFFF00u) | (alpha & 0xFF);
 }
 
 void Digits(int32_t n, int32_t one, int32_t tens, int32_t ones, int32_t y, float scale) {
@@ -205,8 +171,8 @@ void BallGuard_Init() {
     for (int32_t file : {120, 141, 146, 154}) {
         ModelArchive_LoadFile(file);
     }
-    if (HeapArena* arena = FreeArena()) {
-        g.scene_root = Build(arena, gBallGuardArenaGeo);
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
+        g.scene_root = MgGraph_BuildLayoutData(arena, gBallGuardArenaGeo);
         for (int32_t k = 0; k < 3; k++) {
             g.scenery_models[k] = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 120, k));
         }
@@ -215,8 +181,8 @@ void BallGuard_Init() {
         }
         g.ball_model = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 154, 0));
         g.bat_model = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 141, 0));
-        g.halo_model = Build(arena, gBallGuardHaloGeo);
-        g.trail_model = Build(arena, gBallGuardTrailGeo);
+        g.halo_model = MgGraph_BuildLayoutData(arena, gBallGuardHaloGeo);
+        g.trail_model = MgGraph_BuildLayoutData(arena, gBallGuardTrailGeo);
         Heap_TrimArena(arena);
     }
     for (int32_t i = 0; i < 4; i++) {
@@ -224,7 +190,7 @@ void BallGuard_Init() {
         int32_t part = 0;
         for (int32_t file : {218, 129}) {
             ModelArchive_LoadFile(file);
-            if (HeapArena* arena = FreeArena()) {
+            if (HeapArena* arena = MgGraph_NewFreeArena()) {
                 g.creature_models[i][part] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeoTinted(arena, file, colour));
                 Heap_TrimArena(arena);
             }
@@ -501,7 +467,7 @@ int32_t BallGuard_HaloMaterialCallback(int32_t event, GraphNode*) {
     }
     const auto* halo = reinterpret_cast<const BallGuardHalo*>(gSceneCurrentObject->node.callback_value);
     const uint32_t alpha = gSceneCurrentObject->blend_color & 0xFF;
-    Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Pixels(151, 0)));
+    SetSegment15(Pixels(151, 0));
     Emit(0xE7000000u, 0);
     Emit(0xFC309BFFu, 0x5FFEFE38u);
     if (halo != nullptr) {
@@ -521,7 +487,7 @@ int32_t BallGuard_TrailMaterialCallback(int32_t event, GraphNode*) {
     }
     const auto* colours = reinterpret_cast<const uint32_t*>(gSceneCurrentObject->node.callback_value);
     const uint32_t alpha = gSceneCurrentObject->blend_color & 0xFF;
-    Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Pixels(151, 0)));
+    SetSegment15(Pixels(151, 0));
     Emit(0xE7000000u, 0);
     Emit(0xFC371BFFu, 0x5FFEFE38u);
     if (colours != nullptr) {
@@ -538,7 +504,7 @@ int32_t BallGuard_TrailMaterialCallback(int32_t event, GraphNode*) {
 int32_t BallGuard_GreyMaterialCallback(int32_t event, GraphNode*) {
     if (event == 5) {
         Emit(0xE7000000u, 0);
-        Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Pixels(147, 0)));
+        SetSegment15(Pixels(147, 0));
         Emit(0xFB000000u, 0x7F7F7FFFu);
         CallDataList(gBallGuardGreyList);
         Render_ApplyMaterial();

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "fragments/ball_guard/ball_guard.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "graphics/vectors.h"
 
 namespace BallGuardDetail {
+
+using namespace MgActors;
 
 // The ball constants of the window's data, in their order.
 enum BallConstant {
@@ -57,26 +60,6 @@ inline BallGuardPlayer& PlayerOf(const MgActor* a) {
 }
 inline float* XY(MgActor* a) {
     return &a->model.position.x;
-}
-inline void SetScale(MgActor* a, float s) {
-    a->model.scale = {s, s, s};
-}
-inline void SetAlpha(MgActor* a, uint32_t alpha) {
-    a->model.blend_color = (a->model.blend_color & 0xFFFFFF00u) | (alpha & 0xFF);
-}
-inline uint8_t Alpha(const MgActor* a) {
-    return uint8_t(a->model.blend_color & 0xFF);
-}
-inline bool Live(const MgActor* a) {
-    return a != nullptr && (a->flags & kMgActorLive) != 0;
-}
-template <typename F>
-void ForLive(MgActorPool& pool, F f) {
-    for (MgActor* a = pool.oldest; a != nullptr;) {
-        MgActor* next = a->newer;
-        f(a);
-        a = next;
-    }
 }
 // An animation counts as finished once played out; one the model does not have stands finished.
 bool Finished(const MgActor* a);

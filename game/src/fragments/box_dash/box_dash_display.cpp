@@ -7,6 +7,7 @@
 #include "data/minigame.h"
 #include "fragments/box_dash/box_dash.h"
 #include "fragments/double_math/mg_anim.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_face_camera.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_sprite.h"
@@ -20,6 +21,8 @@
 #include "port/dl/dl.h"
 #include "graphics/vectors.h"
 
+using namespace MgCommands;
+
 MgMarkerSet gBoxDashMarkers;
 
 namespace {
@@ -31,16 +34,6 @@ constexpr uint32_t kTallyColours[6] = {0xB43C3CFF, 0xB48C28FF, 0x28A028FF, 0x289
 constexpr int32_t kCorners[4][2] = {{22, 16}, {270, 16}, {22, 203}, {270, 203}};
 BoxDashGame& G() {
     return gBoxDashGame;
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
 }
 
 int32_t Nearest(float v) {

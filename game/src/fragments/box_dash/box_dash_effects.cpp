@@ -7,6 +7,7 @@
 
 #include "fragments/box_dash/box_dash.h"
 #include "fragments/double_math/mg_anim.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_effects.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -16,6 +17,8 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
+
+using namespace MgCommands;
 
 MgActorPool gBoxDashShadows, gBoxDashGlow, gBoxDashSign, gBoxDashPickups, gBoxDashBlasts, gBoxDashSmoke;
 BoxDashSprites gBoxDashSprites;
@@ -36,10 +39,6 @@ int32_t g_smoke_value[33];
 
 BoxDashGame& G() {
     return gBoxDashGame;
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
 }
 
 int32_t SlotOf(const MgActorPool& pool, const MgActor* a) {

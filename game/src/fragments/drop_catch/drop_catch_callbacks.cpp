@@ -4,6 +4,7 @@
 // needs only the records, since the link map's function rows pull it into every program holding
 // the game's tables.
 #include "fragments/drop_catch/drop_catch.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
@@ -11,13 +12,11 @@
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr int32_t kSplashSprite = 152, kLoopSprite = 227;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
 
 // The combine, segment 15 = the frame's pixels, the sprite's list (made at set-up), the material.
 void Material(uint32_t combine_hi, uint32_t combine_lo, int32_t file, int32_t frame, const void* list) {

@@ -2,6 +2,7 @@
 // objects still to come.
 #include "data/minigame.h"
 #include "fragments/drop_catch/drop_catch.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
@@ -10,22 +11,14 @@
 #include "graphics/texture.h"
 #include "port/dl/dl.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr uint32_t kSpriteSetupList = 0x80094E38;  // the resident 2D texture rectangles' set-up
 constexpr uint32_t kClosingList = 0x80094F50;      // the resident list after them
 constexpr int32_t kNumberSprite = 434, kDigitSprite = 429, kCounterSprite = 404;
 constexpr int32_t kPlateY = 189, kScoreY = 206, kCounterY = 26;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
 
 int32_t Round(float v) {
     return int32_t(v < 0 ? v - 0.5f : v + 0.5f);

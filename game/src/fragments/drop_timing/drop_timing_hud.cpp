@@ -5,6 +5,7 @@
 
 #include "data/minigame.h"
 #include "fragments/drop_timing/drop_timing.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
@@ -13,6 +14,8 @@
 #include "graphics/texture.h"
 #include "port/dl/dl.h"
 #include "sound/game_sound.h"
+
+using namespace MgCommands;
 
 namespace {
 
@@ -31,16 +34,6 @@ constexpr float kBadgeScales[10] = {1.2f, 1.15f, 1.1f, 1.05f, 1.0f, 0.95f, 0.9f,
 constexpr uint8_t kBadgeColours[10][3] = {{200, 100, 155}, {209, 108, 171}, {218, 116, 187}, {227, 124, 203},
                                           {236, 132, 219}, {245, 140, 235}, {255, 150, 255}, {237, 134, 222},
                                           {219, 118, 189}, {200, 100, 155}};
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
 
 int32_t RoundHalfAway(float v) {
     return int32_t(v < 0 ? v - 0.5f : v + 0.5f);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -34,14 +35,6 @@ namespace {
 
 EggShotGame& G() {
     return *gEggShotGame;
-}
-
-// A layout's graph, or none when its first word is empty (no layout in the data).
-GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
-    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
 }
 
 constexpr int32_t kPageLayout = 154;
@@ -156,12 +149,12 @@ void EggShot_Init() {
     ModelArchive_LoadFile(155);
     ModelArchive_LoadFile(153);
     InitCamera(g);
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-        g.scene_root = Build(arena, gEggShotFieldGeo);
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
+        g.scene_root = MgGraph_BuildLayoutData(arena, gEggShotFieldGeo);
         for (int32_t k = 0; k < 4; k++) {
             g.egg_models[k] = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 153, k));
         }
-        g.shadow_model = Build(arena, gEggShotShadowGeo);
+        g.shadow_model = MgGraph_BuildLayoutData(arena, gEggShotShadowGeo);
         for (int32_t k = 0; k < 3; k++) {
             g.scenery_models[k] = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 155, k));
         }

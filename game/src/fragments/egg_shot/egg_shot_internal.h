@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "fragments/egg_shot/egg_shot.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "graphics/vectors.h"
 #include "models/geo.h"
 
 namespace EggShotDetail {
+
+using namespace MgActors;
 
 inline EggShotGame& G() {
     return *gEggShotGame;
@@ -39,30 +42,6 @@ inline int32_t Round(float v) {
 }
 inline float Unit() {
     return float(double(Rand_Next()) * (1.0 / 4294967296.0));
-}
-inline uint8_t Alpha(const MgActor* a) {
-    return uint8_t(a->model.blend_color & 0xFF);
-}
-inline void SetAlpha(MgActor* a, uint32_t alpha) {
-    a->model.blend_color = (a->model.blend_color & 0xFFFFFF00u) | (alpha & 0xFF);
-}
-inline void SetScale(MgActor* a, float s) {
-    a->model.scale = {s, s, s};
-}
-template <typename F>
-void ForLive(MgActorPool& pool, F f) {
-    for (MgActor* a = pool.oldest; a != nullptr;) {
-        MgActor* next = a->newer;
-        f(a);
-        a = next;
-    }
-}
-// A layout's graph, or none when its first word is empty (no layout in the data).
-inline GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
-    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
 }
 // A spot's base point and its direction for side k (the data's five spots).
 const float* SpotBase(int32_t spot);

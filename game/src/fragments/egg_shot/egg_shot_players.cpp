@@ -6,6 +6,7 @@
 #include "data/minigame.h"
 #include "fragments/egg_shot/egg_shot_internal.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -178,14 +179,14 @@ void EggShot_LoadShooterModels() {
         if (species == 162) {
             ModelArchive_LoadFile(142);
             for (int32_t part = 0; part < 2; part++) {
-                if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+                if (HeapArena* arena = MgGraph_NewFreeArena()) {
                     g.shooter_models[i][part] = static_cast<GraphNode*>(ModelArchive_BuildGeoTinted(arena, 142, part, colour));
                     Heap_TrimArena(arena);
                 }
             }
         } else if (species == 203) {
             ModelArchive_LoadFile(223);
-            if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+            if (HeapArena* arena = MgGraph_NewFreeArena()) {
                 g.shooter_models[i][0] = g.shooter_models[i][1] =
                     static_cast<GraphNode*>(ModelArchive_BuildFirstGeoTinted(arena, 223, colour));
                 Heap_TrimArena(arena);

@@ -7,7 +7,9 @@
 
 #include "data/minigame.h"
 #include "fragments/egg_shot/egg_shot_internal.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_face_camera.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -22,6 +24,8 @@
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
 #include "port/dl/dl.h"
+
+using namespace MgCommands;
 
 using namespace EggShotDetail;
 
@@ -38,31 +42,6 @@ constexpr int32_t kArrowAnchor[4] = {1, 0, 3, 2};
 
 // The field's display vertices, one buffer per mesh (three per triangle).
 GfxVertex g_field[kEggShotMeshes][3 * kEggShotMeshTriangles];
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
-
-void CallDataList(const void* list) {
-    if (const Gfx* resolved = dl_resolve_display_list(reinterpret_cast<uint64_t>(list))) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(resolved));
-    }
-}
-
-void Segment15(const void* pixels) {
-    Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(pixels));
-}
-
-const void* Pixels(int32_t file, int32_t picture) {
-    SpriteImage* image = Sprite_Get(file, picture);
-    return image != nullptr ? Sprite_GetPixels(image) : nullptr;
-}
 
 void ShadowUpdate() {
     MgActor_Despawn(gMgCurrentPool, gMgCurrentActor);
@@ -162,7 +141,7 @@ int32_t EggShot_EggMaterialCallback(int32_t event, GraphNode*) {
 int32_t EggShot_ShadowMaterialCallback(int32_t event, GraphNode*) {
     if (event == 5) {
         Emit(0xE7000000u, 0);
-        Segment15(Pixels(307, 0));
+        SetSegment15(Pixels(307, 0));
         Emit(0xFB000000u, 0x00000080u);
         CallDataList(gEggShotShadowMaterial);
         Render_ApplyMaterial();
@@ -180,7 +159,7 @@ int32_t EggShot_ArrowMaterialCallback(int32_t event, GraphNode*) {
     Emit(0xE7000000u, 0);
     Emit(0xFCFFD3FFu, 0xFFFCFE38u);
     Emit(0xFB000000u, 0x00000096u);
-    Segment15(Pixels(kHudSprite, g.icon_ids[index]));
+    SetSegment15(Pixels(kHudSprite, g.icon_ids[index]));
     if (g.arrow_list != nullptr) {
         Emit(0xDE000000u, reinterpret_cast<uint64_t>(g.arrow_list));
     }
@@ -256,8 +235,8 @@ void EggShot_SpawnScenery() {
 
 void EggShot_InitArrows() {
     EggShotGame& g = G();
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-        g.arrow_model = Build(arena, gEggShotArrowGeo);
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
+        g.arrow_model = MgGraph_BuildLayoutData(arena, gEggShotArrowGeo);
         Heap_TrimArena(arena);
     }
     if (SpriteImage* picture = Sprite_Get(kHudSprite, 6)) {
@@ -281,7 +260,7 @@ void EggShot_InitArrows() {
 void EggShot_LoadIconModel() {
     EggShotGame& g = G();
     ModelArchive_LoadFile(183);
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
         g.marker_model = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 183, 0));
         Heap_TrimArena(arena);
     }

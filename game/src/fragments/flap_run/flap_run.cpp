@@ -6,6 +6,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -44,14 +45,6 @@ constexpr int32_t kPieceSprite = 221;
 
 uint64_t Layout(const void* bytes) {
     return reinterpret_cast<uint64_t>(bytes);
-}
-
-// A layout's graph, or none when the layout's first word is empty (nothing to build).
-GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
-    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, Layout(layout));
 }
 
 void UpdatePlayPools(FlapRunGame& g) {
@@ -160,17 +153,17 @@ void FlapRun_Init() {
     g.piece_list = MgSprite_MakeDisplayList(Sprite_Get(kPieceSprite, gFlapRunStageData[kPieceTypes]),
                                             kMgSpriteSegmentAddress);
     ModelArchive_LoadFile(110);
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-        g.stage_root = Build(arena, &gFlapRunStageData[kStageGeo]);
-        g.item_model = Build(arena, &gFlapRunItemData[kItemGeo]);
-        g.enemy_model = Build(arena, gFlapRunEnemyGeo);
-        g.piece_model = Build(arena, &gFlapRunStageData[kPieceGeo]);
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
+        g.stage_root = MgGraph_BuildLayoutData(arena, &gFlapRunStageData[kStageGeo]);
+        g.item_model = MgGraph_BuildLayoutData(arena, &gFlapRunItemData[kItemGeo]);
+        g.enemy_model = MgGraph_BuildLayoutData(arena, gFlapRunEnemyGeo);
+        g.piece_model = MgGraph_BuildLayoutData(arena, &gFlapRunStageData[kPieceGeo]);
         g.goal_model = static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, 110));
         Heap_TrimArena(arena);
     }
     for (int i = 0; i < 4; i++) {
         ModelArchive_LoadFile(53);
-        if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+        if (HeapArena* arena = MgGraph_NewFreeArena()) {
             g.flyer_models[i] = static_cast<GraphNode*>(
                 ModelArchive_BuildFirstGeoTinted(arena, 53, MgCtx_GetPlayerCreatureColor(c, 0, i)));
             Heap_TrimArena(arena);

@@ -58,7 +58,7 @@ bool Repelled(MgActor* a) {
 }
 
 template <typename F>
-void ForLive(MgActorPool& pool, F f) {
+void ForEachLive(MgActorPool& pool, F f) {
     for (MgActor* e = pool.oldest; e != nullptr; e = e->newer) {
         if ((e->flags & kMgActorLive) != 0) {
             f(e);
@@ -282,7 +282,7 @@ MgActor* FlapRun_ChooseItem(float reach, bool filter, float w_dist, float w_righ
     const float L = FlapRun_Size(), R = DangerRadius();
     MgActor* best = nullptr;
     float best_cost = 0;
-    ForLive(g.items_pool, [&](MgActor* m) {
+    ForEachLive(g.items_pool, [&](MgActor* m) {
         const float x = m->model.position.x, y = m->model.position.y;
         if (!(x < reach + 30)) {
             return;
@@ -296,11 +296,11 @@ MgActor* FlapRun_ChooseItem(float reach, bool filter, float w_dist, float w_righ
             return;
         }
         float crowd = 0;
-        ForLive(g.items_pool, [&](MgActor* k) {
+        ForEachLive(g.items_pool, [&](MgActor* k) {
             crowd += std::max(0.0f, 3 * (L + 30) - Length2(x - k->model.position.x, y - k->model.position.y));
         });
         float danger = 0;
-        ForLive(g.enemies_pool, [&](MgActor* e) {
+        ForEachLive(g.enemies_pool, [&](MgActor* e) {
             const float v[2] = {e->model.position.x - ax, e->model.position.y - ay};
             const float d[2] = {ax - x, ay - y};
             float miss;
@@ -377,7 +377,7 @@ void FlapRun_EnemyRepulsion(float q[2]) {
     const MgActor* a = gMgCurrentActor;
     const float R = DangerRadius();
     q[0] = q[1] = 0;
-    ForLive(G().enemies_pool, [&](MgActor* e) {
+    ForEachLive(G().enemies_pool, [&](MgActor* e) {
         const float dx = a->model.position.x - e->model.position.x;
         const float dy = a->model.position.y - e->model.position.y;
         if (!(std::fabs(dx) < R && std::fabs(dy) < R)) {
@@ -397,7 +397,7 @@ void FlapRun_PathCorrection(float k[2]) {
     const float R = DangerRadius();
     const float v[2] = {20 * a->velocity[0], 20 * a->velocity[1]};
     float g = 1;
-    ForLive(G().enemies_pool, [&](MgActor* e) {
+    ForEachLive(G().enemies_pool, [&](MgActor* e) {
         const float d[2] = {a->model.position.x - e->model.position.x, a->model.position.y - e->model.position.y};
         float miss;
         const float t = Closest(d, v, &miss);

@@ -6,6 +6,8 @@
 
 #include "data/minigame.h"
 #include "fragments/flap_run/flap_run_internal.h"
+#include "fragments/minigame_library/mg_commands.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
@@ -20,6 +22,8 @@
 #include "models/scene_graph.h"
 #include "port/dl/dl.h"
 
+using namespace MgCommands;
+
 using namespace FlapRunDetail;
 
 namespace {
@@ -33,16 +37,6 @@ constexpr size_t kRingColours = 0x34;  // in the ring bytes
 constexpr uint32_t kHudPrim[4] = {0x00009BFFu, 0x006400FFu, 0x780000FFu, 0xD25A00FFu};
 constexpr uint32_t kHudEnv[4] = {0xAAF5FFFFu, 0xC8FF9BFFu, 0xFFA0BEFFu, 0xFFFF8CFFu};
 
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
-
 void CallHostList(const void* list) {
     if (list != nullptr) {
         Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
@@ -51,27 +45,12 @@ void CallHostList(const void* list) {
 
 // A list of the window's data: the item list lies in raw bytes of the image and the enemy list in
 // lifted commands that still name console addresses, so both go through the resolver.
-void CallDataList(const void* list) {
-    if (const Gfx* resolved = dl_resolve_display_list(reinterpret_cast<uint64_t>(list))) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(resolved));
-    }
-}
-
-void Segment15(const void* pixels) {
-    Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(pixels));
-}
-
 uint8_t* RingColour(int32_t index) {
     return &gFlapRunRingData[kRingColours + 8 * size_t(index & 3)];
 }
 
 uint32_t Word(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-const void* Pixels(int32_t file, int32_t picture) {
-    SpriteImage* image = Sprite_Get(file, picture);
-    return image != nullptr ? Sprite_GetPixels(image) : nullptr;
 }
 
 // The value of the model object being drawn.
@@ -124,7 +103,7 @@ void FlapRun_InitRings() {
     Sprite_LoadFile(kRingSprite);
     const uint8_t* layout = gFlapRunRingData;
     if ((layout[0] | layout[1] | layout[2] | layout[3]) != 0) {
-        if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+        if (HeapArena* arena = MgGraph_NewFreeArena()) {
             g.ring_graph = Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
             Heap_TrimArena(arena);
         }
@@ -200,7 +179,7 @@ int32_t FlapRun_RingDrawCallback(int32_t event, GraphNode*) {
     Emit(0xFC30E7FFu, 0x5FFE9E38u);
     Emit(0xFA000000u, Word(RingColour(ring->index)));
     Emit(0xFB000000u, Word(RingColour(ring->index) + 4));
-    Segment15(ring->texture);
+    SetSegment15(ring->texture);
     CallHostList(ring->list);
     Render_ApplyMaterial();
     return 0;
@@ -220,7 +199,7 @@ int32_t FlapRun_EnemyDrawCallback(int32_t event, GraphNode*) {
     const int32_t picture = gFlapRunStageData[size_t(f & 7)];
     Emit(0xE7000000u, 0);
     Emit(0xFB000000u, 0xFFFFFFFFu);
-    Segment15(Pixels(69, picture));
+    SetSegment15(Pixels(69, picture));
     CallDataList(gFlapRunEnemyList);
     Render_ApplyMaterial();
     return 0;
@@ -242,7 +221,7 @@ int32_t FlapRun_ItemDrawCallback(int32_t event, GraphNode*) {
     const int32_t picture = owner != nullptr ? PlayerIndex(owner) + 1 : 0;
     Emit(0xE7000000u, 0);
     Emit(0xFB000000u, 0xFFFFFF00u | alpha);
-    Segment15(Pixels(222, picture));
+    SetSegment15(Pixels(222, picture));
     CallDataList(gFlapRunItemData);
     Render_ApplyMaterial();
     return 0;
@@ -254,7 +233,7 @@ int32_t FlapRun_BackgroundDrawCallback(int32_t event, GraphNode*) {
     }
     const int32_t t = int32_t(CurrentValue());
     Emit(0xE7000000u, 0);
-    Segment15(Pixels(221, t));
+    SetSegment15(Pixels(221, t));
     Emit(0xFCFFFFFFu, 0xFFFCF238u);
     CallHostList(G().piece_list);
     Render_ApplyMaterial();

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "fragments/flap_run/flap_run.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "graphics/vectors.h"
 
 namespace FlapRunDetail {
+
+using namespace MgActors;
 
 inline FlapRunGame& G() {
     return *gFlapRunGame;
@@ -34,15 +37,6 @@ inline Vec3f& Pos(MgActor* a) {
 inline int16_t& Yaw(MgActor* a) {
     return a->model.rotation.y;
 }
-inline void SetScale(MgActor* a, float s) {
-    a->model.scale = {s, s, s};
-}
-inline uint8_t Alpha(const MgActor* a) {
-    return uint8_t(a->model.blend_color & 0xFF);
-}
-inline void SetAlpha(MgActor* a, uint32_t alpha) {
-    a->model.blend_color = (a->model.blend_color & 0xFFFFFF00u) | (alpha & 0xFF);
-}
 // Round half away from zero.
 inline int32_t Round(float v) {
     return int32_t(v < 0 ? v - 0.5f : v + 0.5f);
@@ -58,10 +52,6 @@ inline void PushX(MgActor* a, float u) {
 inline void Lift(MgActor* a) {
     a->velocity[1] += T().flap.value;
 }
-inline bool Live(const MgActor* a) {
-    return a != nullptr && (a->flags & kMgActorLive) != 0;
-}
-
 constexpr float kEnemyRightX = 464.8498f;
 
 }  // namespace FlapRunDetail

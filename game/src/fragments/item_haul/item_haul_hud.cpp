@@ -6,6 +6,7 @@
 
 #include "data/minigame.h"
 #include "fragments/item_haul/item_haul.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -14,6 +15,8 @@
 #include "models/scene_graph.h"
 #include "port/dl/dl.h"
 #include "port/runtime/console_trig.h"
+
+using namespace MgCommands;
 
 namespace {
 
@@ -33,16 +36,6 @@ constexpr uint32_t kBurstColours[4] = {0x508CC8FF, 0x64AA00FF, 0xDC50A0FF, 0xF0A
 constexpr uint32_t kLabelPrim[4] = {0xDCE6FFFF, 0xE6FFC8FF, 0xFFDCF0FF, 0xFFFFC8FF};
 constexpr uint32_t kLabelEnv[4] = {0x283278FF, 0x3C7800FF, 0xC81E50FF, 0xC85A00FF};
 constexpr uint32_t kWinnerColours[6] = {0xB43C3CFF, 0xB48C28FF, 0x28A028FF, 0x289696FF, 0x5050C8FF, 0x963C96FF};
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
 
 int32_t Nearest(float v) {
     return int32_t(v < 0 ? v - 0.5f : v + 0.5f);

@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "fragments/item_haul/item_haul.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/game_math.h"
 #include "libultra/gu.h"
 #include "models/objects.h"
 #include "sound/game_sound.h"
+
+using namespace MgActors;
 
 namespace {
 
@@ -51,10 +54,6 @@ int32_t FacingOffset(int32_t p, float t, float z, int16_t* dir_out) {
         *dir_out = dir;
     }
     return int32_t(S().facing[p]) - int32_t(dir);
-}
-
-void SetScale(MgActor* a, float s) {
-    a->model.scale = {s, s, s};
 }
 
 int32_t PlayerOf(const MgActor* a) {

@@ -9,6 +9,7 @@
 #include "data/minigame.h"
 #include "fragments/item_haul/item_haul.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
@@ -27,6 +28,8 @@
 #include "models/scene_graph.h"
 #include "port/address/address.h"
 #include "sound/game_sound.h"
+
+using namespace MgCommands;
 
 ItemHaulScene gItemHaulScene;
 MgPlayerTags gItemHaulTags;
@@ -64,15 +67,6 @@ void Trim(HeapArena* arena) {
 
 int32_t CameraCallback(int32_t event, GraphNode* node) {
     return node != nullptr ? ItemHaul_UpdateCamera(event, reinterpret_cast<CameraNode*>(node)) : 0;
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-const void* Pixels(int32_t file, int32_t picture) {
-    SpriteImage* image = Sprite_Get(file, picture);
-    return image != nullptr ? Sprite_GetPixels(image) : nullptr;
 }
 
 void Play(ModelObject& o, int32_t n, int32_t frame, int32_t speed) {
@@ -460,7 +454,7 @@ int32_t ItemHaul_DrawShadowMaterial(int32_t event, GraphNode*) {
     Emit(0xE7000000u, 0);
     Emit(0xFB000000u, 0x00000080u);
     Emit(0xFCFFD3FFu, 0xFFFEFE38u);
-    Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Pixels(307, 0)));
+    SetSegment15(Pixels(307, 0));
     if (gItemHaulScene.shadowList != nullptr) {
         Emit(0xDE000000u, reinterpret_cast<uint64_t>(gItemHaulScene.shadowList));
     }
@@ -480,7 +474,7 @@ int32_t ItemHaul_DrawFullMarkMaterial(int32_t event, GraphNode*) {
     Emit(0xFA000000u, 0xFFFFFFFFu);
     Emit(0xFB000000u, kFullMarkEnv[p]);
     Emit(0xFC30B3FFu, 0x5FFEFE38u);
-    Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Pixels(379, 0)));
+    SetSegment15(Pixels(379, 0));
     if (gItemHaulScene.fullMarkList != nullptr) {
         Emit(0xDE000000u, reinterpret_cast<uint64_t>(gItemHaulScene.fullMarkList));
     }

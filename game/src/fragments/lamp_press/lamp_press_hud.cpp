@@ -4,12 +4,15 @@
 
 #include "data/minigame.h"
 #include "fragments/lamp_press/lamp_press.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
 #include "port/dl/dl.h"
+
+using namespace MgCommands;
 
 namespace {
 
@@ -25,22 +28,8 @@ constexpr Place kTagPlaces[4] = {{41, 39}, {255, 39}, {41, 143}, {255, 143}};
 constexpr Place kMeterPlaces[4] = {{40, 19}, {210, 19}, {40, 123}, {210, 123}};
 constexpr Place kZoomDirections[4] = {{1, 1}, {-1, 1}, {1, 1}, {-1, 1}};
 
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
-
 int32_t Nearest(float v) {
     return int32_t(v < 0 ? v - 0.5f : v + 0.5f);
-}
-
-void Prim(uint32_t rgba) {
-    Emit(0xFA000000u, rgba);
 }
 
 // A frame as a texture rectangle of the given size, its texture steps in 10.10 texels a pixel.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fragments/lane_race/lane_race.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
@@ -13,6 +14,8 @@
 #include "port/address/address.h"
 #include "port/dl/dl.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr uint32_t kFloorSetUpList = 0x8670B950;
@@ -20,10 +23,6 @@ constexpr uint32_t kShadowList = 0x8670BA40;
 constexpr uint32_t kMarkerList = 0x8670B660;
 constexpr uint32_t kSegment15 = 0x0F000000;
 constexpr uint32_t kBlockBytes = 2048, kLoadBytes = 4096;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
 
 void CallWindowList(uint32_t address) {
     if (const Gfx* list = dl_resolve_display_list(Frag_AddressToPointer(address))) {

@@ -6,7 +6,9 @@
 #include <bit>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -27,6 +29,8 @@
 #include "port/runtime/clock.h"
 #include "sound/game_sound.h"
 
+using namespace MgActors;
+
 LapRaceGame gLapRace;
 LapRaceGame* gLapRaceGame;
 GraphNode gLapRaceShadowRoot, gLapRaceHazardRoot, gLapRaceIconRoot;
@@ -35,23 +39,6 @@ namespace {
 
 LapRaceGame& G() {
     return *gLapRaceGame;
-}
-
-// A layout's graph, or none when its first word is empty (no layout in the data).
-GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
-    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
-}
-
-template <typename F>
-void ForLive(MgActorPool& pool, F f) {
-    for (MgActor* a = pool.oldest; a != nullptr;) {
-        MgActor* next = a->newer;
-        f(a);
-        a = next;
-    }
 }
 
 constexpr int32_t kPageLayout = 100;
@@ -166,21 +153,21 @@ void LapRace_Init() {
         MgDemo_Start(&g.demo, 20);
     }
     ModelArchive_LoadFile(kSceneryModels);
-    HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
+    HeapArena* arena = MgGraph_NewFreeArena();
     if (arena != nullptr) {
-        g.scene_root = Build(arena, gLapRaceSceneGeo);
+        g.scene_root = MgGraph_BuildLayoutData(arena, gLapRaceSceneGeo);
         for (int32_t k = 0; k < 2; k++) {
             g.scenery_models[k] = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, kSceneryModels, k));
         }
-        g.hazard_model = Build(arena, gLapRaceHazardGeo);
-        g.dust_model = Build(arena, gLapRaceDustGeo);
+        g.hazard_model = MgGraph_BuildLayoutData(arena, gLapRaceHazardGeo);
+        g.dust_model = MgGraph_BuildLayoutData(arena, gLapRaceDustGeo);
     }
     for (int32_t i = 0; i < 4; i++) {
         if (arena != nullptr) {
             Heap_TrimArena(arena);
         }
         ModelArchive_LoadFile(kRunnerModels);
-        arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
+        arena = MgGraph_NewFreeArena();
         const int32_t tint = MgCtx_GetPlayerCreatureColor(c, 6, i);
         for (int32_t part = 0; part < 2 && arena != nullptr; part++) {
             g.runner_models[part][i] = static_cast<GraphNode*>(ModelArchive_BuildGeoTinted(arena, kRunnerModels, part, tint));

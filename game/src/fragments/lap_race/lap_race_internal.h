@@ -5,12 +5,15 @@
 #include <cstdint>
 
 #include "fragments/lap_race/lap_race.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "models/geo.h"
 
 namespace LapRaceDetail {
+
+using namespace MgActors;
 
 inline LapRaceGame& G() {
     return *gLapRaceGame;
@@ -27,24 +30,6 @@ inline int32_t Round(float v) {
 // A draw of the game's generator read as unsigned and scaled by 2^-32.
 inline float Unit() {
     return float(double(Rand_Next()) * (1.0 / 4294967296.0));
-}
-inline void SetScale(MgActor* a, float s) {
-    a->model.scale = {s, s, s};
-}
-template <typename F>
-void ForLive(MgActorPool& pool, F f) {
-    for (MgActor* a = pool.oldest; a != nullptr;) {
-        MgActor* next = a->newer;
-        f(a);
-        a = next;
-    }
-}
-// A layout's graph, or none when its first word is empty (no layout in the data).
-inline GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
-    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
 }
 // The colour entry of a player: primitive r, g, b and environment r, g, b.
 inline const uint8_t* Colours(int32_t player) {

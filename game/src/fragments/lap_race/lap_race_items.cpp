@@ -5,6 +5,7 @@
 
 #include "fragments/lap_race/lap_race_internal.h"
 #include "fragments/minigame_library/mg_commands.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
@@ -252,8 +253,8 @@ int32_t LapRace_BillboardCallback(int32_t event, GraphNode* node) {
 void LapRace_InitItemIcons() {
     LapRaceGame& g = G();
     Sprite_LoadFile(384);
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-        g.icon_model = Build(arena, gLapRaceIconGeo);
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
+        g.icon_model = MgGraph_BuildLayoutData(arena, gLapRaceIconGeo);
         Heap_TrimArena(arena);
     }
     g.icon_list = MgSprite_MakeDisplayList(Sprite_Get(384, 0), 0xF000000);

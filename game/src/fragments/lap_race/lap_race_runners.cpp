@@ -11,6 +11,7 @@
 #include "fragments/float_geometry/float_geometry.h"
 #include "fragments/lap_race/lap_race_internal.h"
 #include "fragments/minigame_library/mg_commands.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
@@ -183,10 +184,6 @@ void PushAll() {
             LapRace_PushPair(RunnerActor(i), RunnerActor(j));
         }
     }
-}
-
-bool Live(const MgActor* a) {
-    return (a->flags & kMgActorLive) != 0;
 }
 
 }  // namespace
@@ -900,8 +897,8 @@ void LapRace_AnimateRunner(MgActor* a) {
 
 void LapRace_InitShadows() {
     LapRaceGame& g = G();
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-        g.shadow_model = Build(arena, gLapRaceShadowGeo);
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
+        g.shadow_model = MgGraph_BuildLayoutData(arena, gLapRaceShadowGeo);
         Heap_TrimArena(arena);
     }
     Sprite_LoadFile(343);

@@ -10,6 +10,7 @@
 #include "data/creature.h"
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -24,6 +25,8 @@
 #include "models/render_layers.h"
 #include "models/scene_draw.h"
 #include "pending/pending.h"
+
+using namespace MgCommands;
 
 MgOrbitCam gMgHubAwardCamera;
 
@@ -44,10 +47,6 @@ MgHubAward* gShow;
 
 float Rand01() {
     return float(double(Rand_Next()) / 4294967296.0);
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
 }
 
 MgActor* ActorOf(const ModelObject* o) {

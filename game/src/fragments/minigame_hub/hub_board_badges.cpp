@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
@@ -15,15 +16,13 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr int32_t kGoalSprite = 359, kCaptionSprite = 443, kMarkSprite = 373;
 
 MgHubBadges* gBadges;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
 
 Vec3f Place(const float* table, int32_t k) {
     return {table[3 * k], table[3 * k + 1], table[3 * k + 2]};

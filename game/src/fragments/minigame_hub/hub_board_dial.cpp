@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -16,16 +17,14 @@
 #include "models/render_layers.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400;
 constexpr int32_t kDialSprite = 425;
 
 MgHubGoalDial* gDial;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
 
 void DrawSprite(int32_t image, int32_t x, int32_t y) {
     if (SpriteImage* s = Sprite_Get(kDialSprite, image)) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -18,6 +19,8 @@
 #include "models/render_layers.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr uint8_t kFrameColours[4][3] = {{200, 210, 255}, {195, 255, 195}, {255, 205, 205}, {255, 245, 165}};
@@ -25,10 +28,6 @@ constexpr uint8_t kBoxColours[4][3] = {{50, 50, 90}, {50, 70, 50}, {90, 50, 50},
 constexpr float kCardScale = 0.7f;
 
 MgHubScores* gScores;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
 
 int32_t Scaled(int32_t n) {
     return int32_t(std::lround(double(n) * Video_GetFrameRate() / 60.0));

@@ -4,6 +4,7 @@
 
 #include "data/save.h"
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_context.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
@@ -24,24 +25,14 @@
 #include "port/runtime/clock.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+
 MgHubState gMgHubState;
 GraphNode gMgHubRoots[4];
 
 namespace {
 
-constexpr uint32_t kSpriteSetup = 0x80094E38;
-constexpr uint32_t kSpriteClose = 0x80094F50;
-constexpr uint32_t kSprite2dSetup = 0x80094F70;
 constexpr int32_t kSplitSprite = 418;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
 
 bool AllHuman(const MgContext* c) {
     return (c->humans & 15) == 15;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -17,21 +18,12 @@
 #include "models/scene_graph.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+
 namespace {
 
-constexpr uint32_t kSpriteSetup = 0x80094E38;
-constexpr uint32_t kSpriteClose = 0x80094F50;
 constexpr uint32_t kButtonA = 0x8000, kButtonB = 0x4000;
 constexpr uint32_t kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
 
 // The first list node of a graph, depth first.
 GraphNode* FindList(GraphNode* node) {

@@ -5,6 +5,7 @@
 
 #include "data/save_records.h"
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
@@ -20,6 +21,8 @@
 #include "models/scene_graph.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr uint16_t kButtonA = 0x8000, kButtonB = 0x4000, kUp = 0x0800, kDown = 0x0400;
@@ -31,10 +34,6 @@ const Vec3f& Row(const float* table, int32_t i) {
 
 bool Moving(const MgTween& t) {
     return MgTween_IsRunning(&t);
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
 }
 
 // The material of a tag or cartridge picture: untinted, its record's list and pixels.

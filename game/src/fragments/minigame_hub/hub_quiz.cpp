@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -15,13 +16,11 @@
 #include "models/scene_graph.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
 
 MgHubCards* Active() {
     MgHubQuizSetup& s = gMgHubState.quiz_setup;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fragments/minigame_hub/minigame_hub.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -23,24 +24,15 @@
 #include "port/address/address.h"
 #include "sound/game_sound.h"
 
+using namespace MgCommands;
+
 namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 constexpr uint32_t kCardFlag = 0x20, kStripFlag = 0x10, kMascotFlag = 0x40;
 constexpr int32_t kTitleFiles[12] = {395, 400, 396, 405, 374, 408, 383, 411, 417, 375, 403, 388};
-constexpr uint32_t kSpriteSetup = 0x80094E38;
-constexpr uint32_t kSpriteClose = 0x80094F50;
 constexpr uint32_t kHubLink = 0x87E00000;
 constexpr uint32_t kHubLoadable = 0x1F300;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
-}
 
 const Vec3f& Row(const float* table, int32_t i) {
     return *reinterpret_cast<const Vec3f*>(table + 3 * i);

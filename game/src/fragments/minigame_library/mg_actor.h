@@ -51,3 +51,31 @@ void MgActorPool_ReleaseFrom(GraphNode* root, MgActorPool* pool);
 void MgActor_ResetModel(ModelObject* model);
 void MgScene_ResetRoot();
 void MgScene_UnlinkChildren(GraphNode* node);
+
+// Small helpers the games' actor code shares: one scale on all three axes, the model's blend
+// alpha, whether an actor is there and live, and a walk over a pool's live actors, oldest first,
+// that lets the step despawn the actor it is given.
+namespace MgActors {
+
+inline void SetScale(MgActor* a, float s) {
+    a->model.scale = {s, s, s};
+}
+inline uint8_t Alpha(const MgActor* a) {
+    return uint8_t(a->model.blend_color & 0xFF);
+}
+inline void SetAlpha(MgActor* a, uint32_t alpha) {
+    a->model.blend_color = (a->model.blend_color & 0xFFFFFF00u) | (alpha & 0xFF);
+}
+inline bool Live(const MgActor* a) {
+    return a != nullptr && (a->flags & kMgActorLive) != 0;
+}
+template <typename F>
+void ForLive(MgActorPool& pool, F f) {
+    for (MgActor* a = pool.oldest; a != nullptr;) {
+        MgActor* next = a->newer;
+        f(a);
+        a = next;
+    }
+}
+
+}  // namespace MgActors

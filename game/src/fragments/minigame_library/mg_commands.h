@@ -1,10 +1,11 @@
-// The resident display lists and command words the library's drawing writes. Internal to
-// fragments/minigame_library/.
+// The resident display lists and command words the library's and the mini-games' drawing writes,
+// appended at gGfxWritePos. Game main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/display_list.h"
+#include "graphics/sprite.h"
 #include "port/dl/dl.h"
 
 namespace MgCommands {
@@ -23,6 +24,21 @@ inline void CallList(uint32_t address) {
     if (const Gfx* list = dl_resolve_display_list(address)) {
         Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
     }
+}
+// A list of the overlay's data, resolved as the console would call it; nothing when it does not.
+inline void CallDataList(const void* list) {
+    if (const Gfx* resolved = dl_resolve_display_list(reinterpret_cast<uint64_t>(list))) {
+        Emit(0xDE000000u, reinterpret_cast<uint64_t>(resolved));
+    }
+}
+// Segment 15 at a picture's texels (what the sprite display lists read).
+inline void SetSegment15(const void* pixels) {
+    Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(pixels));
+}
+// The texels of a sprite file's picture; null when the picture is not loaded.
+inline const void* Pixels(int32_t file, int32_t picture) {
+    SpriteImage* image = Sprite_Get(file, picture);
+    return image != nullptr ? Sprite_GetPixels(image) : nullptr;
 }
 inline void PipeSync() {
     Emit(0xE7000000u, 0);

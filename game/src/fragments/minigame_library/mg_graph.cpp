@@ -19,6 +19,13 @@ GraphNode* MgGraph_BuildLayout(HeapArena* arena, uint32_t address) {
     return Geo_BuildGraph(arena, address);
 }
 
+GraphNode* MgGraph_BuildLayoutData(HeapArena* arena, const uint8_t* layout) {
+    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
+}
+
 GraphNode* MgGraph_BuildFirstGeo(HeapArena* arena, int32_t file) {
     return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
 }

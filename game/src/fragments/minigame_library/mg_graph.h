@@ -14,6 +14,9 @@ HeapArena* MgGraph_NewFreeArena();
 // The graph of the layout at a console address. A layout whose first word is empty (nothing at
 // that place in the window), an address that resolves to nothing or a null arena builds nothing.
 GraphNode* MgGraph_BuildLayout(HeapArena* arena, uint32_t address);
+// The graph of a layout the game holds in its window's data: nothing for a null arena or a
+// layout whose first word is empty (no layout in the data).
+GraphNode* MgGraph_BuildLayoutData(HeapArena* arena, const uint8_t* layout);
 // The first geo of a loaded model file (null without an arena).
 GraphNode* MgGraph_BuildFirstGeo(HeapArena* arena, int32_t file);
 

@@ -7,6 +7,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/parade_count/parade_count.h"
@@ -24,6 +25,8 @@
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
 #include "port/address/address.h"
+
+using namespace MgCommands;
 
 ParadeScene gParadeScene;
 ModelObject gParadeStageObjects[3];
@@ -55,10 +58,6 @@ int32_t DigitListCallback(int32_t event, GraphNode*) {
 
 int32_t SignListCallback(int32_t event, GraphNode*) {
     return ParadeCount_DrawFinishSign(event);
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
 }
 
 int32_t CameraCallback(int32_t event, GraphNode* node) {

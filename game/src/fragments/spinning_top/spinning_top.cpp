@@ -8,6 +8,7 @@
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "graphics/display_list.h"
@@ -239,7 +240,7 @@ void SpinTop_InitGame(SpinTopGame* g, MgContext* context) {
     gSpinTopSceneRoot = nullptr;
     const uint8_t* geo = gSpinTopSceneGeo;
     if ((geo[0] | geo[1] | geo[2] | geo[3]) != 0) {
-        if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+        if (HeapArena* arena = MgGraph_NewFreeArena()) {
             gSpinTopSceneRoot = Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(geo));
             Heap_TrimArena(arena);
         }
@@ -247,7 +248,7 @@ void SpinTop_InitGame(SpinTopGame* g, MgContext* context) {
     for (int32_t i = 0; i < 4; i++) {
         gSpinTopCreatureModels[i] = nullptr;
         ModelArchive_LoadFile(115);
-        if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+        if (HeapArena* arena = MgGraph_NewFreeArena()) {
             gSpinTopCreatureModels[i] = static_cast<GraphNode*>(
                 ModelArchive_BuildFirstGeoTinted(arena, 115, MgCtx_GetPlayerCreatureColor(context, 1, i)));
             Heap_TrimArena(arena);

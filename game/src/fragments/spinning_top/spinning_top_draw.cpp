@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_commands.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/spinning_top/spinning_top.h"
 #include "graphics/display_list.h"
@@ -17,6 +18,8 @@
 #include "models/scene_draw.h"
 #include "port/dl/dl.h"
 #include "sound/game_sound.h"
+
+using namespace MgCommands;
 
 ModelObject gSpinTopSparks[2][16];
 extern CameraNode* gSpinTopCameraNode;
@@ -40,16 +43,6 @@ int32_t gClock;  // the clock's phase, 0..11
 
 const SpinTopTuning& T() {
     return gSpinTopTuning;
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    if (const Gfx* list = dl_resolve_display_list(address)) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
-    }
 }
 
 bool Paused() {
@@ -129,10 +122,6 @@ void TexRect(float x0, float y0, float x1, float y1, int32_t step) {
          uint64_t(uint32_t(ix0 & 0xFFF) << 12 | uint32_t(iy0 & 0xFFF)));
     Emit(0xE1000000u, uint64_t(uint32_t(s & 0xFFFF) << 16 | uint32_t(t & 0xFFFF)));
     Emit(0xF1000000u, uint64_t(uint32_t(step) << 16 | uint32_t(step)));
-}
-
-uint32_t Rgba(const uint8_t* c) {
-    return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3];
 }
 
 void DrawImage(int32_t file, int32_t image, int32_t x, int32_t y) {
