@@ -48,8 +48,6 @@ constexpr uint32_t kSpriteSetupList = 0x80094E38;  // the resident 2D texture-re
 constexpr uint32_t kMarkerSetupList = 0x80094F50;  // the resident set-up before the marker sprites
 constexpr int32_t kHudSprite = 434;
 constexpr uint32_t kSegment15 = 0x0F000000;
-constexpr uint32_t kHudPrim[4] = {0x00009BFFu, 0x006400FFu, 0x780000FFu, 0xD25A00FFu};
-constexpr uint32_t kHudEnv[4] = {0xAAF5FFFFu, 0xC8FF9BFFu, 0xFFA0BEFFu, 0xFFFF8CFFu};
 
 BallGuardGame& G() {
     return *gBallGuardGame;
@@ -559,8 +557,8 @@ void BallGuard_DrawHud() {
     static constexpr int32_t kScoreAt[4][4] = {{18, 62, 56, 69}, {18, 245, 251, 264}, {205, 62, 56, 69},
                                                {205, 245, 251, 264}};
     for (int32_t i = 0; i < 4; i++) {
-        Emit(0xFA000000u, kHudPrim[i]);
-        Emit(0xFB000000u, kHudEnv[i]);
+        Prim(kMgHudPlayerPrim[i]);
+        Env(kMgHudPlayerEnv[i]);
         const int32_t* at = kScoreAt[i];
         Digits(g.players[i].score, at[1], at[2], at[3], at[0], 0.57f);
     }

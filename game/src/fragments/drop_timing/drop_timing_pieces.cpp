@@ -43,15 +43,6 @@ bool Shown(const ModelObject& o) {
     return o.node.first_child != nullptr;
 }
 
-bool Give(ModelObject& o, int32_t model, GraphNode* graph) {
-    if (graph == nullptr) {
-        return false;
-    }
-    Obj3D_Detach(&o);
-    Obj3D_Init(&o, 0, model, graph);
-    return true;
-}
-
 int32_t Frame(const ModelObject& o) {
     return o.anim.header != nullptr ? o.anim.position >> 16 : -1;
 }
@@ -98,13 +89,13 @@ void FallTiming_StepPieces(int32_t player) {
     ModelObject& mark = gFallTimingRankObjects[player];
     if (gFallTimingState.drop_frame == p.press_frame) {
         ModelObject* pieces = gFallTimingPieceObjects[player];
-        Give(pieces[0], -1, g_graphs.pieces[player][0]);
-        if (Give(pieces[1], -1, g_graphs.pieces[player][1])) {
+        MgGraph_GiveObject(pieces[0], -1, g_graphs.pieces[player][0]);
+        if (MgGraph_GiveObject(pieces[1], -1, g_graphs.pieces[player][1])) {
             pieces[1].rotation.x = 0;
             pieces[1].rotation.z = 0;
         }
         const bool exact = p.rank == 3;
-        if (Give(mark, exact ? kExactRankModel : kRankModel,
+        if (MgGraph_GiveObject(mark, exact ? kExactRankModel : kRankModel,
                  exact ? g_graphs.exact[player] : g_graphs.rank[player])) {
             Obj3D_SetAnimation(&mark, 0);
             Anim_SetSpeed(&mark, 0x10000);
@@ -197,7 +188,7 @@ void FallTiming_StepLoserEffects() {
             continue;
         }
         if (frame >= 60 && !Shown(e)) {
-            if (frame == 60 && Give(e, kLoserModel, g_graphs.loser[i])) {
+            if (frame == 60 && MgGraph_GiveObject(e, kLoserModel, g_graphs.loser[i])) {
                 Obj3D_SetAnimation(&e, 0);
                 e.fade = 5;
             }

@@ -219,18 +219,7 @@ void EggShot_SpawnShooters() {
         s.shot_point[0] = Pos(a).x;
         s.shot_point[1] = Pos(a).y;
         s.shot_point[2] = Pos(a).z;
-        if (i < g.tags.actors.capacity && g.tags.records != nullptr) {
-            MgActor& tag = g.tags.actors.slots[i];
-            tag.flags &= ~kMgTagHidden;
-            tag.model.scale = {4, 4, 4};
-            MgPlayerTag& r = g.tags.records[i];
-            r.anchor = &a->model;
-            r.offset[0] = 0;
-            r.offset[1] = 180;
-            r.offset[2] = 0;
-            r.colour[0] = r.colour[1] = r.colour[2] = 255;
-            r.colour[3] = 150;
-        }
+        MgPlayerTag_Show(&g.tags, i, &a->model, 4, 180, 150);
     }
 }
 

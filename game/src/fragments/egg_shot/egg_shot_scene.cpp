@@ -31,12 +31,8 @@ using namespace EggShotDetail;
 
 namespace {
 
-constexpr uint32_t kSpriteSetupList = 0x80094E38;  // the resident 2D texture-rectangle set-up
-constexpr uint32_t kMarkerSetupList = 0x80094F50;  // the resident set-up before the marker sprites
 constexpr int32_t kHudSprite = 434;
 constexpr uint32_t kSegment15 = 0x0F000000;
-constexpr uint32_t kHudPrim[4] = {0x00009BFFu, 0x006400FFu, 0x780000FFu, 0xD25A00FFu};
-constexpr uint32_t kHudEnv[4] = {0xAAF5FFFFu, 0xC8FF9BFFu, 0xFFA0BEFFu, 0xFFFF8CFFu};
 constexpr uint16_t kArrowYaw[4] = {0x2000, 0x6000, 0xE000, 0xA000};
 constexpr int32_t kArrowAnchor[4] = {1, 0, 3, 2};
 
@@ -305,24 +301,11 @@ void EggShot_DrawHud() {
     if (g.context->kind == 4) {
         return;
     }
-    CallList(kSpriteSetupList);
+    const int32_t icons[4] = {g.icon_ids[0], g.icon_ids[1], g.icon_ids[2], g.icon_ids[3]};
+    MgHud_DrawIconRow(&g.markers, icons);
     for (int32_t i = 0; i < 4; i++) {
-        SpriteImage* picture = Sprite_Get(kHudSprite, g.icon_ids[i]);
-        if (picture == nullptr) {
-            continue;
-        }
-        Sprite_LoadTexture(picture);
-        Gfx_TexRect(28 + 69 * i, 16, Round(float(picture->width) * 0.8f), Round(float(picture->height) * 0.8f), 0, 0,
-                    1280, 1280, 0);
-    }
-    CallList(kMarkerSetupList);
-    for (int32_t i = 0; i < 4; i++) {
-        MgMarker_DrawSprite(&g.markers, i, 28 + 69 * i, 16, 0.8f, 0.8f);
-    }
-    MgDraw_BeginSprites();
-    for (int32_t i = 0; i < 4; i++) {
-        Emit(0xFA000000u, kHudPrim[i]);
-        Emit(0xFB000000u, kHudEnv[i]);
+        Prim(kMgHudPlayerPrim[i]);
+        Env(kMgHudPlayerEnv[i]);
         Digits(g.players[i].score, 64 + 69 * i, 56 + 69 * i, 69 + 69 * i, 18, 0.57f);
     }
     const int32_t h = EggShot_Rate();

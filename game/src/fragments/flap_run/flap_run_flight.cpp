@@ -155,18 +155,7 @@ void FlapRun_SpawnPlayers() {
         r.target[1] = kFlapRunCeiling - 81.67091f * float(i + 1);
         r.target[2] = 0;
         r.turn_side = 0;
-        if (i < g.tags.actors.capacity && g.tags.records != nullptr) {
-            MgActor& tag = g.tags.actors.slots[i];
-            tag.flags &= ~kMgTagHidden;
-            tag.model.scale = {1.75f, 1.75f, 1.75f};
-            MgPlayerTag& record = g.tags.records[i];
-            record.anchor = &a->model;
-            record.offset[0] = 0;
-            record.offset[1] = L * 1.9f;
-            record.offset[2] = 0;
-            record.colour[0] = record.colour[1] = record.colour[2] = 255;
-            record.colour[3] = 200;
-        }
+        MgPlayerTag_Show(&g.tags, i, &a->model, 1.75f, L * 1.9f, 200);
         FlapRun_SpawnRing(i);
     }
 }

@@ -28,14 +28,9 @@ using namespace FlapRunDetail;
 
 namespace {
 
-constexpr uint32_t kSpriteSetupList = 0x80094E38;  // 35 commands: 2D texture rectangles
-constexpr uint32_t kMarkerSetupList = 0x80094F50;  // the 4 commands before the marker sprites
-constexpr int32_t kHudSprite = 434;
 constexpr int32_t kRingSprite = 343;
 constexpr uint32_t kSegment15 = 0x0F000000;
 constexpr size_t kRingColours = 0x34;  // in the ring bytes
-constexpr uint32_t kHudPrim[4] = {0x00009BFFu, 0x006400FFu, 0x780000FFu, 0xD25A00FFu};
-constexpr uint32_t kHudEnv[4] = {0xAAF5FFFFu, 0xC8FF9BFFu, 0xFFA0BEFFu, 0xFFFF8CFFu};
 
 void CallHostList(const void* list) {
     if (list != nullptr) {
@@ -70,25 +65,11 @@ void FlapRun_DrawHud() {
     if (g.context->kind == 4) {
         return;
     }
-    CallList(kSpriteSetupList);
-    for (int32_t i = 0; i < 4; i++) {
-        SpriteImage* picture = Sprite_Get(kHudSprite, g.hud_icons[i]);
-        if (picture == nullptr) {
-            continue;
-        }
-        Sprite_LoadTexture(picture);
-        Gfx_TexRect(28 + 69 * i, 16, Round(float(picture->width) * 0.8f), Round(float(picture->height) * 0.8f), 0, 0,
-                    0x500, 0x500, 0);
-    }
-    CallList(kMarkerSetupList);
-    for (int32_t i = 0; i < 4; i++) {
-        MgMarker_DrawSprite(&g.markers, i, 28 + 69 * i, 16, 0.8f, 0.8f);
-    }
-    MgDraw_BeginSprites();
+    MgHud_DrawIconRow(&g.markers, g.hud_icons);
     for (int32_t i = 0; i < 4; i++) {
         const int32_t x0 = 28 + 69 * i, n = g.players[i].score;
-        Emit(0xFA000000u, kHudPrim[i]);
-        Emit(0xFB000000u, kHudEnv[i]);
+        Prim(kMgHudPlayerPrim[i]);
+        Env(kMgHudPlayerEnv[i]);
         if (n <= 9) {
             MgHud_DrawDigit(x0 + 36, 18, 0.57f, 0.57f, n);
         } else {

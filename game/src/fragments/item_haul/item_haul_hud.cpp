@@ -7,6 +7,7 @@
 #include "data/minigame.h"
 #include "fragments/item_haul/item_haul.h"
 #include "fragments/minigame_library/mg_commands.h"
+#include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -30,8 +31,6 @@ constexpr uint32_t kTintCombine0 = 0xFC119623u;
 constexpr uint64_t kTintCombine1 = 0xFF2FFFFFu;
 
 constexpr uint32_t kPlateColours[4] = {0x000858FF, 0x0D3817FF, 0x580808FF, 0x683800FF};
-constexpr uint32_t kRowPrim[4] = {0x00009BFF, 0x006400FF, 0x780000FF, 0xD25A00FF};
-constexpr uint32_t kRowEnv[4] = {0xAAF5FFFF, 0xC8FF9BFF, 0xFFA0BEFF, 0xFFFF8CFF};
 constexpr uint32_t kBurstColours[4] = {0x508CC8FF, 0x64AA00FF, 0xDC50A0FF, 0xF0AA00FF};
 constexpr uint32_t kLabelPrim[4] = {0xDCE6FFFF, 0xE6FFC8FF, 0xFFDCF0FF, 0xFFFFC8FF};
 constexpr uint32_t kLabelEnv[4] = {0x283278FF, 0x3C7800FF, 0xC81E50FF, 0xC85A00FF};
@@ -188,8 +187,8 @@ void ItemHaul_DrawResults() {
         const int32_t y = 114 + 23 * i;
         Draw(434, LabelFrame(i), 98, y, 0.8f, 0.8f, 0xFFFFFFFF, 0);
         const bool lit = s.tallyDone != 0 && s.winner[i] != 0;
-        const uint32_t prim = lit ? flash : kRowPrim[i];
-        const uint32_t env = lit ? 0xFFFFFFFF : kRowEnv[i];
+        const uint32_t prim = lit ? flash : kMgHudPlayerPrim[i];
+        const uint32_t env = lit ? 0xFFFFFFFF : kMgHudPlayerEnv[i];
         int32_t v = std::clamp(s.shownScore[i], 0, 99999);
         int32_t x = 182;
         do {

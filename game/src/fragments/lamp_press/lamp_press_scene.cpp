@@ -85,16 +85,6 @@ void AttachCamera(GraphNode* root) {
     }
 }
 
-// Gives an object a graph (nothing without one) and answers whether it has it.
-bool Give(ModelObject& o, int32_t model, GraphNode* graph) {
-    if (graph == nullptr) {
-        return false;
-    }
-    Obj3D_Detach(&o);
-    Obj3D_Init(&o, 0, model, graph);
-    return true;
-}
-
 void Play(ModelObject& o, int32_t n, int32_t frame) {
     Obj3D_SetAnimation(&o, n);
     Obj3D_SetTexAnim(&o, n);
@@ -137,7 +127,7 @@ void LampPress_AddObjects() {
         GraphNode_InitGroup(nullptr, group);
     }
     ModelObject& board = *Scene_AddObjectTo(&gLampPressBoardObject, &gLampPressBoardGroup);
-    Give(board, kBoardModel, g_scene.board);
+    MgGraph_GiveObject(board, kBoardModel, g_scene.board);
     board.position = {0, 0, 0};
     board.scale = {1, 1, 1};
     g_scene.board_step = 0;
@@ -148,7 +138,7 @@ void LampPress_AddObjects() {
         c.scale = {scale, scale, scale};
         Scene_AddObjectTo(&gLampPressLoserObjects[i], &gLampPressLoserGroup);
         ModelObject& m = *Scene_AddObject(&gLampPressMarkerObjects[i]);
-        Give(m, -1, g_scene.marker);
+        MgGraph_GiveObject(m, -1, g_scene.marker);
         m.position.z = 150;
         m.scale = {0, 0, 1};
         ModelObject& f = *Scene_AddObjectTo(&gLampPressFlashObjects[i], &gLampPressFlashGroup);
@@ -157,7 +147,7 @@ void LampPress_AddObjects() {
         f.rotation.z = kFlashTurns[i];
         for (int32_t k = 0; k < 4; k++) {
             ModelObject& l = *Scene_AddObjectTo(&gLampPressLampObjects[i][k], &gLampPressLampGroup);
-            if (Give(l, kLampModel, g_scene.lamp)) {
+            if (MgGraph_GiveObject(l, kLampModel, g_scene.lamp)) {
                 Obj3D_SetAnimation(&l, 0);
                 Anim_SetFrame(&l, 8);
             }
@@ -172,7 +162,7 @@ void LampPress_AddObjects() {
 void LampPress_GiveCreatureModels() {
     for (int32_t i = 0; i < 4; i++) {
         ModelObject& c = gLampPressCreatureObjects[i];
-        if (Give(c, gLampPressPlayers[i].model_id, g_scene.creatures[i])) {
+        if (MgGraph_GiveObject(c, gLampPressPlayers[i].model_id, g_scene.creatures[i])) {
             Obj3D_SetTexAnim(&c, 0);
             TexAnim_SetFrame(&c, 0);
             Obj3D_SetAnimation(&c, 0);
@@ -319,14 +309,14 @@ bool LampPress_CreatureFinished(int32_t player) {
 
 void LampPress_SetFlash(int32_t player, bool on) {
     ModelObject& f = gLampPressFlashObjects[player & 3];
-    if (!on || !Give(f, -1, g_scene.flash)) {
+    if (!on || !MgGraph_GiveObject(f, -1, g_scene.flash)) {
         Obj3D_Detach(&f);
     }
 }
 
 void LampPress_GiveLoserEffect(int32_t player) {
     ModelObject& e = gLampPressLoserObjects[player & 3];
-    if (Give(e, kLoserModel, g_scene.loser)) {
+    if (MgGraph_GiveObject(e, kLoserModel, g_scene.loser)) {
         Obj3D_SetAnimation(&e, 0);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "fragments/lap_race/lap_race_internal.h"
 #include "fragments/minigame_library/mg_commands.h"
+#include "fragments/minigame_library/mg_face_camera.h"
 #include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
@@ -36,19 +37,6 @@ void Burst(MgActor* h) {
 MgActor* DrawnActor() {
     return gSceneCurrentObject != nullptr ? reinterpret_cast<MgActor*>(gSceneCurrentObject->node.callback_value)
                                           : nullptr;
-}
-
-void Billboard(GraphNode* node) {
-    const CameraNode* camera = gSceneCurrentCamera;
-    if (camera == nullptr || node == nullptr) {
-        return;
-    }
-    float distance;
-    int16_t pitch, yaw;
-    Vec3f_DistAngles(&camera->target, &camera->eye, &distance, &pitch, &yaw);
-    auto* object = reinterpret_cast<ModelObject*>(node);
-    object->rotation.x = int16_t(uint16_t(pitch + 0x2000));
-    object->rotation.y = int16_t(uint16_t(yaw - 0x2000));
 }
 
 uint32_t Rgba(const uint8_t* c, uint32_t alpha) {
@@ -245,7 +233,7 @@ int32_t LapRace_DustDrawCallback(int32_t event, GraphNode*) {
 
 int32_t LapRace_BillboardCallback(int32_t event, GraphNode* node) {
     if (event == 2) {
-        Billboard(node);
+        MgNode_FaceCamera(node, false);
     }
     return 0;
 }

@@ -273,18 +273,7 @@ void LapRace_SpawnRunners() {
         r.last_x = Pos(a).x;
         r.last_z = Pos(a).z;
         r.target_yaw = r.yaw = -16385;
-        if (i < g.tags.actors.capacity && g.tags.records != nullptr) {
-            MgActor& tag = g.tags.actors.slots[i];
-            tag.flags &= ~kMgTagHidden;
-            tag.model.scale = {1.5f, 1.5f, 1.5f};
-            MgPlayerTag& t = g.tags.records[i];
-            t.anchor = &a->model;
-            t.offset[0] = 0;
-            t.offset[1] = 75;
-            t.offset[2] = 0;
-            t.colour[0] = t.colour[1] = t.colour[2] = 255;
-            t.colour[3] = 175;
-        }
+        MgPlayerTag_Show(&g.tags, i, &a->model, 1.5f, 75, 175);
         LapRace_SpawnShadow(a);
         LapRace_SpawnItemIcons(a);
     }

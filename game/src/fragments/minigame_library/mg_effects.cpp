@@ -159,6 +159,23 @@ void MgPlayerTag_CreateDefault(MgPlayerTags* tags, int32_t humans) {
     MgPlayerTag_Create(&gMgSceneRoot, tags, humans);
 }
 
+void MgPlayerTag_Show(MgPlayerTags* tags, int32_t player, ModelObject* anchor, float scale, float height,
+                      uint8_t alpha) {
+    if (player >= tags->actors.capacity || tags->records == nullptr) {
+        return;
+    }
+    MgActor& tag = tags->actors.slots[player];
+    tag.flags &= ~kMgTagHidden;
+    tag.model.scale = {scale, scale, scale};
+    MgPlayerTag& record = tags->records[player];
+    record.anchor = anchor;
+    record.offset[0] = 0;
+    record.offset[1] = height;
+    record.offset[2] = 0;
+    record.colour[0] = record.colour[1] = record.colour[2] = 255;
+    record.colour[3] = alpha;
+}
+
 int32_t MgPlayerTag_FollowCallback(int32_t event, GraphNode* node) {
     if (MgActor* a = SteppedActor(event, node)) {
         const auto* tag = static_cast<const MgPlayerTag*>(a->data);

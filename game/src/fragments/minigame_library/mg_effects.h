@@ -91,6 +91,10 @@ struct MgPuffPool {
 // the library's scene root.
 void MgPlayerTag_Create(GraphNode* root, MgPlayerTags* tags, int32_t humans);
 void MgPlayerTag_CreateDefault(MgPlayerTags* tags, int32_t humans);
+// Shows player `player`'s tag over `anchor`: the tag's scale on all three axes, `height` above the
+// anchor, white at `alpha` (nothing when the set has no such tag).
+void MgPlayerTag_Show(MgPlayerTags* tags, int32_t player, ModelObject* anchor, float scale, float height,
+                      uint8_t alpha);
 int32_t MgPlayerTag_FollowCallback(int32_t event, GraphNode* node);
 int32_t MgPlayerTag_DrawCallback(int32_t event, GraphNode* node);
 

@@ -5,6 +5,7 @@
 #include "kernel/heap.h"
 #include "models/geo.h"
 #include "models/model.h"
+#include "models/objects.h"
 #include "port/address/address.h"
 
 HeapArena* MgGraph_NewFreeArena() {
@@ -28,6 +29,15 @@ GraphNode* MgGraph_BuildLayoutData(HeapArena* arena, const uint8_t* layout) {
 
 GraphNode* MgGraph_BuildFirstGeo(HeapArena* arena, int32_t file) {
     return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
+}
+
+bool MgGraph_GiveObject(ModelObject& object, int32_t model, GraphNode* graph) {
+    if (graph == nullptr) {
+        return false;
+    }
+    Obj3D_Detach(&object);
+    Obj3D_Init(&object, 0, model, graph);
+    return true;
 }
 
 GraphNode* MgGraph_FindKind(GraphNode* root, uint8_t kind) {

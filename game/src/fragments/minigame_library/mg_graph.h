@@ -20,6 +20,9 @@ GraphNode* MgGraph_BuildLayoutData(HeapArena* arena, const uint8_t* layout);
 // The first geo of a loaded model file (null without an arena).
 GraphNode* MgGraph_BuildFirstGeo(HeapArena* arena, int32_t file);
 
+// Gives a model object a graph (nothing without one) and answers whether it has it.
+bool MgGraph_GiveObject(ModelObject& object, int32_t model, GraphNode* graph);
+
 // The first node of `kind` at or below `root`, depth first; null for none or a null root.
 GraphNode* MgGraph_FindKind(GraphNode* root, uint8_t kind);
 // The first link node at or below `root` whose target is `target`, depth first.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fragments/minigame_library/mg_commands.h"
+#include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
@@ -105,4 +106,23 @@ void MgMtx_Billboard(MtxF out, const MtxF camera, const Vec3f* position, const V
     out[3][1] = position->y;
     out[3][2] = position->z;
     out[3][3] = 1;
+}
+
+void MgHud_DrawIconRow(MgMarkerSet* markers, const int32_t icons[4]) {
+    CallList(kSpriteSetup);
+    for (int32_t i = 0; i < 4; i++) {
+        SpriteImage* picture = Sprite_Get(434, icons[i]);
+        if (picture == nullptr) {
+            continue;
+        }
+        Sprite_LoadTexture(picture);
+        // The size at 0.8, 0.5 added and cut as the games' HUDs do.
+        Gfx_TexRect(28 + 69 * i, 16, int32_t(float(picture->width) * 0.8f + 0.5f),
+                    int32_t(float(picture->height) * 0.8f + 0.5f), 0, 0, 1280, 1280, 0);
+    }
+    CallList(kSpriteClose);
+    for (int32_t i = 0; i < 4; i++) {
+        MgMarker_DrawSprite(markers, i, 28 + 69 * i, 16, 0.8f, 0.8f);
+    }
+    MgDraw_BeginSprites();
 }

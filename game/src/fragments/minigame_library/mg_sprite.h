@@ -17,6 +17,7 @@
 #include "graphics/vectors.h"
 
 struct HeapArena;
+struct MgMarkerSet;
 struct SpriteImage;
 struct UiNode;
 struct UiCursorTable;
@@ -77,6 +78,12 @@ int32_t MgLib_AlwaysTrue();
 // Nothing for a digit below 0 or a scale of 0.
 void MgHud_DrawDigit(int32_t x, int32_t y, float scale_x, float scale_y, int32_t digit);
 void MgHud_PlacePlayerIcon(Vec3f* out, int32_t i);
+// The players' HUD colours of their score digits (primitive and environment), by player.
+constexpr uint32_t kMgHudPlayerPrim[4] = {0x00009BFFu, 0x006400FFu, 0x780000FFu, 0xD25A00FFu};
+constexpr uint32_t kMgHudPlayerEnv[4] = {0xAAF5FFFFu, 0xC8FF9BFFu, 0xFFA0BEFFu, 0xFFFF8CFFu};
+// The four players' HUD icons in a row at (28 + 69 i, 16), picture icons[i] of sprite file 434 at
+// 0.8, each with the player's marker over it, then the 2D sprite set-up for what follows.
+void MgHud_DrawIconRow(MgMarkerSet* markers, const int32_t icons[4]);
 void MgDebug_DrawSafeFrame();
 
 // ---- Matrices (row vectors, translation in the last row) ----
