@@ -70,6 +70,30 @@ void BuildMgContext(MgContext* c, const MgContextSpec& spec) {
     c->goal = spec.goal;
 }
 
+std::vector<PadRow> RoundPresses(uint64_t from, uint64_t to, uint16_t after) {
+    std::vector<PadRow> rows = {{40, 1, 0x1000}, {44, 1, 0}};
+    for (uint64_t f = from; f < to; f += 40) {
+        rows.push_back({f, 1, 0x8000});
+        rows.push_back({f + 4, 1, 0});
+        rows.push_back({f + 20, 1, after});
+        rows.push_back({f + 24, 1, 0});
+    }
+    return rows;
+}
+
+void ChainSoundPlay(void (*then)(int32_t id, int32_t variant)) {
+    static std::function<void(int32_t, int32_t)> earlier;
+    static void (*next)(int32_t, int32_t);
+    earlier = KernelTesting::TheFakes().on_sound_play;
+    next = then;
+    KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t variant) {
+        if (earlier) {
+            earlier(id, variant);
+        }
+        next(id, variant);
+    };
+}
+
 CreatureRecord CartCreature(uint8_t species, uint8_t friendship, uint8_t flags) {
     CreatureRecord r{};
     r.species = species;

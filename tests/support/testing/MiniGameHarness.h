@@ -55,6 +55,18 @@ struct MgContextSpec {
     int32_t goal = 7;
 };
 void BuildMgContext(MgContext* context, const MgContextSpec& spec = {});
+// gMgContext as the mode starts a game: built from the spec and reset, in demo play with
+// `demo_creatures` every port's default creatures (as the mode loads them), the creatures chosen.
+void StartMgContext(const MgContextSpec& spec, bool demo_creatures = false);
+
+// Pad 1: START on the page at retrace 40, then every 40 retraces from `from` until `to` A and,
+// 20 retraces later, `after` (each held 4 retraces): a game's presses and the banner's A, then the
+// after-game menu's direction or B for the page that follows.
+std::vector<PadRow> RoundPresses(uint64_t from, uint64_t to, uint16_t after);
+
+// The sound fakes' play hook as it is (a sound recorder's, say), then `then` for every sound
+// played; the hook is cleared with KernelTesting::TheFakes().on_sound_play = nullptr.
+void ChainSoundPlay(void (*then)(int32_t id, int32_t variant));
 
 // What an overlay's whole run left: its answer and the free heap just before and after it (equal
 // when the overlay gave back all it took).
@@ -201,6 +213,17 @@ struct GameLcg {
     double NextUnit() { return double(Next()) * (1.0 / 4294967296.0); }
 };
 
+// Inline, as PlayOverlay, so that test programs that do not link the mini-game library can take
+// the harness.
+inline void StartMgContext(const MgContextSpec& spec, bool demo_creatures) {
+    BuildMgContext(&gMgContext, spec);
+    MgCtx_Reset(&gMgContext);
+    if (demo_creatures && spec.kind == kMgKindDemo) {
+        MgCtx_LoadCreatures(&gMgContext, 15, 0);
+    }
+    MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+}
+
 // Inline, so that test programs that do not link the mini-game library can take the harness.
 inline OverlayRun OverlayFlowTest::PlayOverlay(const std::string& area, const uint32_t (&range)[3],
                                         const MgContextSpec& spec, std::vector<PadRow> pads,
@@ -223,9 +246,7 @@ inline OverlayRun OverlayFlowTest::PlayOverlay(const std::string& area, const ui
     EXPECT_TRUE(RunOnGame([] {
         Heap_PushRegion(HeapTag("mini"));
         if (LoadMiniGameLibraries()) {
-            BuildMgContext(&gMgContext, s);
-            MgCtx_Reset(&gMgContext);
-            MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+            StartMgContext(s);
             PlayPadScript(rows);
             if (first) {
                 first();

@@ -48,14 +48,7 @@ protected:
 };
 
 std::vector<Testing::PadRow> WholeRound(uint16_t after, uint64_t from = 300) {
-    std::vector<Testing::PadRow> rows = {{40, 1, kStart}, {44, 1, 0}};
-    for (uint64_t f = from; f < 9000; f += 40) {
-        rows.push_back({f, 1, kA});
-        rows.push_back({f + 4, 1, 0});
-        rows.push_back({f + 20, 1, after});
-        rows.push_back({f + 24, 1, 0});
-    }
-    return rows;
+    return Testing::RoundPresses(from, 9000, after);
 }
 
 void ExpectWinnersByScore(const Outcome& run, const char* what) {

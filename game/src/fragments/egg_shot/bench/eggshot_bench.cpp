@@ -22,32 +22,9 @@
 #include "kernel/heap.h"
 #include "kernel/video.h"
 #include "port/address/link_tables.h"
+#include "testing/MiniGameBench.h"
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60;
-
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// The plain peer: n actors moved by their velocities, `steps` times.
-double PlainSeconds(int64_t iterations, int n, int steps) {
-    static MgActor plain[256];
-    const auto t = std::chrono::steady_clock::now();
-    for (int64_t k = 0; k < iterations; k++) {
-        for (int s = 0; s < steps; s++) {
-            for (int i = 0; i < n; i++) {
-                MgActor& a = plain[i];
-                a.model.position.x += a.velocity[0];
-                a.model.position.y += a.velocity[1];
-                a.model.position.z += a.velocity[2];
-            }
-        }
-        benchmark::ClobberMemory();
-    }
-    return Seconds(t);
-}
 
 // A flat diamond of four quadrant meshes of two triangles, five spots, skills 3.
 void WriteEggShotTables() {
@@ -143,26 +120,14 @@ void PopulateEggs() {
 }
 
 void BM_EggShotPhysicsFrame(benchmark::State& state) {
-    link_install(&game_link);
-    std::vector<uint8_t> memory(4u << 20);
-    Heap_Init(memory.data(), memory.data() + memory.size());
+    Testing::MiniGameBenchHeap heap;
     static MgContext context{};
     WriteEggShotTables();
     SetUpEggShot(&context);
-    double ours = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PopulateEggs();
-        state.ResumeTiming();
-        const auto t = std::chrono::steady_clock::now();
-        EggShot_StepPhysics();
-        ours += Seconds(t);
-        benchmark::ClobberMemory();
-    }
-    const double peer = PlainSeconds(int64_t(state.iterations()), 128 + 4, 3);
+    const double ours = Testing::TimeFrames(state, PopulateEggs, EggShot_StepPhysics);
+    const double peer = Testing::PlainActorSeconds(int64_t(state.iterations()), 128 + 4, 3);
     state.counters["eggs"] = gEggShot.egg_pool.count;
-    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
-    state.counters["frame_%"] = ours / double(state.iterations()) / kFrameSeconds * 100;
+    Testing::SetFrameCounters(state, ours, peer);
 }
 BENCHMARK(BM_EggShotPhysicsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -269,26 +234,14 @@ void PopulateBalls() {
 }
 
 void BM_BallGuardPlayFrame(benchmark::State& state) {
-    link_install(&game_link);
-    std::vector<uint8_t> memory(4u << 20);
-    Heap_Init(memory.data(), memory.data() + memory.size());
+    Testing::MiniGameBenchHeap heap;
     static MgContext context{};
     WriteBallGuardTables();
     SetUpBallGuard(&context);
-    double ours = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PopulateBalls();
-        state.ResumeTiming();
-        const auto t = std::chrono::steady_clock::now();
-        BallGuard_UpdatePlay();
-        ours += Seconds(t);
-        benchmark::ClobberMemory();
-    }
-    const double peer = PlainSeconds(int64_t(state.iterations()), 4 + 4 + 3 + 3, 3);
+    const double ours = Testing::TimeFrames(state, PopulateBalls, BallGuard_UpdatePlay);
+    const double peer = Testing::PlainActorSeconds(int64_t(state.iterations()), 4 + 4 + 3 + 3, 3);
     state.counters["balls"] = gBallGuard.ball_pool.count;
-    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
-    state.counters["frame_%"] = ours / double(state.iterations()) / kFrameSeconds * 100;
+    Testing::SetFrameCounters(state, ours, peer);
 }
 BENCHMARK(BM_BallGuardPlayFrame)->Unit(benchmark::kMicrosecond);
 

@@ -49,14 +49,7 @@ protected:
 // START on the page, then A every 30 frames (the banner takes it once it may) with a second
 // button after each.
 std::vector<Testing::PadRow> WholeRound(uint16_t after) {
-    std::vector<Testing::PadRow> rows = {{40, 1, kStart}, {44, 1, 0}};
-    for (uint64_t f = 2200; f < 9000; f += 40) {
-        rows.push_back({f, 1, kA});
-        rows.push_back({f + 4, 1, 0});
-        rows.push_back({f + 20, 1, after});
-        rows.push_back({f + 24, 1, 0});
-    }
-    return rows;
+    return Testing::RoundPresses(2200, 9000, after);
 }
 
 TEST_F(EggShotFlow, BOnThePageLeavesWithZero) {

@@ -19,14 +19,9 @@
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "port/address/link_tables.h"
+#include "testing/MiniGameBench.h"
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60;
-
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // The play record: pools, four flyers spread over the course, enemies and items in rows.
 void SetUpPlay(MgContext* context) {
@@ -89,43 +84,20 @@ void Populate() {
 }
 
 void BM_PlayFrame(benchmark::State& state) {
-    link_install(&game_link);
-    std::vector<uint8_t> memory(4u << 20);
-    Heap_Init(memory.data(), memory.data() + memory.size());
+    Testing::MiniGameBenchHeap heap;
     static ScreenContext screen{};
     gScreenCurrent = &screen;
     static MgContext context{};
     context.humans = 1;
     SetUpPlay(&context);
-    std::vector<Gfx> buffer(1u << 16);
     uint32_t commands = 0;
-    double ours = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Populate();
-        state.ResumeTiming();
-        gGfxWritePos = buffer.data();
-        const auto t = std::chrono::steady_clock::now();
+    const double ours = Testing::TimeFrames(state, Populate, [] {
         FlapRun_UpdatePlay();
         FlapRun_DrawHud();
-        ours += Seconds(t);
-        commands = uint32_t(gGfxWritePos - buffer.data());
-        benchmark::ClobberMemory();
-    }
-    // The peer: as many actors moved by their velocities in a plain loop.
-    static MgActor plain[4 + 16 + 64 + 2];
-    const auto t = std::chrono::steady_clock::now();
-    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
-        for (MgActor& a : plain) {
-            a.model.position.x += a.velocity[0];
-            a.model.position.y += a.velocity[1];
-        }
-        benchmark::ClobberMemory();
-    }
-    const double peer = Seconds(t);
+    }, &commands);
+    const double peer = Testing::PlainActorSeconds(int64_t(state.iterations()), 4 + 16 + 64 + 2, 1);
     state.counters["commands"] = commands;
-    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
-    state.counters["frame_%"] = ours / double(state.iterations()) / kFrameSeconds * 100;
+    Testing::SetFrameCounters(state, ours, peer);
     gScreenCurrent = nullptr;
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);

@@ -70,26 +70,16 @@ protected:
             ModelLoader_StartThread();  // the game's main thread starts it; the flow waits for model 124 on it
             Heap_PushRegion(HeapTag("mini"));
             if (Testing::LoadMiniGameLibraries()) {
-                Testing::BuildMgContext(&gMgContext, s);
-                MgCtx_Reset(&gMgContext);
-                if (s.kind == kMgKindDemo) {
-                    MgCtx_LoadCreatures(&gMgContext, 15, 0);
-                }
-                MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+                Testing::StartMgContext(s, true);
                 Testing::PlayPadScript(rows);
-                static std::function<void(int32_t, int32_t)> earlier;
-                earlier = KernelTesting::TheFakes().on_sound_play;
-                KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t variant) {
-                    if (earlier) {
-                        earlier(id, variant);
-                    }
+                Testing::ChainSoundPlay([](int32_t id, int32_t) {
                     if (id == 3847 && time != 0) {  // the countdown's end: play begins
                         gFlapRun.tuning.time.value = time;
                     }
                     if (id == 52994) {  // a pause entry confirmed
                         run.state_at_pause = gFlapRun.state;
                     }
-                };
+                });
                 run.result = Frag_RunImage(kLinkRange_fragment49, 0, reinterpret_cast<uint64_t>(&gMgContext));
                 run.level = gFlapRun.level;
                 run.countdown_flags = gMgCountdown.flags;
@@ -191,14 +181,7 @@ TEST_F(FlapRunFlow, DemoPlaySkipsThePageAndEndsWithThree) {
 constexpr int32_t kShortTime = 100;
 
 std::vector<Testing::PadRow> WholeRound(uint16_t after) {
-    std::vector<Testing::PadRow> rows = {{40, 1, kStart}, {44, 1, 0}};
-    for (uint64_t f = 300; f < 8000; f += 40) {
-        rows.push_back({f, 1, kA});
-        rows.push_back({f + 4, 1, 0});
-        rows.push_back({f + 20, 1, after});
-        rows.push_back({f + 24, 1, 0});
-    }
-    return rows;
+    return Testing::RoundPresses(300, 8000, after);
 }
 
 TEST_F(FlapRunFlow, BoardPlayEndsWithTwoAndTheWinnersSet) {

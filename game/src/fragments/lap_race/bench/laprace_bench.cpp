@@ -17,14 +17,9 @@
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "port/address/link_tables.h"
+#include "testing/MiniGameBench.h"
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60;
-
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // The synthetic infield: the box +-148 by +-92.5, its edges naming the running directions.
 void WriteTables() {
@@ -112,9 +107,7 @@ void Populate() {
 }
 
 void BM_RaceFrame(benchmark::State& state) {
-    link_install(&game_link);
-    std::vector<uint8_t> memory(4u << 20);
-    Heap_Init(memory.data(), memory.data() + memory.size());
+    Testing::MiniGameBenchHeap heap;
     static ScreenContext screen{};
     gScreenCurrent = &screen;
     static MgContext context{};
@@ -122,37 +115,16 @@ void BM_RaceFrame(benchmark::State& state) {
     context.humans = 0;
     WriteTables();
     SetUpRace(&context);
-    std::vector<Gfx> buffer(1u << 16);
     uint32_t commands = 0;
-    double ours = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Populate();
-        state.ResumeTiming();
-        gGfxWritePos = buffer.data();
-        const auto t = std::chrono::steady_clock::now();
+    const double ours = Testing::TimeFrames(state, Populate, [] {
         LapRace_StepPhysics();
         LapRace_DrawHud();
-        ours += Seconds(t);
-        commands = uint32_t(gGfxWritePos - buffer.data());
-        benchmark::ClobberMemory();
-    }
-    // The peer: as many actors moved by their velocities in a plain loop.
-    static MgActor plain[4 + 24 + 80 + 12];
-    const auto t = std::chrono::steady_clock::now();
-    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
-        for (MgActor& a : plain) {
-            a.model.position.x += a.velocity[0];
-            a.model.position.z += a.velocity[2];
-        }
-        benchmark::ClobberMemory();
-    }
-    const double peer = Seconds(t);
+    }, &commands);
+    const double peer = Testing::PlainActorSeconds(int64_t(state.iterations()), 4 + 24 + 80 + 12, 1);
     state.counters["hazards"] = gLapRace.hazards.count;
     state.counters["dust"] = gLapRace.dust.count;
     state.counters["commands"] = commands;
-    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
-    state.counters["frame_%"] = ours / double(state.iterations()) / kFrameSeconds * 100;
+    Testing::SetFrameCounters(state, ours, peer);
     gScreenCurrent = nullptr;
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);

@@ -16,15 +16,12 @@
 #include "graphics/screen.h"
 #include "kernel/heap.h"
 #include "port/address/link_tables.h"
+#include "testing/MiniGameBench.h"
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kFrameSeconds = Testing::kBenchFrameSeconds;
 constexpr double kPi = 3.14159265358979323846;
-
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // The synthetic arena of the tests: a bowl of rim 1000 and 85 degrees, a centre cap of a fifth.
 void WriteArena() {
@@ -80,21 +77,12 @@ void Populate() {
 }
 
 void BM_PlayFrame(benchmark::State& state) {
-    link_install(&game_link);
-    std::vector<uint8_t> memory(4u << 20);
-    Heap_Init(memory.data(), memory.data() + memory.size());
+    Testing::MiniGameBenchHeap heap;
     SpinTop_SetTuningDefaults();
     WriteArena();
     SetUpPlay();
-    std::vector<Gfx> buffer(1u << 16);
     uint32_t commands = 0;
-    double ours = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Populate();
-        state.ResumeTiming();
-        gGfxWritePos = buffer.data();
-        const auto t = std::chrono::steady_clock::now();
+    const double ours = Testing::TimeFrames(state, Populate, [] {
         SpinTop_RankComputers(&gSpinTop);
         SpinTop_PhysicsFrame(&gSpinTop, 1);
         for (SpinTopPlayer& p : gSpinTop.players) {
@@ -106,10 +94,7 @@ void BM_PlayFrame(benchmark::State& state) {
         for (const SpinTopPlayer& p : gSpinTop.players) {
             SpinTop_DrawTrail(&p);
         }
-        ours += Seconds(t);
-        commands = uint32_t(gGfxWritePos - buffer.data());
-        benchmark::ClobberMemory();
-    }
+    }, &commands);
     // The peer: as many bodies moved by their velocities in a plain loop, six times.
     static SpinTopBody plain[4];
     const auto t = std::chrono::steady_clock::now();
@@ -123,10 +108,9 @@ void BM_PlayFrame(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    const double peer = Seconds(t);
+    const double peer = Testing::SecondsSince(t);
     state.counters["commands"] = commands;
-    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
-    state.counters["frame_%"] = ours / double(state.iterations()) / kFrameSeconds * 100;
+    Testing::SetFrameCounters(state, ours, peer);
     gSpinTopGame = nullptr;
     gSpinTopContext = nullptr;
 }
@@ -151,10 +135,10 @@ void BM_PreGameFrame(benchmark::State& state) {
         for (int k = 0; k < 6; k++) {
             SpinTop_FiguresStep(kFrameSeconds / 6);
         }
-        ours += Seconds(t);
+        ours += Testing::SecondsSince(t);
         benchmark::ClobberMemory();
     }
-    state.counters["frame_%"] = ours / double(state.iterations()) / kFrameSeconds * 100;
+    state.counters["frame_%"] = ours / double(state.iterations()) / Testing::kBenchFrameSeconds * 100;
 }
 BENCHMARK(BM_PreGameFrame)->Unit(benchmark::kMicrosecond);
 

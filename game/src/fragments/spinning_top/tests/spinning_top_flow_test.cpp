@@ -57,19 +57,9 @@ protected:
         EXPECT_TRUE(RunOnGame([] {
             Heap_PushRegion(HeapTag("mini"));
             if (Testing::LoadMiniGameLibraries()) {
-                Testing::BuildMgContext(&gMgContext, s);
-                MgCtx_Reset(&gMgContext);
-                if (s.kind == kMgKindDemo) {
-                    MgCtx_LoadCreatures(&gMgContext, 15, 0);
-                }
-                MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+                Testing::StartMgContext(s, true);
                 Testing::PlayPadScript(rows);
-                static std::function<void(int32_t, int32_t)> earlier;
-                earlier = KernelTesting::TheFakes().on_sound_play;
-                KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t variant) {
-                    if (earlier) {
-                        earlier(id, variant);
-                    }
+                Testing::ChainSoundPlay([](int32_t id, int32_t) {
                     if (id == kStartSound) {
                         if (t.players != 0) gSpinTopTuning.players = t.players;
                         if (t.ko_target >= 0) gSpinTopTuning.ko_target = t.ko_target;
@@ -77,7 +67,7 @@ protected:
                     if (id == kCountSound) {
                         for (int i = 0; i < 4; i++) run.counted[i] = gSpinTop.players[i].body.pos;
                     }
-                };
+                });
                 run.free_before = Heap_GetFreeSize();
                 run.result = Frag_RunImage(kLinkRange_fragment47, 0, reinterpret_cast<uint64_t>(&gMgContext));
                 run.free_after = Heap_GetFreeSize();
@@ -99,14 +89,7 @@ protected:
 // START on the page, then from `from` A every 40 frames (the banner takes it once it is up) with a
 // second button after each.
 std::vector<Testing::PadRow> WholeRound(uint16_t after, uint64_t from = 3600) {
-    std::vector<Testing::PadRow> rows = {{40, 1, kStart}, {44, 1, 0}};
-    for (uint64_t f = from; f < from + 1600; f += 40) {
-        rows.push_back({f, 1, kA});
-        rows.push_back({f + 4, 1, 0});
-        rows.push_back({f + 20, 1, after});
-        rows.push_back({f + 24, 1, 0});
-    }
-    return rows;
+    return Testing::RoundPresses(from, from + 1600, after);
 }
 
 TEST_F(SpinTopFlow, BOnThePageLeavesWithZero) {
