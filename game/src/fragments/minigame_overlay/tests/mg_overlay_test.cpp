@@ -4,6 +4,7 @@
 // the countdown ends on its third frame and play ends on its fifth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct Fake {
     int fade_left = 0;
     int fade_dir = 0;  // 1 out, -1 in
     int fade_done = 0;
+    int paused = 0;  // what the pause menu's open query answers
     std::vector<std::string> log;
     int answer(const std::map<int, int>& m) const {
         auto it = m.find(frame);
@@ -35,7 +37,8 @@ struct Fake {
 Fake* g_fake;
 
 struct Game {
-    int32_t state = 0, leave_view = -1, result = -1, freeze = 0;
+    int32_t state = 0, leave_view = -1, result = -1, freeze = 0, next = -1;
+    uint8_t draw_word = 0;
     int countdown_frames = 0, play_frames = 0, resets = 0;
 };
 Game* g_game;
@@ -71,9 +74,9 @@ MgOverlayServices FakeServices() {
         Log("pause");
         return g_fake->answer(g_fake->pause);
     };
-    s.pause_open = [] { return 0; };
     s.countdown_update = [] { return 0; };
     s.countdown_start = [] { Log("countdown start"); };
+    s.pause_open = [] { return g_fake->paused; };
     s.result_update = [](MgResultBanner*) { return g_fake->answer(g_fake->result); };
     s.after_menu_reset = [] { Log("after menu"); };
     s.after_menu_update = [] { return g_fake->answer(g_fake->after); };
@@ -277,6 +280,127 @@ TEST_F(Skeleton, TheSpeedFactorIsOnePointTwoAtFiftyHertz) {
     EXPECT_FLOAT_EQ(MgOverlay_FrameRateFactor(plain), 1.0f);
     Video_SetFrameRateForTests(60);
     EXPECT_FLOAT_EQ(MgOverlay_FrameRateFactor(overlay), 1.0f);
+}
+
+// The first group's rules on the same scripted library: the countdown ends on its third frame
+// and play on its fifth, as above, but with the games' state numbers, a next word and a draw word.
+class NextRules : public Skeleton {
+protected:
+    void SetUp() override {
+        Skeleton::SetUp();
+        overlay.rules = kMgFlowNext;
+        overlay.states = kMgNextFlowStates;
+        overlay.countdown_step = [] {
+            if (++g_game->countdown_frames == 3) {
+                g_game->state = kMgPlay;
+            }
+        };
+        overlay.play_step = [] {
+            if (++g_game->play_frames == 5) {
+                g_game->state = kMgResults;
+            }
+        };
+        flow.leave_view = nullptr;
+        flow.freeze = nullptr;
+        flow.next = &game.next;
+        flow.draw_word = &game.draw_word;
+    }
+    void Run(int limit = 400) {
+        for (int i = 0; i < limit && game.state != kMgLeave; i++) {
+            MgOverlay_Step(flow);
+            states.push_back(game.state);
+            views.push_back(MgOverlay_Views(flow));
+            fake.tick();
+        }
+    }
+    int Count(const std::string& s) const {
+        int n = 0;
+        for (const std::string& l : fake.log) {
+            n += l == s;
+        }
+        return n;
+    }
+};
+
+TEST_F(NextRules, OneFadeStateServesTheReplayAndTheLeave) {
+    fake.page[1] = 1;
+    fake.result[40] = 1;
+    fake.after[45] = 1;  // play again: a fade to colour 0, the reset, the page at once
+    fake.page[70] = 2;   // B on the page that follows
+    Run();
+    EXPECT_EQ(game.result, 0);
+    EXPECT_EQ(game.resets, 1);
+    EXPECT_EQ(game.next, kMgLeave);
+    EXPECT_TRUE(Logged("fill 0"));
+    EXPECT_FALSE(Logged("after menu")) << "the after-game menu is not reset when the banner closes";
+    EXPECT_EQ(states[45], kMgFadeOut);
+    EXPECT_EQ(states[55], kMgPageShows) << "the fade is full: the page shows again, no restart state between";
+    EXPECT_EQ(states[70], kMgFadeOut);
+    EXPECT_EQ(states.back(), kMgLeave);
+    EXPECT_EQ(int(states.size()), 81) << "a 10-frame fade to white, then the end";
+}
+
+TEST_F(NextRules, TheCountdownReadsThePauseMenuOnlyOnceNoFadeRuns) {
+    struct Case {
+        int32_t keeps;  // pause_keeps_countdown
+        int countdown_frames;
+    } cases[] = {{0, 3}, {1, 5}};
+    for (const Case& k : cases) {
+        SetUp();
+        overlay.pause_keeps_countdown = k.keeps;
+        overlay.countdown_step = [] { g_game->countdown_frames++; };
+        game = Game{};
+        game.state = kMgCountdown;
+        fake = Fake{};
+        fake.fade_left = 3;
+        fake.fade_dir = -1;  // the fade to play still running
+        fake.pause[3] = 1;   // the menu open on the first frames without a fade
+        fake.pause[4] = 1;
+        for (int i = 0; i < 5; i++) {
+            MgOverlay_Step(flow);
+            fake.tick();
+        }
+        EXPECT_EQ(Count("pause"), 2) << "not asked while the fade runs";
+        EXPECT_EQ(game.countdown_frames, k.countdown_frames) << k.keeps;
+        TearDown();
+    }
+}
+
+TEST_F(NextRules, TheDemoEndsAfterTheFramesStepWhateverTheKind) {
+    for (uint8_t kind : {uint8_t(0), kMgKindDemo}) {
+        SetUp();
+        context.kind = kind;
+        game = Game{};
+        game.state = kMgPlay;
+        fake = Fake{};
+        states.clear();
+        fake.demo[2] = 1;
+        Run();
+        EXPECT_EQ(game.result, 3);
+        EXPECT_EQ(game.play_frames, 3) << "the play step ran on the demo's last frame too";
+        EXPECT_EQ(int(states.size()), 3);
+        TearDown();
+    }
+}
+
+TEST_F(NextRules, TheDrawWordSaysWhatShowsOverTheScene) {
+    fake.page[1] = 1;
+    fake.result[40] = 1;
+    fake.after[45] = 3;
+    Run();
+    const auto first = [&](int32_t state) {
+        const auto at = std::find(states.begin(), states.end(), state);
+        return at == states.end() ? ~0u : views[size_t(at - states.begin()) + 1];
+    };
+    EXPECT_EQ(views[0], uint32_t(kMgDrawPage)) << "the page alone";
+    EXPECT_EQ(first(kMgCountdown), uint32_t(kMgDrawHud)) << "the countdown clears the word";
+    EXPECT_EQ(first(kMgResults), uint32_t(kMgDrawHud | kMgDrawBanner));
+    EXPECT_EQ(first(kMgAfterMenu), uint32_t(kMgDrawHud | kMgDrawAfterMenu));
+    EXPECT_EQ(views.back(), uint32_t(kMgDrawHud | kMgDrawAfterMenu)) << "kept through the leave fade";
+    overlay.hud_with_page = 1;
+    game.draw_word = kMgShowPage;
+    fake.paused = 1;
+    EXPECT_EQ(MgOverlay_Views(flow), uint32_t(kMgDrawHud | kMgDrawPage | kMgDrawPause));
 }
 
 }  // namespace

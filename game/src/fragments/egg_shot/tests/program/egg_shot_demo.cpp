@@ -11,6 +11,7 @@
 #include "egg_shot_picture.h"
 #include "fragments/egg_shot/egg_shot.h"
 #include "fragments/minigame_library/minigame_library.h"
+#include "fragments/minigame_library/tests/program/demo_context.h"
 #include "game_link.h"
 #include "graphics/screen.h"
 #include "kernel/boot.h"
@@ -57,12 +58,7 @@ void DrawPlay(void*) {
     Frag_LoadImage(kLinkRange_fragment65);
     Frag_LoadImage(kLinkRange_fragment50);
     static MgContext context;
-    Mg_InitContext(&context);
-    context.kind = 0;
-    context.level = 1;
-    context.humans = kHumans;
-    MgCtx_Reset(&context);
-    MgCtx_ChooseCreatures(&context, context.humans);
+    MiniGameDemo::StartContext(&context, 1, kHumans);
     gEggShot = {};
     gEggShotGame = &gEggShot;
     EggShotGame& g = gEggShot;

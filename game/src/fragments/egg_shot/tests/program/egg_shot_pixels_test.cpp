@@ -14,6 +14,7 @@
 
 #include "egg_shot_picture.h"
 #include "synth_cart/Areas.h"
+#include "testing/MiniGameDigits.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 
@@ -26,17 +27,7 @@ namespace {
 using namespace EggShotPicture;
 using Testing::Rgb;
 
-// Digit n drawn from the environment colour (texel black) to the primitive colour (texel white).
-Rgb DigitColour(uint32_t prim, uint32_t env, int n) {
-    const SynthCart::Rgb t = SynthCart::kSynthDigitColours[n];
-    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
-    int c[3];
-    for (int k = 0; k < 3; k++) {
-        const int p = int(prim >> (24 - 8 * k) & 0xFF), e = int(env >> (24 - 8 * k) & 0xFF);
-        c[k] = int(std::lround(e + (p - e) * texel[k] / 255.0));
-    }
-    return {c[0], c[1], c[2]};
-}
+using Testing::MiniGameDigitColour;
 
 // The digits of a number at its one-digit place or its two places.
 std::vector<std::pair<int, int>> Places(int n, int one, int tens, int ones) {
@@ -85,13 +76,15 @@ TEST(EggShotScreenProgram, APlayFrameShowsTheFieldAndTheHud) {
     static constexpr uint32_t kEnv[4] = {0xAAF5FFFF, 0xC8FF9BFF, 0xFFA0BEFF, 0xFFFF8CFF};
     for (int i = 0; i < 4; i++) {
         for (const auto& [x, d] : Places(kScores[i], 64 + 69 * i, 56 + 69 * i, 69 + 69 * i)) {
-            Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 2.5f, 18 + 3.5f), DigitColour(kPrim[i], kEnv[i], d),
+            Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 2.5f, 18 + 3.5f),
+                                      MiniGameDigitColour(kPrim[i], kEnv[i], d),
                                       "player " + std::to_string(i) + "'s digit " + std::to_string(d), 10);
         }
     }
     for (const auto& [x, d] : Places(kSeconds, 244, 235, 253)) {
-        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 3.5f, 192 + 5.0f), DigitColour(0xC8FF73FF, 0x004600FF, d),
-                                  "the seconds' digit " + std::to_string(d), 10);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 3.5f, 192 + 5.0f),
+                                  MiniGameDigitColour(0xC8FF73FF, 0x004600FF, d), "the seconds' digit " + std::to_string(d),
+                                  10);
     }
 }
 

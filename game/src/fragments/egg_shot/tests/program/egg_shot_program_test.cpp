@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "synth_cart/Areas.h"
+#include "testing/MiniGameDigits.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 
@@ -33,8 +34,8 @@ constexpr uint64_t kPauseAt = 800;
 const std::vector<std::string> kAreas = {"minigame-library", "minigame-pages", "egg-shot", "ball-guard", "fragments",
                                          "graphics-tables"};
 
-constexpr uint8_t kPrim[4][3] = {{0x00, 0x00, 0x9B}, {0x00, 0x64, 0x00}, {0x78, 0x00, 0x00}, {0xD2, 0x5A, 0x00}};
-constexpr uint8_t kEnv[4][3] = {{0xAA, 0xF5, 0xFF}, {0xC8, 0xFF, 0x9B}, {0xFF, 0xA0, 0xBE}, {0xFF, 0xFF, 0x8C}};
+constexpr uint32_t kPrim[4] = {0x00009BFF, 0x006400FF, 0x780000FF, 0xD25A00FF};
+constexpr uint32_t kEnv[4] = {0xAAF5FFFF, 0xC8FF9BFF, 0xFFA0BEFF, 0xFFFF8CFF};
 
 // A 16-bit clear colour as the screen shows it.
 Rgb Clear(uint16_t c) {
@@ -42,16 +43,9 @@ Rgb Clear(uint16_t c) {
     return {widen(c >> 11), widen((c >> 6) & 31), widen((c >> 1) & 31)};
 }
 
-// Digit n of player i: from the environment colour (texel black) to the primitive colour (texel
-// white) by the digit's texel.
+// Digit n of player i in the player's HUD colours.
 Rgb DigitColour(int i, int n) {
-    const SynthCart::Rgb t = SynthCart::kSynthDigitColours[n];
-    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
-    int c[3];
-    for (int k = 0; k < 3; k++) {
-        c[k] = int(std::lround(kEnv[i][k] + (kPrim[i][k] - kEnv[i][k]) * texel[k] / 255.0));
-    }
-    return {c[0], c[1], c[2]};
+    return Testing::MiniGameDigitColour(kPrim[i], kEnv[i], n);
 }
 
 struct Game {

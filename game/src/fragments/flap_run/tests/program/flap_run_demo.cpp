@@ -12,6 +12,7 @@
 #include "flap_run_picture.h"
 #include "fragments/flap_run/flap_run.h"
 #include "fragments/minigame_library/minigame_library.h"
+#include "fragments/minigame_library/tests/program/demo_context.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -28,12 +29,7 @@ namespace {
 using namespace FlapRunPicture;
 
 void SetUp(MgContext* context) {
-    Mg_InitContext(context);
-    context->kind = 0;
-    context->level = 1;
-    context->humans = kHumans;
-    MgCtx_Reset(context);
-    MgCtx_ChooseCreatures(context, context->humans);
+    MiniGameDemo::StartContext(context, 1, kHumans);
     FlapRunGame& g = gFlapRun;
     g = {};
     gFlapRunGame = &g;

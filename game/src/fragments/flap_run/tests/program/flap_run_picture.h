@@ -29,8 +29,8 @@ constexpr int32_t kIconStep = 69;
 constexpr int32_t kIconY = 16;
 constexpr int32_t kIconSize = 26;
 constexpr int32_t kDigitY = 18;
-constexpr uint8_t kPrim[4][3] = {{0x00, 0x00, 0x9B}, {0x00, 0x64, 0x00}, {0x78, 0x00, 0x00}, {0xD2, 0x5A, 0x00}};
-constexpr uint8_t kEnv[4][3] = {{0xAA, 0xF5, 0xFF}, {0xC8, 0xFF, 0x9B}, {0xFF, 0xA0, 0xBE}, {0xFF, 0xFF, 0x8C}};
+constexpr uint32_t kPrim[4] = {0x00009BFF, 0x006400FF, 0x780000FF, 0xD25A00FF};
+constexpr uint32_t kEnv[4] = {0xAAF5FFFF, 0xC8FF9BFF, 0xFFA0BEFF, 0xFFFF8CFF};
 // The icons shown: the human's picture 6, the computers' 3, 4 and 5 (a human's 6 + i, a
 // computer's 2 + i).
 constexpr int32_t kHumans = 0b0001;

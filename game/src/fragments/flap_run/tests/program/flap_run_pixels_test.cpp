@@ -14,6 +14,7 @@
 
 #include "flap_run_picture.h"
 #include "synth_cart/Areas.h"
+#include "testing/MiniGameDigits.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 
@@ -26,16 +27,9 @@ namespace {
 using namespace FlapRunPicture;
 using Testing::Rgb;
 
-// Digit n of player i: from the environment colour (texel black) to the primitive colour (texel
-// white) by the digit's texel.
+// Digit n of player i in the player's HUD colours.
 Rgb DigitColour(int i, int n) {
-    const SynthCart::Rgb t = SynthCart::kSynthDigitColours[n];
-    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
-    int c[3];
-    for (int k = 0; k < 3; k++) {
-        c[k] = int(std::lround(kEnv[i][k] + (kPrim[i][k] - kEnv[i][k]) * texel[k] / 255.0));
-    }
-    return {c[0], c[1], c[2]};
+    return Testing::MiniGameDigitColour(kPrim[i], kEnv[i], n);
 }
 
 // Sprite file 434's pictures cycle grey, red and green.

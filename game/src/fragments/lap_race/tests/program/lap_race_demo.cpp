@@ -10,6 +10,7 @@
 #include "data/minigame.h"
 #include "fragments/lap_race/lap_race.h"
 #include "fragments/minigame_library/minigame_library.h"
+#include "fragments/minigame_library/tests/program/demo_context.h"
 #include "game_link.h"
 #include "graphics/screen.h"
 #include "kernel/boot.h"
@@ -23,12 +24,7 @@ namespace {
 using namespace LapRacePicture;
 
 void SetUp(MgContext* context) {
-    Mg_InitContext(context);
-    context->kind = 0;
-    context->level = 3;
-    context->humans = kHumans;
-    MgCtx_Reset(context);
-    MgCtx_ChooseCreatures(context, context->humans);
+    MiniGameDemo::StartContext(context, 3, kHumans);
     LapRaceGame& g = gLapRace;
     g = {};
     gLapRaceGame = &g;

@@ -9,6 +9,7 @@
 #include "fragments/minigame_library/minigame_library.h"
 #include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_tune.h"
+#include "fragments/minigame_library/tests/program/demo_context.h"
 #include "fragments/spinning_top/spinning_top.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -29,12 +30,7 @@ namespace {
 using namespace SpinTopPicture;
 
 void SetUp(MgContext* context) {
-    Mg_InitContext(context);
-    context->kind = 0;
-    context->level = 2;
-    context->humans = kHumans;
-    MgCtx_Reset(context);
-    MgCtx_ChooseCreatures(context, context->humans);
+    MiniGameDemo::StartContext(context, 2, kHumans);
     Heap_PushRegion(HeapTag("MGKP"));
     Gfx_AllocDisplayLists(0x30000, 0);
     ScreenContext* screen = Screen_Create(0, 1, 3, 1, 2, 1);
