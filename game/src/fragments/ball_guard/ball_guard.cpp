@@ -66,7 +66,7 @@ void Digits(int32_t n, int32_t one, int32_t tens, int32_t ones, int32_t y, float
     }
 }
 
-void IconUpdate() {
+void BallGuard_IconUpdate() {
     MgActor* a = gMgCurrentActor;
     BallGuardGame& g = G();
     if (g.state == kMgToPlay) {
@@ -125,8 +125,9 @@ void ReplayReset() {
     MgAfterMenu_Init(G().context);
 }
 
-constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen,      kMgSetupArchive, kMgSetupBanner,    kMgSetupPage, kMgSetupLoad,
-                                       kMgSetupPagePrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame, kMgSetupEnd};
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen, kMgSetupArchive, kMgSetupBanner, kMgSetupPage, kMgSetupLoad,
+                                       kMgSetupPagePrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame,
+                                       kMgSetupEnd};
 
 // The skeleton steps BallGuard_Update's states (MgOverlay_Step) and leaves with BallGuard_Leave's
 // fade (MgOverlay_Leave).
@@ -431,7 +432,7 @@ void BallGuard_InitIconPool() {
 void BallGuard_SpawnIcons() {
     BallGuardGame& g = G();
     for (int32_t i = 0; i < 4; i++) {
-        MgActor* a = MgActor_Spawn(&g.icon_pool, IconUpdate);
+        MgActor* a = MgActor_Spawn(&g.icon_pool, BallGuard_IconUpdate);
         if (a == nullptr) {
             continue;
         }

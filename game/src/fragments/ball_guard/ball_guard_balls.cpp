@@ -133,7 +133,16 @@ void Move(MgActor* ball, bool end) {
     b.moved[1] = p[1] - b.previous[1];
 }
 
-void Launch(MgActor* ball) {
+// The normal motion, and the end-of-round motion with its own constants and no scoring.
+void BallGuard_MoveBallA(MgActor* ball) {
+    Move(ball, false);
+}
+
+void BallGuard_MoveBallB(MgActor* ball) {
+    Move(ball, true);
+}
+
+void BallGuard_LaunchBall(MgActor* ball) {
     BallGuardGame& g = G();
     if (ball->frames <= 0) {
         if (g.state != kMgPlay) {
@@ -165,7 +174,7 @@ void Launch(MgActor* ball) {
 }
 
 // The bat of player i: its point B and the ends of its face.
-void ComputeBat(const BallGuardPlayer& p, float b[2], float s0[2], float s1[2]) {
+void BallGuard_ComputeBat(const BallGuardPlayer& p, float b[2], float s0[2], float s1[2]) {
     const MgActor* c = p.creature;
     float w = gBallGuardSwingCurve[0];
     const int32_t a = c->frames;
@@ -181,7 +190,7 @@ void ComputeBat(const BallGuardPlayer& p, float b[2], float s0[2], float s1[2]) 
     s1[1] = b[1] + p.line[1] * 60;
 }
 
-bool CollideBallBat(int32_t player, MgActor* ball, const float s0[2], const float s1[2], const float mid[2]) {
+bool BallGuard_CollideBallBat(int32_t player, MgActor* ball, const float s0[2], const float s1[2], const float mid[2]) {
     const BallGuardPlayer& p = G().players[player];
     const BallGuardBall& b = BallOf(ball);
     const float a[2] = {s0[0] - b.previous[0], s0[1] - b.previous[1]};
@@ -199,7 +208,8 @@ bool CollideBallBat(int32_t player, MgActor* ball, const float s0[2], const floa
     return true;
 }
 
-void CollideBallBatEnds(int32_t player, MgActor* ball, const float s0[2], const float s1[2], const float mid[2]) {
+void BallGuard_CollideBallBatEnds(int32_t player, MgActor* ball, const float s0[2], const float s1[2],
+                                  const float mid[2]) {
     const BallGuardPlayer& p = G().players[player];
     float* pos = XY(ball);
     const float* ends[2] = {s0, s1};
@@ -223,7 +233,7 @@ void CollideBallBatEnds(int32_t player, MgActor* ball, const float s0[2], const 
     }
 }
 
-void DeflectOffBody(int32_t player, MgActor* ball, const float b[2], const float s0[2], const float s1[2]) {
+void BallGuard_DeflectOffBody(int32_t player, MgActor* ball, const float b[2], const float s0[2], const float s1[2]) {
     const BallGuardPlayer& p = G().players[player];
     float l[2] = {s1[0] - s0[0], s1[1] - s0[1]};
     Normalize2(l);
@@ -357,9 +367,13 @@ void BallGuard_BallUpdate() {
     BallGuardBall& b = BallOf(a);
     b.steps += 1;
     if ((a->flags & kBallGuardWaiting) != 0) {
-        Launch(a);
+        BallGuard_LaunchBall(a);
     } else {
-        Move(a, (a->flags & kBallGuardEndMotion) != 0);
+        if ((a->flags & kBallGuardEndMotion) != 0) {
+            BallGuard_MoveBallB(a);
+        } else {
+            BallGuard_MoveBallA(a);
+        }
     }
 }
 
@@ -472,12 +486,12 @@ void BallGuard_CollideAllCreatures() {
             continue;
         }
         float b[2], s0[2], s1[2];
-        ComputeBat(p, b, s0, s1);
+        BallGuard_ComputeBat(p, b, s0, s1);
         ForLive(g.ball_pool, [&](MgActor* ball) {
-            if (!CollideBallBat(i, ball, s0, s1, b)) {
-                CollideBallBatEnds(i, ball, s0, s1, b);
+            if (!BallGuard_CollideBallBat(i, ball, s0, s1, b)) {
+                BallGuard_CollideBallBatEnds(i, ball, s0, s1, b);
             }
-            DeflectOffBody(i, ball, b, s0, s1);
+            BallGuard_DeflectOffBody(i, ball, b, s0, s1);
         });
         p.bat_point[0] = b[0];
         p.bat_point[1] = b[1];

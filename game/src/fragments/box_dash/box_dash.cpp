@@ -53,7 +53,7 @@ void ShowResult() {
     MgResult_Show(&gBoxDashBanner, gBoxDash.context, 11, w[0], w[1], w[2], w[3]);
 }
 
-void Setup() {
+void BoxDash_Setup() {
     MgContext* c = gBoxDash.context;
     gBoxDashShowResult = ShowResult;
     gBoxDash.is_60hz = Video_GetFrameRate() == 60 ? 1 : 0;
@@ -85,7 +85,7 @@ void Setup() {
 // What the box's and the players' node callbacks do once a scene frame.
 void StepSceneCallbacks() {
     g_scene_frame = uint16_t(g_scene_frame + 1);
-    BoxDash_StepBox(g_scene_frame);
+    BoxDash_BoxCallback(g_scene_frame);
     for (int32_t p = 0; p < 4; p++) {
         BoxDash_StepPlayerAnimation(p);
     }
@@ -108,7 +108,7 @@ bool HudShown(int32_t state) {
     return gBoxDash.context->kind != kMgKindDemo && state > 2;
 }
 
-void DrawFrame() {
+void BoxDash_Draw() {
     const int32_t state = gBoxDash.state;
     if (state >= 4 && state <= 9) {
         Screen_BeginDraw();
@@ -231,13 +231,16 @@ void ReplayReset() {
     BoxDash_ResetGame();
 }
 
+// BoxDash_Step is the skeleton's MgOverlay_Step on this description; the page
+// (BoxDash_StepIntroPage), the fade to play (BoxDash_StepIntroToPlay) and the leave and replay fades
+// (BoxDash_StepFade) are its states with these steps.
 constexpr MgOverlay kBoxDashOverlay = {
     .heap_tag = kMgSharedHeapTag, .layout = 105, .archive_bits = 0x12F, .frame_buffers = 2, .push_first = 1,
     .printer_fonts = 255, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kBoxDashStates, .load = Load,
-    .setup = Setup, .draw_frame = DrawFrame, .draw_hud = DrawHud, .to_play_step = BoxDash_StepPreGameModels,
-    .play_ready = PlayReady, .demo_models = DemoModels, .countdown_step = CountdownStep,
-    .play_step = BoxDash_StepPlay, .banner_step = BoxDash_StepResults, .replay_reset = ReplayReset,
-    .custom_step = CustomStep, .after_step = AfterStep};
+    .setup = BoxDash_Setup, .draw_frame = BoxDash_Draw, .draw_hud = DrawHud,
+    .to_play_step = BoxDash_StepPreGameModels, .play_ready = PlayReady, .demo_models = DemoModels,
+    .countdown_step = CountdownStep, .play_step = BoxDash_StepPlay, .banner_step = BoxDash_StepResults,
+    .replay_reset = ReplayReset, .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
 

@@ -144,7 +144,7 @@ void BoxDash_StepRoundEnd();
 void BoxDash_StepTally();
 void BoxDash_StepResults();
 // The box's state machine, once per scene frame `scene_frame`.
-void BoxDash_StepBox(uint16_t scene_frame);
+void BoxDash_BoxCallback(uint16_t scene_frame);
 void BoxDash_SpawnPrize(int32_t slot, int32_t kind, int32_t variant, int32_t phase);
 void BoxDash_PrizeUpdate();
 void BoxDash_UpdatePools();

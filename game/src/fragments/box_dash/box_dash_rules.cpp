@@ -216,7 +216,7 @@ void BoxDash_StepRoundStart() {
     gBoxDash.state = 6;
 }
 
-void BoxDash_StepBox(uint16_t scene_frame) {
+void BoxDash_BoxCallback(uint16_t scene_frame) {
     if (scene_frame == gBoxDash.box_stamp) {
         return;
     }

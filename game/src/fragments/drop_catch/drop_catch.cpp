@@ -115,7 +115,7 @@ void PlayerInPlace(int32_t slot, bool tinted) {
     DropCatch_StartAnimation(o, 1, float(guRandom() % 10u));
 }
 
-void Setup() {
+void DropCatch_SetUp() {
     MgContext* c = gDropCatchContext;
     MgDemo_Init(&gDropCatchDemo);
     if (c->kind == kMgKindDemo) {
@@ -191,7 +191,7 @@ void PlayReady() {
 }
 
 // The page's shuffle count runs 50..150 while the page is up: the longer the wait, the more swaps.
-void PreInput() {
+void DropCatch_UpdateIntroPage() {
     if (W().state == kDropCatchStates.page) {
         int32_t& n = gDropCatchShuffleCount[0];
         n = n >= 150 ? 50 : n + 1;
@@ -287,11 +287,11 @@ void DrawScene() {
     }
 }
 
-void DrawFrame() {
+void DropCatch_Draw() {
     MgOverlay_Draw(g_flow, DrawScene);
 }
 
-void ResetPlayers() {
+void DropCatch_ResetPlayers() {
     for (int32_t slot = 0; slot < 4; slot++) {
         for (DropCatchObject& o : gDropCatchSplashes[slot]) {
             o.model = kDropCatchNone;
@@ -309,13 +309,16 @@ void ResetPlayers() {
     DropCatch_ResetGame();
 }
 
+// DropCatch_Run, DropCatch_Update and DropCatch_StepPause are the skeleton's MgOverlay_Run,
+// MgOverlay_Step and MgOverlay_StepPause on this description.
 constexpr MgOverlay kDropCatchOverlay = {
     .heap_tag = HeapTag("MR04"), .layout = 110, .archive_bits = 0x127, .pal_factor = 1.4f, .frame_buffers = 3,
-    .printer_fonts = 5, .order = kMgLoopDrawThenStep, .states = kDropCatchStates, .load = Load, .setup = Setup,
-    .pre_input = PreInput, .draw_frame = DrawFrame, .draw_hud = DropCatch_DrawHud,
-    .start_chosen = DropCatch_StartToss, .to_play_step = DropCatch_UpdateToss, .play_ready = PlayReady,
-    .demo_models = DemoModels, .countdown_step = CountdownStep, .play_step = DropCatch_UpdatePlay,
-    .banner_step = BannerStep, .replay_reset = ResetPlayers, .custom_step = CustomStep, .after_step = AfterStep};
+    .printer_fonts = 5, .order = kMgLoopDrawThenStep, .states = kDropCatchStates, .load = Load,
+    .setup = DropCatch_SetUp, .pre_input = DropCatch_UpdateIntroPage, .draw_frame = DropCatch_Draw,
+    .draw_hud = DropCatch_DrawHud, .start_chosen = DropCatch_StartToss, .to_play_step = DropCatch_UpdateToss,
+    .play_ready = PlayReady, .demo_models = DemoModels, .countdown_step = CountdownStep,
+    .play_step = DropCatch_UpdatePlay, .banner_step = BannerStep, .replay_reset = DropCatch_ResetPlayers,
+    .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
 

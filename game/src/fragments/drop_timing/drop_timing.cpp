@@ -38,7 +38,7 @@ void Load() {
     g_background = Archive_GetRomt8File(15);
 }
 
-void Setup() {
+void FallTiming_Setup() {
     MgContext* c = gFallTimingContext;
     MgDemo_Init(&gFallTimingDemo);
     if (c->kind == kMgKindDemo) {
@@ -93,7 +93,7 @@ void DrawHud() {
     FallTiming_DrawHud();
 }
 
-void DrawFrame() {
+void FallTiming_Draw() {
     MgOverlay_Draw(g_flow, DrawScene);
 }
 
@@ -111,11 +111,11 @@ void PlayReady() {
 }
 
 void BannerStep() {
-    FallTiming_StepLoserEffects();
+    FallTiming_StepLoserEffect();
     PulseMarker_Update();
 }
 
-void ReplayReset() {
+void FallTiming_ResetForReplay() {
     for (int32_t i = 0; i < 4; i++) {
         FallTiming_ResetPreGameCreature(i, 0x20000);
         gFallTimingPlayers[i].pose_restart = 0;
@@ -125,13 +125,15 @@ void ReplayReset() {
     FallTiming_ResetGame();
 }
 
+// FallTiming_Run, FallTiming_Step and FallTiming_StepPause are the skeleton's MgOverlay_Run,
+// MgOverlay_Step and MgOverlay_StepPause on this description.
 constexpr MgOverlay kFallTimingOverlay = {
     .heap_tag = HeapTag("MR01"), .layout = 107, .archive_bits = 0x127, .pal_factor = 1.2f, .frame_buffers = 3,
-    .printer_fonts = 5, .order = kMgLoopDrawThenStep, .states = kMgDropTimingStates, .load = Load, .setup = Setup,
-    .pre_input = FallTiming_UpdateDropTimer, .draw_frame = DrawFrame, .draw_hud = DrawHud,
-    .start_chosen = FallTiming_PlanComputerPresses, .to_play_step = FallTiming_StepIntroToPlay,
+    .printer_fonts = 5, .order = kMgLoopDrawThenStep, .states = kMgDropTimingStates, .load = Load,
+    .setup = FallTiming_Setup, .pre_input = FallTiming_UpdateDropTimer, .draw_frame = FallTiming_Draw,
+    .draw_hud = DrawHud, .start_chosen = FallTiming_PlanComputerPresses, .to_play_step = FallTiming_StepIntroToPlay,
     .play_ready = PlayReady, .demo_models = PlayReady, .countdown_step = FallTiming_StepCountdown,
-    .play_step = PlayStep, .banner_step = BannerStep, .replay_reset = ReplayReset};
+    .play_step = PlayStep, .banner_step = BannerStep, .replay_reset = FallTiming_ResetForReplay};
 
 }  // namespace
 

@@ -218,7 +218,7 @@ void FallTiming_StraightenFlights();
 void FallTiming_EmptyPieces();
 // The result state: a creature losing (pose 6) from frame 60 of its animation brings its loser
 // effect in (model 190, alpha 5, then 5 more a frame to 255), at the creature's place, scale 0.15.
-void FallTiming_StepLoserEffects();
+void FallTiming_StepLoserEffect();
 
 // The pre-game creatures (host objects under the page's root): each player's creature graph at its
 // HUD icon place (y 55, scale 0.095), animation 0 from frame 15 + a random 0..14 at `speed` (16.16).

@@ -29,7 +29,7 @@ bool Finished(const ModelObject& o) {
 
 // Model file 55's creature: it waits until its animation has passed frame 6, looks up, and steps
 // into its ready pose with a sound.
-void AnimateIntroSpecial(int32_t player) {
+void FallTiming_AnimateIntroSpecial(int32_t player) {
     FallTimingPlayer& p = gFallTimingPlayers[player];
     ModelObject& o = gFallTimingPreGameObjects[player];
     if (p.pose == 0 && (o.anim.header == nullptr || (o.anim.position >> 16) > 6)) {
@@ -72,7 +72,7 @@ void FallTiming_StepIntroToPlay() {
         FallTimingPlayer& p = gFallTimingPlayers[i];
         ModelObject& o = gFallTimingPreGameObjects[i];
         if (p.creature_model == 55) {
-            AnimateIntroSpecial(i);
+            FallTiming_AnimateIntroSpecial(i);
         } else if (p.pose == 0) {
             Play(o, 2, kSpeed3);
             p.pose = 2;

@@ -176,7 +176,7 @@ void FallTiming_EmptyPieces() {
     }
 }
 
-void FallTiming_StepLoserEffects() {
+void FallTiming_StepLoserEffect() {
     if (Frozen()) {
         return;
     }

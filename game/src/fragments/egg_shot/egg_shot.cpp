@@ -100,8 +100,9 @@ void ReplayReset() {
     MgAfterMenu_Init(G().context);
 }
 
-constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen,      kMgSetupArchive, kMgSetupBanner,    kMgSetupLoad, kMgSetupPage,
-                                       kMgSetupFontPrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame, kMgSetupEnd};
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen, kMgSetupArchive, kMgSetupBanner, kMgSetupLoad, kMgSetupPage,
+                                       kMgSetupFontPrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame,
+                                       kMgSetupEnd};
 
 // The skeleton steps EggShot_Update's states (MgOverlay_Step) and leaves with EggShot_Leave's fade
 // (MgOverlay_Leave).
@@ -176,8 +177,8 @@ void EggShot_Init() {
     MgPlayerTag_CreateDefault(&g.tags, c->humans);
     MgMarker_Init(&g.markers, c, nullptr);
     EggShot_LoadIconModel();
-    EggShot_SetUpMeshes();
-    EggShot_BuildFieldVertices();
+    EggShot_ComputeAllMeshPlanes();
+    EggShot_BuildAllMeshVertices();
     EggShot_SpawnScenery();
     for (int32_t i = 0; i < 4; i++) {
         g.icon_ids[i] = uint8_t((c->humans & (1 << i)) != 0 ? 6 + i : 2 + i);

@@ -176,8 +176,8 @@ int32_t EggShot_Rate();
 
 // Eggs and field.
 // The meshes' planes from the data (bad triangles dropped), then their display vertices.
-void EggShot_SetUpMeshes();
-void EggShot_BuildFieldVertices();
+void EggShot_ComputeAllMeshPlanes();
+void EggShot_BuildAllMeshVertices();
 void EggShot_SpawnEgg(int32_t kind);
 void EggShot_EggUpdate();
 void EggShot_StepPhysics();

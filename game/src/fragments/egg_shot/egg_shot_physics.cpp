@@ -63,7 +63,8 @@ const float* Vertex(const EggShotMesh& m, int32_t k) {
 }
 
 // Closest point of the edge's line, its parameter and the distance.
-bool SphereHitsEdge(const float c[3], float r, const float e0[3], const float e1[3], float normal[3], float* depth) {
+bool EggShot_SphereHitsEdge(const float c[3], float r, const float e0[3], const float e1[3], float normal[3],
+                            float* depth) {
     float d[3], w[3];
     Sub(e1, e0, d);
     Sub(c, e0, w);
@@ -92,7 +93,7 @@ bool SphereHitsEdge(const float c[3], float r, const float e0[3], const float e1
     return true;
 }
 
-bool SphereHitsPoint(const float c[3], float r, const float v[3], float normal[3], float* depth) {
+bool EggShot_SphereHitsPoint(const float c[3], float r, const float v[3], float normal[3], float* depth) {
     float n[3];
     Sub(c, v, n);
     if (std::fabs(n[0]) > r || std::fabs(n[1]) > r || std::fabs(n[2]) > r) {
@@ -119,7 +120,7 @@ struct Contacts {
     int32_t count = 0;
 };
 
-void ApplyContact(MgActor* egg, const float m[3], float depth, float radius, Contacts& c) {
+void EggShot_ApplyContact(MgActor* egg, const float m[3], float depth, float radius, Contacts& c) {
     const float k = Dot(egg->velocity, m) * -2 * T().f_bound.value;
     for (int i = 0; i < 3; i++) {
         c.sum[i] += m[i] * k;
@@ -131,7 +132,7 @@ void ApplyContact(MgActor* egg, const float m[3], float depth, float radius, Con
     }
 }
 
-void CollideEggTriangle(MgActor* egg, const EggShotMesh& mesh, const EggShotTriangle& t, Contacts& c) {
+void EggShot_CollideEggTriangle(MgActor* egg, const EggShotMesh& mesh, const EggShotTriangle& t, Contacts& c) {
     float* p = P3(egg);
     const EggShotEgg& e = EggOf(egg);
     const float r = EggShot_EggRadius(egg);
@@ -168,26 +169,26 @@ void CollideEggTriangle(MgActor* egg, const EggShotMesh& mesh, const EggShotTria
         for (int i = 0; i < 3; i++) {
             p[i] += u * n[i];
         }
-        ApplyContact(egg, n, u, r, c);
+        EggShot_ApplyContact(egg, n, u, r, c);
         return;
     }
     float m[3], depth;
     const float* corners[3] = {v0, v1, v2};
     for (int k = 0; k < 3; k++) {
-        if (SphereHitsEdge(p, r, corners[k], corners[(k + 1) % 3], m, &depth)) {
+        if (EggShot_SphereHitsEdge(p, r, corners[k], corners[(k + 1) % 3], m, &depth)) {
             for (int i = 0; i < 3; i++) {
                 p[i] += m[i] * depth;
             }
-            ApplyContact(egg, m, depth, r, c);
+            EggShot_ApplyContact(egg, m, depth, r, c);
             return;
         }
     }
     for (int k = 0; k < 3; k++) {
-        if (SphereHitsPoint(p, r, corners[k], m, &depth)) {
+        if (EggShot_SphereHitsPoint(p, r, corners[k], m, &depth)) {
             for (int i = 0; i < 3; i++) {
                 p[i] += m[i] * depth;
             }
-            ApplyContact(egg, m, depth, r, c);
+            EggShot_ApplyContact(egg, m, depth, r, c);
             return;
         }
     }
@@ -199,7 +200,7 @@ float EggShot_EggRadius(const MgActor* egg) {
     return 75 * T().egg_size.value * EggOf(egg).size;
 }
 
-void EggShot_SetUpMeshes() {
+void EggShot_ComputeAllMeshPlanes() {
     EggShotGame& g = G();
     g.mesh_count = std::clamp(int32_t(gEggShotMeshCount[0]), 0, kEggShotMeshes);
     if (int32_t(gEggShotMeshCount[0]) != g.mesh_count) {
@@ -440,7 +441,7 @@ void EggShot_CollideEggsWithField() {
         const EggShotMesh& mesh = g.meshes[q];
         Contacts c;
         for (int32_t i = 0; i < mesh.triangle_count; i++) {
-            CollideEggTriangle(egg, mesh, mesh.triangles[i], c);
+            EggShot_CollideEggTriangle(egg, mesh, mesh.triangles[i], c);
         }
         if (c.count > 0) {
             for (int i = 0; i < 3; i++) {

@@ -48,7 +48,7 @@ void SetPart(MgActor* a, int32_t part) {
     Obj3D_Init(&a->model, 0, -1, G().shooter_models[s.player & 3][part & 1]);
 }
 
-void PlaceShooter(MgActor* a, int32_t spot) {
+void EggShot_PlaceShooter(MgActor* a, int32_t spot) {
     EggShotShooter& s = ShooterOf(a);
     const int32_t side = G().players[s.player & 3].side & 3;
     float p[3];
@@ -82,7 +82,7 @@ void PlayAnimations(MgActor* a) {
     case 5:
         if (Finished(a)) {
             s.spot = s.wanted;
-            PlaceShooter(a, s.spot);
+            EggShot_PlaceShooter(a, s.spot);
             Play(a, 6);
         }
         break;
@@ -100,7 +100,7 @@ void PlayAnimations(MgActor* a) {
     }
 }
 
-void ShootEgg(MgActor* shooter, MgActor* egg) {
+void EggShot_ShootEgg(MgActor* shooter, MgActor* egg) {
     EggShotShooter& s = ShooterOf(shooter);
     EggShotEgg& e = EggOf(egg);
     float d[3] = {s.shot_point[0] - P3(egg)[0], s.shot_point[1] - P3(egg)[1], s.shot_point[2] - P3(egg)[2]};
@@ -215,7 +215,7 @@ void EggShot_SpawnShooters() {
         Play(a, 0);
         a->flags |= kEggShotNotReady;
         s.spot = s.wanted = kStartSpot[g.players[i].side & 3];
-        PlaceShooter(a, s.spot);
+        EggShot_PlaceShooter(a, s.spot);
         s.shot_point[0] = Pos(a).x;
         s.shot_point[1] = Pos(a).y;
         s.shot_point[2] = Pos(a).z;
@@ -332,7 +332,7 @@ void EggShot_MoveToSpot(int32_t player, int32_t spot) {
         }
     } else if ((a->flags & kEggShotMoved) == 0 && a->frames < 2 * Physics()) {
         s.spot = s.wanted = spot;
-        PlaceShooter(a, spot);
+        EggShot_PlaceShooter(a, spot);
         Play(a, 2);
         Anim_SetFrame(&a->model, 5);
         a->flags |= kEggShotMoved;
@@ -350,7 +350,7 @@ void EggShot_StartShot(int32_t player) {
     Play(a, 2);
     Anim_SetFrame(&a->model, 5);
     if (s.wanted != s.spot) {
-        PlaceShooter(a, s.spot);
+        EggShot_PlaceShooter(a, s.spot);
     }
     Sound_PlayVariantAt(48896, player, s.sound);
 }
@@ -386,7 +386,7 @@ void EggShot_ShootAll() {
         if ((shooter->flags & kEggShotShooting) == 0) {
             return;
         }
-        ForLive(g.egg_pool, [&](MgActor* egg) { ShootEgg(shooter, egg); });
+        ForLive(g.egg_pool, [&](MgActor* egg) { EggShot_ShootEgg(shooter, egg); });
     });
 }
 

@@ -39,11 +39,11 @@ constexpr int32_t kArrowAnchor[4] = {1, 0, 3, 2};
 // The field's display vertices, one buffer per mesh (three per triangle).
 GfxVertex g_field[kEggShotMeshes][3 * kEggShotMeshTriangles];
 
-void ShadowUpdate() {
+void EggShot_ShadowUpdate() {
     MgActor_Despawn(gMgCurrentPool, gMgCurrentActor);
 }
 
-void IconUpdate() {
+void EggShot_IconUpdate() {
     MgActor* a = gMgCurrentActor;
     EggShotGame& g = G();
     const int32_t player = int32_t(reinterpret_cast<intptr_t>(a->data));
@@ -79,7 +79,7 @@ void Row(int32_t page, int32_t col, int32_t row, const char* label, int32_t vcol
 
 }  // namespace
 
-void EggShot_BuildFieldVertices() {
+void EggShot_BuildAllMeshVertices() {
     EggShotGame& g = G();
     for (int32_t m = 0; m < g.mesh_count; m++) {
         const EggShotMesh& mesh = g.meshes[m];
@@ -206,7 +206,7 @@ void EggShot_SpawnShadows() {
         if (t == nullptr) {
             return;
         }
-        MgActor* s = MgActor_Spawn(&g.shadow_pool, ShadowUpdate);
+        MgActor* s = MgActor_Spawn(&g.shadow_pool, EggShot_ShadowUpdate);
         if (s == nullptr) {
             return;
         }
@@ -268,7 +268,7 @@ void EggShot_SpawnIcons() {
     for (int32_t i = 0; i < 4; i++) {
         Vec3f place;
         MgHud_PlacePlayerIcon(&place, i);
-        if (MgActor* a = MgActor_Spawn(&g.icon_pool, IconUpdate)) {
+        if (MgActor* a = MgActor_Spawn(&g.icon_pool, EggShot_IconUpdate)) {
             a->data = reinterpret_cast<void*>(intptr_t(i));
             Obj3D_Detach(&a->model);
             Obj3D_Init(&a->model, 0, -1, g.shooter_models[i][0]);

@@ -102,9 +102,9 @@ bool BannerShown() {
     return G().banner_shown != 0;
 }
 
-constexpr MgSetupStep kSetupOrder[] = {kMgSetupStickPads, kMgSetupScreen,  kMgSetupArchive, kMgSetupBanner,
-                                       kMgSetupPage,      kMgSetupLoad,    kMgSetupPrinter, kMgSetupSegment,
-                                       kMgSetupGame,      kMgSetupEnd};
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupStickPads, kMgSetupScreen, kMgSetupArchive, kMgSetupBanner,
+                                       kMgSetupPage, kMgSetupLoad, kMgSetupPrinter, kMgSetupSegment, kMgSetupGame,
+                                       kMgSetupEnd};
 
 // The skeleton steps FlapRun_Update's states (MgOverlay_Step) and leaves with FlapRun_Leave's fade
 // (MgOverlay_Leave).

@@ -56,7 +56,7 @@ void Load() {
     }
 }
 
-void Setup() {
+void ItemHaul_SetUp() {
     ItemHaul_SetRateWords();
     MgDemo_Init(&gItemHaulDemo);
     if (IsDemo()) {
@@ -154,17 +154,19 @@ void DrawHud() {
     }
 }
 
-void DrawFrame() {
+void ItemHaul_Draw() {
     MgOverlay_Draw(g_flow, DrawScene);
 }
 
+// ItemHaul_Update is the skeleton's MgOverlay_Step on this description; the page
+// (ItemHaul_StepIntro), the walk-in (ItemHaul_StepWalkIn) and the leave (ItemHaul_Leave,
+// MgOverlay_Leave) are its states with these steps.
 constexpr MgOverlay kItemHaulOverlay = {
     .heap_tag = kMgSharedHeapTag, .layout = 111, .archive_bits = 0x12F, .frame_buffers = 2, .push_first = 1,
     .printer_fonts = 255, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kItemHaulStates, .load = Load,
-    .setup = Setup, .draw_frame = DrawFrame, .draw_hud = DrawHud, .to_play_step = ToPlayStep,
+    .setup = ItemHaul_SetUp, .draw_frame = ItemHaul_Draw, .draw_hud = DrawHud, .to_play_step = ToPlayStep,
     .play_ready = PlayReady, .demo_models = DemoModels, .countdown_step = CountdownStep,
-    .play_step = ItemHaul_StepPlay, .replay_reset = ReplayReset, .custom_step = CustomStep,
-    .after_step = AfterStep};
+    .play_step = ItemHaul_StepPlay, .replay_reset = ReplayReset, .custom_step = CustomStep, .after_step = AfterStep};
 
 HaulXZ g_fetch_candidate;
 

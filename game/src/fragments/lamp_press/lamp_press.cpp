@@ -29,7 +29,7 @@ void Load() {
     }
 }
 
-void Setup() {
+void LampPress_Setup() {
     MgContext* c = gLampPressContext;
     MgDemo_Init(&gLampPressDemo);
     if (c->kind == kMgKindDemo) {
@@ -93,7 +93,7 @@ void DrawHud() {
     LampPress_DrawFront();
 }
 
-void DrawFrame() {
+void LampPress_Draw() {
     if (gLampPressState.mode == 1) {
         gLampPressState.play_shown = 1;
     }
@@ -129,7 +129,7 @@ void AfterStep() {
     MgTimer_Tick(0);
 }
 
-void ReplayReset() {
+void LampPress_ResetForReplay() {
     for (int32_t i = 0; i < 4; i++) {
         LampPress_ResetPreGameObject(i);
     }
@@ -137,13 +137,15 @@ void ReplayReset() {
     LampPress_ResetGame();
 }
 
+// LampPress_Run, LampPress_Step and LampPress_StepPause are the skeleton's MgOverlay_Run,
+// MgOverlay_Step and MgOverlay_StepPause on this description.
 constexpr MgOverlay kLampPressOverlay = {
     .heap_tag = HeapTag("MR02"), .layout = 106, .archive_bits = 0x123, .frame_buffers = 3, .printer_fonts = 5,
     .stopwatch = 1, .demo_fade_in = 20, .order = kMgLoopDrawThenStep, .states = kLampPressStates, .load = Load,
-    .setup = Setup, .draw_frame = DrawFrame, .draw_hud = DrawHud, .to_play_step = LampPress_StepPageToPlay,
-    .play_ready = PlayReady, .demo_models = PlayReady, .countdown_step = CountdownStep,
-    .play_step = LampPress_StepPlay, .banner_step = LampPress_StepResult, .replay_reset = ReplayReset,
-    .custom_step = CustomStep, .after_step = AfterStep};
+    .setup = LampPress_Setup, .draw_frame = LampPress_Draw, .draw_hud = DrawHud,
+    .to_play_step = LampPress_StepPageToPlay, .play_ready = PlayReady, .demo_models = PlayReady,
+    .countdown_step = CountdownStep, .play_step = LampPress_StepPlay, .banner_step = LampPress_StepResult,
+    .replay_reset = LampPress_ResetForReplay, .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
 

@@ -390,7 +390,7 @@ void LampPress_JudgePress(int32_t player) {
 
 namespace {
 
-void StartPointPose(int32_t player) {
+void LampPress_StartPointPose(int32_t player) {
     LampPressPlayer& p = gLampPressPlayers[player];
     p.press_marked = 1;
     LampPress_PlaceMarker(player);
@@ -415,7 +415,7 @@ void StartPointPose(int32_t player) {
 
 // A creature's pose comes to its end; without an animation to run a pose ends at once. A pointing
 // pose holds on frame 11 for a computer player until its next press, for a human for 20 frames.
-void FinishPose(int32_t player) {
+void LampPress_FinishPose(int32_t player) {
     LampPressPlayer& p = gLampPressPlayers[player];
     if (p.anim >= 1 && p.anim <= 4) {
         if (LampPress_CreatureFrame(player) == 12 && p.dir != 0 && (gLampPressCom[player] != 0 || p.press_age < 21)) {
@@ -452,7 +452,7 @@ void LampPress_UpdatePlayer(int32_t player) {
     if (p.press_age > 0) {
         p.press_age += 1;
     }
-    FinishPose(player);
+    LampPress_FinishPose(player);
     p.hit_flag = 0;
     if (p.anim == -1) {
         return;
@@ -463,7 +463,7 @@ void LampPress_UpdatePlayer(int32_t player) {
     p.press_marked = 0;
     if (LampPress_ReadPress(player)) {
         LampPress_JudgePress(player);
-        StartPointPose(player);
+        LampPress_StartPointPose(player);
     } else {
         LampPress_HideMarker(player);
     }

@@ -107,7 +107,7 @@ void RunnersInPlace() {
     }
 }
 
-void Setup() {
+void LaneRace_SetUp() {
     MgContext* c = gLaneRaceContext;
     MgDemo_Init(&gLaneRaceDemo);
     if (c->kind == kMgKindDemo) {
@@ -165,7 +165,7 @@ void StartChosen() {
 }
 
 // The icons run off into the course while the fade to white runs.
-void RunIn() {
+void LaneRace_UpdateRunIn() {
     int32_t& n = S().run_in_frames;
     for (int32_t k = 0; k < 4; k++) {
         LaneRaceRunner& r = gLaneRaceRunners[k];
@@ -262,7 +262,7 @@ void DrawScene() {
     }
 }
 
-void DrawFrame() {
+void LaneRace_Draw() {
     const int32_t state = S().state;
     if ((state == 2 || state == 12) && (S().leave_view == kMgViewGame || S().leave_view == kMgViewAfterMenu)) {
         gLaneRace.yaw -= 128;
@@ -270,7 +270,7 @@ void DrawFrame() {
     MgOverlay_Draw(g_flow, DrawScene);
 }
 
-void ResetPlayers() {
+void LaneRace_ResetPlayers() {
     for (int32_t k = 0; k < 4; k++) {
         gLaneRaceRunnerObjects[k].x = gLaneRace.lane_centre[k];
         SetUpIcon(k);
@@ -284,7 +284,7 @@ void ResetPlayers() {
 }
 
 void ReplayReset() {
-    ResetPlayers();
+    LaneRace_ResetPlayers();
     LaneRaceState& s = S();
     s.time_word = 0;
     s.camera_offset_y = -140.0f;
@@ -306,13 +306,15 @@ void AfterStep() {
     MgTimer_Tick(Frozen() ? 1 : 0);
 }
 
+// LaneRace_Run and LaneRace_Update are the skeleton's MgOverlay_Run and MgOverlay_Step on this
+// description; the pre-game page (LaneRace_UpdateIntroPage) is its page state with StartChosen.
 constexpr MgOverlay kLaneRaceOverlay = {
     .heap_tag = HeapTag("MR03"), .layout = 108, .archive_bits = 0x123, .frame_buffers = 3, .printer_fonts = 5,
     .stopwatch = 1, .demo_fade_in = 20, .order = kMgLoopDrawThenStep, .states = kLaneRaceStates, .load = Load,
-    .setup = Setup, .draw_frame = DrawFrame, .start_chosen = StartChosen, .to_play_step = RunIn,
-    .play_ready = RunnersInPlace, .demo_models = DemoModels, .countdown_step = CountdownStep,
-    .play_step = LaneRace_UpdatePlay, .banner_step = LaneRace_UpdateFinishCamera, .replay_reset = ReplayReset,
-    .after_step = AfterStep};
+    .setup = LaneRace_SetUp, .draw_frame = LaneRace_Draw, .start_chosen = StartChosen,
+    .to_play_step = LaneRace_UpdateRunIn, .play_ready = RunnersInPlace, .demo_models = DemoModels,
+    .countdown_step = CountdownStep, .play_step = LaneRace_UpdatePlay, .banner_step = LaneRace_UpdateFinishCamera,
+    .replay_reset = ReplayReset, .after_step = AfterStep};
 
 }  // namespace
 

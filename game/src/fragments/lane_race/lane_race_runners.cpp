@@ -75,7 +75,7 @@ void RemoveBehind(int32_t slot) {
     }
 }
 
-void PlayRunSounds(int32_t slot) {
+void LaneRace_PlayRunSounds(int32_t slot) {
     LaneRaceRunner& r = gLaneRaceRunners[slot];
     const int32_t sound = r.state == 0 ? 40707 : (r.state == 1 ? 40708 : 0);
     if (sound == 0) {
@@ -95,7 +95,7 @@ void PlayRunSounds(int32_t slot) {
     }
 }
 
-void SpawnDizzySparkle(int32_t) {
+void LaneRace_SpawnDizzySparkle(int32_t) {
     // The sparkle's flipbook has no anchor object until the runners' models exist; its draws are
     // kept so that the shared sequence stays the game's.
     Rand_Next();
@@ -392,7 +392,7 @@ void Controls(int32_t slot, float x, float y) {
             o.rot_y = int16_t(0x4000 + Math_Atan2(float(Byte(x / 2.0f)), float(Byte(forward))));
         }
     }
-    PlayRunSounds(slot);
+    LaneRace_PlayRunSounds(slot);
 }
 
 void Slides(int32_t slot) {
@@ -803,7 +803,7 @@ void LaneRace_UpdateRunner(int32_t slot) {
         shadow.sx = shadow.sz = 0.0f;
         if (Frame(o) == 11) {
             if (r.recover == 0) {
-                SpawnDizzySparkle(slot);
+                LaneRace_SpawnDizzySparkle(slot);
             }
             if (gLaneRace.dizzy[slot] < 30) {
                 gLaneRace.dizzy[slot]++;

@@ -105,8 +105,9 @@ void AfterStep() {
     MgTimer_Tick(MgPause_IsPaused() != 0 ? 1 : 0);
 }
 
-constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen,      kMgSetupArchive, kMgSetupBanner,    kMgSetupPage, kMgSetupLoad,
-                                       kMgSetupPagePrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame, kMgSetupEnd};
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen, kMgSetupArchive, kMgSetupBanner, kMgSetupPage, kMgSetupLoad,
+                                       kMgSetupPagePrinter, kMgSetupSegment, kMgSetupStickPads, kMgSetupGame,
+                                       kMgSetupEnd};
 
 // The skeleton steps LapRace_Update's states (MgOverlay_Step) and leaves with LapRace_Leave's fade
 // (MgOverlay_Leave).

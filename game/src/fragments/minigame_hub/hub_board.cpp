@@ -181,7 +181,7 @@ void RoundStep(MgHubBoard* b) {
     }
 }
 
-void CheckGoal(MgHubBoard* b) {
+void MgHubBoard_CheckGoal(MgHubBoard* b) {
     const int32_t p = MgHubBoard_FirstAtGoal(b->context);
     if (p >= 0) {
         MgHubBoard_StartEnding(b, p);
@@ -248,7 +248,7 @@ void SettlementStep(MgHubBoard* b) {
             if (busy) {
                 b->frames = 0;
             } else {
-                CheckGoal(b);
+                MgHubBoard_CheckGoal(b);
             }
             break;
         case 2:

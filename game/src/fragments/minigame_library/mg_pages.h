@@ -222,6 +222,7 @@ struct MgMarkerSet {
 
 // Without a root the set only draws 2D markers.
 void MgMarker_Init(MgMarkerSet* set, MgContext* context, GraphNode* root);
+// A marker for the player on `anchor` (the second group's games call it MgMarker_AttachToPlayer).
 void MgMarker_Spawn(MgMarkerSet* set, int32_t player, ModelObject* anchor);
 // Counts (unless the pause menu is open), steps the colour and the markers.
 void MgMarker_Update(MgMarkerSet* set);

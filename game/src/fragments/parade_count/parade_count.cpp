@@ -53,7 +53,7 @@ void ShowResult() {
     MgResult_Show(&gParadeBanner, gParadeContext, 7, w[0], w[1], w[2], w[3]);
 }
 
-void Setup() {
+void ParadeCount_Setup() {
     MgContext* c = gParadeContext;
     gParadeShowResult = ShowResult;
     gParade.is_60hz = Video_GetFrameRate() == 60 ? 1 : 0;
@@ -102,7 +102,7 @@ void DrawScene() {
     }
 }
 
-void DrawFrame() {
+void ParadeCount_Draw() {
     ParadeCount_UpdatePortraits();
     const int32_t state = gParadeRun.state;
     uint32_t panels = 0;
@@ -202,13 +202,16 @@ void ReplayReset() {
     }
 }
 
+// ParadeCount_Run and ParadeCount_Step are the skeleton's MgOverlay_Run and MgOverlay_Step on this
+// description; the page (ParadeCount_StepIntroPage), the fade to play (ParadeCount_StepIntroToPlay)
+// and the leave (ParadeCount_StartLeave, MgOverlay_Leave) are its states with these steps.
 constexpr MgOverlay kParadeOverlay = {
     .heap_tag = kMgSharedHeapTag, .layout = 103, .archive_bits = 0x12F, .frame_buffers = 2, .push_first = 1,
     .printer_fonts = 0x29, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kParadeStates, .load = Load,
-    .setup = Setup, .draw_frame = DrawFrame, .start_chosen = StartChosen, .to_play_step = ParadeCount_HoldHudIcons,
-    .play_ready = PlayReady, .demo_models = DemoModels, .countdown_step = CountdownStep,
-    .play_step = ParadeCount_StepCounting, .banner_step = BannerStep, .replay_reset = ReplayReset,
-    .custom_step = CustomStep, .after_step = AfterStep};
+    .setup = ParadeCount_Setup, .draw_frame = ParadeCount_Draw, .start_chosen = StartChosen,
+    .to_play_step = ParadeCount_HoldHudIcons, .play_ready = PlayReady, .demo_models = DemoModels,
+    .countdown_step = CountdownStep, .play_step = ParadeCount_StepCounting, .banner_step = BannerStep,
+    .replay_reset = ReplayReset, .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
 

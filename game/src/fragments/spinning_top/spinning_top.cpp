@@ -72,7 +72,7 @@ void FiguresFrame(SpinTopGame* g) {
     SpinTop_FiguresSound(g);
 }
 
-void UpdateIntroPage(SpinTopGame* g) {
+void SpinTop_UpdateIntroPage(SpinTopGame* g) {
     FiguresFrame(g);
     if (Screen_GetFadeState() == 0) {
         const int32_t answer = MgIntro_ReadStartOrBack(&gSpinTopIntro);
@@ -95,7 +95,7 @@ void UpdateIntroPage(SpinTopGame* g) {
     FiguresPhysics(g);
 }
 
-void UpdateIntroFade(SpinTopGame* g) {
+void SpinTop_UpdateIntroFade(SpinTopGame* g) {
     FiguresFrame(g);
     if (Screen_GetFadeState() == 1) {
         g->state = kSpinTopCountdown;
@@ -115,7 +115,7 @@ bool PauseAnswered(SpinTopGame* g) {
     return answer != 0;
 }
 
-void UpdateCountdown(SpinTopGame* g) {
+void SpinTop_UpdateCountdown(SpinTopGame* g) {
     if (PauseAnswered(g) || Paused()) {
         return;
     }
@@ -134,7 +134,7 @@ void UpdateCountdown(SpinTopGame* g) {
     }
 }
 
-void UpdatePlay(SpinTopGame* g) {
+void SpinTop_UpdatePlay(SpinTopGame* g) {
     SpinTop_RankComputers(g);
     if (PauseAnswered(g)) {
         return;
@@ -151,7 +151,7 @@ void UpdatePlay(SpinTopGame* g) {
     }
 }
 
-void UpdateAfterMenu(SpinTopGame* g) {
+void SpinTop_UpdateAfterMenu(SpinTopGame* g) {
     SpinTop_PhysicsFrame(g, 0);
     switch (MgAfterMenu_Update()) {
     case 1:
@@ -328,12 +328,12 @@ void SpinTop_Update(SpinTopGame* g, int32_t) {
     g->frames += 1;
     MgMarker_Update(&gSpinTopMarkers);
     switch (g->state) {
-    case kSpinTopPage: UpdateIntroPage(g); break;
-    case kSpinTopFadeToPlay: UpdateIntroFade(g); break;
-    case kSpinTopCountdown: UpdateCountdown(g); break;
-    case kSpinTopPlay: UpdatePlay(g); break;
+    case kSpinTopPage: SpinTop_UpdateIntroPage(g); break;
+    case kSpinTopFadeToPlay: SpinTop_UpdateIntroFade(g); break;
+    case kSpinTopCountdown: SpinTop_UpdateCountdown(g); break;
+    case kSpinTopPlay: SpinTop_UpdatePlay(g); break;
     case kSpinTopResult: SpinTop_UpdateResult(g); break;
-    case kSpinTopAfterMenu: UpdateAfterMenu(g); break;
+    case kSpinTopAfterMenu: SpinTop_UpdateAfterMenu(g); break;
     case kSpinTopBackToPage:
         if (Screen_GetFadeState() == 1) {
             Screen_FadeIn(10);

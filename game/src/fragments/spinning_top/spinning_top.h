@@ -4,7 +4,8 @@
 // mini-games' skeleton that runs its frame loop); spinning_top_physics.cpp the bodies, the arena's
 // surfaces and the sub-step; spinning_top_players.cpp the player states, scoring, the host-layout
 // guards and the tuning block; spinning_top_computer.cpp the computer players;
-// spinning_top_figures.cpp the pre-game figures. Doubles throughout, on the double-precision library. Game main thread only.
+// spinning_top_figures.cpp the pre-game figures. Doubles throughout, on the double-precision
+// library. Game main thread only.
 //
 // SpinTopGame and its four SpinTopPlayer records keep the console layout (fields host-endian);
 // what the console record embeds but the host keeps wider (model objects, the animation

@@ -425,7 +425,7 @@ int32_t SpinTop_TimerSeconds(SpinTopGame* g) {
 
 namespace {
 
-void DrawPanel(int32_t i, bool computer) {
+void SpinTop_DrawPlayerPanel(int32_t i, bool computer) {
     if (SpriteImage* picture = Sprite_Get(434, computer ? 2 + i : 6 + i)) {
         Sprite_LoadTexture(picture);
         Gfx_TexRect(kCornerX[i], kCornerY[i], int32_t(float(picture->width) * 0.8f),
@@ -482,7 +482,7 @@ void SpinTop_Draw(SpinTopGame* g) {
         }
         if (!Demo()) {
             for (int32_t i = 0; i < 4; i++) {
-                DrawPanel(i, SpinTop_SideOf(&g->players[i])->control != nullptr);
+                SpinTop_DrawPlayerPanel(i, SpinTop_SideOf(&g->players[i])->control != nullptr);
                 SpinTop_DrawKnockouts(&g->players[i]);
             }
         }

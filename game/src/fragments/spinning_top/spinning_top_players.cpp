@@ -70,7 +70,7 @@ void IdleSequence(SpinTopPlayer* p) {
     MgAnim_PlaySequenceAt(a, f, g);
 }
 
-void Respawn(SpinTopPlayer* p) {
+void SpinTop_Respawn(SpinTopPlayer* p) {
     p->active = 0;
     p->solid = 0;
     SpinTop_PlacePlayerSound(p);
@@ -84,7 +84,7 @@ void Respawn(SpinTopPlayer* p) {
     SpinTop_PlaceOnRing(p);
 }
 
-void FallOut(SpinTopPlayer* p) {
+void SpinTop_FallOut(SpinTopPlayer* p) {
     p->active = 1;
     p->solid = 0;
     p->falls += 1;
@@ -462,7 +462,7 @@ void SpinTop_SetPlayerState(SpinTopPlayer* p, int32_t s) {
         p->active = p->solid = 0;
         IdleSequence(p);
         break;
-    case kSpinTopRespawnWait: Respawn(p); break;
+    case kSpinTopRespawnWait: SpinTop_Respawn(p); break;
     case kSpinTopDropIn:
         p->active = 1;
         p->solid = 0;
@@ -473,7 +473,7 @@ void SpinTop_SetPlayerState(SpinTopPlayer* p, int32_t s) {
         SetAlpha(p, 100);
         break;
     case kSpinTopInPlay: EnterPlay(p); break;
-    case kSpinTopFallen: FallOut(p); break;
+    case kSpinTopFallen: SpinTop_FallOut(p); break;
     case kSpinTopWinnerPose:
         p->active = 0;
         p->solid = 1;
@@ -587,7 +587,7 @@ void SpinTop_UpdatePlayer(SpinTopPlayer* p) {
     case kSpinTopIdle:
         if (g != nullptr && g->state == kSpinTopPlay) {
             Enter(p, kSpinTopRespawnWait);
-            Respawn(p);
+            SpinTop_Respawn(p);
         } else {
             StepSpin(p, 0.0, T().spin_accel);
             FaceCentre(p);
@@ -644,7 +644,7 @@ void SpinTop_UpdatePlayer(SpinTopPlayer* p) {
         SpinSound(p);
         if (g != nullptr && !SpinTop_InsideRim(&g->bowl, &p->body.pos)) {
             Enter(p, kSpinTopFallen);
-            FallOut(p);
+            SpinTop_FallOut(p);
         }
         break;
     }
@@ -672,7 +672,7 @@ void SpinTop_UpdatePlayer(SpinTopPlayer* p) {
                 if (p->timer <= 0.0) {
                     p->timer = 0.0;
                     Enter(p, kSpinTopRespawnWait);
-                    Respawn(p);
+                    SpinTop_Respawn(p);
                 }
             }
         }

@@ -85,7 +85,7 @@ protected:
         case 8: BoxDash_StepTally(); break;
         default: BoxDash_StepResults(); break;
         }
-        BoxDash_StepBox(++scene_frame_);
+        BoxDash_BoxCallback(++scene_frame_);
         for (int p = 0; p < 4; p++) {
             BoxDash_StepPlayerAnimation(p);
         }

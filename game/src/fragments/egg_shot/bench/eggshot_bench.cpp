@@ -85,7 +85,7 @@ void SetUpEggShot(MgContext* context) {
     MgActorPool_Init(&g.shadow_pool, g.shadow_slots, 1024);
     MgActorPool_Init(&g.scenery_pool, g.scenery_slots, 3);
     EggShot_LoadShooterModels();
-    EggShot_SetUpMeshes();
+    EggShot_ComputeAllMeshPlanes();
     for (int i = 0; i < 4; i++) {
         g.players[i].side = uint8_t(i);
         g.players[i].flags = kEggShotComputer;

@@ -105,7 +105,7 @@ protected:
             Input_PlayerPad[i] = &pads_[i];
             pads_[i] = {};
         }
-        EggShot_SetUpMeshes();
+        EggShot_ComputeAllMeshPlanes();
         g().timer = 1800;
         Rand_SetSeed(7);
     }
@@ -167,7 +167,7 @@ TEST_F(EggShotModules, BadTrianglesAndCountsAreCutAtSetUp) {
     gEggShotMeshIndices[4 * (96 * 2 + 1) + 1] = 4;   // mesh 2's second triangle names vertex 4 of 4
     gEggShotMeshCounts[2 * 1 + 1] = 1000;             // mesh 1 claims more triangles than it stores
     testing::internal::CaptureStderr();
-    EggShot_SetUpMeshes();
+    EggShot_ComputeAllMeshPlanes();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(g().meshes[2].triangle_count, 1);
     EXPECT_EQ(g().meshes[0].triangle_count, 2);
@@ -177,7 +177,7 @@ TEST_F(EggShotModules, BadTrianglesAndCountsAreCutAtSetUp) {
     EXPECT_EQ(err.find("[eggshot] mesh 0"), std::string::npos) << err;
     gEggShotMeshCount[0] = 9;
     testing::internal::CaptureStderr();
-    EggShot_SetUpMeshes();
+    EggShot_ComputeAllMeshPlanes();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(g().mesh_count, 4);
 }

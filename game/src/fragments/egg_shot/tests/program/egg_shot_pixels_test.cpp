@@ -83,8 +83,8 @@ TEST(EggShotScreenProgram, APlayFrameShowsTheFieldAndTheHud) {
     }
     for (const auto& [x, d] : Places(kSeconds, 244, 235, 253)) {
         Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 3.5f, 192 + 5.0f),
-                                  MiniGameDigitColour(0xC8FF73FF, 0x004600FF, d), "the seconds' digit " + std::to_string(d),
-                                  10);
+                                  MiniGameDigitColour(0xC8FF73FF, 0x004600FF, d),
+                                  "the seconds' digit " + std::to_string(d), 10);
     }
 }
 
