@@ -167,12 +167,7 @@ void BallGuard_BatUpdate() {
 }
 
 void BallGuard_ReadPad(int32_t player, int32_t* move, bool* swing) {
-    const InputPad* pad = Input_PlayerPad[player & 3];
-    *move = 0;
-    *swing = false;
-    if (pad == nullptr) {
-        return;
-    }
+    const InputPad* pad = &Input_ReadPad(player & 3);
     auto on = [&](uint16_t bit) { return (pad->held & bit) != 0 ? 1 : 0; };
     const int32_t sx = int32_t(std::lround(pad->x)), sy = int32_t(std::lround(pad->y));
     const int32_t g = sx + (on(kRight) - on(kLeft)) * 48;

@@ -112,7 +112,7 @@ void DropCatch_UpdatePlayer(int32_t slot) {
     }
     DropCatchPlayer& r = gDropCatchPlayers[slot];
     DropCatchObject& o = gDropCatchPlayerObjects[slot];
-    const uint16_t held = Input_PlayerPad[slot] != nullptr ? Input_PlayerPad[slot]->held : 0;
+    const uint16_t held = Input_Held(slot);
     const int32_t wish = DropCatch_Wish(held);
     if ((held & kDpadAndC) == 0 && (held & (kButtonL | kButtonR)) != 0) {
         if (wish == 1) {

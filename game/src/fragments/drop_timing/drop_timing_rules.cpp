@@ -719,8 +719,7 @@ void FallTiming_UpdatePress(int32_t player) {
     FallTimingPlayer& p = gFallTimingPlayers[player];
     bool pressed;
     if (IsHuman(player)) {
-        const InputPad* pad = Input_PlayerPad[player];
-        pressed = pad != nullptr && (pad->pressed & 0x8000) != 0 && p.press_gate == -1 && p.points == 0;
+        pressed = (Input_Pressed(player) & 0x8000) != 0 && p.press_gate == -1 && p.points == 0;
     } else {
         pressed = p.cpu_press_frame != 0 && S().drop_frame == p.cpu_press_frame;
     }

@@ -294,7 +294,7 @@ void EggShot_UpdatePlayers() {
     EggShotGame& g = G();
     for (int32_t i = 0; i < 4; i++) {
         const bool human = (g.players[i].flags & kEggShotHuman) != 0 && g.context->kind != kMgKindDemo;
-        const uint16_t bits = human ? EggShot_ReadHumanInput(Input_PlayerPad[i], i) : EggShot_StepComputer(i);
+        const uint16_t bits = human ? EggShot_ReadHumanInput(&Input_ReadPad(i), i) : EggShot_StepComputer(i);
         int32_t spot = 0;
         bool found = false;
         for (int32_t k = 0; k < 4 && !found; k++) {

@@ -247,11 +247,8 @@ void FlapRun_UpdatePlayerPlay() {
 
 uint16_t FlapRun_HumanInput() {
     MgActor* a = gMgCurrentActor;
-    const InputPad* pad = Input_PlayerPad[PlayerIndex(a) & 3];
+    const InputPad* pad = &Input_ReadPad(PlayerIndex(a) & 3);
     enh_pause_analog_to_digital(3);
-    if (pad == nullptr) {
-        return 0;
-    }
     float x;
     if ((pad->held & 0x0300) != 0) {
         x = 64.0f * float((pad->held & 0x0100) != 0) - 64.0f * float((pad->held & 0x0200) != 0);

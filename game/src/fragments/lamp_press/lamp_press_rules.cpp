@@ -321,8 +321,8 @@ bool LampPress_ReadPress(int32_t player) {
     if (IsComputer(player)) {
         return p.press_frame < S().turn_frame;
     }
-    const InputPad* pad = Input_PlayerPad[player];
-    const uint16_t held = pad != nullptr ? pad->held : 0;
+    const InputPad& pad = Input_ReadPad(player);
+    const uint16_t held = pad.held;
     if ((held & 0xC000) == 0) {
         p.latch = 0;
         return false;
@@ -344,7 +344,7 @@ bool LampPress_ReadPress(int32_t player) {
     } else if ((held & 0x0200) != 0) {
         p.dir = 4;
     } else {
-        const int32_t x = pad->raw_x, y = pad->raw_y;
+        const int32_t x = pad.raw_x, y = pad.raw_y;
         if (std::abs(y) < std::abs(x)) {
             p.dir = x >= 11 ? 3 : x <= -11 ? 4 : 0;
         } else {

@@ -737,19 +737,18 @@ void LaneRace_UpdateRunner(int32_t slot) {
     }
     enh_pause_analog_to_digital(3);
     float x = 0.0f, y = 0.0f;
-    if (const InputPad* pad = Input_PlayerPad[slot]) {
-        const uint16_t held = pad->held;
-        if ((held & 0x0F00) != 0) {
-            x = (held & 0x0200) != 0 ? -60.0f : ((held & 0x0100) != 0 ? 60.0f : 0.0f);
-            y = (held & 0x0800) != 0 ? 60.0f : ((held & 0x0400) != 0 ? -60.0f : 0.0f);
-            if (x != 0.0f && y != 0.0f) {
-                x *= 0.75f;
-                y *= 0.75f;
-            }
-        } else {
-            x = pad->x;
-            y = pad->y;
+    const InputPad& pad = Input_ReadPad(slot);
+    const uint16_t held = pad.held;
+    if ((held & 0x0F00) != 0) {
+        x = (held & 0x0200) != 0 ? -60.0f : ((held & 0x0100) != 0 ? 60.0f : 0.0f);
+        y = (held & 0x0800) != 0 ? 60.0f : ((held & 0x0400) != 0 ? -60.0f : 0.0f);
+        if (x != 0.0f && y != 0.0f) {
+            x *= 0.75f;
+            y *= 0.75f;
         }
+    } else {
+        x = pad.x;
+        y = pad.y;
     }
     r.lane_offset = o.x - gLaneRace.lane_centre[slot];
     gLaneRaceSweepPhase[0] = int32_t(uint16_t(gLaneRaceSweepPhase[0] + 256));

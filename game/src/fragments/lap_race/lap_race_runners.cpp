@@ -311,11 +311,7 @@ void LapRace_UpdateZone(MgActor* a) {
 }
 
 uint16_t LapRace_HumanInput(int32_t player) {
-    const InputPad* pad = Input_PlayerPad[player & 3];
-    if (pad == nullptr) {
-        return 0;
-    }
-    return uint16_t((pad->held & 0x0F00) | pad->pressed);
+    return uint16_t((Input_Held(player & 3) & 0x0F00) | Input_Pressed(player & 3));
 }
 
 void LapRace_StepPhysics() {

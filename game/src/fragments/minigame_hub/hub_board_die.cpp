@@ -88,13 +88,10 @@ void HeldStep(MgHubDie& die) {
     MgHubDieBody& b = die.body;
     if (die.context != nullptr && (die.context->humans >> die.player & 1) != 0) {
         enh_pause_analog_to_digital(3);
-        const InputPad* pad = Input_PlayerPad[die.player & 3];
-        float x = 0;
-        if (pad != nullptr) {
-            x = pad->x;
-            if (pad->x == 0 && pad->y == 0) {
-                x = float(((pad->held & 0x0100) != 0) - ((pad->held & 0x0200) != 0)) * 64.0f;
-            }
+        const InputPad& pad = Input_ReadPad(die.player & 3);
+        float x = pad.x;
+        if (pad.x == 0 && pad.y == 0) {
+            x = float(((pad.held & 0x0100) != 0) - ((pad.held & 0x0200) != 0)) * 64.0f;
         }
         if (x != 0) {
             Roll(b, x * 0.0390625f, 0, 0);
@@ -347,8 +344,7 @@ int32_t MgHubDie_Update(MgHubDie* die) {
             }
             bool release;
             if (die->context != nullptr && (die->context->humans >> die->player & 1) != 0) {
-                const InputPad* pad = Input_PlayerPad[die->player & 3];
-                release = pad != nullptr && (pad->pressed & 0x8000) != 0;
+                release = (Input_Pressed(die->player & 3) & 0x8000) != 0;
             } else {
                 release = int32_t(Rand_Next() % 31 + 15) < die->frames;
             }

@@ -385,11 +385,11 @@ int32_t MgHubHud_StepController(int32_t player) {
         return -1;
     }
     MgHubControllerFigure& f = hud->controller[player & 3];
-    const InputPad* pad = Input_PlayerPad[player & 3];
-    const uint16_t held = pad != nullptr ? pad->held : 0;
+    const InputPad& pad = Input_ReadPad(player & 3);
+    const uint16_t held = pad.held;
     if (f.state <= 2) {
         enh_pause_analog_to_digital(3);
-        if (pad == nullptr || (pad->x == 0 && pad->y == 0)) {
+        if (pad.x == 0 && pad.y == 0) {
             f.state = 0;
         } else if (f.state == 0) {
             f.state = 1;

@@ -352,7 +352,7 @@ uint32_t MgHubPlayers_Update(MgHubPlayers* page) {
             if (page->cursor == 0) {
                 bool toggled = false;
                 for (int p = 0; p < 4; p++) {
-                    if (Input_PlayerPad[p] != nullptr && (Input_PlayerPad[p]->pressed & kButtonA) != 0) {
+                    if ((Input_Pressed(p) & kButtonA) != 0) {
                         c->humans ^= uint8_t(1 << p);
                         Sound_Play(52994);
                         toggled = true;

@@ -339,8 +339,7 @@ void Scatter(MgHubSelect* page) {
 void Picker(MgHubSelect* page) {
     uint16_t buttons;
     if (HumanPlayer(page)) {
-        const InputPad* pad = Input_PlayerPad[page->player];
-        buttons = pad != nullptr ? pad->pressed : 0;
+        buttons = Input_Pressed(page->player);
     } else {
         buttons = ComputerButtons(page);
     }

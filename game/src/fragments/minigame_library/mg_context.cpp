@@ -67,8 +67,7 @@ int32_t FindInCartList(int32_t port, int32_t kind, int32_t element, MgCreatureEn
 }
 
 uint16_t HeldButtons(int32_t port) {
-    const InputPad* pad = Input_PlayerPad[port];
-    return pad != nullptr ? pad->held : 0;
+    return Input_Held(port);
 }
 
 }  // namespace

@@ -65,8 +65,7 @@ int32_t MgDemo_Update(MgDemo* demo) {
         return 0;
     }
     demo->frames = std::min(demo->frames + 1, demo->limit);
-    const InputPad* pad = Input_PlayerPad[0];
-    if (demo->frames >= demo->limit || (pad != nullptr && (pad->held & kLeaveButtons) != 0)) {
+    if (demo->frames >= demo->limit || (Input_Held(0) & kLeaveButtons) != 0) {
         MgDemo_Stop(demo);
     }
     return 0;

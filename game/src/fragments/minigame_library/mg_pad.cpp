@@ -6,14 +6,10 @@
 namespace {
 
 uint16_t Row(int32_t port, int32_t row) {
-    const InputPad* pad = port >= 0 && port < 4 ? Input_PlayerPad[port] : nullptr;
-    if (pad == nullptr) {
-        return 0;
-    }
     switch (row) {
-        case 0: return pad->held;
-        case 1: return pad->pressed;
-        case 2: return pad->repeat;
+        case 0: return Input_Held(port);
+        case 1: return Input_Pressed(port);
+        case 2: return Input_Repeated(port);
         default: return 0;
     }
 }

@@ -253,10 +253,7 @@ int32_t MgTune_CellAtPoint(int32_t x, int32_t y) {
 
 void MgTune_Update() {
     MgTuneMenu& m = gMgTune;
-    const InputPad* pad = Input_PlayerPad[kPadPort];
-    if (pad == nullptr) {
-        return;
-    }
+    const InputPad* pad = &Input_ReadPad(kPadPort);
     if ((pad->pressed & kRight) != 0) {
         m.page = m.page < 0 ? m.saved_page : (m.page + 1) % 3;
     } else if ((pad->pressed & kLeft) != 0) {

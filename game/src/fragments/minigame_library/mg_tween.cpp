@@ -254,10 +254,7 @@ void MgOrbitCam_DebugControl(MgOrbitCam* cam) {
     // The first pad's stick turns the eye about the centre; C-up and C-down bring it nearer and
     // take it further.
     enh_pause_analog_to_digital(3);
-    const InputPad* pad = Input_PlayerPad[0];
-    if (pad == nullptr) {
-        return;
-    }
+    const InputPad* pad = &Input_ReadPad(0);
     cam->yaw = uint16_t(cam->yaw + RoundHalfAway(pad->x * 8.0f));
     cam->pitch = uint16_t(cam->pitch + RoundHalfAway(pad->y * 8.0f));
     if ((pad->held & 0x0008) != 0) {

@@ -34,11 +34,6 @@ LinkNode g_mark_link;
 int32_t g_final_stepped;
 
 void Load() {
-    for (InputPad* pad : Input_PlayerPad) {
-        if (pad != nullptr) {
-            Input_EnableStickAsDpad(pad);
-        }
-    }
     for (int32_t file : {117, 116, 118, 80, 100, 101, 102}) {
         ModelArchive_LoadFile(file);
     }
@@ -205,13 +200,18 @@ void ReplayReset() {
 // ParadeCount_Run and ParadeCount_Step are the skeleton's MgOverlay_Run and MgOverlay_Step on this
 // description; the page (ParadeCount_StepIntroPage), the fade to play (ParadeCount_StepIntroToPlay)
 // and the leave (ParadeCount_StartLeave, MgOverlay_Leave) are its states with these steps.
+// The common order with the stick as d-pad on every pad before the game's loads.
+constexpr MgSetupStep kSetupOrder[] = {kMgSetupScreen, kMgSetupArchive, kMgSetupBanner, kMgSetupPage,
+                                       kMgSetupStickPads, kMgSetupLoad, kMgSetupPrinter, kMgSetupSegment,
+                                       kMgSetupLibrary, kMgSetupGame, kMgSetupEnd};
+
 constexpr MgOverlay kParadeOverlay = {
     .heap_tag = kMgSharedHeapTag, .layout = 103, .archive_bits = 0x12F, .frame_buffers = 2, .push_first = 1,
-    .printer_fonts = 0x29, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kParadeStates, .load = Load,
-    .setup = ParadeCount_Setup, .draw_frame = ParadeCount_Draw, .start_chosen = StartChosen,
-    .to_play_step = ParadeCount_HoldHudIcons, .play_ready = PlayReady, .demo_models = DemoModels,
-    .countdown_step = CountdownStep, .play_step = ParadeCount_StepCounting, .banner_step = BannerStep,
-    .replay_reset = ReplayReset, .custom_step = CustomStep, .after_step = AfterStep};
+    .printer_fonts = 0x29, .demo_fade_in = 20, .order = kMgLoopStepThenDraw, .states = kParadeStates,
+    .setup_order = kSetupOrder, .load = Load, .setup = ParadeCount_Setup, .draw_frame = ParadeCount_Draw,
+    .start_chosen = StartChosen, .to_play_step = ParadeCount_HoldHudIcons, .play_ready = PlayReady,
+    .demo_models = DemoModels, .countdown_step = CountdownStep, .play_step = ParadeCount_StepCounting,
+    .banner_step = BannerStep, .replay_reset = ReplayReset, .custom_step = CustomStep, .after_step = AfterStep};
 
 }  // namespace
 

@@ -839,8 +839,7 @@ void ParadeCount_StepCounting() {
         s.frames_since_press[p] += 1;
     }
     for (int32_t p = 0; p < 4; p++) {
-        const InputPad* pad = Input_PlayerPad[p];
-        if (pad != nullptr && (pad->pressed & kA) != 0 && s.press_count[p] < 99) {
+        if ((Input_Pressed(p) & kA) != 0 && s.press_count[p] < 99) {
             gParadeLooks[p].platform_frame = kPressedFrame;
             s.frames_since_press[p] = 0;
             s.press_count[p] += 1;

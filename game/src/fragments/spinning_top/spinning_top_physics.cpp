@@ -395,12 +395,9 @@ double SpinTop_SeparateSoft(SpinTopBody* a, SpinTopBody* b, double h, double e, 
 // ---- The sub-step ----
 
 void SpinTop_PadStick(int32_t player, float* x, float* y) {
-    const InputPad* pad = Input_PlayerPad[player & 3];
+    const InputPad* pad = &Input_ReadPad(player & 3);
     *x = 0.0f;
     *y = 0.0f;
-    if (pad == nullptr) {
-        return;
-    }
     const uint16_t dirs = pad->held & 0x0F00;
     if (dirs == 0) {
         *x = pad->x;
@@ -468,8 +465,7 @@ void SpinTop_SubStep(SpinTopGame* g, double h, int32_t live) {
     }
     for (int32_t i = 0; i < 4; i++) {
         SpinTopPlayer& p = g->players[i];
-        const InputPad* pad = Input_PlayerPad[i];
-        int32_t wants_dash = pad != nullptr && (pad->pressed & 0xA000) != 0 ? 1 : 0;
+        int32_t wants_dash = (Input_Pressed(i) & 0xA000) != 0 ? 1 : 0;
         if (SpinTop_CanSteer(&p)) {
             float x = 0.0f, y = 0.0f;
             SpinTop_PadStick(i, &x, &y);
