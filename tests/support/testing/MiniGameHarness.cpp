@@ -81,6 +81,15 @@ std::vector<PadRow> RoundPresses(uint64_t from, uint64_t to, uint16_t after) {
     return rows;
 }
 
+std::vector<PadRow> PauseLeavePresses(uint64_t at, int downs) {
+    std::vector<PadRow> rows = {{40, 1, 0x1000}, {44, 1, 0}, {at, 1, 0x1000}, {at + 4, 1, 0}};
+    for (int k = 1; k <= downs + 1; k++) {
+        rows.push_back({at + 20 * uint64_t(k), 1, uint16_t(k <= downs ? 0x0400 : 0x8000)});
+        rows.push_back({at + 20 * uint64_t(k) + 4, 1, 0});
+    }
+    return rows;
+}
+
 void ChainSoundPlay(void (*then)(int32_t id, int32_t variant)) {
     static std::function<void(int32_t, int32_t)> earlier;
     static void (*next)(int32_t, int32_t);

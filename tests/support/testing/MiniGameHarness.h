@@ -64,6 +64,10 @@ void StartMgContext(const MgContextSpec& spec, bool demo_creatures = false);
 // after-game menu's direction or B for the page that follows.
 std::vector<PadRow> RoundPresses(uint64_t from, uint64_t to, uint16_t after);
 
+// Pad 1: START on the page at retrace 40, START again at `at` (the pause menu opens), then `downs`
+// downs 20 retraces apart and A: the menu's first leave entry (one down) or its second (two).
+std::vector<PadRow> PauseLeavePresses(uint64_t at, int downs);
+
 // The sound fakes' play hook as it is (a sound recorder's, say), then `then` for every sound
 // played; the hook is cleared with KernelTesting::TheFakes().on_sound_play = nullptr.
 void ChainSoundPlay(void (*then)(int32_t id, int32_t variant));

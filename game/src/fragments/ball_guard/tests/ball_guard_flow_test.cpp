@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kDown = 0x0400;
+constexpr uint16_t kB = 0x4000, kDown = 0x0400;
 
 struct Outcome : Testing::OverlayRun {
     int32_t scores[4] = {};
@@ -109,8 +109,8 @@ TEST_F(BallGuardFlow, ThePauseMenuLeavesDuringPlay) {
         std::vector<Testing::PadRow> pads;
         uint32_t result;
     } cases[] = {
-        {Testing::Presses({{40, kStart}, {400, kStart}, {420, kDown}, {440, kA}}), 0},
-        {Testing::Presses({{40, kStart}, {400, kStart}, {420, kDown}, {440, kDown}, {460, kA}}), 1},
+        {Testing::PauseLeavePresses(400, 1), 0},
+        {Testing::PauseLeavePresses(400, 2), 1},
     };
     for (Case& k : cases) {
         const Outcome run = Play("ball-guard", {.humans = 1}, k.pads);

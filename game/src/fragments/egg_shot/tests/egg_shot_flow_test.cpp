@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kDown = 0x0400;
+constexpr uint16_t kB = 0x4000, kDown = 0x0400;
 
 struct Outcome : Testing::OverlayRun {
     int32_t scores[4] = {};
@@ -102,8 +102,8 @@ TEST_F(EggShotFlow, ThePauseMenuLeavesDuringPlay) {
         std::vector<Testing::PadRow> pads;
         uint32_t result;
     } cases[] = {
-        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kA}}), 0},
-        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kDown}, {560, kA}}), 1},
+        {Testing::PauseLeavePresses(500, 1), 0},
+        {Testing::PauseLeavePresses(500, 2), 1},
     };
     for (Case& k : cases) {
         const Outcome run = Play({.humans = 1}, k.pads);

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kDown = 0x0400;
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kDown = 0x0400;
 
 struct Outcome {
     uint32_t result = 0xFFFF;
@@ -115,8 +115,8 @@ TEST_F(FlapRunFlow, StartFadesToWhiteAndThePauseMenuLeaves) {
         std::vector<Testing::PadRow> pads;  // START on the page, START in the countdown once the fade-in is over, the entry
         uint32_t result;
     } cases[] = {
-        {Testing::Presses({{40, kStart}, {170, kStart}, {190, kDown}, {210, kA}}), 0},
-        {Testing::Presses({{40, kStart}, {170, kStart}, {190, kDown}, {210, kDown}, {230, kA}}), 1},
+        {Testing::PauseLeavePresses(170, 1), 0},
+        {Testing::PauseLeavePresses(170, 2), 1},
     };
     for (Case& k : cases) {
         Testing::SoundRecorder sounds;
@@ -149,8 +149,8 @@ TEST_F(FlapRunFlow, ThePauseMenuLeavesDuringPlay) {
         std::vector<Testing::PadRow> pads;
         uint32_t result;
     } cases[] = {
-        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kA}}), 0},
-        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kDown}, {560, kA}}), 1},
+        {Testing::PauseLeavePresses(500, 1), 0},
+        {Testing::PauseLeavePresses(500, 2), 1},
     };
     for (Case& k : cases) {
         const Outcome run = Play({.level = 1, .humans = 1}, k.pads);

@@ -121,8 +121,8 @@ TEST_F(LapRaceFlow, ThePauseMenuLeavesDuringTheRace) {
         std::vector<Testing::PadRow> pads;
         uint32_t result;
     } cases[] = {
-        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kA}}), 0},
-        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kDown}, {560, kA}}), 1},
+        {Testing::PauseLeavePresses(500, 1), 0},
+        {Testing::PauseLeavePresses(500, 2), 1},
     };
     for (Case& k : cases) {
         const Outcome run = Play({.humans = 1}, k.pads);
