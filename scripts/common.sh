@@ -66,6 +66,21 @@ norvane_debian_mirror() {
     return 1
 }
 
+# norvane_cache_lock WHO: holds the cache folder's set-up lock (file descriptor 9) until the calling
+# script ends, so that the set-ups of two checkouts sharing the cache never build into, or remove,
+# each other's folders; while another holds it, one line says what is waited for. WHO prefixes that
+# line ("setup", "newer-wine").
+norvane_cache_lock() {
+    mkdir -p "$NORVANE_CACHE" 2>/dev/null && exec 9>"$NORVANE_CACHE/setup.lock" || {
+        echo "[$1] cannot open the lock $NORVANE_CACHE/setup.lock: make the cache folder writable, or point NORVANE_CACHE at another folder" >&2
+        exit 1
+    }
+    if ! flock -n 9; then
+        echo "[$1] waiting for another set-up of $NORVANE_CACHE to finish (another checkout's scripts/test or scripts/windows)" >&2
+        flock 9
+    fi
+}
+
 # The Windows build: its cross-built dependencies, its Wine prefix and its build folder.
 NORVANE_WINDOWS_PREFIX=$NORVANE_CACHE/windows/prefix
 NORVANE_WINE_PREFIX=$NORVANE_CACHE/windows/wine

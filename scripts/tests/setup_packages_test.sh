@@ -2,7 +2,8 @@
 # The set-up's package step, run against stand-in dpkg-query, apt-get, id and sudo on a PATH that
 # holds nothing else but a few basic tools: it must ask apt for exactly the packages that are not
 # fully installed (in one install after one update), call apt not at all when nothing is missing,
-# and end every failure non-zero with one "[setup] ..." line saying what failed.
+# end every failure non-zero with one "[setup] ..." line saying what failed, and wait, saying so,
+# while another set-up holds the cache folder's lock.
 #
 #   setup_packages_test.sh [path/to/scripts/setup]
 set -uo pipefail
@@ -17,7 +18,7 @@ mkdir -p "$stand" "$tools"
 
 # The real tools the package step and the stand-ins may use; everything else (the real apt-get,
 # dpkg-query and sudo among them) is out of reach.
-for t in bash env dirname basename mkdir rm cat tail head awk grep sed sort cut tr mktemp nproc touch; do
+for t in bash env dirname basename mkdir rm cat tail head awk grep sed sort cut tr mktemp nproc touch flock; do
     p=$(command -v "$t") && ln -s "$p" "$tools/$t"
 done
 
@@ -169,6 +170,33 @@ else
         fail "the reason is not apt's: $(tail -n 1 <<< "$err")"
     [[ $err != *"Check that the mirror serves them"* ]] || fail "advises to check the mirror: $err"
 fi
+
+# Two set-ups of one cache at once take turns: while one holds the lock, the other says it waits
+# and touches nothing (not even dpkg-query) until the lock is free.
+case="another set-up holds the cache"
+rm -rf "$work/cache" "$work/log"*
+: > "$work/log"
+mkdir -p "$work/cache"
+exec 8>"$work/cache/setup.lock"
+flock 8
+env -i PATH="$stand:$tools" HOME="$work" NORVANE_CACHE="$work/cache" NORVANE_SETUP_ONLY=packages \
+    STANDIN_LOG="$work/log" "$setup" > "$work/out" 2> "$work/err" &
+waiting=$!
+for _ in $(seq 100); do
+    grep -q "waiting for another set-up" "$work/err" && break
+    sleep 0.1
+done
+grep -q '^\[setup\] waiting for another set-up of '"$work/cache"' to finish' "$work/err" ||
+    fail "no waiting line: $(cat "$work/err")"
+sleep 0.5
+[ ! -s "$work/log.dpkg" ] || fail "the set-up went on while the lock was held: dpkg-query was asked"
+kill -0 "$waiting" 2>/dev/null || fail "the set-up ended while the lock was held"
+flock -u 8
+exec 8>&-
+wait "$waiting"
+rc=$?
+[ "$rc" -eq 0 ] || fail "exit $rc once the lock was free; standard error: $(cat "$work/err")"
+[ -s "$work/log.dpkg" ] || fail "the set-up did not go on once the lock was free"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
