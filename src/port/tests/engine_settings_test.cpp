@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "fast/Fast3dWindow.h"
 #include "port/DefaultMappings.h"
@@ -334,6 +338,83 @@ TEST(DefaultMappings, ShiftKeysAndTriggersSplitZAndLzAndOnlyTheLeftStickMoves) {
     auto names = engine_button_names();
     EXPECT_EQ(names.size(), 15u);
     EXPECT_EQ(names.at(0x0040), "LZ");
+}
+
+// The README's table of keys names the keys the defaults give, row by row: a row names one button
+// (its keys in any order) or, after its first word, several in turn ("C up, down, left, right").
+TEST(DefaultMappings, TheReadmeNamesTheDefaultKeys) {
+    std::ifstream file(NORVANE_README);
+    ASSERT_TRUE(file) << NORVANE_README;
+    std::map<std::string, std::string> rows;
+    for (std::string line; std::getline(file, line);) {
+        const size_t bar = line.find(" | ");
+        if (line.rfind("| ", 0) == 0 && bar != std::string::npos && line.size() > bar + 5) {
+            std::string keys = line.substr(bar + 3, line.rfind(" |") - bar - 3);
+            keys = keys.substr(0, keys.find(" ("));
+            rows[line.substr(2, bar - 2)] = keys;
+        }
+    }
+    auto split = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at <= text.size();) {
+            const size_t comma = std::min(text.find(", ", at), text.size());
+            out.push_back(text.substr(at, comma - at));
+            at = comma + 2;
+        }
+        return out;
+    };
+    const std::map<int32_t, std::string> set1 = {
+        {0x10, "Q"},     {0x11, "W"},   {0x12, "E"},     {0x17, "I"},      {0x1C, "Enter"}, {0x1E, "A"},
+        {0x1F, "S"},     {0x20, "D"},   {0x24, "J"},     {0x25, "K"},      {0x26, "L"},     {0x2A, "left Shift"},
+        {0x2C, "Z"},     {0x2D, "X"},   {0x36, "right Shift"},             {0x39, "Space"}, {0x148, "Up"},
+        {0x14B, "Left"}, {0x14D, "Right"}, {0x150, "Down"},
+    };
+    auto name = [&](int32_t code) { return set1.count(code) ? set1.at(code) : "code " + std::to_string(code); };
+    auto m = engine_build_default_mappings();
+    const auto& buttons = m->GetDefaultKeyboardKeyToButtonMappings();
+    auto keysOf = [&](uint16_t mask) {
+        std::set<std::string> names;
+        for (int32_t code : buttons.at(mask)) {
+            names.insert(name(code));
+        }
+        return names;
+    };
+    struct Row {
+        const char* label;
+        std::vector<uint16_t> masks;  // one button: its keys; several: one key each, in turn
+    };
+    const Row table[] = {
+        {"A", {0x8000}}, {"B", {0x4000}}, {"Z", {0x2000}}, {"L", {0x0020}}, {"R", {0x0010}}, {"Start", {0x1000}},
+        {"LZ", {0x0040}}, {"C up, down, left, right", {0x0008, 0x0004, 0x0002, 0x0001}},
+        {"D-pad up, down, left, right", {0x0800, 0x0400, 0x0200, 0x0100}},
+    };
+    size_t covered = 0;
+    for (const Row& row : table) {
+        auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& r) {
+            return r.first == row.label || r.first.rfind(std::string(row.label) + " (", 0) == 0;
+        });
+        ASSERT_NE(found, rows.end()) << "no row " << row.label;
+        const std::vector<std::string> listed = split(found->second);
+        if (row.masks.size() == 1) {
+            EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), keysOf(row.masks[0])) << row.label;
+        } else {
+            ASSERT_EQ(listed.size(), row.masks.size()) << row.label;
+            for (size_t i = 0; i < listed.size(); i++) {
+                EXPECT_EQ(std::set<std::string>{listed[i]}, keysOf(row.masks[i])) << row.label << " " << i;
+            }
+        }
+        covered += row.masks.size();
+    }
+    EXPECT_EQ(covered, buttons.size()) << "a button without a row";
+    // The stick: up, down, left, right.
+    ASSERT_TRUE(rows.count("stick up, down, left, right"));
+    std::map<Vev::Direction, std::string> stick;
+    const auto axes = m->GetDefaultKeyboardKeyToAxisDirectionMappings();
+    for (const auto& [direction, code] : axes.at(Vev::LEFT_STICK)) {
+        stick[direction] = name(code);
+    }
+    EXPECT_EQ(split(rows["stick up, down, left, right"]),
+              (std::vector<std::string>{stick[Vev::UP], stick[Vev::DOWN], stick[Vev::LEFT], stick[Vev::RIGHT]}));
 }
 
 }  // namespace
