@@ -66,8 +66,10 @@ LinkFunction fragment_find_entry(uint32_t rom_offset) {
     if (const FragmentRegistryRow* row = link_registry_find(rom_offset)) {
         return row->entry;
     }
-    // A library (host code without an entry routine) is loaded for its routines: nothing to say.
-    if (!fragment_is_library_image(rom_offset) && !link_image_has_code(rom_offset)) {
+    // A library (host code without an entry routine, which the game's code calls directly) is
+    // loaded for its routines and data: nothing to say.
+    if (!fragment_is_library_image(rom_offset) && !link_image_has_code(rom_offset) &&
+        !link_image_names_host_code(rom_offset)) {
         std::fprintf(stderr, "[fragment] no statically linked fragment at ROM 0x%X\n", rom_offset);
     }
     return nullptr;

@@ -259,6 +259,16 @@ bool link_image_has_code(uint32_t rom_offset) {
     return i < t.linked_function_count && t.linked_functions[i].rom_offset == rom_offset;
 }
 
+bool link_image_names_host_code(uint32_t rom_offset) {
+    const LinkTables& t = *g_tables;
+    for (uint32_t i = 0; i < t.image_count; ++i) {
+        if (t.images[i].rom_offset == rom_offset && t.images[i].host_code != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 LinkFunction link_find_linked(uint32_t rom_offset, uint32_t address) {
     const LinkTables& t = *g_tables;
     const uint64_t key = (uint64_t(rom_offset) << 32) | address;

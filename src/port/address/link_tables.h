@@ -14,11 +14,14 @@
 // A host function of the game, as registered. Callers cast it to the function's real type.
 using LinkFunction = void (*)();
 
-// GameImageTable: row 0 "resident", row 1 "absolute", then the rest sorted by name.
+// GameImageTable: row 0 "resident", row 1 "absolute", then the rest sorted by name. host_code: 1
+// when the map names the headers of the image's host code (its "headers"), which the program then
+// holds, with or without an entry: a library the game's code calls directly has no other row.
 struct GameImageRow {
     const char* name;
     uint32_t link_address;
     uint32_t rom_offset;
+    uint32_t host_code;
 };
 
 // GameFunctionTable (table A): strictly increasing by address; function null when the address is
@@ -192,6 +195,8 @@ int32_t link_image_by_rom(uint32_t rom_offset);
 const FragmentRegistryRow* link_registry_find(uint32_t rom_offset);
 // True when table B holds a row with this ROM offset (the image has host code).
 bool link_image_has_code(uint32_t rom_offset);
+// True when an image with this ROM offset has host code the map names by its headers.
+bool link_image_names_host_code(uint32_t rom_offset);
 // Table B exact.
 LinkFunction link_find_linked(uint32_t rom_offset, uint32_t address);
 

@@ -61,7 +61,7 @@ struct Fixture {
         std::sort(names.begin() + 2, names.end());
         for (size_t i = 0; i < names.size(); ++i) {
             const uint32_t link = i == 0 ? kLink : i == 1 ? 0 : 0x81000000u + uint32_t(i) * 0x100000u;
-            images.push_back({nullptr, link, i < 2 ? 0u : 0x400000u + uint32_t(i) * 0x1000u});
+            images.push_back({nullptr, link, i < 2 ? 0u : 0x400000u + uint32_t(i) * 0x1000u, 0});
         }
         for (size_t i = 0; i < names.size(); ++i) images[i].name = names[i].c_str();
         ranges.push_back({kLink, kImageBytes, 0x1000, 0});

@@ -74,6 +74,11 @@ TEST_F(FragmentsTest, NotingSlots) {
     EXPECT_EQ(fragment_find_entry(0x12000), nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[fragment] no statically linked fragment at ROM 0x12000"),
               std::string::npos);
+    // A library whose host code the game's code calls directly (its map names the header, no
+    // entry, no routine rows): loaded without an entry, and nothing said about it.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fragment_find_entry(0x14000), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(FragmentsTest, AListJustPastANamedVariableIsReadFromTheLoadedImage) {

@@ -1307,7 +1307,8 @@ void generate(const Options& options) {
 
     c << "const GameImageRow kImages[] = {\n";
     for (const Image* image : ordered)
-        c << "    {\"" << image->name << "\", " << hex(*image->link) << "u, " << hex(rom_key(*image)) << "u},\n";
+        c << "    {\"" << image->name << "\", " << hex(*image->link) << "u, " << hex(rom_key(*image)) << "u, "
+          << (image->headers.empty() ? 0 : 1) << "},\n";
     c << "};\n\n";
 
     c << "const GameFunctionRow kFunctions[] = {\n";
