@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "port/enhancements/EnhFiles.h"
 #include "vev/platform/Platform.h"
@@ -113,10 +115,13 @@ bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* o
     return true;
 }
 
-GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_t>* raw) {
+GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_t>* raw, std::string* unreadable) {
     GbCartCompanion c;
     if (raw != nullptr) {
         raw->clear();
+    }
+    if (unreadable != nullptr) {
+        unreadable->clear();
     }
     const std::string path = GbCart_CompanionPath(save);
     std::vector<uint8_t> bytes;
@@ -134,10 +139,35 @@ GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_
     if (read == 0) {
         reason = "not a companion file of a Game Boy save";
     }
-    // A folder, a pipe or a device in its place stays where it is; its write is refused later.
+    if (read == -1) {
+        // What cannot be read (no permission, a folder, a pipe or a device in its place) stays
+        // where it is, and nothing is written over it: its sections may be all the player has.
+        std::fprintf(stderr, "[gbcart] %s could not be read (%s); it is kept as it is and the cartridge is not "
+                             "written while it cannot be read\n",
+                     path.c_str(), reason.c_str());
+        if (unreadable != nullptr) {
+            *unreadable = reason;
+        }
+        return GbCartCompanion{};
+    }
     const std::string bad = path + ".bad";
-    const bool moved = read != -1 && Vev::Platform::RenameFile(path, bad);
+    const bool moved = Vev::Platform::RenameFile(path, bad);
     std::fprintf(stderr, "[gbcart] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(),
                  moved ? (", kept as " + bad).c_str() : "");
     return GbCartCompanion{};
+}
+
+std::string GbCart_CompanionRefusal(const std::string& save) {
+    const std::string path = GbCart_CompanionPath(save);
+    std::string reason;
+    if (std::FILE* f = Vev::Platform::OpenRegularFileForReading(path.c_str(), reason)) {
+        std::fclose(f);
+        return {};
+    }
+    // Nothing there (a link to nothing too) takes a new file.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::u8path(path), ec) && !ec) {
+        return {};
+    }
+    return reason;
 }

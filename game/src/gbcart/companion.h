@@ -11,8 +11,10 @@
 //           other tag: kept as they are, in their order
 //
 // A known section of another length reads as absent (and is written again in its right form);
-// a file that is not of this frame (magic, version, lengths, CRC) is moved aside to "<name>.bad"
-// with one "[gbcart]" line and reads as empty. Host code; no game state.
+// a file that is not of this frame (magic, version, lengths, CRC) or past its bound is moved aside
+// to "<name>.bad" with one "[gbcart]" line and reads as empty. One that is there but cannot be read
+// (no read permission, a folder, a pipe or a device in its place) stays where it is, and the slot
+// writes nothing of the cartridge while it holds it. Host code; no game state.
 #pragma once
 
 #include <cstddef>
@@ -52,5 +54,11 @@ std::vector<uint8_t> GbCart_CompanionBytes(const GbCartCompanion& c);
 // taken), false with nothing taken.
 bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* out);
 // Reads the companion of a save: empty when there is none; a damaged one moved aside. `raw` gets
-// the file's bytes as read (empty when none or damaged).
-GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_t>* raw);
+// the file's bytes as read (empty when none or damaged). `unreadable` gets why a file that is there
+// and was left in place could not be read (empty when it was read, moved aside or not there).
+GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_t>* raw,
+                                     std::string* unreadable = nullptr);
+// Why the companion path of a save would refuse a write now: empty when it holds nothing or a
+// regular file (a link to one too), else the platform reader's words ("is a folder", "not a
+// regular file", "permission denied").
+std::string GbCart_CompanionRefusal(const std::string& save);

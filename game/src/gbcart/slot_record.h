@@ -83,6 +83,9 @@ struct GbSlotRecord {
     GbCartCompanion companion;
     std::vector<uint8_t> companion_raw;
     bool companion_read = false;
+    // Why the companion file, there but left in place, cannot be read: while set, nothing of the
+    // cartridge is written (its sections would be lost).
+    std::string companion_unreadable;
     GbReinsert reinsert = GbReinsert::kIdle;
     bool changed_on_disk = false;
     GbMobileBuffers mobile;

@@ -201,6 +201,7 @@ void GbCart_ForgetParts(GbSlotRecord& s) {
     s.companion = GbCartCompanion{};
     s.companion_raw.clear();
     s.companion_read = false;
+    s.companion_unreadable.clear();
     s.flags = 0;
     s.reinsert = GbReinsert::kIdle;
     s.changed_on_disk = false;
@@ -226,7 +227,7 @@ bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, s
 
 void GbCart_EnsureCompanion(GbSlotRecord& s) {
     if (!s.companion_read) {
-        s.companion = GbCart_ReadCompanion(s.save, &s.companion_raw);
+        s.companion = GbCart_ReadCompanion(s.save, &s.companion_raw, &s.companion_unreadable);
         s.companion_read = true;
     }
 }

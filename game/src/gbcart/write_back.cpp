@@ -59,6 +59,34 @@ void Failed(GbSlotRecord& s) {
     s.reinsert = GbReinsert::kJustFailed;
 }
 
+// The companion file's new bytes when what the slot holds of it differs from the file (false:
+// nothing to write).
+bool CompanionChanged(GbSlotRecord& s, std::vector<uint8_t>* bytes) {
+    GbCart_EnsureCompanion(s);
+    const GbCartCompanion c = CurrentCompanion(s);
+    if (s.companion_raw.empty() && Empty(c)) {
+        return false;
+    }
+    *bytes = GbCart_CompanionBytes(c);
+    return *bytes != s.companion_raw;
+}
+
+// Whether the companion file stops a write of `written`: while it could not be read nothing of
+// the cartridge is written (what the slot holds of it is not what the file holds), and a write of
+// the companion itself is refused when its path takes no file now. One "[gbcart]" line then.
+bool CompanionRefuses(GbSlotRecord& s, bool writing_companion, const std::string& written) {
+    GbCart_EnsureCompanion(s);
+    if (s.companion_unreadable.empty() && writing_companion) {
+        s.companion_unreadable = GbCart_CompanionRefusal(s.save);
+    }
+    if (s.companion_unreadable.empty()) {
+        return false;
+    }
+    std::fprintf(stderr, "[gbcart] %s was not written: %s cannot be read (%s)\n", written.c_str(),
+                 GbCart_CompanionPath(s.save).c_str(), s.companion_unreadable.c_str());
+    return true;
+}
+
 // A first-generation save's box banks: six boxes each, then the checksum of the six, then one per
 // box (each the complement of the byte sum).
 constexpr uint32_t kGen1Banks[2] = {0x4000, 0x6000};
@@ -164,7 +192,14 @@ bool WriteAndVerify(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& out) {
 int32_t WriteParts(int32_t port, uint32_t parts) {
     GbSlotRecord* s = GbCart_Slot(port);
     const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
-    if (l == nullptr || !DiskIsLoaded(port, *s)) {
+    if (l == nullptr) {
+        return 0;
+    }
+    if (CompanionRefuses(*s, false, s->save)) {
+        Failed(*s);
+        return 0;
+    }
+    if (!DiskIsLoaded(port, *s)) {
         return 0;
     }
     std::vector<uint8_t> out = s->file;
@@ -211,6 +246,24 @@ int32_t WriteParts(int32_t port, uint32_t parts) {
     return 1;
 }
 
+// Puts the save back as it was before a whole write whose companion part failed, so that the
+// cartridge holds neither half of it.
+void PutSaveBack(int32_t port, GbSlotRecord& s, std::vector<uint8_t> before) {
+    if (s.file == before) {
+        return;
+    }
+    std::string message = "it does not read back as written";
+    std::vector<uint8_t> back;
+    std::string reason;
+    if (GbCart_WriteSaveFile(s.save, before.data(), before.size(), &message) &&
+        GbCart_ReadSaveFile(s.save, &back, &reason) && back == before) {
+        s.file = std::move(before);
+        return;
+    }
+    std::fprintf(stderr, "[gbcart] port %d: %s could not be put back as it was (%s)\n", port + 1, s.save.c_str(),
+                 message.c_str());
+}
+
 GbCartFatalHandler g_fatal = nullptr;
 
 }  // namespace
@@ -227,33 +280,43 @@ bool GbCart_WriteSaveFile(const std::string& path, const void* data, size_t size
 }
 
 bool GbCart_WriteCompanion(GbSlotRecord& s) {
-    GbCart_EnsureCompanion(s);
-    const GbCartCompanion c = CurrentCompanion(s);
-    if (s.companion_raw.empty() && Empty(c)) {
+    std::vector<uint8_t> bytes;
+    if (!CompanionChanged(s, &bytes)) {
         return true;
     }
-    const std::vector<uint8_t> bytes = GbCart_CompanionBytes(c);
-    if (bytes == s.companion_raw) {
-        return true;
+    const std::string path = GbCart_CompanionPath(s.save);
+    if (CompanionRefuses(s, true, path)) {
+        return false;
     }
     std::string message;
-    const std::string path = GbCart_CompanionPath(s.save);
     if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), &message)) {
         std::fprintf(stderr, "[gbcart] %s was not written: %s\n", path.c_str(), message.c_str());
         return false;
     }
-    s.companion = c;
-    s.companion_raw = bytes;
+    s.companion = CurrentCompanion(s);
+    s.companion_raw = std::move(bytes);
     return true;
 }
 
+// A cartridge write is all or nothing: the companion file is checked before the save is touched,
+// and the save is put back when the companion's write fails after it.
 int32_t GbCart_WriteAllBlocks(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || GbCart_LoadedLayout(*s) == nullptr) {
+        return 0;
+    }
+    std::vector<uint8_t> companion;
+    if (CompanionRefuses(*s, CompanionChanged(*s, &companion), s->save)) {
+        Failed(*s);
+        return 0;
+    }
+    std::vector<uint8_t> before = s->file;
     if (WriteParts(port, kPartBoxes | kPartMain) == 0) {
         return 0;
     }
-    GbSlotRecord* s = GbCart_Slot(port);
     s->image.assign(s->file.begin(), s->file.begin() + kGbSaveSize);
     if (!GbCart_WriteCompanion(*s)) {
+        PutSaveBack(port, *s, std::move(before));
         Failed(*s);
         return 0;
     }
@@ -335,6 +398,11 @@ int32_t GbCart_PollReinsert(int32_t port) {
         s->changed_on_disk = true;
         return 3;
     }
+    if (!s->companion_unreadable.empty()) {
+        // While the companion file cannot be read the cartridge waits; once it can, it is not what
+        // the slot holds, and the save has to be loaded again first.
+        return GbCart_CompanionRefusal(s->save).empty() ? 3 : 1;
+    }
     if (!SaveWritable(s->save)) {
         return 1;
     }
@@ -395,6 +463,10 @@ int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint3
     GbSlotRecord* s = RamSlot(port, offset, size);
     if (s == nullptr || buffer == nullptr) {
         return kRamNotUsable;
+    }
+    if (CompanionRefuses(*s, false, s->save)) {
+        Failed(*s);
+        return kRamFailed;
     }
     if (!DiskIsLoaded(port, *s)) {
         return kRamFailed;

@@ -1,0 +1,246 @@
+// The companion file as a player may leave it. What takes no file in its place (a FIFO, a link to a
+// device, a folder, a link to one) or a file that cannot be read stops a whole cartridge write
+// before the battery save is touched, whether it was there at the load or came after; one that
+// cannot be read is kept byte for byte, and no writer of the slot replaces it. A companion write
+// that fails once the save was written puts the save back.
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "gbcart/companion.h"
+#include "testing/HostileFiles.h"
+#include "testing/UnreadableFile.h"
+
+#include "gbcart_fixture.h"
+
+namespace {
+
+constexpr uint32_t Tag(const char (&s)[5]) {
+    return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
+           uint32_t(uint8_t(s[3])) << 24;
+}
+
+constexpr uint32_t kGiftCounter = 1509;  // in the extra block
+
+// A companion file with the sections a player stands to lose: the gift fields, the clock base and
+// one the layer does not know.
+Bytes FullCompanion() {
+    GbCartCompanion c;
+    c.has_extra = true;
+    c.extra[kGiftCounter] = 5;
+    c.extra[0] = 0x77;
+    c.has_clock = true;
+    c.clock = {1600000000, 12, 3, 4, 5};
+    c.others.push_back({Tag("NOTE"), Bytes{1, 2, 3, 4}});
+    return GbCart_CompanionBytes(c);
+}
+
+enum class InPlace { Fifo, DeviceLink, Folder, FolderLink, Unreadable };
+
+struct Case {
+    InPlace kind;
+    const char* what;
+    const char* reason;
+};
+constexpr Case kCases[] = {
+    {InPlace::Fifo, "a FIFO", "not a regular file"},
+    {InPlace::DeviceLink, "a link to /dev/zero", "not a regular file"},
+    {InPlace::Folder, "a folder", "is a folder"},
+    {InPlace::FolderLink, "a link to a folder", "is a folder"},
+    {InPlace::Unreadable, "a companion file no one may read", "permission denied"},
+};
+
+// Puts the case at `path`; an unreadable file is the full companion, unreadable while `guard` lives.
+void Make(InPlace kind, const std::string& path, std::optional<Testing::UnreadableFile>& guard) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    switch (kind) {
+        case InPlace::Fifo: ASSERT_TRUE(Testing::MakeHostile(Testing::Hostile::Fifo, path)); break;
+        case InPlace::DeviceLink: ASSERT_TRUE(Testing::MakeHostile(Testing::Hostile::DeviceLink, path)); break;
+        case InPlace::Folder: ASSERT_TRUE(Testing::MakeHostile(Testing::Hostile::Folder, path)); break;
+        case InPlace::FolderLink:
+            fs::create_directories(path + ".target");
+            fs::create_symlink(path + ".target", path);
+            break;
+        case InPlace::Unreadable:
+            WriteFile(path, FullCompanion());
+            guard.emplace(path);
+            break;
+    }
+}
+
+// Whether `folder` holds a temporary of the save writer.
+bool HoldsTemporaries(const fs::path& folder) {
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        if (e.path().filename().string().rfind(".norvane-save-", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An unreadable file root also meets, or the reason it cannot be made here.
+std::string UnreadableHere(const Testing::TempDir& dir) {
+    const std::string probe = dir.File("probe");
+    WriteFile(probe, Bytes{1});
+    Testing::UnreadableFile guard(probe);
+    return guard.Readable();
+}
+
+class CompanionFileTest : public GbCartTest {};
+
+TEST_F(CompanionFileTest, WhatTakesNoCompanionFileStopsTheWholeWriteBeforeTheSave) {
+    const std::string cannot = UnreadableHere(dir);
+    int n = 0;
+    for (const Case& c : kCases) {
+        if (c.kind == InPlace::Unreadable && !cannot.empty()) {
+            continue;  // the skip at the end names why
+        }
+        for (bool after_load : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (after_load ? ", put there after the load" : ", there at the load"));
+            GbSaveSpec spec;
+            const SynthCart::GbCardFiles files = Insert(0, spec, "c" + std::to_string(n++));
+            const std::string companion = files.save + ".norvane";
+            std::optional<Testing::UnreadableFile> guard;
+            if (after_load) {
+                WriteFile(companion, FullCompanion());
+            } else {
+                Make(c.kind, companion, guard);
+            }
+            testing::internal::CaptureStderr();
+            GbCart_LoadMainExtraAndBoxes(0);
+            const std::string load = testing::internal::GetCapturedStderr();
+            if (!after_load) {
+                EXPECT_NE(load.find(companion + " could not be read (" + c.reason + ")"), std::string::npos) << load;
+            }
+            GbCart_SetGiftCounter(0, 9);
+            GbCart_SetEventFlag(0, 681);
+            if (after_load) {
+                Make(c.kind, companion, guard);
+            }
+            const fs::file_type type = fs::symlink_status(companion).type();
+            const Bytes before = ReadFile(files.save);
+
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find(companion + " cannot be read (" + c.reason + ")"), std::string::npos) << err;
+            // The save was never touched: the same bytes, and no backup or temporary of a write.
+            EXPECT_EQ(ReadFile(files.save), before);
+            EXPECT_FALSE(fs::exists(files.save + ".backups"));
+            EXPECT_FALSE(HoldsTemporaries(dir.Path()));
+            EXPECT_EQ(fs::symlink_status(companion).type(), type);
+            EXPECT_EQ(GbCart_GetLoadError(0), kGbCartWriteFailed);
+            // The slot waits while the companion still takes no file, then asks for a new load.
+            EXPECT_EQ(GbCart_PollReinsert(0), 1);
+            EXPECT_EQ(GbCart_PollReinsert(0), 1);
+            if (guard) {
+                guard.reset();
+                EXPECT_EQ(ReadFile(companion), FullCompanion());
+                EXPECT_FALSE(fs::exists(companion + ".bad"));
+            } else {
+                fs::remove_all(companion);
+            }
+            EXPECT_EQ(GbCart_PollReinsert(0), 3);
+
+            GbCart_ReloadSlot(0);
+            GbCart_SetGiftCounter(0, 9);
+            GbCart_SetEventFlag(0, 681);
+            ASSERT_EQ(GbCart_WriteAllBlocks(0), 1);
+            EXPECT_TRUE(GbCart_IsEventFlagSet(0, 681));
+            const Bytes written = ReadFile(companion);
+            GbCartCompanion back;
+            ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
+            EXPECT_EQ(back.extra[kGiftCounter], 9);
+            // A companion that was only unreadable keeps every section it had.
+            EXPECT_EQ(back.has_clock, c.kind == InPlace::Unreadable);
+            EXPECT_EQ(back.extra[0], c.kind == InPlace::Unreadable ? 0x77 : 0);
+        }
+    }
+    if (!cannot.empty()) {
+        GTEST_SKIP() << "a file no one may read cannot be made here: " << cannot;
+    }
+}
+
+// A companion file that cannot be read when the card is loaded (after its first replace of the
+// run, so that no backup stands in the way): every writer of the slot refuses (the battery save's
+// parts, its RAM, the extra block, the clock, the whole write), and the file stays byte for byte.
+TEST_F(CompanionFileTest, ACompanionFileThatCannotBeReadIsKeptWhole) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(1, spec);
+    const std::string companion = files.save + ".norvane";
+    WriteFile(companion, FullCompanion());
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(1);
+    GbCart_SetGiftCounter(1, 6);
+    ASSERT_EQ(GbCart_WriteExtraBlock(1), 1);
+    const Bytes kept = ReadFile(companion);
+    std::optional<Testing::UnreadableFile> guard(std::in_place, companion);
+    if (!guard->Readable().empty()) {
+        GTEST_SKIP() << "a file no one may read cannot be made here: " << guard->Readable();
+    }
+    testing::internal::CaptureStderr();
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(1);
+    const Bytes save = ReadFile(files.save);
+    ASSERT_EQ(GbCart_GetLoadError(1), kGbCartLoaded);
+    const uint8_t byte = 0x42;
+    EXPECT_EQ(GbCart_WriteRam(1, &byte, 0x100, 1), 2);
+    GbCart_SetGiftCounter(1, 1);
+    GbCart_SetEventFlag(1, 100);
+    EXPECT_EQ(GbCart_WriteMainBlock(1), 0);
+    EXPECT_EQ(GbCart_WriteExtraBlock(1), 0);
+    EXPECT_EQ(GbCart_SetRawClock(1, 3, 4, 5, 6), 1);
+    EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(companion + " could not be read (permission denied); it is kept as it is"), std::string::npos)
+        << err;
+    guard.reset();
+    EXPECT_EQ(ReadFile(companion), kept);
+    EXPECT_EQ(ReadFile(files.save), save);
+    EXPECT_FALSE(fs::exists(companion + ".bad"));
+
+    // Readable again, a new load takes every section.
+    GbCart_ReloadSlot(1);
+    EXPECT_EQ(GbCart_GetGiftCounter(1), 6);
+    EXPECT_EQ(GbCart_Slot(1)->companion.clock.base, 1600000000);
+}
+
+// The companion's write fails after the battery save took its part (its first replace of the run
+// cannot keep the old file: a file lies where its backups go, for root as well): the save is put
+// back as it was loaded, so the cartridge holds neither half; the next write, with the way clear,
+// writes both.
+TEST_F(CompanionFileTest, ACompanionWriteThatFailsPutsTheSaveBack) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(2, spec);
+    const std::string companion = files.save + ".norvane";
+    WriteFile(companion, FullCompanion());
+    WriteFile(companion + ".backups", Bytes{1});
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(2);
+    const Bytes loaded = ReadFile(files.save);
+    GbCart_SetGiftCounter(2, 9);
+    GbCart_SetEventFlag(2, 681);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GbCart_WriteAllBlocks(2), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(companion + " was not written: Cannot back up"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(files.save), loaded);
+    EXPECT_EQ(ReadFile(companion), FullCompanion());
+    EXPECT_EQ(GbCart_GetLoadError(2), kGbCartWriteFailed);
+
+    fs::remove(companion + ".backups");
+    EXPECT_EQ(GbCart_PollReinsert(2), 1);
+    EXPECT_EQ(GbCart_PollReinsert(2), 2);
+    ASSERT_EQ(GbCart_WriteAllBlocks(2), 1);
+    Bytes expected = loaded;
+    expected[SynthCart::GbSaveLayoutOf(5).event_flags + 681 / 8] |= uint8_t(1u << (681 % 8));
+    SynthCart::SealGbSave(expected, 5);
+    EXPECT_EQ(ReadFile(files.save), expected);
+    const Bytes written = ReadFile(companion);
+    GbCartCompanion back;
+    ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
+    EXPECT_EQ(back.extra[kGiftCounter], 9);
+}
+
+}  // namespace
