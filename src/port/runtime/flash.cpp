@@ -68,14 +68,15 @@ bool file_exists(const std::string& path) {
     return std::filesystem::exists(utf8_path(path), ec);
 }
 
-// Reads the file into image: all of it, when it is not longer than the image (a shorter one fills
-// only its bytes). A missing file leaves the image as it is; a file that exists but cannot be read
-// (a folder, a pipe or a device, one longer than the image, a failed read) leaves it too, and is
-// marked so that it is never overwritten. Nothing waits on a pipe.
+// Reads up to the image's size of the file into image (a shorter one fills only its bytes; of a
+// longer one only the first image's worth is read, and the first save keeps the whole file among
+// its backups). A missing file leaves the image as it is; a file that exists but cannot be read
+// (a folder, a pipe or a device, a failed read) leaves it too, and is marked so that it is never
+// overwritten. Nothing waits on a pipe.
 void load_file(const char* tag, const std::string& path, uint8_t* image, size_t size, SaveFileState& state) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!Vev::Platform::ReadWholeRegularFile(path.c_str(), size, bytes, reason)) {
+    if (!Vev::Platform::ReadRegularFileStart(path.c_str(), size, bytes, reason)) {
         if (!file_exists(path)) {
             return;
         }

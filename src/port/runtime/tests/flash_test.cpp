@@ -348,9 +348,13 @@ TEST_F(FlashTest, UnreadableSaveIsReportedAndNeverOverwritten) {
 }
 
 // What a player may put where the save belongs is refused at once with its reason (nothing waits
-// on a FIFO or reads a device to its end) and kept as it is; a file cut short loads its bytes.
+// on a FIFO or reads a device to its end) and kept as it is; a file cut short loads its bytes (a
+// longer one: LongerSavesLoadTheirStartAndAreKeptWhole).
 TEST_F(FlashTest, HostileSaveFilesAreRefusedWithTheReasonAndKept) {
     for (Testing::Hostile kind : Testing::kHostileFiles) {
+        if (kind == Testing::Hostile::Oversized) {
+            continue;
+        }
         SCOPED_TRACE(Testing::HostileName(kind));
         flash_reset_for_tests();
         TakeSaveError();
@@ -379,9 +383,78 @@ TEST_F(FlashTest, HostileSaveFilesAreRefusedWithTheReasonAndKept) {
         EXPECT_EQ(error_kind, SaveErrorKind::UnreadableSave);
         EXPECT_EQ(SaveErrorText(error, error_kind).find("disk space"), std::string::npos);
         EXPECT_EQ(fs::symlink_status(path_).type(), type) << "left as it was";
-        if (kind == Testing::Hostile::Oversized) {
-            EXPECT_EQ(fs::file_size(path_), kFlashSize + 1);
+    }
+}
+
+// A save longer than the image (the flash's or the SRAM's) loads its first image's worth, and only
+// that much is read, however long the file (a sparse one of 64 GiB here, never saved over); the
+// game saves on, and the first save keeps the whole longer file among the backups.
+TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
+    OSPiHandle sram{};
+    sram.type = DEVICE_TYPE_SRAM;
+    struct Case {
+        const char* what;
+        bool flash;
+        uint64_t extra;  // bytes past the image
+        bool save;
+    } cases[] = {
+        {"a flash save one byte long", true, 1, true},
+        {"a flash save 4 KiB long", true, 4096, true},
+        {"an SRAM save 100 bytes long", false, 100, true},
+        {"a flash save of 64 GiB", true, (uint64_t{64} << 30) - kFlashSize, false},
+        {"an SRAM save of 64 GiB", false, (uint64_t{64} << 30) - kSramSize, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        flash_reset_for_tests();
+        TakeSaveError();
+        // A file of its own each: a file's backup is taken at its first save of the run only.
+        const fs::path path = dir_ / ("longer" + std::to_string(n++) + (c.flash ? ".flash" : ".sra"));
+        setenv("PORT_FLASH_FILE", path.c_str(), 1);
+        const size_t image = c.flash ? kFlashSize : kSramSize;
+        std::string bytes(image + std::min<uint64_t>(c.extra, 4096), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>(i * 7 + 3);
         }
+        Write(path, bytes);
+        if (c.extra > 4096) {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(image + c.extra)), 0);
+        }
+        std::vector<u8> out(image);
+        testing::internal::CaptureStderr();
+        if (c.flash) {
+            FlashDriver drv;
+            drv.ReadArray(0, out.data(), 1024);
+            if (c.save) {
+                drv.WriteBuffer(std::vector<u8>(128, 0).data());
+                drv.Cmd(0xD2000000u);
+                drv.WriteArray(3);
+            }
+        } else {
+            SramDma(sram, out.data(), 0, image, OS_READ);
+            if (c.save) {
+                u8 changed[4] = {0, 0, 0, 0};
+                SramDma(sram, changed, 3 * 128, sizeof changed, OS_WRITE);
+            }
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(out.begin(), out.end()), bytes.substr(0, image));
+        EXPECT_EQ(err.find("Cannot read"), std::string::npos) << err;
+        EXPECT_EQ(TakeSaveError(), "");
+        if (!c.save) {
+            EXPECT_EQ(fs::file_size(path), image + c.extra) << "not written";
+            continue;
+        }
+        std::string expected = bytes.substr(0, image);
+        expected.replace(3 * 128, c.flash ? 128 : 4, c.flash ? 128 : 4, '\0');
+        EXPECT_EQ(Read(path), expected);
+        std::vector<fs::path> kept;
+        for (const fs::directory_entry& e : fs::directory_iterator(path.string() + ".backups")) {
+            kept.push_back(e.path());
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(Read(kept[0]), bytes);
     }
 }
 
