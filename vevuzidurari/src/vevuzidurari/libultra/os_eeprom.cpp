@@ -1,10 +1,11 @@
 #include "libultra/os_eeprom.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "port/save/AtomicSave.h"
 #include "port/save/PortFile.h"
@@ -31,23 +32,22 @@ bool in_bounds(u8 address, int length) {
 }
 
 // A file that exists but cannot be read differs from a missing or short one: a write must not
-// replace it with zeros. Only a regular file is opened, so a pipe or a device put in the save's
-// place is refused at once instead of holding the game's thread.
+// replace it with zeros. It is read through the platform's regular-file reader, as the other saves
+// are: a pipe or a device put in the save's place is refused at once instead of holding the game's
+// thread, and no more than the image is read of a longer file.
 ReadResult read_image(const std::string& path, u8* image) {
+    std::vector<uint8_t> bytes;
     std::string reason;
-    std::FILE* f = Vev::Platform::OpenRegularFileForReading(path.c_str(), reason);
-    if (f == nullptr) {
+    if (!Vev::Platform::ReadRegularFileStart(path.c_str(), kEepromSize, bytes, reason)) {
         std::error_code ec;
         return std::filesystem::exists(std::filesystem::u8path(path), ec) ? ReadResult::kUnreadable
                                                                            : ReadResult::kMissingOrShort;
     }
-    const size_t n = std::fread(image, 1, kEepromSize, f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        return ReadResult::kUnreadable;
+    if (bytes.size() != static_cast<size_t>(kEepromSize)) {
+        return ReadResult::kMissingOrShort;
     }
-    return n == static_cast<size_t>(kEepromSize) ? ReadResult::kOk : ReadResult::kMissingOrShort;
+    std::memcpy(image, bytes.data(), bytes.size());
+    return ReadResult::kOk;
 }
 
 }  // namespace

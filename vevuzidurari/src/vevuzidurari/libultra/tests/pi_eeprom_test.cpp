@@ -16,6 +16,9 @@
 #include "libultra/os_pi.h"
 #include "port/runtime/cart_rom.h"
 #include "port/save/AtomicSave.h"
+#ifndef _WIN32
+#include "testing/HostileFiles.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -189,14 +192,44 @@ TEST_F(EepromTest, UnreadableFileIsKept) {
 }
 
 #ifndef _WIN32
-// A pipe in the save's place is neither read (which would wait for a writer) nor replaced.
-TEST_F(EepromTest, APipeInTheFilesPlaceIsRefusedAtOnce) {
-    ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
-    u8 block[8] = {};
-    EXPECT_EQ(osEepromRead(nullptr, 0, block), -1);
-    EXPECT_EQ(osEepromWrite(nullptr, 1, block), -1);
-    EXPECT_TRUE(fs::is_fifo(file_));
-    fs::remove(file_);
+// What a player may put in the save's place: a pipe, a device or a folder is neither read (nothing
+// waits for a writer or reads a device to its end) nor replaced; of a longer file the first 512
+// bytes are the image; a file cut short reads as none and is replaced whole.
+TEST_F(EepromTest, HostileFilesInTheSavesPlace) {
+    for (Testing::Hostile kind : Testing::kHostileFiles) {
+        SCOPED_TRACE(Testing::HostileName(kind));
+        ASSERT_TRUE(Testing::MakeHostile(kind, file_, uint64_t{1} << 30, std::string(511, '\x33')));
+        const fs::file_type type = fs::symlink_status(file_).type();
+        u8 out[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+        u8 block[8] = {4, 4, 4, 4, 4, 4, 4, 4};
+        switch (kind) {
+            case Testing::Hostile::Fifo:
+            case Testing::Hostile::DeviceLink:
+            case Testing::Hostile::Folder:
+                EXPECT_EQ(osEepromRead(nullptr, 0, out), -1);
+                EXPECT_EQ(osEepromWrite(nullptr, 1, block), -1);
+                EXPECT_EQ(fs::symlink_status(file_).type(), type) << "left as it was";
+                EXPECT_EQ(TakeSaveError(), "");
+                break;
+            case Testing::Hostile::Oversized:
+                // A sparse gigabyte: its first byte 1, then zeros. Not written over here, which
+                // would keep the whole file among the backups.
+                ASSERT_EQ(osEepromRead(nullptr, 0, out), 0);
+                EXPECT_EQ(out[0], 1);
+                EXPECT_EQ(out[7], 0);
+                ASSERT_EQ(osEepromRead(nullptr, 63, out), 0);
+                EXPECT_EQ(out[7], 0);
+                break;
+            case Testing::Hostile::Truncated:
+                EXPECT_EQ(osEepromRead(nullptr, 0, out), -1);
+                ASSERT_EQ(osEepromWrite(nullptr, 1, block), 0);
+                EXPECT_EQ(Read(), std::string(8, '\0') + std::string(8, '\4') + std::string(496, '\0'));
+                break;
+        }
+        EXPECT_EQ(out[1], kind == Testing::Hostile::Oversized ? 0 : 9);
+        std::error_code ec;
+        fs::remove_all(file_, ec);
+    }
 }
 #endif
 
