@@ -687,8 +687,12 @@ void LauncherWindow::DrawPathEntry() {
             path.pop_back();
         }
         std::error_code ec;
-        if (fs::is_regular_file(FromUtf8(path), ec)) {
-            launcher_dialog_answer(path);
+        const fs::path typed = FromUtf8(path);
+        if (fs::is_regular_file(typed, ec)) {
+            // The file checked is the one kept: a path typed relative to this working folder is
+            // kept absolute, since the settings read it again from another start's.
+            const fs::path absolute = fs::absolute(typed, ec);
+            launcher_dialog_answer(ec ? path : Utf8(absolute.lexically_normal()));
             ImGui::CloseCurrentPopup();
         } else {
             mEntryProblem = "No such file: " + path;

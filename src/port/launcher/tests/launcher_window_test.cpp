@@ -23,6 +23,7 @@
 #include "port/launcher/tests/LauncherWindowFixture.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "testing/GuiScript.h"
+#include "testing/TempDir.h"
 
 namespace fs = std::filesystem;
 using Testing::LauncherFiles::Bytes;
@@ -185,6 +186,31 @@ TEST_F(LauncherWindowTest, PathEntryStandsInForTheDialogAndEnablesTheSlot) {
     EXPECT_TRUE(settings.slots[0].enabled);
     EXPECT_EQ(std::string(CVarGetString("gLauncher.Gb1.Rom", "")), "Vintari Tamber (G).gb");
     EXPECT_NE(Text("Vintari Tambra"), nullptr);
+}
+
+// A path typed relative to the working folder is kept absolute: the settings read it again at a
+// start from another working folder, and it still names the image that was typed.
+TEST_F(LauncherWindowTest, APathTypedRelativeToTheWorkingFolderIsKeptAbsolute) {
+    Testing::TempDir work("norvane-launcher-work");
+    WriteBytes(work.File("x.z64"), Z64("VINTARI BREVAST 2"));
+    Open();
+    Frame();
+    const Port::FileFilter filters[2] = {{"N64 ROM (.z64)", "z64"}, {"All files", "*"}};
+    {
+        struct InFolder {
+            fs::path before = fs::current_path();
+            ~InFolder() { fs::current_path(before); }
+        } in_work;
+        fs::current_path(work.Path());
+        ASSERT_TRUE(Port::OpenFileDialog(&settings.rom, filters, "", 0));
+        Frame();
+        Type("x.z64");
+        Frame();
+    }
+    EXPECT_EQ(settings.rom, work.File("x.z64"));
+    const LauncherSettings again = launcher_settings_load();
+    EXPECT_EQ(again.rom, work.File("x.z64"));
+    EXPECT_TRUE(fs::is_regular_file(again.rom));
 }
 
 TEST_F(LauncherWindowTest, DialogAnswersReachTheirTargetOnce) {
