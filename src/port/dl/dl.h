@@ -51,6 +51,7 @@ struct DlRuntimeHooks {
 void dl_set_services(const DlAddressServices& services);
 const DlAddressServices& dl_services();
 void dl_set_runtime_hooks(const DlRuntimeHooks& hooks);
+const DlRuntimeHooks& dl_runtime_hooks();
 // The game's display-list buffers call this at every swap (the interpolation hook, when set).
 void dl_begin_frame_list(const void* display_list);
 // Tells the frame interpolation that memory the last lists may reference is about to be reused

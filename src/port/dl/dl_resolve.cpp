@@ -214,6 +214,10 @@ void dl_set_runtime_hooks(const DlRuntimeHooks& hooks) {
     g_hooks = hooks;
 }
 
+const DlRuntimeHooks& dl_runtime_hooks() {
+    return g_hooks;
+}
+
 void dl_begin_frame_list(const void* display_list) {
     if (g_hooks.interp_begin_frame != nullptr) {
         g_hooks.interp_begin_frame(display_list);

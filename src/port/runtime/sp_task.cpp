@@ -328,6 +328,10 @@ void sp_set_drain_hooks(const SpDrainHooks& hooks) {
     g_hooks = hooks;
 }
 
+const SpDrainHooks& sp_drain_hooks() {
+    return g_hooks;
+}
+
 SpDrawCounts sp_draw_counts() {
     return {g_total_graphics.load(), g_total_drawn.load(), g_total_skipped.load()};
 }

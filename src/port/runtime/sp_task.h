@@ -64,6 +64,7 @@ struct SpDrainHooks {
     int (*frame_skip_setting)() = nullptr;
 };
 void sp_set_drain_hooks(const SpDrainHooks& hooks);
+const SpDrainHooks& sp_drain_hooks();
 
 // Drawn and lag-skipped graphics tasks since start (tests and statistics).
 struct SpDrawCounts {

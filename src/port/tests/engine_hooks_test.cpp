@@ -1,6 +1,7 @@
 // The engine set-up's joins between the interpreter and its neighbours, made by the real
-// engine_install_runtime_hooks: the lift's word arrays reach the renderer's registry, and the
-// video interface tells pictures a display list drew from buffers the game's code wrote.
+// engine_install_runtime_hooks: the lift's word arrays reach the renderer's registry, the video
+// interface tells pictures a display list drew from buffers the game's code wrote, and the frame
+// interpolation hears of every graphics task and of the game's display lists.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include "fast/Gfx.h"
 #include "fast/Interpreter.h"
 #include "port/Engine.h"
+#include "port/FrameRecording.h"
+#include "port/Interpolation.h"
 #include "port/address/address_hooks.h"
+#include "port/dl/dl.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/sp_task.h"
@@ -94,4 +98,18 @@ TEST_F(EngineHooks, AFrameBufferADisplayListDrewIsNeverPresentedByTheCpu) {
     const std::string err = SwapAndPresent(written.data());
     EXPECT_NE(err.find("CPU present"), std::string::npos) << err;
     EXPECT_NE(err.find("(last frame wide 1,"), std::string::npos) << err;
+}
+
+// A series of in-between pictures draws the last task's list again: it ends when the drain skips
+// the next task (the game may then write into that list) and when the game begins a frame in the
+// list it draws from (the swap's hook), else its pictures read the list while the game writes it.
+TEST_F(EngineHooks, TheInterpolationHearsOfEveryTaskAndOfTheGamesLists) {
+    const SpDrainHooks& drain = sp_drain_hooks();
+    EXPECT_EQ(drain.interp_present_task, &interp_present_task);
+    EXPECT_EQ(drain.interp_reset, &interp_reset);
+    EXPECT_EQ(drain.interp_task_skipped, &interp_task_skipped);
+    const DlRuntimeHooks& lists = dl_runtime_hooks();
+    EXPECT_EQ(lists.interp_begin_frame, &interp_begin_list);
+    EXPECT_EQ(lists.interp_frame_published, &interp_frame_published);
+    EXPECT_EQ(lists.interp_record_matrix, &interp_record_matrix);
 }

@@ -137,11 +137,11 @@ Bytes StaticList(int commands, const std::vector<std::pair<uint32_t, uint32_t>>&
 
 // The main menu's fragment (mode 2, which the title's answer leads to): its item table (two rows
 // of three items, the upper at y 320, the lower at y 420; item 2 special, the right column
-// mirrored), a drop acceleration of 4 and the cross-fade's list (seven commands that change
-// nothing).
-FragmentWindow MainMenuWindow() {
+// mirrored), the pointer's drop acceleration (4: it lands in ten frames) and the cross-fade's list
+// (seven commands that change nothing).
+FragmentWindow MainMenuWindow(float dropAcceleration = 4.0f) {
     FragmentWindow w(kLinkAddress_fragment17, 0xE000);
-    w.PutFloat(0x8220DEF0, 4.0f);
+    w.PutFloat(0x8220DEF0, dropAcceleration);
     w.PutBytes(0x8220DBC8, StaticList(7, {}));
     constexpr uint8_t kNone = 0x80;
     const uint8_t links[6][4] = {{kNone, 3, kNone, 1}, {kNone, 4, 0, 2}, {kNone, 5, 1, kNone},
@@ -163,6 +163,13 @@ FragmentWindow MainMenuWindow() {
 
 void MainMenuArea(Cart& cart) {
     PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17, MainMenuWindow().Image(0x800));
+}
+
+// The main menu's pointer falling slowly: at a drop acceleration of 0.05 (y = 0.05 t^2 - 32 at the
+// drop's frame t) it comes into view at frame 13 and lands at frame 87, a pixel or more lower in
+// every frame between: a picture that changes every game frame from about two seconds after boot.
+void FallingPointerArea(Cart& cart) {
+    cart.Replace("fragment17", MainMenuWindow(0.05f).Image(0x800));
 }
 
 // The window of a fragment image of these images: the map's link address, or, where the map does
@@ -2150,6 +2157,8 @@ const std::vector<Area>& OptionalAreas() {
         {"ball-guard", "fragment51's window with its arena, players, ball constants, swing curve, colours and levels, the page's layout 153 and sprite files 151 and 415", BallGuardArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
+        {"falling-pointer", "the main menu's pointer falling slowly (fragment17's drop acceleration 0.05 for 4): lower in every frame for some 70 frames",
+         FallingPointerArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
         {"balloons", "the text balloons' body and emblem sprites (files 319 and 284)", BalloonsArea},
         {"academy", "the academy: its word tables, UI scripts 27, 53 and 210, backgrounds 4, 14 and 16, its sprites, fragments 43 and 44 at the academy's test ranges", AcademyArea},

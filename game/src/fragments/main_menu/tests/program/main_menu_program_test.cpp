@@ -1,11 +1,13 @@
 // The real program on the synthetic image boots through the opening and the title to the main
 // menu: its backdrop, the face tree, the signs and the pointer's marker on item 1, on item 2 after
 // a right press; A on item 1 leaves for the mode select, whose background, buttons and strands
-// show. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// show; the pointer falling slowly is drawn in between in every frame of its fall. With
+// NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -170,6 +172,43 @@ TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
             EXPECT_GE(compared, 8u) << inPart.log;
         }
     }
+}
+
+// The pointer falling slowly (the falling-pointer area) is lower in every game frame once it is in
+// view, so each of those frames starts a series of in-between pictures (the pointer is a covering
+// rectangle that slides: the series restores the frame's start before each picture) and none is
+// drawn once. The pictures come at the highest rate, with no budget and no lag limit: a program
+// that cannot draw them in time (the ThreadSanitizer build's) falls behind the game, its drain
+// skips frames while a series is drawn and the game begins its next frame in the list that series
+// draws from. The series has to end there; a picture drawn from that list meanwhile reads it while
+// the game writes it, which the ThreadSanitizer stage reports.
+TEST(MainMenuProgram, TheFallingPointerIsDrawnInBetweenInEveryFrameOfItsFall) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.controllers = "1";
+    o.env = {"PORT_INTERPOLATE=1", "PORT_INTERP_RATE=240", "PORT_INTERP_BUDGET=0", "PORT_INTERP_LAG_MS=1000",
+             "PORT_INTERP_LOG=1"};
+    const Testing::ProgramRun run =
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "front-end", "falling-pointer"}, 240, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    // "[interp] frame <retrace>: a covering rectangle moves: restore" starts a series of the fall;
+    // "... nothing moves between the pictures: drawn once" is a frame without one.
+    unsigned long long first = 0;
+    size_t series = 0;
+    for (const std::string& line : run.Lines("[interp] frame ")) {
+        unsigned long long retrace = 0;
+        if (std::sscanf(line.c_str(), "[interp] frame %llu:", &retrace) != 1) {
+            continue;
+        }
+        if (line.find(": a covering rectangle moves: restore") != std::string::npos) {
+            first = first == 0 ? retrace : first;
+            series++;
+        } else if (first != 0 && line.find("nothing moves between the pictures") != std::string::npos) {
+            ADD_FAILURE() << "frame " << retrace << " of the fall drawn once";
+        }
+    }
+    EXPECT_GE(series, 8u) << run.log;
 }
 
 }  // namespace
