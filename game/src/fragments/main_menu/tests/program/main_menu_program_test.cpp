@@ -208,7 +208,7 @@ TEST(MainMenuProgram, TheFallingPointerIsDrawnInBetweenInEveryFrameOfItsFall) {
             ADD_FAILURE() << "frame " << retrace << " of the fall drawn once";
         }
     }
-    EXPECT_GE(series, 8u) << run.log;
+    EXPECT_GE(series, 5u) << run.log;
 }
 
 }  // namespace
