@@ -1,12 +1,13 @@
 # Fuzz entries: libFuzzer targets for the readers of outside files.
 #
 # norvane_add_fuzzer(<name> SOURCES <file>... [LIBS <target>...] CORPUS <folder> [DICT <file>]
-#                    [LABELS <label>...])
+#                    [ARGS <libFuzzer option>...] [LABELS <label>...])
 #
 # SOURCES define LLVMFuzzerTestOneInput. In a build configured with NORVANE_FUZZ=ON (clang, which
 # links -fsanitize=fuzzer; scripts/fuzz makes such a build in build-fuzz/) the entry becomes the
 # program <name>_fuzz, and CTest runs it for NORVANE_FUZZ_SECONDS on its corpus (label "fuzz"; new
-# inputs go to a scratch folder in the build, the corpus in the tree is only read). Every target of
+# inputs go to a scratch folder in the build, the corpus in the tree is only read; ARGS are added to
+# that run, -close_fd_mask=2 for a reader that writes a line for every input). Every target of
 # that build carries libFuzzer's coverage, so the reader's libraries guide the fuzzer too.
 #
 # In every other build the same sources are linked with a small driver that feeds each file of the
@@ -31,7 +32,7 @@ endif()
 set(NORVANE_FUZZ_CORPUS_MAIN ${CMAKE_CURRENT_LIST_DIR}/../tests/support/fuzz_corpus_main.cpp)
 
 function(norvane_add_fuzzer name)
-    cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
     if(NORVANE_FUZZ)
         add_executable(${name}_fuzz ${F_SOURCES})
         target_link_libraries(${name}_fuzz PRIVATE ${F_LIBS})
@@ -45,7 +46,7 @@ function(norvane_add_fuzzer name)
         endif()
         add_test(NAME fuzz.${name}
             COMMAND ${name}_fuzz -max_total_time=${NORVANE_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
-                ${dict} -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-crashes/${name}- ${scratch} ${F_CORPUS})
+                ${dict} ${F_ARGS} -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-crashes/${name}- ${scratch} ${F_CORPUS})
         file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-crashes)
         math(EXPR limit "${NORVANE_FUZZ_SECONDS} + 120")
         set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${limit}

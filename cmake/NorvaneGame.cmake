@@ -19,7 +19,7 @@ endforeach()
 #                   [EXACT_FLOATS])
 #
 # The library game_<name> from the .cpp files of FOLDERS (relative to game/src; by default the
-# calling folder and its sub-folders, without tests/ and bench/). LIBS are the game libraries
+# calling folder and its sub-folders, without tests/, bench/ and fuzz/). LIBS are the game libraries
 # below it that it calls (and any other library); MAPS the link-map images (game/link/<image>.json)
 # whose host code it holds. EXACT_FLOATS compiles it without fused multiply-adds, for code whose
 # results must round as the console's do. Every game library is compiled with -frounding-math: the
@@ -35,8 +35,15 @@ function(norvane_game_area name)
     set(sources)
     foreach(folder IN LISTS A_FOLDERS)
         set(root ${CMAKE_SOURCE_DIR}/game/src/${folder})
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp)
-        list(FILTER found EXCLUDE REGEX "/(tests|bench)/")
+        file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp)
+        # Matched below the folder, so that a checkout in a folder of such a name keeps its sources.
+        set(found)
+        foreach(source IN LISTS all)
+            file(RELATIVE_PATH relative ${root} ${source})
+            if(NOT relative MATCHES "(^|/)(tests|bench|fuzz)/")
+                list(APPEND found ${source})
+            endif()
+        endforeach()
         # A sub-folder with a CMakeLists.txt of its own is a library of its own (data/save_format).
         file(GLOB_RECURSE own LIST_DIRECTORIES false ${root}/*/CMakeLists.txt)
         foreach(list_file IN LISTS own)
