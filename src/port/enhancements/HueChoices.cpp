@@ -180,11 +180,24 @@ int HueChoiceStore::ReadFileBytes(const uint8_t* bytes, size_t length) {
     if (enh_crc32(bytes, length - 4) != enh_load32(bytes + length - 4)) {
         return -2;
     }
+    // Read whole, then put in the ids' order once: a file need not be in that order, and inserting
+    // each record in its place would take a time that grows with the square of their number.
+    std::vector<Entry> read;
+    read.reserve(size_t(count));
     for (uint64_t i = 0; i < count; i++) {
         const uint8_t* r = bytes + kHeader + i * record;
         const uint64_t id = uint64_t(enh_load32(r)) | uint64_t(enh_load32(r + 4)) << 32;
         if (id != 0) {
-            Set(id, enh_load16(r + 8));
+            read.push_back({id, uint16_t(enh_load16(r + 8) % kHueFullCircle)});
+        }
+    }
+    std::stable_sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    // Of an id met more than once the later value stays, as setting them one by one leaves it.
+    for (const Entry& e : read) {
+        if (!mEntries.empty() && mEntries.back().id == e.id) {
+            mEntries.back().value = e.value;
+        } else {
+            mEntries.push_back(e);
         }
     }
     mDirty = false;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <unordered_map>
 
 #include "port/enhancements/Cards.h"
 #include "port/enhancements/EnhFiles.h"
@@ -137,11 +138,8 @@ TrainerMemoryEntry NewEntry(uint8_t species) {
     return entry;
 }
 
-// The key's record, added (zeroed) when missing; null when there is no memory for it.
-TrainerMemoryRecord* FindOrAdd(TrainerMemoryStore* store, const TrainerKey& key) {
-    if (TrainerMemoryRecord* found = tm_find(store, key)) {
-        return found;
-    }
+// A new zeroed record of the key at the end; null when there is no memory for it.
+TrainerMemoryRecord* AddRecord(TrainerMemoryStore* store, const TrainerKey& key) {
     try {
         if (store->records.capacity() == 0) {
             store->records.reserve(32);
@@ -154,6 +152,14 @@ TrainerMemoryRecord* FindOrAdd(TrainerMemoryStore* store, const TrainerKey& key)
     }
     store->dirty = true;
     return &store->records.back();
+}
+
+// The key's record, added (zeroed) when missing; null when there is no memory for it.
+TrainerMemoryRecord* FindOrAdd(TrainerMemoryStore* store, const TrainerKey& key) {
+    if (TrainerMemoryRecord* found = tm_find(store, key)) {
+        return found;
+    }
+    return AddRecord(store, key);
 }
 
 // The species' entry of the key's record, both added when missing; null when the record is full.
@@ -409,11 +415,21 @@ int tm_load(TrainerMemoryStore* store, const char* utf8Path, std::string* reason
     if (enh_crc32(file.data(), body) != enh_load32(&file[body])) {
         return invalid();
     }
+    // The record of each key read so far: a file may hold as many trainers as 16 MiB takes, and a
+    // search through the list for each would take minutes.
+    std::unordered_map<uint64_t, size_t> index;
     for (uint64_t i = 0; i < n; i++) {
         const uint8_t* r = &file[kHeaderBytes + i * recordBytes];
         TrainerKey key;
         std::memcpy(&key, r, sizeof key);
-        TrainerMemoryRecord* record = FindOrAdd(store, key);
+        uint64_t packed = 0;
+        std::memcpy(&packed, &key, sizeof key);
+        TrainerMemoryRecord* record = nullptr;
+        try {
+            const auto [at, added] = index.try_emplace(packed, store->records.size());
+            record = added ? AddRecord(store, key) : &store->records[at->second];
+        } catch (const std::bad_alloc&) {
+        }
         if (record == nullptr) {
             store->records.clear();
             store->dirty = false;

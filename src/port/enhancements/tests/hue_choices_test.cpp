@@ -2,7 +2,9 @@
 // store, and its files beside the save (round trip, damage moved aside, a path too long).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +92,53 @@ TEST(HueAngles, TheStoreKeepsValuesModuloAFullCircleAndIsDirtyOnlyOnChange) {
     EXPECT_TRUE(store.Dirty());
     EXPECT_FALSE(store.Has(50));
     EXPECT_EQ(store.Size(), 3u);
+}
+
+// A choice file as large as the store takes (16 MiB), its ids falling as no writer orders them,
+// reads at once, not in a time that grows with the square of its records; of an id met twice the
+// later value stays, id 0 is no choice, and values are kept modulo a full circle.
+TEST(HueChoiceFile, AFileAsLargeAsAllowedReadsAtOnceInAnyOrder) {
+    constexpr size_t kRecords = ((16u << 20) - 20) / 12;
+    std::vector<uint8_t> file(16 + 12 * kRecords + 4, 0);
+    std::memcpy(file.data(), "QMHU", 4);
+    enh_store16(&file[4], 1);
+    enh_store16(&file[6], 12);
+    enh_store32(&file[8], uint32_t(kRecords));
+    for (size_t i = 0; i < kRecords; i++) {
+        uint8_t* r = &file[16 + 12 * i];
+        // Ids kRecords - 2 down to 1, then id 0, then id 5 again.
+        const uint64_t id = i + 2 < kRecords ? uint64_t(kRecords - 2 - i) | uint64_t(i % 3) << 40 : 0;
+        enh_store32(r, uint32_t(id));
+        enh_store32(r + 4, uint32_t(id >> 32));
+        enh_store16(r + 8, uint16_t(i % 23040));
+    }
+    uint8_t* again = &file[16 + 12 * (kRecords - 1)];
+    const uint64_t five = 5 | uint64_t((kRecords - 7) % 3) << 40;
+    enh_store32(again, uint32_t(five));
+    enh_store32(again + 4, uint32_t(five >> 32));
+    enh_store16(again + 8, 30000);
+    enh_store32(&file[file.size() - 4], enh_crc32(file.data(), file.size() - 4));
+
+    HueChoiceStore store;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(store.ReadFileBytes(file.data(), file.size()), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(store.Size(), kRecords - 2);
+    EXPECT_FALSE(store.Dirty());
+    EXPECT_FALSE(store.Has(0));
+    uint16_t v = 0;
+    ASSERT_TRUE(store.Find(five, &v));
+    EXPECT_EQ(v, 30000 - 23040);
+    ASSERT_TRUE(store.Find(1 | uint64_t((kRecords - 3) % 3) << 40, &v));
+    EXPECT_EQ(v, (kRecords - 3) % 23040);
+    // What it writes is in the ids' order and reads back the same.
+    const std::vector<uint8_t> written = store.FileBytes();
+    HueChoiceStore back;
+    ASSERT_EQ(back.ReadFileBytes(written.data(), written.size()), 0);
+    EXPECT_EQ(back.FileBytes(), written);
+    // A third of a second here; inserted one by one in their places they took longer than a test
+    // may run.
+    EXPECT_LT(seconds, 10.0);
 }
 
 TEST_F(HueChoices, BothFilesRoundTripBesideTheSave) {

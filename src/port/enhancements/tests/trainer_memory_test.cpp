@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,41 @@ TEST_F(TrainerMemory, SaveAndLoadRoundTrip) {
     }
     EXPECT_EQ(tm_load(&loaded, dir.File("missing").c_str()), 1);
     EXPECT_EQ(tm_count(&loaded), 0u);
+}
+
+// A file as large as the reader takes (16 MiB of 136-byte records, every trainer another) loads
+// at once, not in a time that grows with the square of its records, and a key met again still
+// takes the later record's contents in the first one's place.
+TEST_F(TrainerMemory, AFileAsLargeAsAllowedLoadsAtOnce) {
+    constexpr size_t kRecord = 136;
+    constexpr size_t kRecords = ((16u << 20) - 16) / kRecord;
+    std::vector<uint8_t> file(12 + kRecords * kRecord + 4, 0);
+    std::memcpy(file.data(), "QMTM", 4);
+    enh_store16(&file[4], 1);
+    enh_store16(&file[6], uint16_t(kRecord));
+    enh_store32(&file[8], uint32_t(kRecords));
+    for (size_t i = 0; i < kRecords; i++) {
+        uint8_t* r = &file[12 + i * kRecord];
+        const size_t trainer = i + 1 == kRecords ? 7 : i;  // the last record is trainer 7's again
+        const uint8_t key[5] = {2, uint8_t(trainer), uint8_t(trainer >> 8), uint8_t(trainer >> 16), 0};
+        std::memcpy(r, key, 5);
+        r[6] = 1;
+        r[8] = uint8_t(1 + i % 250);
+    }
+    enh_store32(&file[file.size() - 4], enh_crc32(file.data(), file.size() - 4));
+    const std::string path = dir.File("large.memory");
+    Write(path, file);
+
+    TrainerMemoryStore store;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(tm_load(&store, path.c_str()), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(tm_count(&store), kRecords - 1);
+    EXPECT_EQ(store.records[7].key.cup, 7);
+    EXPECT_EQ(store.records[7].entries[0].species, uint8_t(1 + (kRecords - 1) % 250));
+    EXPECT_EQ(store.records[8].entries[0].species, 9);
+    // A tenth of a second here; each record looked for through the whole list, 17 seconds.
+    EXPECT_LT(seconds, 10.0);
 }
 
 TEST_F(TrainerMemory, OlderAndDamagedFiles) {
