@@ -17,7 +17,10 @@
 
 #include "fast/DryWalks.h"
 #include "fast/Fast3dWindow.h"
+#include "fast/Direct3DErrors.h"
 #include "fast/GfxRenderingAPIVK.h"
+#include "fast/SdlVideo.h"
+#include "fast/VulkanErrors.h"
 #include "port/DefaultMappings.h"
 #include "port/EngineInternal.h"
 #include "port/EngineMigrations.h"
@@ -136,6 +139,10 @@ std::string engine_folder_notice(const std::string& folder, const std::string& r
     return "Norvane cannot write to its folder\n" + folder + "\n(" + reason +
            ").\n\nSettings, saves and the log cannot be kept there;\nthis run's log goes to standard error.\n"
            "Start Norvane from a folder you can write to,\nor set VEV_HOME to one.";
+}
+
+std::string engine_no_window_text(const std::string& reason) {
+    return "Norvane could not open its window: " + reason + ".";
 }
 
 std::string engine_no_display_text(const std::string& reason) {
@@ -259,8 +266,9 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     CrashHandlerBridgeSetInstance(crashHandler);
 
     // Without a display (a console, an SSH session) no window can open: the player is told so in
-    // one sentence and the start ends, before the renderer would fail on it.
-    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+    // one sentence and the start ends, before the renderer would fail on it. A display that is
+    // only busy for a moment is waited for.
+    if (!Fast::StartSdlVideo()) {
         port_message_box("Norvane: no display", engine_no_display_text(SDL_GetError()));
         return false;
     }
@@ -269,7 +277,24 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     context->GetChildren().Add(window);
     WindowBridgeSetInstance(window);
     GfxBridgeSetInstance(window);
-    window->Init(nlohmann::json::object());
+    // A window that cannot open (a video driver without OpenGL windows, video that stops after the
+    // display check) ends the start in one sentence. A renderer's own fatal error goes on to its
+    // handler, which stores OpenGL for the next start.
+    try {
+        window->Init(nlohmann::json::object());
+    } catch (const Fast::VulkanFatalError&) {
+        throw;
+    } catch (const Fast::Direct3DFatalError&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (auto* log = spdlog::default_logger_raw()) {
+            log->log(spdlog::source_loc{"src/port/Engine", __LINE__, "Init"}, spdlog::level::critical,
+                     "The window could not open: {}", e.what());
+            log->flush();
+        }
+        port_message_box("Norvane: no window", engine_no_window_text(e.what()));
+        return false;
+    }
     engine_trace_startup("window");
     engine_apply_aspect();
 

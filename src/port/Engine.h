@@ -10,11 +10,15 @@
 #include "port/EngineState.h"
 
 // False when no display can be opened (reported on standard error and in a box titled "Norvane:
-// no display", with engine_no_display_text) or the game's resources cannot be loaded (reported on
-// standard error, in the log and in a message box titled "Norvane").
+// no display", with engine_no_display_text; a busy display is waited for, fast/SdlVideo.h), the
+// game's resources cannot be loaded (reported on standard error, in the log and in a message box
+// titled "Norvane") or the window cannot open (standard error, the log and a box titled "Norvane:
+// no window", with engine_no_window_text).
 bool Init();
 // The one sentence of a start without a display, with SDL's reason.
 std::string engine_no_display_text(const std::string& reason);
+// The one sentence of a start whose window cannot open, with the reason.
+std::string engine_no_window_text(const std::string& reason);
 
 // Why the program folder cannot take the log, the settings and the saves (the system's reason, in
 // lower case); empty when it can. The probe leaves the folder and its logs/ folder behind.

@@ -17,12 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
 #include <nlohmann/json.hpp>
 
 #include "fake_game/FakeGamePattern.h"
 #include "port/RomCheck.h"
 #include "port/runtime/Sha1.h"
 #include "port/StartUp.h"
+#include "testing/PrivateDisplay.h"
 #include "testing/TempDir.h"
 
 #ifndef NORVANE_FAKE_GAME
@@ -491,6 +493,47 @@ TEST_F(StartUp, WithoutADisplayTheStartSaysSoAndEndsWithOne) {
             EXPECT_EQ(run.err.find(crash), std::string::npos) << crash << " in " << run.err;
         }
     }
+}
+
+// A video driver that opens no OpenGL window (SDL's offscreen and dummy drivers, where a display
+// is there) ends the start in one sentence that says why, with 1, not as a crash.
+TEST_F(StartUp, AWindowThatCannotOpenSaysWhyAndEndsWithOne) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        const ChildRun run =
+            Start(home, std::string("SDL_VIDEO_DRIVER=") + driver + " PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 30);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("Norvane could not open its window: "), std::string::npos) << run.err;
+        for (const char* crash : {"terminate", "crash"}) {
+            EXPECT_EQ(run.err.find(crash), std::string::npos) << crash << " in " << run.err;
+        }
+    }
+}
+
+// A display that refuses new connections for a moment (an X server at its most clients, as a
+// shared virtual display under many processes is) is waited for: the start goes on once it takes
+// connections again, instead of reading it as no display.
+TEST_F(StartUp, ADisplayBusyForTwoSecondsIsWaitedFor) {
+    Testing::PrivateDisplay display({"-maxclients", "64"});
+    if (display.Name().empty()) {
+        GTEST_SKIP() << "no Xvfb to fill";
+    }
+    std::vector<Display*> held;
+    while (Display* d = XOpenDisplay(display.Name().c_str())) {
+        held.push_back(d);
+    }
+    ASSERT_FALSE(held.empty());
+    std::thread release([&held] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (Display* d : held) {
+            XCloseDisplay(d);
+        }
+    });
+    const ChildRun run = Start(home, "DISPLAY=" + display.Name() + " PORT_ANY_ROM=1 PORT_QUIT_AT=30", "small.z64", 60);
+    release.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("found no display"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[quit] window close at frame "), std::string::npos) << run.err;
 }
 
 // A walk through the launcher as a person makes it, by its developer script: the cartridge image

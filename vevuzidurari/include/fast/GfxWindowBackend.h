@@ -16,8 +16,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace Fast {
+
+// The window could not be opened for the rendering API: the interpreter's Init throws it with the
+// backend's WindowFailure, before the rendering API starts on a window it cannot draw into.
+class WindowOpenError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // A monitor's bounds.
 struct GfxMonitorRect {
@@ -90,6 +99,9 @@ class GfxWindowBackend {
     // Opens the window titled "<gameName> (<apiName>)" for the named rendering API.
     virtual void Init(const char* gameName, const char* apiName, bool startFullScreen, uint32_t width,
                       uint32_t height, int32_t posX, int32_t posY) = 0;
+    // After `Init`: why it opened no window the rendering API can draw into, in a few words
+    // ("SDL's video could not start (...)"); empty when it did.
+    virtual std::string WindowFailure() const { return {}; }
     // Makes `IsRunning` false.
     virtual void Close() = 0;
     virtual void SetKeyboardCallbacks(KeyCallback onKeyDown, KeyCallback onKeyUp, AllKeysUpCallback onAllKeysUp) = 0;

@@ -94,6 +94,10 @@ class GfxWindowBackendSDL : public GfxWindowBackend {
 
     void Init(const char* gameName, const char* apiName, bool startFullScreen, uint32_t width, uint32_t height,
               int32_t posX, int32_t posY) override;
+    // Video that does not start (tried again while a named display is busy, fast/SdlVideo.h), a
+    // window that cannot be made, and an OpenGL window without an OpenGL context are logged and
+    // kept as the WindowFailure.
+    std::string WindowFailure() const override { return mWindowFailure; }
     void Close() override { mRunning = false; }
     void SetKeyboardCallbacks(KeyCallback onKeyDown, KeyCallback onKeyUp, AllKeysUpCallback onAllKeysUp) override;
     void SetMouseCallbacks(MouseButtonCallback onMouseDown, MouseButtonCallback onMouseUp) override;
@@ -148,6 +152,7 @@ class GfxWindowBackendSDL : public GfxWindowBackend {
     uint32_t mHeight = 480;
     AllKeysUpCallback mOnAllKeysUp = nullptr;
     bool mVideoStarted = false;
+    std::string mWindowFailure;
     std::shared_ptr<Vev::ConsoleVariable> mConsoleVariables;
     std::shared_ptr<Vev::Config> mConfig;
     std::shared_ptr<Vev::FileDrop> mFileDrop;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "InterpreterInternal.h"
 #include "fast/DryWalks.h"
@@ -71,6 +72,11 @@ void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderi
 
     const char* apiName = rapi->GetName();
     window_backend->Init(gameName, apiName, startFullScreen, width, height, posX, posY);
+    // A rendering API started without a window to draw into fails on its first call, for a reason
+    // that names neither.
+    if (const std::string failure = window_backend->WindowFailure(); !failure.empty()) {
+        throw WindowOpenError(failure);
+    }
     rapi->Init();
     rapi->UpdateFramebufferParameters(0, width, height, 1, false, true, true, true);
     programs.api_supports_rgba16_store =

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VulkanDispatch.h"
+#include "fast/SdlVideo.h"
 #include "VulkanLog.h"
 #include "vev/platform/Platform.h"
 
@@ -22,21 +23,9 @@ bool Vulkan_LoadLibrary() {
 
 namespace {
 
-// The video subsystem, started when it is not yet. A display server that is busy (one that has
-// reached its most clients, as a shared virtual display under many processes does) refuses a
-// connection for a moment, and the window opened right after succeeds: a refusal is tried again a
-// few times before it counts, so the renderer the player chose is not dropped for it.
+// The video subsystem, started when it is not yet (a busy display is waited for, fast/SdlVideo.h).
 bool VideoStarted() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        return true;
-    }
-    for (int attempt = 0; attempt < 10; attempt++) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-            return true;
-        }
-        SDL_Delay(50);
-    }
-    return false;
+    return SDL_WasInit(SDL_INIT_VIDEO) || StartSdlVideo();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fast/SdlVideo.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/platform/Platform.h"
@@ -137,8 +138,10 @@ void GfxWindowBackendSDL::Init(const char* gameName, const char* apiName, bool s
                                uint32_t height, int32_t posX, int32_t posY) {
     mWidth = width;
     mHeight = height;
-    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+    mWindowFailure.clear();
+    if (!StartSdlVideo()) {
         spdlog::error("SDL video initialization failed: {}", SDL_GetError());
+        mWindowFailure = std::string("SDL's video could not start (") + SDL_GetError() + ")";
         return;
     }
     mVideoStarted = true;
@@ -200,6 +203,7 @@ void GfxWindowBackendSDL::Init(const char* gameName, const char* apiName, bool s
     SDL_DestroyProperties(props);
     if (mWindow == nullptr) {
         spdlog::error("Error creating SDL window: {}", SDL_GetError());
+        mWindowFailure = std::string("SDL could not create the window (") + SDL_GetError() + ")";
         return;
     }
     // Where the system does not report the end of the session as SDL_EVENT_TERMINATING (Windows),
@@ -219,6 +223,7 @@ void GfxWindowBackendSDL::Init(const char* gameName, const char* apiName, bool s
         mGlContext = SDL_GL_CreateContext(mWindow);
         if (mGlContext == nullptr) {
             spdlog::error("Error creating the OpenGL context: {}", SDL_GetError());
+            mWindowFailure = std::string("the video driver gave the window no OpenGL context (") + SDL_GetError() + ")";
         } else {
             SDL_GL_MakeCurrent(mWindow, mGlContext);
             mSwapWaits = SDL_GL_SetSwapInterval(mVsync ? 1 : 0) && mVsync;
