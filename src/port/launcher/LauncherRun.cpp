@@ -304,7 +304,13 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
         Port::LauncherWindow::Links{&settings, &play, &quit, &restart, gui, window});
     const int32_t active = window->GetWindowBackend();
     if (settings.renderer != active && settings.renderer != 0 && !rt_env_present("PORT_SAFE_MODE")) {
-        const std::string notice = launcher_renderer_notice(settings.renderer);
+        // A renderer that could not start this time only says why the window found; the launcher's
+        // own look says why one cannot start at all.
+        const std::string notice =
+            window->IsRendererChoiceKept() && window->GetRendererNotStarted() == settings.renderer
+                ? std::string(renderer_short_name(settings.renderer)) + " could not start this time (" +
+                      window->GetRendererNotStartedWhy() + "); it stays chosen for the next start."
+                : launcher_renderer_notice(settings.renderer);
         launcher->SetRendererNotice(settings.renderer, notice);
         std::fprintf(stderr, "[launcher] %s\n", notice.c_str());
     }

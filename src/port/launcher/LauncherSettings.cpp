@@ -42,6 +42,16 @@ int32_t ActiveBackend() {
     return window ? window->GetWindowBackend() : 0;
 }
 
+// The renderer the settings name: the active one, unless the chosen one could not start this time
+// only (the settings keep naming it).
+int32_t ChosenBackend() {
+    auto window = engine_get_window();
+    if (window && window->IsRendererChoiceKept() && window->GetRendererNotStarted() != 0) {
+        return window->GetRendererNotStarted();
+    }
+    return ActiveBackend();
+}
+
 }  // namespace
 
 std::string launcher_gb_key(int index, const char* name) {
@@ -165,15 +175,15 @@ LauncherSettings launcher_settings_load() {
     s.smoothMotion = GetFlag("gPort.Interpolate");
     s.smoothRate = CVarGetInteger("gPort.InterpolationRate", 60);
     s.aspect = engine_is_widescreen() ? 1 : 0;
-    const int32_t active = ActiveBackend();
+    const int32_t chosen = ChosenBackend();
     if (rt_env_present("PORT_SAFE_MODE")) {
         // The safe start runs OpenGL whatever was chosen before.
         s.renderer = 2;
     } else {
-        s.renderer = CVarGetInteger(Key("Renderer").c_str(), active);
+        s.renderer = CVarGetInteger(Key("Renderer").c_str(), chosen);
         const std::vector<int32_t> choices = renderer_choices();
         if (std::find(choices.begin(), choices.end(), s.renderer) == choices.end()) {
-            s.renderer = active;
+            s.renderer = chosen;
         }
     }
     s.systemLanguage = launcher_system_language();

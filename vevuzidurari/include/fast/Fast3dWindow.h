@@ -45,16 +45,24 @@ class GfxRenderingAPI;
 class GfxWindowBackend;
 class Interpreter;
 
+// What the check of a renderer found: usable, or why not and whether that lasts (no driver, no
+// device: the next start finds the same) or may pass (a display that did not answer the check).
+struct RendererCheck {
+    bool usable = false;
+    bool lasting = false;
+    std::string why;
+};
+
 // A rendering API that another part of the program provides (the Vulkan one, backend id 4): its
-// support probe and its factory. Registered before the window initialises.
+// support check and its factory. Registered before the window initialises.
 struct RenderingApiProvider {
-    bool (*isSupported)() = nullptr;
+    RendererCheck (*check)() = nullptr;
     GfxRenderingAPI* (*create)(std::shared_ptr<Vev::ConsoleVariable> consoleVariables,
                                std::shared_ptr<Vev::ResourceManager> resourceManager) = nullptr;
 };
 void RegisterVulkanRenderingApi(RenderingApiProvider provider);
-// Registers the Vulkan API (GfxRenderingAPIVK) with its probe, Vulkan_IsSupported; does nothing in
-// a build without the Vulkan API.
+// Registers the Vulkan API (GfxRenderingAPIVK) with its probe, Vulkan_Check; does nothing in a
+// build without the Vulkan API.
 void RegisterVulkanApiWithWindow();
 
 // The frame-time report of one reporting window (exposed for tests and the benchmark).
@@ -129,8 +137,18 @@ class Fast3dWindow : public Vev::Window {
     // "DirectX 11", "OpenGL", "Vulkan" for 1, 2, 4; empty otherwise.
     std::string GetWindowBackendName() override;
 
-    // Creates the backend pair of the saved id (saving the id and its name).
+    // Creates the backend pair of the saved id. A saved renderer that cannot start gives way to the
+    // first available one: for this start only when its check failed for a reason that may pass
+    // (the settings keep naming it), else for good (the id and its name are saved). Either way the
+    // player is told once, over the first picture (GetRendererNotice).
     void InitWindowManager();
+    // The renderer the settings name that did not start at this start (0 when it did), why (its
+    // check's words), and the line over the first picture that says what is used instead.
+    int32_t GetRendererNotStarted() const { return mRendererNotStarted; }
+    const std::string& GetRendererNotStartedWhy() const { return mRendererWhy; }
+    const std::string& GetRendererNotice() const { return mRendererNotice; }
+    // Whether the settings still name it (its check failed for a reason that may pass).
+    bool IsRendererChoiceKept() const { return mRendererChoiceKept; }
     // Draws one picture from the display list and presents it; false when it was dropped.
     virtual bool RunGraphicsCommands(const void* displayList, const MatrixReplacements& replacements);
     // Runs the list into the open frame (opening one when none is), without presenting.
@@ -178,6 +196,11 @@ class Fast3dWindow : public Vev::Window {
     std::shared_ptr<Vev::ControlDeck> mControlDeck;
     std::shared_ptr<GfxDebugger> mGfxDebugger;
     bool mInterpreterStarted = false;
+    int32_t mRendererNotStarted = 0;
+    bool mRendererChoiceKept = false;
+    std::string mRendererWhy;
+    std::string mRendererNotice;
+    bool mRendererNoticeShown = false;
 };
 
 }  // namespace Fast

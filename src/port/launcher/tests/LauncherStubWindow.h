@@ -4,6 +4,7 @@
 // running and offered backend ids are plain fields.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fast/Fast3dWindow.h"
@@ -23,6 +24,12 @@ class LauncherStubWindow : public StubWindowOf<Fast::Fast3dWindow> {
     void SetBackends(int32_t active, const std::vector<int32_t>& offered) {
         Vev::Window::mWindowBackend = active;
         *mAvailableWindowBackends = offered;
+    }
+    // The chosen renderer did not start at this start; kept: for a reason that may pass.
+    void SetRendererNotStarted(int32_t chosen, bool kept, const std::string& why) {
+        mRendererNotStarted = chosen;
+        mRendererChoiceKept = kept;
+        mRendererWhy = why;
     }
 };
 

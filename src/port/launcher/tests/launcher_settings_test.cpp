@@ -88,6 +88,25 @@ TEST_F(LauncherSettingsTest, RendererFallsBackToTheRunningOne) {
     EXPECT_EQ(renderer_choices(), (std::vector<int32_t>{2, 4}));
 }
 
+// Vulkan chosen in the settings only, and it could not start this time (the window runs OpenGL and
+// keeps the choice): the launcher shows Vulkan chosen and its save keeps it. After a lasting
+// failure the settings name OpenGL, and so does the launcher.
+TEST_F(LauncherSettingsTest, AChoiceThatCouldNotStartThisTimeStaysChosen) {
+    unsetenv("PORT_SAFE_MODE");
+    rt_env_reset_for_tests();
+    CVarClear("gLauncher.Renderer");
+    gui.config->SetInt("Window.Backend.Id", 4);
+    window->SetBackends(2, {2});
+    window->SetRendererNotStarted(4, true, "the display did not answer");
+    LauncherSettings s = launcher_settings_load();
+    EXPECT_EQ(s.renderer, 4);
+    launcher_settings_save(s);
+    EXPECT_EQ(Vev::Config(gui.Dir().File("norvane.cfg.json")).GetInt("Window.Backend.Id", 0), 4);
+    CVarClear("gLauncher.Renderer");
+    window->SetRendererNotStarted(4, false, "0 devices");
+    EXPECT_EQ(launcher_settings_load().renderer, 2);
+}
+
 TEST_F(LauncherSettingsTest, ARendererChangeRewritesTheWindowBackendBeforeTheVariables) {
     unsetenv("PORT_SAFE_MODE");
     rt_env_reset_for_tests();

@@ -202,7 +202,7 @@ Fast3dWindow::Fast3dWindow(std::shared_ptr<Vev::Gui> gui, std::shared_ptr<Vev::M
     // The pairs this build makes (DirectX 11 on Windows, then SDL with OpenGL); Vulkan is added
     // when it was saved and can run.
     for (const WindowBackendKind& kind : WindowBackendKinds()) {
-        if (kind.create != nullptr && kind.canRun == nullptr) {
+        if (kind.create != nullptr && kind.check == nullptr) {
             AddAvailableWindowBackend(kind.id);
         }
     }
@@ -326,16 +326,43 @@ void Fast3dWindow::InitWindowManager() {
     auto config = GetConfig();
     const int32_t saved = config->GetInt("Window.Backend.Id", -1);
     const WindowBackendKind* kind = FindWindowBackendKind(saved);
-    if (kind && kind->create != nullptr && kind->canRun != nullptr && kind->canRun()) {
-        AddAvailableWindowBackend(saved);
+    RendererCheck check;
+    if (kind != nullptr && kind->create == nullptr) {
+        check.lasting = true;
+        check.why = std::string("this build has no ") + kind->name + " renderer";
+    } else if (kind != nullptr && kind->check != nullptr) {
+        check = kind->check();
+        if (check.usable) {
+            AddAvailableWindowBackend(saved);
+        }
     }
-    SetWindowBackend(GetSavedWindowBackend());
-    if (kind != nullptr && GetWindowBackend() != saved) {
-        // The player chose that renderer: a start that cannot use it says so.
-        const WindowBackendKind* used = FindWindowBackendKind(GetWindowBackend());
-        spdlog::warn("The renderer in the settings, {}, cannot start on this machine: the window uses {} and the "
-                     "settings now name it",
-                     kind->name, used != nullptr ? used->name : "none");
+    const int32_t use = GetSavedWindowBackend();
+    if (kind == nullptr || use == saved) {
+        SetWindowBackend(use);
+        CreateWindowBackendPair(GetWindowBackend());
+        return;
+    }
+    // The player chose that renderer: a start that cannot use it says so, once on screen. A
+    // reason that may pass (a display that did not answer the check) costs this start only.
+    const WindowBackendKind* used = FindWindowBackendKind(use);
+    const char* usedName = used != nullptr ? used->name : "none";
+    mRendererNotStarted = saved;
+    mRendererChoiceKept = !check.lasting;
+    mRendererWhy = check.why;
+    if (mRendererChoiceKept) {
+        Vev::Window::mWindowBackend = use;  // the settings are left as they are
+        spdlog::warn("The renderer in the settings, {}, could not start this time ({}): the window uses {}, and the "
+                     "settings still name {}",
+                     kind->name, check.why, usedName, kind->name);
+        mRendererNotice = std::string(kind->name) + " could not start this time: " + usedName + " draws, " +
+                          kind->name + " stays chosen";
+    } else {
+        SetWindowBackend(use);
+        spdlog::warn("The renderer in the settings, {}, cannot start on this machine ({}): the window uses {} and "
+                     "the settings now name it",
+                     kind->name, check.why, usedName);
+        mRendererNotice = std::string(kind->name) + " cannot start on this computer: " + usedName +
+                          " is the renderer now";
     }
     CreateWindowBackendPair(GetWindowBackend());
 }
@@ -361,6 +388,12 @@ void Fast3dWindow::OpenFrame() {
         mMouseStateManager->UpdateCursorVisibility();
     }
     if (auto gui = GetGui()) {
+        // Why the chosen renderer did not start, over the first picture: once, for 30 units of
+        // the overlay (about ten seconds).
+        if (!mRendererNotice.empty() && !mRendererNoticeShown) {
+            mRendererNoticeShown = true;
+            gui->ShowNotification(30.0f, mRendererNotice);
+        }
         gui->BeginGuiFrame();
     }
     mInterpreter->BeginFrame();

@@ -1,4 +1,4 @@
-// Backend id 4: the Vulkan rendering API on an SDL window, offered with its probe.
+// Backend id 4: the Vulkan rendering API on an SDL window, offered with its check.
 
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxRenderingAPIVK.h"
@@ -8,7 +8,10 @@ namespace Fast {
 
 void RegisterVulkanApiWithWindow() {
     RenderingApiProvider provider;
-    provider.isSupported = &Vulkan_IsSupported;
+    provider.check = [] {
+        const VulkanCheck found = Vulkan_Check();
+        return RendererCheck{found.usable, found.lasting, found.why};
+    };
     provider.create = [](std::shared_ptr<Vev::ConsoleVariable> cvars,
                          std::shared_ptr<Vev::ResourceManager> resources) -> GfxRenderingAPI* {
         return new GfxRenderingAPIVK(std::move(cvars), std::move(resources));

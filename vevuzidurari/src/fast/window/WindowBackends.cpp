@@ -24,8 +24,14 @@ WindowBackendPair CreateOpenGlPair(const WindowBackendParts& parts) {
     return pair;
 }
 
-bool VulkanCanRun() {
-    return g_vulkan.isSupported != nullptr && g_vulkan.create != nullptr && g_vulkan.isSupported();
+RendererCheck VulkanCheck() {
+    if (g_vulkan.check == nullptr || g_vulkan.create == nullptr) {
+        RendererCheck none;
+        none.lasting = true;
+        none.why = "this build has no Vulkan renderer";
+        return none;
+    }
+    return g_vulkan.check();
 }
 
 WindowBackendPair CreateVulkanPair(const WindowBackendParts& parts) {
@@ -58,7 +64,7 @@ const std::vector<WindowBackendKind>& WindowBackendKinds() {
         vulkan.id = 4;
         vulkan.name = "Vulkan";
         vulkan.windowedFullscreen = true;
-        vulkan.canRun = &VulkanCanRun;
+        vulkan.check = &VulkanCheck;
         vulkan.create = &CreateVulkanPair;
         return std::vector<WindowBackendKind>{Direct3DWindowBackendKind(), openGl, vulkan};
     }();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "fast/Fast3dWindow.h"
+
 namespace Vev {
 class Config;
 class ConsoleVariable;
@@ -44,8 +46,8 @@ struct WindowBackendKind {
     // SDL's windows can be fullscreen in a window.
     bool windowedFullscreen = false;
     // Null: offered whenever this build makes it. Else offered only when it was the saved choice and
-    // this says it can run here (Vulkan).
-    bool (*canRun)() = nullptr;
+    // this check finds it usable here (Vulkan).
+    RendererCheck (*check)() = nullptr;
     // Makes the pair and sets the GUI's hooks; null where this build has none.
     WindowBackendPair (*create)(const WindowBackendParts& parts) = nullptr;
     // Starts the GUI on the pair once the rendering API has its device (after the interpreter's

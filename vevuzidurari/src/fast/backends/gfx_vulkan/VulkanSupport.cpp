@@ -30,18 +30,20 @@ bool VideoStarted() {
 
 }  // namespace
 
-bool Vulkan_IsSupported() {
+VulkanCheck Vulkan_Check() {
+    VulkanCheck check;
     if (Vev::Platform::EnvironmentHas("PORT_NO_VULKAN")) {
-        return false;
+        check.lasting = true;
+        check.why = "PORT_NO_VULKAN is set";
+        return check;
     }
-    bool supported = false;
-    std::string detail;
     if (!VideoStarted()) {
-        detail = std::string("no video: ") + SDL_GetError();
+        // The display, not Vulkan: the next start may well have one.
+        check.why = std::string("the display did not answer: ") + SDL_GetError();
     } else if (!SDL_Vulkan_LoadLibrary(nullptr)) {
-        detail = std::string("no Vulkan library: ") + SDL_GetError();
+        check.lasting = true;
+        check.why = std::string("no Vulkan library: ") + SDL_GetError();
     } else {
-        detail = "no vkCreateInstance";
         auto getProc = reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr());
         auto createInstance =
             getProc ? reinterpret_cast<PFN_vkCreateInstance>(getProc(VK_NULL_HANDLE, "vkCreateInstance")) : nullptr;
@@ -49,7 +51,10 @@ bool Vulkan_IsSupported() {
             getProc ? reinterpret_cast<PFN_vkEnumerateInstanceExtensionProperties>(
                           getProc(VK_NULL_HANDLE, "vkEnumerateInstanceExtensionProperties"))
                     : nullptr;
-        if (createInstance != nullptr && enumerateExtensions != nullptr) {
+        if (createInstance == nullptr || enumerateExtensions == nullptr) {
+            check.lasting = true;
+            check.why = "the Vulkan library has no vkCreateInstance";
+        } else {
             uint32_t count = 0;
             std::vector<VkExtensionProperties> extensions;
             if (enumerateExtensions(nullptr, &count, nullptr) == VK_SUCCESS) {
@@ -76,19 +81,27 @@ bool Vulkan_IsSupported() {
                 info.ppEnabledExtensionNames = &portabilityName;
             }
             VkInstance instance = VK_NULL_HANDLE;
-            VkResult result = createInstance(&info, nullptr, &instance);
-            detail = "vkCreateInstance failed (" + std::to_string(static_cast<int>(result)) + ")";
-            if (result == VK_SUCCESS) {
+            const VkResult result = createInstance(&info, nullptr, &instance);
+            if (result != VK_SUCCESS) {
+                // No driver behind the loader lasts; a driver that failed to start (out of memory,
+                // a failed initialisation) may start next time.
+                check.lasting = result == VK_ERROR_INCOMPATIBLE_DRIVER;
+                check.why = "vkCreateInstance failed (" + std::to_string(static_cast<int>(result)) + ")";
+            } else {
                 auto enumerateDevices = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(
                     getProc(instance, "vkEnumeratePhysicalDevices"));
                 auto destroyInstance =
                     reinterpret_cast<PFN_vkDestroyInstance>(getProc(instance, "vkDestroyInstance"));
                 uint32_t devices = 0;
-                if (enumerateDevices == nullptr || enumerateDevices(instance, &devices, nullptr) < 0) {
-                    devices = 0;
+                const VkResult listed = enumerateDevices != nullptr ? enumerateDevices(instance, &devices, nullptr)
+                                                                    : VK_ERROR_INITIALIZATION_FAILED;
+                if (listed < 0) {
+                    check.why = "the devices could not be listed (" + std::to_string(static_cast<int>(listed)) + ")";
+                } else {
+                    check.usable = devices > 0;
+                    check.lasting = devices == 0;
+                    check.why = std::to_string(devices) + " devices";
                 }
-                detail = std::to_string(devices) + " devices";
-                supported = devices > 0;
                 if (destroyInstance != nullptr) {
                     destroyInstance(instance, nullptr);
                 }
@@ -96,21 +109,26 @@ bool Vulkan_IsSupported() {
         }
         SDL_Vulkan_UnloadLibrary();
     }
-    if (!supported) {
+    if (!check.usable) {
         // Why, once where it can be read; later checks repeat it at the info level.
         static std::atomic<bool> told{false};
         if (!told.exchange(true)) {
-            VEV_VK_LOG(spdlog::level::warn, "Vulkan cannot be used here ({}): the Vulkan renderer is not offered",
-                       detail);
+            VEV_VK_LOG(spdlog::level::warn, "Vulkan cannot be used here ({}{}): the Vulkan renderer is not offered",
+                       check.why, check.lasting ? "" : ", for now");
         } else {
-            VEV_VK_INFO("Vulkan: no driver with a device ({}), the Vulkan renderer is not offered", detail);
+            VEV_VK_INFO("Vulkan: no driver with a device ({}), the Vulkan renderer is not offered", check.why);
         }
     }
     if (Vev::Platform::EnvironmentHas("PORT_VK_SELFTEST")) {
-        std::fprintf(stderr, "[vulkan] driver check: %s (%s)\n", supported ? "available" : "not available",
-                     detail.c_str());
+        std::fprintf(stderr, "[vulkan] driver check: %s (%s)\n",
+                     check.usable ? "available" : (check.lasting ? "not available" : "not available for now"),
+                     check.why.c_str());
     }
-    return supported;
+    return check;
+}
+
+bool Vulkan_IsSupported() {
+    return Vulkan_Check().usable;
 }
 
 }  // namespace Fast

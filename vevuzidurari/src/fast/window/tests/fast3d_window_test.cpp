@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,10 +106,12 @@ TEST_F(Fast3dWindowTest, StartUpTakesThePlacementAndTheSavedBackend) {
     EXPECT_EQ(window->GetWindowBackend(), 2);
     EXPECT_EQ(env.config->GetInt("Window.Backend.Id", -1), 2);
     // The switch away from the player's choice is said where the player reads it, once.
-    EXPECT_EQ(log.Count("[warning] The renderer in the settings, Vulkan, cannot start on this machine: the window "
-                        "uses OpenGL"),
+    EXPECT_EQ(log.Count("[warning] The renderer in the settings, Vulkan, cannot start on this machine (this build "
+                        "has no Vulkan renderer): the window uses OpenGL"),
               1u)
         << log.Text();
+    EXPECT_EQ(window->GetRendererNotStarted(), 4);
+    EXPECT_FALSE(window->IsRendererChoiceKept());
     EXPECT_EQ(window->GetWindowBackendName(), "OpenGL");
     EXPECT_TRUE(window->SupportsWindowedFullscreen());
     EXPECT_TRUE(window->log.InOrder({"CreatePair(2)", "Window.Init(Norvane Test,Recording,false,800,480,100,100)"}))
@@ -119,6 +122,66 @@ TEST_F(Fast3dWindowTest, StartUpTakesThePlacementAndTheSavedBackend) {
     EXPECT_FALSE(window->GetGfxDebugger()->IsDebugging());
     window->SetWindowBackend(3);
     EXPECT_EQ(window->GetWindowBackendName(), "");
+}
+
+// A saved Vulkan whose check fails: for a reason that may pass (a display that did not answer) this
+// start draws with OpenGL and the settings keep Vulkan; for a lasting one (no device) OpenGL is
+// saved. Either way the player is told once, over the first picture.
+class VulkanFallbackTest : public Fast3dWindowTest {
+  protected:
+    void StartWithVulkanCheck(Fast::RendererCheck (*check)()) {
+        Fast::RenderingApiProvider provider;
+        provider.check = check;
+        provider.create = [](std::shared_ptr<Vev::ConsoleVariable>,
+                             std::shared_ptr<Vev::ResourceManager>) -> Fast::GfxRenderingAPI* { return nullptr; };
+        Fast::RegisterVulkanRenderingApi(provider);
+        env.config->SetInt("Window.Backend.Id", 4);
+        env.config->SetString("Window.Backend.Name", "Vulkan");
+        ASSERT_TRUE(env.config->Save());
+        Start();
+        Fast::RegisterVulkanRenderingApi({});
+        EXPECT_EQ(window->GetWindowBackend(), 2);
+        EXPECT_EQ(window->GetWindowBackendName(), "OpenGL");
+        EXPECT_EQ(window->GetRendererNotStarted(), 4);
+        ASSERT_TRUE(Picture());
+        ASSERT_TRUE(Picture());
+        EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), 1u);
+    }
+    // The backend id of the settings file as saved.
+    int32_t SavedId() {
+        std::ifstream file(env.config->GetPath());
+        const nlohmann::json saved = nlohmann::json::parse(file, nullptr, false);
+        return saved.is_object() ? saved.value("Window", nlohmann::json::object())
+                                       .value("Backend", nlohmann::json::object())
+                                       .value("Id", -1)
+                                 : -1;
+    }
+};
+
+TEST_F(VulkanFallbackTest, ACheckThatMayPassCostsThisStartOnly) {
+    Testing::LogCapture log;
+    StartWithVulkanCheck([] { return Fast::RendererCheck{false, false, "the display did not answer: busy"}; });
+    EXPECT_TRUE(window->IsRendererChoiceKept());
+    EXPECT_EQ(env.config->GetInt("Window.Backend.Id", -1), 4);
+    EXPECT_EQ(SavedId(), 4);
+    EXPECT_EQ(window->GetRendererNotice(), "Vulkan could not start this time: OpenGL draws, Vulkan stays chosen");
+    EXPECT_EQ(log.Count("[warning] The renderer in the settings, Vulkan, could not start this time (the display did "
+                        "not answer: busy): the window uses OpenGL, and the settings still name Vulkan"),
+              1u)
+        << log.Text();
+}
+
+TEST_F(VulkanFallbackTest, ALastingReasonSavesOpenGl) {
+    Testing::LogCapture log;
+    StartWithVulkanCheck([] { return Fast::RendererCheck{false, true, "0 devices"}; });
+    EXPECT_FALSE(window->IsRendererChoiceKept());
+    EXPECT_EQ(env.config->GetInt("Window.Backend.Id", -1), 2);
+    EXPECT_EQ(SavedId(), 2);
+    EXPECT_EQ(window->GetRendererNotice(), "Vulkan cannot start on this computer: OpenGL is the renderer now");
+    EXPECT_EQ(log.Count("[warning] The renderer in the settings, Vulkan, cannot start on this machine (0 devices): "
+                        "the window uses OpenGL and the settings now name it"),
+              1u)
+        << log.Text();
 }
 
 TEST_F(Fast3dWindowTest, APictureOpensOneFrameAndCountsOnce) {
