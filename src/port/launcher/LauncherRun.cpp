@@ -18,6 +18,7 @@
 
 #include "fast/Fast3dGui.h"
 #include "fast/Fast3dWindow.h"
+#include "fast/KeyboardState.h"
 #include "libultra/os_cont.h"
 #include "port/EngineState.h"
 #include "port/FramePump.h"
@@ -281,7 +282,9 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
     }
 
     window->HandleEvents();
-    const bool shift = (SDL_GetModState() & SDL_KMOD_SHIFT) != 0;
+    // A Shift held since before the start: SDL's modifier state knows of it only once its events
+    // have, so the keyboard's own state is asked too.
+    const bool shift = Fast::ShiftKeyHeld();
     if (!shift && settings.autoPlay && !Vev::Platform::EnvironmentHas("PORT_FORCE_LAUNCHER") &&
         !Port::launcher_handheld() && launcher_rom_verdict(settings).empty()) {
         const Port::CartridgeSetupReport report = launcher_check_setup(settings);

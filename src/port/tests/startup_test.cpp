@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <nlohmann/json.hpp>
 
 #include "fake_game/FakeGamePattern.h"
@@ -534,6 +535,70 @@ TEST_F(StartUp, ADisplayBusyForTwoSecondsIsWaitedFor) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("found no display"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("[quit] window close at frame "), std::string::npos) << run.err;
+}
+
+// Whether the display's server holds a Shift key down now.
+bool ShiftDownOn(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) {
+        return false;
+    }
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    const KeyCode code = XKeysymToKeycode(d, XK_Shift_L);
+    XCloseDisplay(d);
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
+// With Auto-play on and an image that plays, a Shift held from before the start (a key really held,
+// through the X test extension, on a display of the test's own, since the whole server sees it)
+// shows the launcher; without it the game starts at once.
+TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
+    Testing::PrivateDisplay display;
+    if (display.Name().empty()) {
+        GTEST_SKIP() << "no Xvfb of the test's own";
+    }
+    std::string image(4096, '\0');
+    image.replace(0, 4, "\x80\x37\x12\x40");
+    image.replace(0x20, 17, "VINTARI BREVAST 2");
+    Testing::WriteText(home.Path() / "game.z64", image);
+    const std::string config = nlohmann::json{{"CVars", {{"gLauncher", {{"Rom", "game.z64"}, {"AutoPlay", 1}}}}}}.dump();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "Shift held" : "no key");
+        Testing::WriteText(home.Path() / "norvane.cfg.json", config);
+        pid_t holder = -1;
+        if (held) {
+            // xdotool holds the key while it runs: the server lets go of it when the client ends.
+            holder = fork();
+            if (holder == 0) {
+                setenv("DISPLAY", display.Name().c_str(), 1);
+                // The pointer away from where the window opens: the window gets no focus, so no
+                // focus event brings the key's state to SDL.
+                execlp("xdotool", "xdotool", "mousemove", "1270", "1010", "keydown", "shift", "sleep", "120",
+                       static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            ASSERT_GT(holder, 0);
+            for (int i = 0; i < 100 && !ShiftDownOn(display.Name()); i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            ASSERT_TRUE(ShiftDownOn(display.Name()));
+        }
+        const ChildRun run = Start(home,
+                                   "DISPLAY=" + display.Name() + " PORT_ANY_ROM=1 PORT_TRACE_STARTUP=1 PORT_QUIT_AT=30 " +
+                                       "PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'",
+                                   "", 60);
+        if (holder > 0) {
+            kill(holder, SIGTERM);
+            waitpid(holder, nullptr, 0);
+            // A client that ends leaves its keys down.
+            ASSERT_EQ(std::system(("DISPLAY=" + display.Name() + " xdotool keyup shift").c_str()), 0);
+            ASSERT_FALSE(ShiftDownOn(display.Name()));
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("[startup] launcher frame") != std::string::npos, held) << run.err;
+        EXPECT_EQ(run.err.find("[fake] PORT_FLASH_FILE=") != std::string::npos, !held) << run.err;
+    }
 }
 
 // A walk through the launcher as a person makes it, by its developer script: the cartridge image
