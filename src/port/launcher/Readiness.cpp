@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_messagebox.h>
 
+#include "port/ModalWait.h"
 #include "port/launcher/LauncherSettings.h"
 #include "port/runtime/rt_env.h"
 
@@ -25,6 +26,11 @@ int launcher_show_box(LauncherBox kind, const std::string& title, const std::str
     if (rt_env_present("PORT_NO_MESSAGE_BOX")) {
         return -1;
     }
+    // Counted as a wait that holds the loop: a stop signal then ends the program, box and all.
+    struct Wait {
+        Wait() { modal_wait_begin(); }
+        ~Wait() { modal_wait_end(); }
+    } wait;
     if (kind != LauncherBox::Warning) {
         const SDL_MessageBoxFlags flags = kind == LauncherBox::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
         return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) ? 0 : -1;

@@ -2,6 +2,7 @@
 // boot, run as a child in a fresh application folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -478,6 +480,109 @@ TEST_F(StartUp, ASecondCopyOnOneFolderSaysOneIsRunningAndEnds) {
     EXPECT_EQ(first.status, 0) << first.err;
     const ChildRun third = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
     EXPECT_EQ(third.status, 0) << third.err;
+}
+
+// The state letter of a process (R, S, Z ...), 0 when there is none.
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        int ppid = 0;
+        if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %*c %d", &ppid) == 1 &&
+            ppid == parent) {
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return children;
+}
+
+// SIGTERM while a message box is open (the second copy's "already running" box, which SDL shows
+// from a forked helper on X11) ends the program with 0, and the box goes with it: it neither stays
+// on screen nor keeps what the program held.
+TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
+    Testing::PrivateDisplay display;
+    if (display.Name().empty()) {
+        GTEST_SKIP() << "no Xvfb of the test's own";
+    }
+    ChildRun first;
+    std::thread running([&] {
+        first = Start(home, "DISPLAY=" + display.Name() + " PORT_ANY_ROM=1 PORT_QUIT_AT=400", "small.z64", 90);
+    });
+    const std::string lock = (home.Path() / "norvane.lock").string();
+    bool held = false;
+    for (int i = 0; i < 600 && !held; i++) {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_TRUE(held);
+
+    const std::string err = (home.Path() / "second.err").string();
+    const pid_t second = fork();
+    if (second == 0) {
+        const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 2);
+        unsetenv("PORT_NO_MESSAGE_BOX");
+        setenv("VEV_HOME", home.Path().c_str(), 1);
+        setenv("DISPLAY", display.Name().c_str(), 1);
+        setenv("SDL_AUDIO_DRIVER", "dummy", 1);
+        setenv("PORT_ANY_ROM", "1", 1);
+        if (chdir(home.Path().c_str()) != 0) {
+            _exit(126);
+        }
+        execl(NORVANE_FAKE_GAME, NORVANE_FAKE_GAME, "small.z64", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(second, 0);
+    std::vector<pid_t> box;
+    for (int i = 0; i < 400 && box.empty(); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        box = ChildrenOf(second);
+    }
+    ASSERT_EQ(box.size(), 1u) << Testing::ReadText(err);
+    EXPECT_NE(Testing::ReadText(err).find("Norvane is already running from "), std::string::npos);
+
+    ASSERT_EQ(kill(second, SIGTERM), 0);
+    int status = -1;
+    for (int i = 0; i < 200 && waitpid(second, &status, WNOHANG) == 0; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    bool boxGone = false;
+    for (int i = 0; i < 60 && !boxGone; i++) {
+        const char state = ProcessState(box[0]);
+        boxGone = state == 0 || state == 'Z' || state == 'X';
+        if (!boxGone) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_TRUE(boxGone) << "the box's process " << box[0] << " is still there";
+    if (!boxGone) {
+        kill(box[0], SIGKILL);
+    }
+    running.join();
+    EXPECT_EQ(first.status, 0) << first.err;
 }
 
 // Without a display (a console, an SSH session) both ways of starting say so in one sentence and

@@ -6,7 +6,8 @@
 //
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
-//                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
+//                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack,
+//                TieForkedChildren
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
@@ -69,6 +70,14 @@ void SetEnvironment(const char* name, const char* value);
 // The load address of the module (the program or a shared library) holding `address`; 0 when the
 // address lies in none. Traces print addresses relative to it.
 uintptr_t ModuleBase(const void* address);
+
+// While the count of the calling thread is above 0 (each true adds one, each false takes one
+// away), a child process that this thread forks ends with this process: the system ends it
+// (SIGKILL) when this process ends, however that comes. A message box that the window library
+// shows from a forked helper (SDL's X11 boxes) so goes with a process ended while it is open,
+// instead of staying on screen and holding what the process held. (Windows: nothing to do, its
+// boxes belong to the process itself.)
+void TieForkedChildren(bool on);
 
 // Stores up to `max` addresses of the calling thread's stack, innermost first: the caller's own
 // frame, then the return addresses above it; returns how many. Safe in a fault handler once

@@ -1,13 +1,19 @@
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,6 +22,37 @@
 extern char** environ;
 
 namespace Vev::Platform {
+
+namespace {
+
+thread_local int tTiedForks = 0;
+thread_local pid_t tForkingParent = 0;
+
+void NoteForkingParent() {
+    tForkingParent = getpid();
+}
+
+// In the child, on the thread that forked.
+void TieChildToParent() {
+#if defined(__linux__)
+    if (tTiedForks > 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have ended between the fork and the line above.
+        if (getppid() != tForkingParent) {
+            _exit(0);
+        }
+    }
+#endif
+    tTiedForks = 0;
+}
+
+}  // namespace
+
+void TieForkedChildren(bool on) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { pthread_atfork(NoteForkingParent, nullptr, TieChildToParent); });
+    tTiedForks += on ? 1 : (tTiedForks > 0 ? -1 : 0);
+}
 
 std::string ExecutableDirectory() {
     std::array<char, PATH_MAX> buffer{};

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -286,4 +288,63 @@ TEST(RenameFile, ReplacesTheFileUnderTheNewNameAndRefusesFolders) {
     EXPECT_FALSE(Vev::Platform::RenameFile(from, to));
     EXPECT_TRUE(std::filesystem::is_directory(from));
     EXPECT_EQ(Testing::ReadText(to), "new");
+}
+
+namespace {
+
+// A "program" (a child of the test) forks a "box" that would wait for ever and then ends; the box
+// goes with it only while the program's thread tied its forks.
+bool BoxOutlivesItsProgram(bool tie) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    const pid_t program = fork();
+    if (program == 0) {
+        close(fds[0]);
+        Vev::Platform::TieForkedChildren(tie);
+        const pid_t box = fork();
+        if (box == 0) {
+            pause();
+            _exit(0);
+        }
+        Vev::Platform::TieForkedChildren(false);
+        const ssize_t written = write(fds[1], &box, sizeof box);
+        _exit(written == sizeof box ? 0 : 1);
+    }
+    close(fds[1]);
+    pid_t box = -1;
+    const bool read_box = read(fds[0], &box, sizeof box) == sizeof box;
+    close(fds[0]);
+    waitpid(program, nullptr, 0);
+    if (!read_box || box <= 0) {
+        return false;
+    }
+    bool alive = true;
+    for (int i = 0; i < 40 && alive; i++) {
+        // Gone, or a zombie that nobody reaps yet: ended either way.
+        char state = 0;
+        if (std::FILE* stat = std::fopen(("/proc/" + std::to_string(box) + "/stat").c_str(), "r")) {
+            char line[512] = {};
+            const size_t n = std::fread(line, 1, sizeof line - 1, stat);
+            std::fclose(stat);
+            const char* close = n > 0 ? std::strrchr(line, ')') : nullptr;
+            state = close != nullptr && close[1] == ' ' ? close[2] : 0;
+        }
+        alive = state != 0 && state != 'Z' && state != 'X';
+        if (alive) {
+            usleep(50000);
+        }
+    }
+    if (alive) {
+        kill(box, SIGKILL);
+    }
+    return alive;
+}
+
+}  // namespace
+
+TEST(TieForkedChildren, AChildForkedWhileTiedEndsWithItsParent) {
+    EXPECT_FALSE(BoxOutlivesItsProgram(true));
+    EXPECT_TRUE(BoxOutlivesItsProgram(false));
 }

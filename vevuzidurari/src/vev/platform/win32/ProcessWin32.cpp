@@ -56,6 +56,8 @@ long ProcessId() {
     return static_cast<long>(_getpid());
 }
 
+void TieForkedChildren(bool) {}
+
 bool StartSelf(const char* argument, unsigned long* error) {
     const std::wstring path = ProgramPath();
     if (path.empty()) {
