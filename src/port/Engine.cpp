@@ -29,6 +29,7 @@
 #include "port/FramePump.h"
 #include "port/Interpolation.h"
 #include "port/MessageBox.h"
+#include "port/ModalWait.h"
 #include "fast/Interpreter.h"
 #include "libultra/os_cont.h"
 #include "port/Screenshots.h"
@@ -260,7 +261,10 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
 
     auto crashHandler = std::make_shared<Vev::CrashHandler>();
     crashHandler->SetErrorBox([](const char* title, const char* text) {
+        // A wait like any box's: its forked helper goes when the process goes.
+        modal_wait_begin();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+        modal_wait_end();
     });
     context->GetChildren().Add(crashHandler);
     CrashHandlerBridgeSetInstance(crashHandler);

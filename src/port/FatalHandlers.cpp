@@ -119,6 +119,8 @@ void fatal_handlers_install() {
     }
     std::set_terminate(TerminateHandler);
     Vev::Platform::InstallStopHandlers(on_sigterm, on_sigint);
+    // Sets up, outside any fault, what ties a box's forked helper to the program (ModalWait.h).
+    Vev::Platform::TieForkedChildren(false);
 }
 
 void crash_exception_filter(const Vev::CrashException* exception) {
@@ -177,6 +179,10 @@ std::atomic<bool> gStopOrderly{false};
 std::atomic<bool> gStopRequested{false};
 
 void stop_signal() {
+    // During a crash report (its box may wait for the player) the end is the crash's.
+    if (gCrashing.load()) {
+        std::_Exit(3);
+    }
     if (gStopOrderly.load() && !modal_wait_active() && !gStopRequested.exchange(true)) {
         return;
     }

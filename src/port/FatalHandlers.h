@@ -28,6 +28,7 @@ void fatal_handlers_install();
 [[noreturn]] void TerminateHandler();
 // End the process at once with 0, except while the orderly end is on (fatal_stop_orderly): then
 // the first of them only raises the stop request, and a second one ends the process at once.
+// During a crash report (whose box may wait) they end it at once with the crash's 3.
 void on_sigterm(int signal);
 void on_sigint(int signal);
 

@@ -36,4 +36,26 @@ TEST(FatalHandlersDeathTest, SecondInstallKeepsTheHandlerThatWasThereBefore) {
         testing::ExitedWithCode(3), "\\*\\*\\* crash: .*\n(  0x[0-9a-f]+\n)+earlier handler ran\n$");
 }
 
+// SIGTERM while the crash report waits (its box open for the player, here a handler that waits
+// after the report) ends the process at once with the crash's code, in the main loop too.
+TEST(FatalHandlersDeathTest, SigtermDuringACrashReportEndsWithThree) {
+    EXPECT_EXIT(
+        {
+            Vev::Platform::SetEnvironment("SDL_VIDEO_DRIVER", "dummy");
+            struct sigaction action {};
+            action.sa_flags = SA_SIGINFO;
+            action.sa_sigaction = [](int, siginfo_t*, void*) {
+                ::raise(SIGTERM);
+                ::sleep(2);
+                Vev::CrashWriteStderr("the box was answered\n");
+            };
+            ::sigaction(SIGSEGV, &action, nullptr);
+            fatal_handlers_install();
+            fatal_stop_orderly(true);
+            WriteThroughBadPointer();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3), "\\*\\*\\* crash: .*\n(  0x[0-9a-f]+\n)+$");
+}
+
 }  // namespace

@@ -75,8 +75,10 @@ uintptr_t ModuleBase(const void* address);
 // away), a child process that this thread forks ends with this process: the system ends it
 // (SIGKILL) when this process ends, however that comes. A message box that the window library
 // shows from a forked helper (SDL's X11 boxes) so goes with a process ended while it is open,
-// instead of staying on screen and holding what the process held. (Windows: nothing to do, its
-// boxes belong to the process itself.)
+// instead of staying on screen and holding what the process held. The first call sets up the
+// fork hook (false on a count of 0 does nothing else): make one early, outside any fault, so that
+// a call in a fault report sets up nothing. (Windows: nothing to do, its boxes belong to the
+// process itself.)
 void TieForkedChildren(bool on);
 
 // Stores up to `max` addresses of the calling thread's stack, innermost first: the caller's own
