@@ -657,7 +657,9 @@ bool ShiftDownOn(const std::string& display) {
 
 // With Auto-play on and an image that plays, a Shift held from before the start (a key really held,
 // through the X test extension, on a display of the test's own, since the whole server sees it)
-// shows the launcher; without it the game starts at once.
+// shows the launcher; without it the game starts at once. Whether SDL's own modifier state knows
+// the key by the check depends on when the server's key map reaches it; the keyboard state's test
+// (KeyboardState.AShiftHeldDownAfterTheVideoStartedIsSeen) holds the case where it does not yet.
 TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
     Testing::PrivateDisplay display;
     if (display.Name().empty()) {
@@ -677,8 +679,7 @@ TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
             holder = fork();
             if (holder == 0) {
                 setenv("DISPLAY", display.Name().c_str(), 1);
-                // The pointer away from where the window opens: the window gets no focus, so no
-                // focus event brings the key's state to SDL.
+                // The pointer away from where the window opens, so the window gets no focus.
                 execlp("xdotool", "xdotool", "mousemove", "1270", "1010", "keydown", "shift", "sleep", "120",
                        static_cast<char*>(nullptr));
                 _exit(127);
