@@ -21,14 +21,19 @@ bool g_sram_ready;
 constexpr int kPostTries = 8;
 std::atomic<DmaCartWriteWatcher> g_write_watcher{nullptr};
 
-void Transfer(OSPiHandle* handle, DmaRequest* r, s32 direction) {
+// The PI transfer of a request; the PI services answer on `done` (none: no answer).
+void StartTransfer(OSPiHandle* handle, DmaRequest* r, s32 direction, OSMesgQueue* done) {
     r->io.hdr.pri = 0;
-    r->io.hdr.retQueue = &g_done;
+    r->io.hdr.retQueue = done;
     r->io.dramAddr = r->memory;
     r->io.devAddr = r->device_address;
     r->io.size = uint64_t(uint32_t(r->length));
     r->io.piHandle = handle;
     pi_start_dma(handle, &r->io, direction);
+}
+
+void Transfer(OSPiHandle* handle, DmaRequest* r, s32 direction) {
+    StartTransfer(handle, r, direction, &g_done);
     Os_RecvMesg(&g_done, nullptr, OS_MESG_BLOCK);
 }
 
@@ -132,6 +137,23 @@ bool Dma_PostRequest(DmaRequest* request, int urgent) {
 
 bool Dma_PostRead(uint32_t, void* memory, uint32_t cart_offset, int32_t length, OSMesgQueue* reply, int urgent) {
     return Send(Take(kDmaCartRead, cart_offset, memory, length, reply), urgent);
+}
+
+bool Dma_PostReadAndWait(void* memory, uint32_t cart_offset, int32_t length) {
+    DmaRequest* r = Take(kDmaCartRead, cart_offset, memory, length, Rom_ReplyQueue());
+    if (r == nullptr) {
+        return true;
+    }
+    if (ultra_serves_at_once(&g_thread, &g_requests)) {
+        // The thread would take the request now and hand the token straight back when done:
+        // the caller makes the same transfer in its place, without the two switches.
+        StartTransfer(g_cart, r, OS_READ, nullptr);
+        Heap_FreeScratch(r);
+        return false;
+    }
+    Send(r, 0);
+    Os_RecvMesg(Rom_ReplyQueue(), nullptr, OS_MESG_BLOCK);
+    return false;
 }
 
 bool Dma_PostWrite(void* memory, uint32_t bus_address, int32_t length, OSMesgQueue* reply, int urgent) {

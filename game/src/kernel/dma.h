@@ -42,6 +42,12 @@ OSThread* Dma_Thread();
 
 // Each answers true when no request could be taken from the scratch pool (nothing was sent).
 bool Dma_PostRead(uint32_t ignored, void* memory, uint32_t cart_offset, int32_t length, OSMesgQueue* reply, int urgent);
+// A cartridge read answered on the loaders' reply queue and waited for. When the thread would
+// take it at once and hand the token straight back (it waits on its empty queue and nothing else
+// would run meanwhile), the caller makes the same transfer itself, in the thread's place and with
+// the request still taken from the scratch pool: the effect is the same, without a switch of host
+// threads to the DMA thread and back for each piece a loader reads.
+bool Dma_PostReadAndWait(void* memory, uint32_t cart_offset, int32_t length);
 bool Dma_PostWrite(void* memory, uint32_t bus_address, int32_t length, OSMesgQueue* reply, int urgent);
 bool Dma_PostSram(int write, void* memory, uint32_t sram_address, int32_t length, OSMesgQueue* reply, int urgent);
 bool Dma_PostFlash(int write, void* memory, int32_t page, OSMesgQueue* reply, int urgent);

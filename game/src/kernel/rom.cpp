@@ -53,7 +53,7 @@ bool Rom_Read(void* destination, uint32_t start, uint32_t end, uint32_t) {
         int32_t n = int32_t(end - at < kDmaChunk ? end - at : kDmaChunk);
         bool posted = false;
         for (int i = 0; i < kPostTries && !posted; i++) {
-            posted = !Dma_PostRead(0, p, at, n, Rom_ReplyQueue(), 0);
+            posted = !Dma_PostReadAndWait(p, at, n);
             if (!posted) {
                 ultra_yield_thread();
             }
@@ -62,7 +62,6 @@ bool Rom_Read(void* destination, uint32_t start, uint32_t end, uint32_t) {
             std::fprintf(stderr, "[dma] cartridge read at 0x%x: no request could be posted (scratch pool empty)\n", at);
             return false;
         }
-        Os_RecvMesg(Rom_ReplyQueue(), nullptr, OS_MESG_BLOCK);
         p += n;
         at += uint32_t(n);
     }

@@ -27,6 +27,13 @@ OSThread* ultra_get_active_queue();
 
 bool ultra_game_is_idle();
 
+// Whether a message the calling console thread sent to `queue` now would be taken at once by
+// `server` and the token come straight back: the caller holds the token, `server` (of higher
+// priority) is blocked receiving on the empty queue, and no other ready thread would be chosen
+// before the caller once the server blocks there again. A server's caller may then do the
+// server's work in its place: the same effect, without two switches of host threads.
+bool ultra_serves_at_once(OSThread* server, OSMesgQueue* queue);
+
 // A host thread's hold of the run token, for work that must see the game's memory at rest (the
 // translation arena's scan): no console thread is handed the token until the release. The holder
 // runs on until its next blocking operation; false (nothing held) when that did not happen within
@@ -82,3 +89,6 @@ UltraEventTable& ultra_event_table();
 // -1 when not in the table) and the token holder's id (-1 when none).
 int ultra_thread_state(OSThread* thread);
 int ultra_token_holder_id();
+// How many times the token has been handed to another console thread that was woken for it (each
+// a switch of host threads), since the start of the process.
+uint64_t ultra_handoff_count();

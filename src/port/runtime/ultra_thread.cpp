@@ -35,6 +35,9 @@ std::condition_variable_any g_host_cv;
 // dump on (a stall report's later dumps then show where each thread blocked).
 std::atomic<bool> g_capture_stacks{rt_env_present("PORT_TRACE")};
 
+// Hand-overs of the token that woke another thread for it (a switch of host threads each).
+std::atomic<uint64_t> g_handoffs{0};
+
 std::mutex g_activity_mutex;
 std::condition_variable g_activity_cv;
 uint64_t g_activity = 0;
@@ -152,6 +155,9 @@ void Lock::unlock() {
     m_mutex.unlock();
     m_owns = false;
     if (woken != nullptr) {
+        if (woken != tl_self) {
+            g_handoffs.fetch_add(1, std::memory_order_relaxed);
+        }
         wake_word(woken);  // records live for ever: safe after the unlock
     }
 }
@@ -447,6 +453,30 @@ OSThread* ultra_get_active_queue() {
     return nullptr;
 }
 
+bool ultra_serves_at_once(OSThread* server, OSMesgQueue* queue) {
+    UltraThread* self = tl_self;
+    Lock lock(g_os_mutex);
+    if (self == nullptr || g_token != self || g_host_wants || g_host_hold || g_shutdown || queue == nullptr ||
+        queue->validCount != 0) {
+        return false;
+    }
+    UltraThread* rec = find(server);
+    if (rec == nullptr || rec == self || rec->dead || rec->state != 2 || rec->waitingOn != queue ||
+        rec->pri <= self->pri) {
+        return false;
+    }
+    // Once the server blocks again, the token goes to the best ready thread: it must be the caller.
+    for (auto& [key, other] : threads()) {
+        if (other == self || other->state != 1 || other->dead) {
+            continue;
+        }
+        if (other->pri > self->pri || (other->pri == self->pri && other->readySeq < self->readySeq)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ultra_game_is_idle() {
     Lock lock(g_os_mutex);
     if (g_token != nullptr) {
@@ -502,6 +532,10 @@ int ultra_thread_state(OSThread* thread) {
     Lock lock(g_os_mutex);
     UltraThread* rec = thread != nullptr ? find(thread) : nullptr;
     return rec != nullptr ? static_cast<int>(rec->state) : -1;
+}
+
+uint64_t ultra_handoff_count() {
+    return g_handoffs.load(std::memory_order_relaxed);
 }
 
 int ultra_token_holder_id() {

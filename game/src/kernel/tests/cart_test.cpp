@@ -94,6 +94,67 @@ TEST_F(CartTest, DmaPiecesUrgentAndNoTransfer) {
     EXPECT_EQ(free_after, free_before);
 }
 
+// A loader's read that the DMA thread would serve at once (it waits on its empty queue, and the
+// token would come straight back) is made in its place, with no switch of threads; one that finds
+// requests waiting, or a caller the thread would not preempt, goes through the thread and is
+// served after the requests before it.
+TEST_F(CartTest, ALoadersReadSwitchesThreadsOnlyWhenTheDmaThreadHasWork) {
+    cart.Load();
+    struct Case {
+        const char* name;
+        OSPri priority;   // the caller's while it reads
+        bool waiting;     // two requests wait ahead of the read
+        bool switches;
+    };
+    static const Case cases[] = {
+        {"alone", 20, false, false},
+        {"requests waiting", 95, true, true},
+        {"a caller above the thread", 95, false, true},
+    };
+    static std::vector<uint8_t> got[3];
+    static uint64_t handoffs[3];
+    static std::string err[3];
+    ASSERT_TRUE(BootAndRun([] {
+        static uint8_t small[2][16];
+        static OSMesgQueue replies;
+        static OSMesg reply_slots[2];
+        Os_CreateMesgQueue(&replies, reply_slots, 2);
+        for (int i = 0; i < 3; i++) {
+            got[i].assign(10000, 0);
+            SetEnv("PORT_TRACE", "1");
+            testing::internal::CaptureStderr();
+            osSetThreadPri(nullptr, cases[i].priority);
+            if (cases[i].waiting) {
+                Dma_PostRead(0, small[0], 0x100100, 16, &replies, 0);
+                Dma_PostRead(0, small[1], 0x100200, 16, &replies, 0);
+            }
+            const uint64_t before = ultra_handoff_count();
+            EXPECT_TRUE(Rom_Read(got[i].data(), 0x100000, 0x100000 + 10000, 0)) << cases[i].name;
+            handoffs[i] = ultra_handoff_count() - before;
+            osSetThreadPri(nullptr, 20);
+            if (cases[i].waiting) {
+                for (int k = 0; k < 2; k++) {
+                    Os_RecvMesg(&replies, nullptr, OS_MESG_BLOCK);
+                }
+            }
+            err[i] = testing::internal::GetCapturedStderr();
+            unsetenv("PORT_TRACE");
+            rt_env_reset_for_tests();
+        }
+    }));
+    for (int i = 0; i < 3; i++) {
+        const Case& c = cases[i];
+        EXPECT_EQ(std::memcmp(got[i].data(), cart.bytes.data() + 0x100000, 10000), 0) << c.name;
+        EXPECT_EQ(handoffs[i] > 0, c.switches) << c.name << ": " << handoffs[i] << " hand-offs";
+        std::vector<uint32_t> expected;
+        if (c.waiting) {
+            expected = {0x100100, 16, 0x100200, 16};
+        }
+        expected.insert(expected.end(), {0x100000, 4096, 0x101000, 4096, 0x102000, 1808});
+        EXPECT_EQ(TracedReads(err[i]), expected) << c.name << "\n" << err[i];
+    }
+}
+
 // With the scratch pool empty a helper gives up instead of waiting for a reply that never comes.
 TEST_F(CartTest, EmptyScratchPoolFailsTheRead) {
     cart.Load();

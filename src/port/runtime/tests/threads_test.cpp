@@ -85,6 +85,51 @@ TEST(UltraThreads, PriorityChanges) {
     EXPECT_EQ(log.Joined(), "raised still other lowered");
 }
 
+// A server blocked on an empty queue takes the caller's message at once and, once blocked there
+// again, gives the token straight back, only when it outranks the caller and no other ready
+// thread would be chosen before the caller: only then may the caller do the server's work itself.
+TEST(UltraThreads, AServerTakesAMessageAtOnceOnlyWhenTheTokenWouldComeStraightBack) {
+    struct Case {
+        const char* name;
+        OSPri server;
+        OSPri other;  // another ready thread's priority (0: none)
+        bool expected;
+    };
+    const Case cases[] = {
+        {"alone", 90, 0, true},
+        {"a lower thread ready", 90, 10, true},
+        {"an equal thread ready before the caller", 90, 20, false},
+        {"the server below the caller", 10, 0, false},
+    };
+    OSId id = 60;
+    for (const Case& c : cases) {
+        static OSMesgQueue queue;
+        static OSMesg slots[2];
+        ultra_create_mesg_queue(&queue, slots, 2);
+        auto* server = Make(id++, c.server, [] { ultra_recv_mesg(&queue, nullptr, OS_MESG_BLOCK); });
+        ultra_start_thread(&server->os);
+        ASSERT_TRUE(WaitFor([&] { return ultra_thread_state(&server->os) == 2; })) << c.name;
+        EXPECT_FALSE(ultra_serves_at_once(&server->os, &queue)) << c.name << ": a host thread";
+        std::atomic<int> answer{-1};
+        // The equal thread became ready first; the caller, above it then, runs and comes down to it.
+        auto* other = c.other != 0 ? Make(id++, c.other, [] {}) : nullptr;
+        auto* caller = Make(id++, c.other == 20 ? 30 : 20, [&] {
+            ultra_set_thread_pri(nullptr, 20);
+            answer = ultra_serves_at_once(&server->os, &queue) ? 1 : 0;
+            ultra_send_mesg(&queue, fake::M(1), OS_MESG_BLOCK);
+        });
+        auto* starter = Make(id++, 100, [&] {
+            if (other != nullptr) {
+                ultra_start_thread(&other->os);
+            }
+            ultra_start_thread(&caller->os);
+        });
+        ultra_start_thread(&starter->os);
+        ASSERT_TRUE(WaitIdle()) << c.name;
+        EXPECT_EQ(answer, c.expected ? 1 : 0) << c.name;
+    }
+}
+
 TEST(UltraThreads, LookupsAndUnknownThreads) {
     OSThread unknown{};
     EXPECT_EQ(ultra_get_thread_pri(&unknown), 0);

@@ -7,7 +7,8 @@
 // an assembly under 0.1 ms, the race frame under 2 % of a frame.
 // Counters: us (microseconds a run), frame_pct (of a 16.7 ms frame), and for the table and the
 // frame, plain_us and x_plain (its time over its plain peer's, timed in the same run): the table's
-// peer copies the same entries straight out of the image and converts them on the host thread.
+// peer copies the same entries straight out of the image and converts them on the host thread;
+// handoffs, the switches of threads a table's load makes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "kernel/video.h"
 #include "models/model_loader.h"
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/ultra_os.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 
@@ -103,13 +105,16 @@ void BM_LoadQuestionTable(benchmark::State& state) {
     SetUp();
     int32_t loaded = 0;
     Clock::duration elapsed{};
+    uint64_t handoffs = 0;
     for (auto _ : state) {
         RunOnGame([&] {
             // Each load in a region of its own, so that the heap holds one table's entries.
             Heap_PushRegion(HeapTag("BNQT"));
+            const uint64_t before = ultra_handoff_count();
             const auto t = Clock::now();
             loaded = Quiz_LoadQuestionTable();
             elapsed += Clock::now() - t;
+            handoffs += ultra_handoff_count() - before;
             Heap_PopRegion(HeapTag("BNQT"));
         });
     }
@@ -142,6 +147,7 @@ void BM_LoadQuestionTable(benchmark::State& state) {
     Report(state, elapsed);
     state.counters["plain_us"] = plain;
     state.counters["x_plain"] = plain > 0 ? us / plain : 0.0;
+    state.counters["handoffs"] = double(handoffs) / double(state.iterations());
 }
 BENCHMARK(BM_LoadQuestionTable)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/video.h"
+#include "port/runtime/ultra_os.h"
 #include "testing/AcademyHarness.h"
 
 namespace {
@@ -142,6 +143,27 @@ TEST_F(QuizTest, ScriptCommandsAndTheirBounds) {
 
 // Wrong answers differ from each other and from the right one; a pool without three such texts
 // ends the draw after every entry was tried, and the remaining choices keep their texts.
+// The table's load reads every entry from the cartridge, its probe and then its bytes: through
+// the DMA thread that was two switches of threads a read, some 2,400 a load and a stall of one
+// to four frames. The DMA thread has nothing else to do meanwhile, so the reads are made without.
+TEST_F(QuizTest, TheTableLoadsWithoutSwitchingThreadsForEachRead) {
+    Build({{10, List({1, 2, 3})}, {330, {C(0), kFile, 4, -1}}});
+    int32_t loaded = 0;
+    uint64_t handoffs = 0;
+    int16_t first = 0;
+    ASSERT_TRUE(RunOnGame([&] {
+        Heap_PushRegion(HeapTag("TQZ1"));
+        const uint64_t before = ultra_handoff_count();
+        loaded = Quiz_LoadQuestionTable();
+        handoffs = ultra_handoff_count() - before;
+        first = gQuiz.table[330] != nullptr ? gQuiz.table[330][0] : 0;
+        Heap_PopRegion(HeapTag("TQZ1"));
+    }));
+    EXPECT_EQ(loaded, kQuizQuestions);
+    EXPECT_EQ(first, C(0));
+    EXPECT_LE(handoffs, 4u);
+}
+
 TEST_F(QuizTest, WrongAnswersAreDifferentAndTheDrawEnds) {
     Build({{20, List({0})},
            {21, List({0, 50, 51, 1, 2, 0})},
