@@ -225,7 +225,8 @@ void count_late(const char* reason) {
     }
 }
 
-void end_series() {
+// Ends the series; one that is `counted` goes into the budget's history.
+void end_series(bool counted = true) {
     Series& s = g_state.series;
     if (!s.active) {
         return;
@@ -234,7 +235,7 @@ void end_series() {
         interpreter->EndInterpolationSeries();
     }
     Budget& b = g_state.budget;
-    if (budget_enabled() && !g_old_budget.Get()) {
+    if (counted && budget_enabled() && !g_old_budget.Get()) {
         b.history = ((b.history << 1) | (s.late ? 1u : 0u)) & 0xFFFFu;
         b.historyLength = std::min(16, b.historyLength + 1);
         b.consecutiveLate = s.late ? b.consecutiveLate + 1 : 0;
@@ -551,10 +552,21 @@ void interp_present_task(void* displayList, bool exact) {
         g_state.counts.series++;
         g_services.draw_and_present(displayList, &g_state.map, false, false);
         write_picture(retrace, 1, k);
-        if (g_services.now_ns() - s.start > 2 * s.period) {
+        if (!interpreter->MovedVerticesDrawn() && !interpreter->MovesBetweenPictures()) {
+            // Nothing the blend moves was drawn (the moving matrices placed no vertex that made it
+            // to the picture) and no rectangle moves: every picture between would be this one,
+            // which is the frame itself. It stays until the next task, and like a frame in which
+            // nothing moves it is no series to the budget.
+            if (log_on()) {
+                std::fprintf(stderr, "[interp] frame %llu: the blended matrices draw nothing: drawn once\n",
+                             static_cast<unsigned long long>(retrace));
+            }
+            interpreter->frame_loop.interpolation_fraction = 1.0f;
+            end_series(false);
+        } else if (g_services.now_ns() - s.start > 2 * s.period) {
             count_late("the first picture took two refreshes");
         }
-        if (g_immediate.Get() && !g_immediate_late.Get()) {
+        if (s.active && g_immediate.Get() && !g_immediate_late.Get()) {
             draw_rest();
         }
     } else {

@@ -8,7 +8,9 @@
 // 120, 2.4n rounded at 144 (at most 8, 10 at 144), and a series needs k of 2 or more. Picture i has
 // its recorded matrices blended at i/k between the previous frame's and its own
 // (FrameRecording.h); the last picture is the frame itself. The pictures therefore trail the game by up to one
-// game frame. A budget turns in-between pictures off for a while when they keep coming late.
+// game frame. A budget turns in-between pictures off for a while when they keep coming late. A
+// frame whose pictures could not differ from its first (nothing moves between them, or what its
+// blended matrices place does not show) is drawn once and is no series to the budget.
 //
 //   interp_present_task  the task drain, for every graphics task: the first picture, the series
 //   interp_tick          the main loop, between tasks: the next picture when it is due

@@ -31,6 +31,7 @@ class FakeInterpreter : public Fast::Interpreter {
     bool coveringMoves = false;
     bool incremental = false;
     bool rectanglesMove = false;
+    bool movedDrawn = true;  // what the blended matrices placed shows in the picture
     int analyses = 0;
     int begins = 0;
     int restores = 0;
@@ -41,6 +42,7 @@ class FakeInterpreter : public Fast::Interpreter {
     bool CoveringRectangleMoves() override { return coveringMoves; }
     bool DrawsIncrementally() override { return incremental; }
     bool MovesBetweenPictures() override { return rectanglesMove; }
+    bool MovedVerticesDrawn() override { return movedDrawn; }
     void BeginInterpolationSeries(bool restore) override {
         begins++;
         lastRestoreFlag = restore;
@@ -299,24 +301,31 @@ TEST_F(Interpolation, TheInterpretersAnswersDecideTheSeries) {
 }
 
 // A frame whose pictures between could not differ from it (no matrix blended, no rectangle
-// moving) is drawn once; the display list is not run again until the next task.
+// moving) is drawn once; the display list is not run again until the next task. So is one whose
+// blended matrices place nothing that shows (its first picture is the frame itself).
 TEST_F(Interpolation, NothingMovingIsDrawnOncePerTask) {
     struct Case {
         const char* name;
         float second;  // the second frame's translation (the first is at 0)
         bool rectanglesMove, incremental;
         std::vector<std::string> kinds;
+        bool movedDrawn = true;
     };
     const Case cases[] = {
         {"still", 0, false, false, {"plain", "plain"}},
         {"still, incremental", 0, false, true, {"plain", "plain"}},
         {"a matrix moves", 90, false, false, {"plain", "frame", "between", "between"}},
         {"a rectangle moves", 0, true, false, {"plain", "frame", "between", "between"}},
+        {"a matrix moves what does not show", 90, false, false, {"plain", "frame"}, false},
+        {"a matrix moves what does not show, incremental", 90, false, true, {"plain", "frame"}, false},
+        {"a matrix moves what does not show, a rectangle moves", 90, true, false,
+         {"plain", "frame", "between", "between"}, false},
     };
     for (const Case& c : cases) {
         Clear();
         world_ = World{};
         world_.interpreter->rectanglesMove = c.rectanglesMove;
+        world_.interpreter->movedDrawn = c.movedDrawn;
         world_.interpreter->repaints = !c.incremental;
         world_.interpreter->incremental = c.incremental;
         Task(10, 0);
@@ -520,6 +529,36 @@ TEST_F(Interpolation, LateSeriesTurnInBetweenPicturesOffForGrowingPenalties) {
         more++;
     }
     EXPECT_EQ(more, 30);
+}
+
+// Frames whose blended matrices place nothing that shows are drawn once and, like frames in which
+// nothing moves, are no late series to the budget however long their picture takes: after an
+// overrun the budget mode runs out and in-between pictures come back, where late series of such
+// frames turned them off for 60, then 120, then 240 frames.
+TEST_F(Interpolation, FramesWhosePicturesWouldRepeatLeaveTheBudgetAlone) {
+    world_.drawCost = 40 * kMs;  // every first picture takes two refreshes
+    uint64_t r = 0;
+    float x = 0;
+    auto task = [&] {
+        r += 2;
+        x += 10;
+        Task(r, x);
+    };
+    while (interp_counts().overruns == 0) {
+        task();  // frames whose motion shows, each late
+    }
+    world_.interpreter->movedDrawn = false;
+    const uint64_t series = interp_counts().series;
+    for (int i = 0; i < 2000; i++) {
+        world_.pictures.clear();
+        task();
+        Run(2 * kPeriod);
+        ASSERT_EQ(world_.pictures.size(), 1u) << "task " << i << ": one picture, the frame";
+    }
+    EXPECT_EQ(interp_counts().overruns, 1u);
+    EXPECT_EQ(interp_counts().budgetFrames, 0u) << "the budget mode ran out";
+    EXPECT_GT(interp_counts().series, series) << "series planned again once it had";
+    EXPECT_FALSE(interp_counts().active);
 }
 
 TEST_F(Interpolation, PicturesOfListedRetracesAreWrittenAsScreenshots) {

@@ -205,6 +205,15 @@ struct RunState {
     bool wide_backdrop_drawn = false;
     bool margin_clear_done = false;
     int32_t margin_inset = 0;
+    // What the run drew with a vertex placed under a moved replacement matrix
+    // (RspState::vertex_moved): the box its triangles cover in the rendering API's pixels, kept
+    // while an opaque rectangle drawn later may still hide it whole; whether any was drawn; and
+    // whether one showed where nothing can hide it (into a render target, in a frame buffer
+    // sampled or copied afterwards, a branch taken on its depth).
+    bool moved_pending = false;
+    float moved_box[4] = {};  // x0, y0, x1, y1
+    bool moved_drawn = false;
+    bool moved_shown = false;
 
     // Run timing.
     uint64_t last_run_start_ns = 0;
@@ -270,6 +279,11 @@ class Interpreter {
     virtual void AnalyzeRectangles(const void* displayList);
     virtual bool CoveringRectangleMoves();
     virtual bool MovesBetweenPictures();
+    // Whether the last run showed anything a replacement matrix that differs from the console's
+    // own moved: a triangle with a vertex placed under one that no opaque rectangle drawn later
+    // hid whole, or a branch taken on such a vertex's depth. Without, a picture of the series
+    // with other such replacements and the same fraction is the same picture.
+    virtual bool MovedVerticesDrawn();
     virtual bool DrawsIncrementally();
     virtual void BeginInterpolationSeries(bool restore);
     virtual void RestoreSeriesSnapshot();
@@ -494,6 +508,19 @@ class Interpreter {
     uint8_t CappedColorSource(uint64_t options) const;
     // Clips against the guard band into slots 68 and up and draws the fan; false when dropped.
     bool ClipTriangle(size_t a, size_t b, size_t c);
+    // Whether the rectangle being drawn writes every pixel it covers whatever lies below: no depth
+    // or alpha test, and a blender that does not read the picture or blends by an alpha the
+    // combiner makes 1 (from constants and opaque textures).
+    bool RectangleWritesOpaque() const;
+    // The box of a triangle about to be drawn, in the rendering API's pixels within the scissor;
+    // false when it lies outside.
+    bool TriangleBox(const LoadedVertex* const v[3], float box[4]) const;
+    // A frame buffer's pixels are read into the picture: what moved in them shows.
+    void NoteFramebufferRead() {
+        if (run.moved_drawn) {
+            run.moved_shown = true;
+        }
+    }
 
     // The frame cycle and the pictures not drawn again (Interpreter.cpp).
     void StartRunSetup(bool blank);

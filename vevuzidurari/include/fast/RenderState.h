@@ -83,6 +83,13 @@ struct RspState {
     uint32_t extra_geometry_mode;
     uint16_t texture_scale_s, texture_scale_t;
     LoadedVertex vertices[kVertexSlots];
+    // Whether the projection and each model-view entry were set from a replacement matrix that
+    // differs from the console's own (an in-between picture's blended one), and whether each
+    // vertex slot was placed under one: only where such a vertex is drawn can an in-between
+    // picture differ from the frame.
+    bool projection_moved;
+    bool modelview_moved[kMaxModelviewDepth];
+    bool vertex_moved[kVertexSlots];
 };
 
 struct RawTextureInfo {

@@ -55,6 +55,7 @@ struct TextureCacheKeyHash {
 struct TextureCacheValue {
     uint32_t texture_id = 0;
     uint32_t width = 0, height = 0;
+    bool opaque = false;  // every texel uploaded has alpha 255
 };
 constexpr size_t kTextureCacheCapacity = 1024;
 

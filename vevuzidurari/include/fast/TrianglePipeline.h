@@ -105,6 +105,9 @@ struct TrianglePipeline {
         bool active = false;
         float row = 0, column = 0, width = 1, height = 1;
     } rtt_sample[2];
+    // The box a rectangle piece's triangles cover (TriangleBox), and how many were drawn.
+    float piece_box[4] = {};
+    int piece_triangles = 0;
 
     // What a rectangle keeps from BeginRectangle to EndRectangle: the state it changes for its
     // triangles (put back at the end) and the half size of the picture drawn into.

@@ -1,5 +1,6 @@
 // Matrices, light directions, the vertex load and the RSP and RDP state setters.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -107,6 +108,21 @@ void Interpreter::Matrix(uint8_t p, uintptr_t address) {
             m[r][c] = static_cast<float>(fixed[r][c]) * 1.5258789e-05f;
         }
     }
+    // A replacement moves what it places only where it differs from the console's matrix (the
+    // frame's own matrices come back through the map as they were recorded, to the same floats).
+    bool moved = false;
+    if (replacement != nullptr) {
+        moved = !readable;
+        if (readable) {
+            int32_t own[4][4];
+            DecodeConsoleMatrix(reinterpret_cast<const uint8_t*>(address), own);
+            for (int r = 0; r < 4 && !moved; r++) {
+                for (int c = 0; c < 4 && !moved; c++) {
+                    moved = static_cast<float>(own[r][c]) * 1.5258789e-05f != m[r][c];
+                }
+            }
+        }
+    }
     if (env.mtxlog) {
         std::fprintf(stderr, "[mtx] p=%x addr=%p diag=%.3g %.3g %.3g %.3g t=%.3g %.3g %.3g %.3g r0=%.3g %.3g %.3g\n", p,
                      reinterpret_cast<void*>(address), m[0][0], m[1][1], m[2][2], m[3][3], m[3][0], m[3][1], m[3][2],
@@ -133,14 +149,17 @@ void Interpreter::Matrix(uint8_t p, uintptr_t address) {
     if ((p & projection) != 0) {
         if ((p & load) != 0) {
             CopyMatrix(r.p_matrix, m);
+            r.projection_moved = moved;
         } else {
             gfx_matrix_mul(r.p_matrix, m, r.p_matrix);
+            r.projection_moved |= moved;
         }
     } else {
         if ((p & push) != 0 && r.modelview_depth < kMaxModelviewDepth) {
             r.modelview_depth++;
             if (r.modelview_depth >= 2) {
                 CopyMatrix(r.modelview_stack[r.modelview_depth - 1], r.modelview_stack[r.modelview_depth - 2]);
+                r.modelview_moved[r.modelview_depth - 1] = r.modelview_moved[r.modelview_depth - 2];
             }
         }
         if ((p & load) != 0) {
@@ -148,10 +167,12 @@ void Interpreter::Matrix(uint8_t p, uintptr_t address) {
                 r.modelview_depth = 1;
             }
             CopyMatrix(r.modelview_stack[r.modelview_depth - 1], m);
+            r.modelview_moved[r.modelview_depth - 1] = moved;
         } else {
             // At depth 0 (every entry popped) the multiply works on entry 0.
-            float (*top)[4] = r.modelview_stack[r.modelview_depth > 0 ? r.modelview_depth - 1 : 0];
-            gfx_matrix_mul(top, m, top);
+            const int top = r.modelview_depth > 0 ? r.modelview_depth - 1 : 0;
+            gfx_matrix_mul(r.modelview_stack[top], m, r.modelview_stack[top]);
+            r.modelview_moved[top] |= moved;
         }
         r.lights_changed = true;
     }
@@ -203,6 +224,8 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
     }
 
     RspState& r = *rsp;
+    const bool moved = r.projection_moved || r.modelview_moved[r.modelview_depth > 0 ? r.modelview_depth - 1 : 0];
+    std::fill(r.vertex_moved + firstSlot, r.vertex_moved + firstSlot + n, moved);
     // Local copies: the stores into the vertex slots could otherwise alias every matrix and light
     // read in the loop.
     float mp[4][4], mv[4][4];

@@ -374,8 +374,15 @@ void Interpreter::ShowLastPictureAgain() {
     FinishRun();
 }
 
+bool Interpreter::MovedVerticesDrawn() {
+    return run.moved_shown || run.moved_pending;
+}
+
 void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     g_interp = this;
+    run.moved_pending = false;
+    run.moved_drawn = false;
+    run.moved_shown = false;
     uint64_t layout = 0;
     std::vector<RectPlace> places;
     const uint64_t digest = FrameDigest(list, replacements, &layout, &places);

@@ -113,6 +113,9 @@ using GfxDispatchTable = std::array<GfxHandler, 256>;
 extern const GfxDispatchTable kGfxDispatch[7];
 
 // Handlers the dispatch tables share with the loop.
+// Whether the blender, set up by the other mode's low word, reads the picture it draws over.
+bool gfx_blender_reads_memory(uint32_t otherModeL);
+
 bool gfx_unhandled_opcode(Gfx** cmd);
 bool gfx_invalid_ucode_opcode(Gfx** cmd);
 bool gfx_load_ucode(Gfx** cmd);

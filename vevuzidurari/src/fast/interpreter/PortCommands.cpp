@@ -160,6 +160,9 @@ bool Interpreter::BranchZByHash(Gfx** cmd, uint32_t slot, uint32_t depth, uint64
     if (slot >= static_cast<uint32_t>(kVertexSlots)) {
         return false;
     }
+    if (rsp->vertex_moved[slot]) {
+        run.moved_shown = true;
+    }
     const bool branch = static_cast<float>(depth) >= rsp->vertices[slot].z || (rsp->extra_geometry_mode & 2) != 0;
     if (!branch || resource_manager == nullptr) {
         return false;
@@ -309,6 +312,7 @@ void Interpreter::SetTextureImageFromFramebuffer(int32_t id) {
     if (id == 0 || targets.framebuffers.find(id) == targets.framebuffers.end()) {
         return;
     }
+    NoteFramebufferRead();
     rapi->BindFramebufferTexture(id);
     rdp->textures_changed[0] = false;
     rdp->textures_changed[1] = false;
@@ -316,6 +320,7 @@ void Interpreter::SetTextureImageFromFramebuffer(int32_t id) {
 
 void Interpreter::CopyFramebuffer(int32_t destination, int32_t source, bool once, bool* copied) {
     Flush();
+    NoteFramebufferRead();
     const bool flag = IsHostPointer(reinterpret_cast<uintptr_t>(copied));
     if (once && flag && *copied) {
         return;

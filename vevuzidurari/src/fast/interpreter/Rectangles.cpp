@@ -119,8 +119,96 @@ void Interpreter::DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int3
     corner(kCornerLowerLeft, left, bottom);
     corner(kCornerLowerRight, right, bottom);
     corner(kCornerUpperRight, right, top);
+    triangles.piece_triangles = 0;
     DrawTriangle(kCornerUpperLeft, kCornerLowerLeft, kCornerUpperRight, true);
     DrawTriangle(kCornerLowerLeft, kCornerLowerRight, kCornerUpperRight, true);
+    // An opaque piece over all that moved matrices placed so far hides it: it writes every pixel
+    // it covers whatever lies below (no depth or alpha test, a blender that does not read the
+    // picture) and draws neither into a render target nor from a frame buffer.
+    // Pictures are often drawn in strips: a piece across the whole of the box takes off the rows
+    // (or columns) it covers at one end, and the box is hidden once nothing is left.
+    const float* p = triangles.piece_box;
+    float* m = run.moved_box;
+    const bool across = p[0] <= m[0] && p[2] >= m[2], down = p[1] <= m[1] && p[3] >= m[3];
+    if (run.moved_pending && triangles.piece_triangles == 2 && (across || down) &&
+        p[0] < m[2] && p[2] > m[0] && p[1] < m[3] && p[3] > m[1] && !targets.fb_active &&
+        !triangles.rtt_sample[0].active && !triangles.rtt_sample[1].active && RectangleWritesOpaque()) {
+        const int lo = across ? 1 : 0, hi = across ? 3 : 2;
+        if (p[lo] <= m[lo]) {
+            m[lo] = p[hi];
+        } else if (p[hi] >= m[hi]) {
+            m[hi] = p[lo];
+        }
+        if (m[lo] >= m[hi]) {
+            run.moved_pending = false;
+        }
+    }
+}
+
+bool Interpreter::RectangleWritesOpaque() const {
+    const uint32_t l = rdp->other_mode_l;
+    if ((l & 0x1013u) != 0) {
+        return false;  // alpha or depth compare, coverage times alpha
+    }
+    if (!gfx_blender_reads_memory(l)) {
+        return true;
+    }
+    // Both cycles' blenders the plain alpha blend (pixel by its alpha over memory by one minus
+    // it): opaque where that alpha is 1.
+    if (((l >> 16) & 0xFFFFu) != 0x0050u) {
+        return false;
+    }
+    const uint32_t cycle = (rdp->other_mode_h >> 20) & 3;
+    if (cycle > 1) {
+        return cycle == 3;  // fill writes its colour; copy has no blender either
+    }
+    const bool twoCycle = cycle == 1;
+    // An input's alpha out of 255, or -1 when a picture's pixels decide it.
+    auto texel = [&](int unit) {
+        const int u = twoCycle ? unit : 0;
+        const TextureCacheValue* e = rendering_state.current_entry[u];
+        return e != nullptr && e->opaque && !rdp->loaded_texture[u].masked && !rdp->loaded_texture[u].blended ? 255
+                                                                                                           : -1;
+    };
+    auto alphaOf = [&](uint64_t fields, int combined) {
+        int32_t v[4];
+        for (int k = 0; k < 4; k++) {
+            v[k] = static_cast<int32_t>((fields >> (3 * k)) & 7);
+        }
+        if (v[2] == 7 || v[0] == v[1]) {
+            v[0] = v[1] = v[2] = 7;
+        }
+        int32_t in[4];
+        for (int k = 0; k < 4; k++) {
+            switch (v[k]) {
+                case 0: in[k] = k == 2 ? -1 : combined; break;  // the level of detail in C
+                case 1: in[k] = texel(0); break;
+                case 2: in[k] = texel(1); break;
+                case 3: in[k] = rdp->prim_color.a; break;
+                case 5: in[k] = rdp->env_color.a; break;
+                case 6: in[k] = k == 2 ? rdp->prim_lod_fraction : 255; break;
+                case 7: in[k] = 0; break;
+                default: in[k] = -1; break;  // shade
+            }
+        }
+        if (v[0] == 7 && v[1] == 7 && v[2] == 7) {
+            return in[3];
+        }
+        for (int k = 0; k < 4; k++) {
+            if (in[k] < 0) {
+                return -1;
+            }
+        }
+        // Only the ends are told: a value between them is left to the picture.
+        const int32_t sum = (in[0] - in[1]) * in[2] + in[3] * 255;
+        return sum >= 255 * 255 ? 255 : sum <= 0 ? 0 : -1;
+    };
+    const uint64_t mode = rdp->combine_mode;
+    int32_t alpha = alphaOf((mode >> 16) & 0xFFF, -1);
+    if (twoCycle) {
+        alpha = alphaOf((mode >> 44) & 0xFFF, alpha);
+    }
+    return alpha == 255;
 }
 
 void Interpreter::EndRectangle() {

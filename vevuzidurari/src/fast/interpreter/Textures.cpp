@@ -1108,6 +1108,12 @@ void Interpreter::UploadToFillingEntry(const uint8_t* rgba, uint32_t width, uint
     if (textures.filling_entry != nullptr) {
         textures.filling_entry->width = width;
         textures.filling_entry->height = height;
+        bool opaque = true;
+        const size_t texels = static_cast<size_t>(width) * height;
+        for (size_t i = 0; i < texels && opaque; i++) {
+            opaque = rgba[4 * i + 3] == 0xFF;
+        }
+        textures.filling_entry->opaque = opaque;
     }
 }
 

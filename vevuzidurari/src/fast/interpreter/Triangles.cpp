@@ -507,6 +507,35 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
     rdp->viewport_or_scissor_changed = false;
 }
 
+bool Interpreter::TriangleBox(const LoadedVertex* const v[3], float box[4]) const {
+    // As the rendering API places the emitted positions: its viewport over the clip space (the
+    // rows turned as the emission turns them), within its scissor. The same for every triangle
+    // and rectangle, so that one box inside another is inside it on the screen.
+    const bool turned = rapi->GetClipConventions().upsideDown;
+    const ScreenArea& vp = rendering_state.viewport;
+    const ScreenArea& sc = rendering_state.scissor;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 3; i++) {
+        if (!(v[i]->w > 0.0f)) {
+            x0 = y0 = -INFINITY;  // no box to tell: the whole scissor
+            x1 = y1 = INFINITY;
+            break;
+        }
+        const float nx = v[i]->x / v[i]->w, ny = (turned ? -v[i]->y : v[i]->y) / v[i]->w;
+        const float px = vp.x + (nx + 1.0f) * 0.5f * static_cast<float>(vp.width);
+        const float py = vp.y + (ny + 1.0f) * 0.5f * static_cast<float>(vp.height);
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    box[0] = std::max(x0, static_cast<float>(sc.x));
+    box[1] = std::max(y0, static_cast<float>(sc.y));
+    box[2] = std::min(x1, static_cast<float>(sc.x) + static_cast<float>(sc.width));
+    box[3] = std::min(y1, static_cast<float>(sc.y) + static_cast<float>(sc.height));
+    return box[0] <= box[2] && box[1] <= box[3];
+}
+
 bool Interpreter::ClipTriangle(size_t a, size_t b, size_t c) {
     LoadedVertex buf[2][kClipBuffer];
     std::memset(buf, 0, sizeof(buf));
@@ -555,6 +584,8 @@ bool Interpreter::ClipTriangle(size_t a, size_t b, size_t c) {
         }
     }
     const int k = std::min(n, kVertexSlots - kClipFanFirst);
+    const bool moved = rsp->vertex_moved[a] || rsp->vertex_moved[b] || rsp->vertex_moved[c];
+    std::fill(rsp->vertex_moved + kClipFanFirst, rsp->vertex_moved + kClipFanFirst + k, moved);
     for (int i = 0; i < k; i++) {
         LoadedVertex v = buf[cur][i];
         uint8_t rej = 0;
@@ -690,6 +721,44 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         SetUpTriangle(*v[0], isRect, twoDClip, backdrop);
     }
     // 12. Emission.
+    if (isRect) {
+        // Told only while something moved may lie below (RectangleWritesOpaque's caller).
+        float box[4];
+        if (run.moved_pending && TriangleBox(v, box)) {
+            float* p = triangles.piece_box;
+            if (triangles.piece_triangles++ == 0) {
+                std::copy(box, box + 4, p);
+            } else {
+                p[0] = std::min(p[0], box[0]);
+                p[1] = std::min(p[1], box[1]);
+                p[2] = std::max(p[2], box[2]);
+                p[3] = std::max(p[3], box[3]);
+            }
+        }
+    } else if (rsp->vertex_moved[a] || rsp->vertex_moved[b] || rsp->vertex_moved[c]) {
+        // What a moved matrix placed: it shows unless an opaque rectangle drawn later hides it.
+        float box[4];
+        if (targets.fb_active) {
+            run.moved_shown = true;
+        } else if (TriangleBox(v, box)) {
+            // A pixel around it: the rasteriser's rounding and the samples reach that far.
+            box[0] -= 1.0f;
+            box[1] -= 1.0f;
+            box[2] += 1.0f;
+            box[3] += 1.0f;
+            float* m = run.moved_box;
+            if (!run.moved_pending) {
+                std::copy(box, box + 4, m);
+            } else {
+                m[0] = std::min(m[0], box[0]);
+                m[1] = std::min(m[1], box[1]);
+                m[2] = std::max(m[2], box[2]);
+                m[3] = std::max(m[3], box[3]);
+            }
+            run.moved_pending = true;
+            run.moved_drawn = true;
+        }
+    }
     // Asked per triangle: OpenGL's answer follows the bound frame buffer.
     const GfxClipConventions cc = rapi->GetClipConventions();
     const float* const end = EmitTriangle(triangles.vertex_buffer.get() + triangles.vertex_buffer_floats, ts, v, cc);
@@ -761,6 +830,7 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
                     std::fprintf(stderr, "[rtt] bind fb %d (%ux%u) for %p row %.0f\n", target->fb_id, target->width,
                                  target->height, reinterpret_cast<const void*>(s.source_address), row);
                 }
+                NoteFramebufferRead();
                 rapi->BindFramebufferTexture(target->fb_id);
             } else {
                 ImportTexture(i, tileIndex, false);

@@ -178,7 +178,7 @@ uint32_t OtherModeUpdate(uint32_t mode, uint64_t w0, uint64_t w1) {
 }
 
 bool BlenderReadsMemory(uint32_t l) {
-    return (l & 0x3300000u) == 0x3100000u || (l & 0x330000u) == 0x100000u || (l & 0xCC0000u) == 0x400000u;
+    return gfx_blender_reads_memory(l);
 }
 
 // ---- 2D interpolation state.
@@ -1195,6 +1195,10 @@ void gfx_dry_walks_reset_for_tests() {
     g_covering = false;
     g_repaint_cache = {};
     gfx_interp2d_reset_for_tests();
+}
+
+bool gfx_blender_reads_memory(uint32_t l) {
+    return (l & 0x3300000u) == 0x3100000u || (l & 0x330000u) == 0x100000u || (l & 0xCC0000u) == 0x400000u;
 }
 
 }  // namespace Fast
