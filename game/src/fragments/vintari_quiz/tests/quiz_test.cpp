@@ -141,8 +141,6 @@ TEST_F(QuizTest, ScriptCommandsAndTheirBounds) {
     }));
 }
 
-// Wrong answers differ from each other and from the right one; a pool without three such texts
-// ends the draw after every entry was tried, and the remaining choices keep their texts.
 // The table's load reads every entry from the cartridge, its probe and then its bytes: through
 // the DMA thread that was two switches of threads a read, some 2,400 a load and a stall of one
 // to four frames. The DMA thread has nothing else to do meanwhile, so the reads are made without.
@@ -164,6 +162,8 @@ TEST_F(QuizTest, TheTableLoadsWithoutSwitchingThreadsForEachRead) {
     EXPECT_LE(handoffs, 4u);
 }
 
+// Wrong answers differ from each other and from the right one; a pool without three such texts
+// ends the draw after every entry was tried, and the remaining choices keep their texts.
 TEST_F(QuizTest, WrongAnswersAreDifferentAndTheDrawEnds) {
     Build({{20, List({0})},
            {21, List({0, 50, 51, 1, 2, 0})},
