@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ class N2rArchive : virtual public Archive {
 
     // Idle readers and libzip handles; bounded by the largest number of simultaneous readers.
     size_t GetPooledHandleCount();
+    // How many reads of the file its readers have made (each one call to the system).
+    uint64_t GetFileReadCount() const { return mFileReads.load(std::memory_order_relaxed); }
 
   private:
     struct Directory;
@@ -59,6 +62,7 @@ class N2rArchive : virtual public Archive {
     std::shared_ptr<const Directory> mDirectory;
     std::vector<std::unique_ptr<Reader>> mReaders;
     uint64_t mGeneration = 0;
+    std::atomic<uint64_t> mFileReads{0};
 };
 
 }  // namespace Vev

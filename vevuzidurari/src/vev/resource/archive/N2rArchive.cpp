@@ -47,6 +47,7 @@ struct N2rArchive::Reader {
 
     // Reads exactly `length` bytes at `offset`, in one call to the system.
     bool Read(uint64_t offset, void* into, size_t length) const {
+        CountRead();
         return Platform::ReadAt(Descriptor, offset, into, length) == static_cast<int64_t>(length);
     }
 
@@ -54,19 +55,27 @@ struct N2rArchive::Reader {
     // asked for one file after another in the archive's order reads ahead of what it was asked
     // for (never past `end`), so that the next files come from what it already holds; asked for
     // a file elsewhere it reads only that again. Each call reads from the system at most once.
+    // A file's range is asked for with room for its local header's extra field, so the next
+    // file in order may begin inside the last range: onward is past its start and not far past
+    // its end; the same start asked for again (the whole of a longer header) keeps the pace.
     const unsigned char* View(uint64_t offset, size_t length, uint64_t end) {
-        const bool onward = offset >= LastEnd && offset - LastEnd <= kMaxReadAhead;
-        LastEnd = offset + length;
+        const bool again = offset == LastStart;
+        const bool onward = LastStart != UINT64_MAX && offset > LastStart && offset - LastStart <= LastLength + kMaxReadAhead;
+        LastStart = offset;
+        LastLength = length;
         if (offset >= WindowStart && length <= WindowLength && offset - WindowStart <= WindowLength - length) {
             return Window.get() + (offset - WindowStart);
         }
-        ReadAhead = onward ? std::clamp<size_t>(ReadAhead * 2, kMinReadAhead, kMaxReadAhead) : 0;
+        if (!again) {
+            ReadAhead = onward ? std::clamp<size_t>(ReadAhead * 2, kMinReadAhead, kMaxReadAhead) : 0;
+        }
         const uint64_t room = end > offset ? end - offset : 0;
         const size_t want = static_cast<size_t>(std::max<uint64_t>(std::min<uint64_t>(length + ReadAhead, room), length));
         if (want > WindowCapacity) {
-            Window = std::make_unique<unsigned char[]>(want);
+            Window.reset(new unsigned char[want]);
             WindowCapacity = want;
         }
+        CountRead();
         const int64_t got = Platform::ReadAt(Descriptor, offset, Window.get(), want);
         if (got < static_cast<int64_t>(length)) {
             WindowLength = 0;
@@ -94,8 +103,16 @@ struct N2rArchive::Reader {
     size_t WindowCapacity = 0;
     size_t WindowLength = 0;
     uint64_t WindowStart = 0;
-    uint64_t LastEnd = UINT64_MAX;  // where the last range asked for ended
+    uint64_t LastStart = UINT64_MAX;  // the last range asked for
+    size_t LastLength = 0;
     size_t ReadAhead = 0;
+    std::atomic<uint64_t>* Reads = nullptr;  // the archive's count of reads of the file
+
+    void CountRead() const {
+        if (Reads != nullptr) {
+            Reads->fetch_add(1, std::memory_order_relaxed);
+        }
+    }
 };
 
 N2rArchive::N2rArchive(const std::string& archivePath, std::shared_ptr<ResourceManager> owner)
@@ -414,6 +431,7 @@ void N2rArchive::SetDirectory(std::shared_ptr<const Directory> directory) {
 
 std::unique_ptr<N2rArchive::Reader> N2rArchive::OpenReader(uint64_t generation) {
     auto reader = std::make_unique<Reader>(generation);
+    reader->Reads = &mFileReads;
     if (mData == nullptr) {
         reader->Stream = Platform::OpenFile(GetPath().c_str(), "rb");
         if (reader->Stream == nullptr) {

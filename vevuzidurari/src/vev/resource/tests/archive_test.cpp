@@ -274,6 +274,62 @@ TEST(N2rArchive, ReadingAheadGivesEachFileItsOwnBytes) {
     EXPECT_EQ(archive->GetPooledHandleCount(), 1u);
 }
 
+// Small files asked for in the archive's order come from a few reads of the file, not one each:
+// each file's range reaches past its data (room for a local extra field), so the next file
+// begins inside the last range, and a local extra field longer than that room asks for the same
+// start again. Asked for backwards, every file is a read of its own (but the last few, which the
+// pass before left in the reader).
+TEST(N2rArchive, FilesInTheArchivesOrderShareReads) {
+    constexpr int kCount = 600;
+    TempDir dir;
+    const std::string path = dir / "small.n2r";
+    std::vector<std::string> contents;
+    {
+        int error = 0;
+        zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(zip, nullptr);
+        static const std::string padding(300, 'p');
+        for (int i = 0; i < kCount; i++) {
+            contents.push_back("file " + std::to_string(i) + std::string(20 + i % 50, 'a' + i % 26));
+            zip_source_t* source = zip_source_buffer(zip, contents.back().data(), contents.back().size(), 0);
+            const zip_int64_t index = zip_file_add(zip, ("d/" + std::to_string(i)).c_str(), source, 0);
+            ASSERT_GE(index, 0);
+            if (i % 97 == 5) {
+                zip_file_extra_field_set(zip, static_cast<zip_uint64_t>(index), 0x7A7A, 0,
+                                         reinterpret_cast<const zip_uint8_t*>(padding.data()),
+                                         static_cast<zip_uint16_t>(padding.size()), ZIP_FL_LOCAL);
+            }
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    auto archive = std::make_shared<N2rArchive>(path, nullptr);
+    archive->Load();
+    ASSERT_TRUE(archive->IsLoaded());
+    std::vector<int> forward(kCount);
+    std::iota(forward.begin(), forward.end(), 0);
+    const struct {
+        const char* name;
+        std::vector<int> order;
+        uint64_t fewest, most;
+    } cases[] = {
+        {"in order", forward, 1, kCount / 20},
+        {"backwards", std::vector<int>(forward.rbegin(), forward.rend()), kCount * 9 / 10, kCount * 2},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = archive->GetFileReadCount();
+        for (int i : c.order) {
+            auto file = archive->LoadFile("d/" + std::to_string(i));
+            ASSERT_NE(file, nullptr) << c.name << " " << i;
+            EXPECT_EQ(std::string(file->Buffer->begin(), file->Buffer->end()), contents[static_cast<size_t>(i)])
+                << c.name << " " << i;
+        }
+        const uint64_t reads = archive->GetFileReadCount() - before;
+        EXPECT_GE(reads, c.fewest) << c.name;
+        EXPECT_LE(reads, c.most) << c.name;
+    }
+    EXPECT_EQ(archive->GetPooledHandleCount(), 1u) << "no read fell back to libzip";
+}
+
 // The shared directory and the archive's own readers give what libzip gives, also where the
 // archive is unusual: a local extra field longer than the central one, bytes before the archive
 // (every offset in the directory is then off), a damaged deflated entry.
