@@ -740,6 +740,20 @@ void Pc_RunBoxArrangement() {
 
 // ---- Drawing ----
 
+// A box row's label in font 8 with the second text style, its count right-aligned on x in font 4,
+// each in the colour set.
+void PcBox_DrawLabel(int32_t x, int32_t y, const char* text) {
+    Text_SetFont(8, 1);
+    Text_SetStyleFlags(1);
+    Text_DrawFormat(x, y, "%s", text != nullptr ? text : "");
+    Text_ClearStyleFlags(1);
+}
+
+void PcBox_DrawCount(int32_t x, int32_t y, int32_t count) {
+    Text_SetFont(4, 1);
+    Text_DrawAlignedFormat(x, y + 4, 2, "%d", int(count));
+}
+
 bool Pc_IsBoxRowMarked(int32_t pane, int32_t row) {
     const PcBoxArrange* s = S();
     const uint32_t sub = gPcFrameSubState;
@@ -881,15 +895,10 @@ void Pc_DrawBoxArrangement() {
             const int32_t y = 128 + kRowHeight * i - l.offset;
             const uint8_t shade = Pc_BoxRowIsGrey(pane, i) ? 150 : 255;
             Text_SetColor(shade, shade, shade, 255);
-            const char* name = Pc_BoxName(box);
-            Text_SetFont(8, 1);
-            Text_SetStyleFlags(1);
             LabUi_SetTwoToneCombine(&s->combine, Pc_BoxAllFirstGenCompatible(box) ? 0 : 1);
-            Text_DrawFormat(kNameX[pane], y, "%s", name != nullptr ? name : "");
+            PcBox_DrawLabel(kNameX[pane], y, Pc_BoxName(box));
             LabUi_SetTwoToneCombine(&s->combine, 0);
-            Text_ClearStyleFlags(1);
-            Text_SetFont(4, 1);
-            Text_DrawAlignedFormat(kCountX[pane], y + 4, 2, "%d", box->count);
+            PcBox_DrawCount(kCountX[pane], y, box->count);
         }
     }
     Text_End();

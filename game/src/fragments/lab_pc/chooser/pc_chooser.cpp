@@ -554,14 +554,24 @@ bool Pc_OpenChooser(int32_t type) {
         return false;
     }
     const int32_t capacity = ItemType(type) ? kPcItemWindowEntries : gPcAllEntryCount;
-    const size_t size = sizeof(PcChooser) + sizeof(void*) * size_t(capacity) + size_t(capacity);
+    // The calling screen's item-list record of the purpose holds the entries when it has the
+    // room; else they follow the record in the scratch heap.
+    auto* pocket =
+        static_cast<PcItemPocket*>(type <= kPcChooseHeldItem ? PcList_GetPocket(type) : PcMail_GetPocket(type));
+    const bool inPocket = pocket != nullptr && pocket->entries != nullptr && pocket->capacity >= capacity;
+    const size_t size = sizeof(PcChooser) + (inPocket ? 0 : sizeof(void*) * size_t(capacity) + size_t(capacity));
     auto* c = static_cast<PcChooser*>(Heap_AllocScratch(uint32_t(size)));
     if (c == nullptr) {
         return false;
     }
     std::memset(c, 0, size);
-    c->entries = reinterpret_cast<void**>(c + 1);
-    c->marks = reinterpret_cast<uint8_t*>(c->entries + capacity);
+    if (inPocket) {
+        c->entries = pocket->entries;
+        c->marks = pocket->marks;
+    } else {
+        c->entries = reinterpret_cast<void**>(c + 1);
+        c->marks = reinterpret_cast<uint8_t*>(c->entries + capacity);
+    }
     c->capacity = uint16_t(capacity);
     c->type = uint8_t(type);
     c->step = type <= kPcChooseItemFor ? 1 : 0;
@@ -579,6 +589,9 @@ bool Pc_OpenChooser(int32_t type) {
         gPcChosenItem = nullptr;
     }
     Pc_BuildChooserList(type, c);
+    if (inPocket) {
+        pocket->count = c->count;
+    }
     const int16_t repeat = int16_t(LabUi_Round(540.0f / float(Video_GetFrameRate())));
     LabUi_InitScrollList(&c->list, 1, kPcChooserRows, int16_t(type == kPcChooseMailItem || type > 3 ? 199 : 210), 23,
                          12, repeat, 32, 32, 3852, 70);

@@ -522,13 +522,7 @@ bool Pc_OpenCreatureArrangement(LabCallback closed) {
         Heap_PopRegion(kRegion);
         return false;
     }
-    const char* prefix = Text(13, 21);
-    s->widths[0] = uint8_t(Text_MeasureFormat(4, 1, "%s%d", prefix, 9));
-    s->widths[1] = uint8_t(Text_MeasureFormat(4, 1, "%s%d", prefix, 99));
-    s->widths[2] = uint8_t(Text_MeasureFormat(4, 1, "%s%d", prefix, 100));
-    s->widths[3] = uint8_t(Text_MeasureString(4, 1, "9"));
-    s->widths[4] = uint8_t(Text_MeasureString(4, 1, "99"));
-    s->widths[5] = uint8_t(Text_MeasureString(4, 1, "999"));
+    Pc_MeasureLevelWidths(s->widths);
     LabUi_InitPulse(&s->pulse, Pc_ScaleFrames(43), 255, 0, uint8_t(Pc_ScaleFrames(5)), uint8_t(Pc_ScaleFrames(8)),
                     uint8_t(Pc_ScaleFrames(30)), uint8_t(Pc_ScaleFrames(8)));
     LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);

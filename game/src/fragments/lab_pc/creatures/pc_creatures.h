@@ -66,8 +66,11 @@ void Pc_SetCreatureGap(int32_t pane, bool on);
 void Pc_FinishCreatureCommand();
 void Pc_OpenCreatureInfoFromArrangement();
 
-// Drawing (pc_creatures_draw.cpp). The level's places at x: the prefix's left edge and each digit's
-// (hundreds, tens, units; -1 for a blank), right-aligned on x with the prefix one pixel left.
+// Drawing (pc_creatures_draw.cpp). The widths of the level's prefix with 9, 99 and 100, then of
+// "9", "99" and "999" (font 4, spacing 1). The level's places at x: the prefix's left edge and
+// each digit's (hundreds, tens, units; -1 for a blank), right-aligned on x with the prefix one
+// pixel left. A row in white, or grey (PcBox_DrawCreatureRow in the colour set).
+void Pc_MeasureLevelWidths(uint8_t* widths);
 void Pc_LevelPlaces(int32_t x, int32_t level, int32_t* prefixX, int32_t* digitX);
 void Pc_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* c, bool grey);
 void Pc_DrawCreatureRowBars(int32_t pane, int32_t rows);

@@ -13,6 +13,7 @@
 #include "fragments/lab_pc/entry/pc_menu.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/share/pc_share.h"
 #include "gbcart/gbcart.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
@@ -100,22 +101,49 @@ void DrawStat(int32_t x, int32_t y, int32_t value, bool none) {
 
 }  // namespace
 
+void Pc_MeasureLevelWidths(uint8_t* widths) {
+    const char* prefix = Text(13, 21);
+    widths[0] = uint8_t(Text_MeasureFormat(4, 1, "%s%d", prefix, 9));
+    widths[1] = uint8_t(Text_MeasureFormat(4, 1, "%s%d", prefix, 99));
+    widths[2] = uint8_t(Text_MeasureFormat(4, 1, "%s%d", prefix, 100));
+    widths[3] = uint8_t(Text_MeasureString(4, 1, "9"));
+    widths[4] = uint8_t(Text_MeasureString(4, 1, "99"));
+    widths[5] = uint8_t(Text_MeasureString(4, 1, "999"));
+}
+
 void Pc_LevelPlaces(int32_t x, int32_t level, int32_t* prefixX, int32_t* digitX) {
-    const PcArrange* s = S();
+    // The arrangement measured its widths once; a row drawn without it measures them now.
+    uint8_t measured[6];
+    const uint8_t* widths = measured;
+    if (S() != nullptr) {
+        widths = S()->widths;
+    } else {
+        Pc_MeasureLevelWidths(measured);
+    }
     uint8_t digits[3];
     LabUi_SplitDigits(digits, uint16_t(level), false);
     const int32_t right = x + 185;
     for (int32_t i = 0; i < 3; i++) {
         // digits[0] the units, [2] the hundreds; placed by the widths of "9", "99", "999".
-        digitX[2 - i] = digits[i] == 255 ? -1 : right - s->widths[3 + i];
+        digitX[2 - i] = digits[i] == 255 ? -1 : right - widths[3 + i];
     }
-    const int32_t width = level < 10 ? s->widths[0] : level < 100 ? s->widths[1] : s->widths[2];
+    const int32_t width = level < 10 ? widths[0] : level < 100 ? widths[1] : widths[2];
     *prefixX = right - 1 - width;
 }
 
 void Pc_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* c, bool grey) {
     const uint8_t shade = grey ? 150 : 255;
     Text_SetColor(shade, shade, shade, 255);
+    PcBox_DrawCreatureRow(x, y, c);
+}
+
+// The row in the colour set: the nickname (a creature a first-generation cartridge cannot hold in
+// the second text style), then its level right-aligned on its last digit, a placeholder's text,
+// or nothing for an egg.
+void PcBox_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* c) {
+    if (c == nullptr) {
+        return;
+    }
     char name[sizeof c->nickname + 1] = {};
     std::memcpy(name, c->nickname, sizeof c->nickname);
     Text_SetFont(8, 1);

@@ -44,6 +44,19 @@ void GiveFocusBack() {
     gLabShared.screenHasFocus = 1;
 }
 
+// ---- A creature sent to a box (kind 1) ----
+
+// The new label fades in over the whole effect: the creature moved as it started.
+void SentStep() {
+    const auto* s = static_cast<const PcFxSent*>(gLabSwapFx.subject);
+    const int32_t total = gLabSwapFx.frameTotal;
+    const int32_t shown = total > 0 ? LabUi_Round(float(total - gLabSwapFx.framesLeft) * 255.0f / float(total)) : 255;
+    Text_Begin();
+    Text_SetFont(4, 1);
+    PcList_DrawSourceLabel(s->x, s->y, s->entry, uint8_t(shown > 255 ? 255 : shown));
+    Text_End();
+}
+
 // ---- Held items (kind 14) ----
 
 int32_t ItemColumnX() {
@@ -199,6 +212,34 @@ void PcFx_SetHighlightColor() {
 void PcFx_SetFadeAlpha(uint8_t alpha) {
     Text_SetColor(255, 255, 255, alpha);
     Gfx_Append(&gGfxWritePos, 0xE200001C, alpha == 255 ? 0x0F0A7008u : 0x00504240u);
+}
+
+bool PcFx_StartSent() {
+    PcListEntry* e = gPcCurrentEntry;
+    if (e == nullptr) {
+        gLabShared.screenHasFocus = 1;
+        return false;
+    }
+    auto* s = PcFx_NewSubject<PcFxSent>();
+    if (s == nullptr) {
+        return false;
+    }
+    gPcColumnSet = 0;
+    s->x = int16_t(PcList_GetColumnX(4) + 4);
+    s->y = int16_t(gPcListScroll.cursorY + 2);
+    s->entry = e;
+    LabUi_StartSwapFx(1, nullptr, SentStep, PcFx_SentDone);
+    gLabSwapFx.subject = s;
+    return true;
+}
+
+void PcFx_SentDone() {
+    GiveFocusBack();
+}
+
+bool PcFx_IsSentLabel(int32_t x, int32_t y) {
+    const PcFxSent probe{0, int16_t(x), int16_t(y), nullptr};
+    return LabUi_IsSwapFxSubject(1, reinterpret_cast<uintptr_t>(&probe));
 }
 
 bool PcFx_StartHeldItemExchange(void* record) {

@@ -16,6 +16,14 @@
 // is off screen and draws nothing. Sides: 0 the left list, 1 the right.
 constexpr uint8_t kPcFxOffScreen = 255;
 
+// Kind 1: the current creature's new source label in the list, at its cell's x and its row's text
+// y (the words the list's cells are compared by).
+struct PcFxSent {
+    uint16_t pad;
+    int16_t x, y;
+    PcListEntry* entry;
+};
+
 // Kinds 3 and 4: two item entries (item id, quantity) exchanged; kind 3 within one side.
 struct PcFxItemPair {
     uint8_t* a;
@@ -80,6 +88,13 @@ struct PcFxStatItem {
 // The running effect's half frame count and fade (255 down to -255).
 void PcFx_GetFade(int16_t* half, int16_t* fade);
 void PcFx_SetHighlightColor();
+// Kind 1 over the current creature's source label (the list shows the overview set): false, the
+// list's focus given back, without scratch room or a current creature. Its end gives the list its
+// focus back.
+bool PcFx_StartSent();
+void PcFx_SentDone();
+// Whether the list's source label at (x, y) is the sent effect's.
+bool PcFx_IsSentLabel(int32_t x, int32_t y);
 // Takes the 24-byte held-item record (PcHeldSwap); false, with the record freed and the focus
 // given back, when the effect cannot start.
 bool PcFx_StartHeldItemExchange(void* record);

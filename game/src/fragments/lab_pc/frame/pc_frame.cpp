@@ -177,10 +177,17 @@ void Pc_SetPaneFocus(int32_t focus, uint32_t* field, LabScrollList* left, LabScr
     }
 }
 
-bool Pc_ShowNotice(const char* text, uint32_t* field) {
+bool Pc_OpenNoticeBox(const char* text) {
     if (Evolve_OpenMsgBox(text != nullptr ? text : "", 320, 240, 4, 255, 170, 140, 2, 0, &gLabShared.screenHasFocus,
                           &gLabShared.screenVisible, nullptr, nullptr) == nullptr) {
         std::fprintf(stderr, "[lab] no free panel\n");
+        return false;
+    }
+    return true;
+}
+
+bool Pc_ShowNotice(const char* text, uint32_t* field) {
+    if (!Pc_OpenNoticeBox(text)) {
         return false;
     }
     *field = 2;

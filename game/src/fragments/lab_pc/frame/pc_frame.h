@@ -55,8 +55,11 @@ void Pc_CloseFrameSubPanes();
 void Pc_StepFramePanels();
 // 0 the lists have the focus (their buttons, mask 3840, enabled), 1 the rows.
 void Pc_SetPaneFocus(int32_t focus, uint32_t* field, LabScrollList* left, LabScrollList* right);
-// A message box at (320, 240) with the text; the field is 2 while it is shown. False, with one
-// "[lab] no free panel" line and the field left alone, when no panel is free.
+// A message box at (320, 240) with the text (its focus the screen's, its colour the notices');
+// false, with one "[lab] no free panel" line, when no panel is free.
+bool Pc_OpenNoticeBox(const char* text);
+// The same with the refusal's sound; the field is 2 while it is shown. False, with the field left
+// alone, when no panel is free.
 bool Pc_ShowNotice(const char* text, uint32_t* field);
 bool Pc_ShowNotice(const char* text, uint8_t* field);
 

@@ -139,7 +139,7 @@ void PcItemSort_SortList(int32_t way) {
         if (runs[r].entries == nullptr || runs[r].count < 2) {
             continue;
         }
-        place->changed = 1;
+        PcItems_MarkChanged(d->kind);
         SortRun(runs[r].entries, runs[r].count, OrderFor(way, runs[r].entries[0]));
     }
     if (scroller == nullptr) {

@@ -16,9 +16,15 @@ struct HeapPool;
 constexpr int32_t kPcColumnSets = 4;
 constexpr int32_t kPcSetColumns = 7;
 
-// The bag pocket records the item-list loader fills (56 bytes each).
+// An item-list record of the bag dialog: room for the entries it lists for one purpose (item
+// entries, or creature entries for the mail screen's receivers and holders) and their marks, from
+// the screen's pool (PcItems_AllocPockets, PcMail_AllocPockets); the dialog fills it as it opens.
+// Empty (no room) when the pool had none.
 struct PcItemPocket {
-    uint8_t bytes[56];
+    void** entries;
+    uint8_t* marks;
+    uint16_t capacity;
+    uint16_t count;
 };
 
 struct PcListScreen {
@@ -75,7 +81,7 @@ void PcList_CycleColumnSet(int32_t step);
 int32_t PcList_GetColumnX(int32_t field);
 int32_t PcList_GetColumnWidth(int32_t field);
 void PcList_DrawNumberCell(int32_t x, int32_t y, int32_t width, uint16_t value);
-void PcList_DrawSourceLabel(int32_t x, int32_t y, const PcListEntry* entry);
+void PcList_DrawSourceLabel(int32_t x, int32_t y, const PcListEntry* entry, uint8_t alpha = 255);
 void PcList_DrawMoveCell(int32_t x, int32_t y, uint8_t move, uint8_t alpha);
 // The list area's clips: the column range cut at x 252 while choosing a creature for an item, and
 // a row's rectangle (20 high) inside y 147-426.

@@ -177,7 +177,9 @@ void DrawOverview(const PcListEntry* e, int32_t y) {
             Text_DrawAligned(CellX(1) + PcList_GetColumnWidth(3) / 2, y, 1, Text(13, 28 + gender));
         }
     }
-    PcList_DrawSourceLabel(CellX(2) + 4, y, e);
+    if (!PcFx_IsSentLabel(CellX(2) + 4, y)) {
+        PcList_DrawSourceLabel(CellX(2) + 4, y, e);
+    }
     uint8_t colour[3];
     const int32_t t1 = placeholder ? -1 : Species_GetType1(c.species);
     const int32_t t2 = placeholder ? -1 : Species_GetType2(c.species);
@@ -345,9 +347,9 @@ void PcList_DrawNumberCell(int32_t x, int32_t y, int32_t width, uint16_t value) 
     }
 }
 
-void PcList_DrawSourceLabel(int32_t x, int32_t y, const PcListEntry* entry) {
+void PcList_DrawSourceLabel(int32_t x, int32_t y, const PcListEntry* entry, uint8_t alpha) {
     const uint8_t group = entry->box->group->kind;
-    SetColour(gPcLabelColours[group > 2 ? 0 : group]);
+    SetColour(gPcLabelColours[group > 2 ? 0 : group], alpha);
     if (group == kPcGroupParty || group > kPcGroupStoredBoxes) {
         Text_DrawAligned(x, y, 0, Text(kListFile, 9));
     } else {

@@ -246,10 +246,11 @@ void PcSendBox_SendTo(PcSourceBox* box) {
     Sound_PlayEventEffect(93);
     Sound_PlayEventEffect(99);
     gPcColumnSet = 0;
-    PcFx_StartSent();
+    // The effect gives the list its focus back; without it the closing does.
+    const bool shown = PcFx_StartSent();
     PcBox_MoveCreature(gPcCurrentEntry, box, box->count);
     if (d != nullptr) {
-        d->result = 0;
+        d->result = shown ? 0 : 1;
         ClosePanels(d);
     }
 }

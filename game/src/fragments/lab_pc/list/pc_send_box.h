@@ -25,7 +25,7 @@ struct PcSendBoxDlg {
     LabDisabledSet menuDisabled;
     const char* menuTexts[3];
     uint16_t menuWidth;
-    uint32_t result;  // 1 while nothing was sent, 0 once the creature was sent
+    uint32_t result;  // 1 while nothing was sent, 0 once the creature was sent with its effect
 };
 extern PcSendBoxDlg* gPcSendBoxDlg;
 

@@ -1,4 +1,4 @@
-// Recording fakes of the other PC share's calls (pc_share_fakes.h).
+// Recording fakes of the other PC share's hand-overs (pc_share_fakes.h).
 #include "pc_share_fakes.h"
 
 #include <cstdio>
@@ -34,7 +34,6 @@ void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
 
 }  // namespace
 
-uint32_t gPcMailMoved;
 uint32_t gPcTwoListState;
 uint8_t gPcItemTransferQuantity;
 
@@ -44,7 +43,6 @@ void PcBox_LoadAll(void*) {
 void PcMail_LoadAll(void*) {
     Note("PcMail_LoadAll");
 }
-void PcItems_AllocPockets(void*, void*, void*) {}
 bool PcParty_HasNoHealthy() {
     return TheShareFakes().noHealthy;
 }
@@ -114,44 +112,14 @@ bool CreatureInfo_Open(int32_t kind, CreatureRecord* record, LabCallback opened,
 void CreatureInfo_Free() {
     Note("CreatureInfo_Free");
 }
-void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {
-    Note("PcItem_ExchangeHeld");
-}
 void PcList_NoticeDropped(const char*) {
     Note("PcList_NoticeDropped");
 }
 void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
     Note("PcMail_NoticeFreeSlots %d %d", x, y);
 }
-void PcBox_MoveCreature(PcListEntry*, PcSourceBox* box, int32_t position) {
-    Note("PcBox_MoveCreature %d %d %d", box->group->kind, box->index, position);
-}
-void PcFx_StartSent() {
-    Note("PcFx_StartSent");
-}
-PcItemPlace* PcItems_GetPlace(int32_t kind) {
-    return kind >= 0 && kind < 4 ? &TheShareFakes().places[kind] : nullptr;
-}
-int32_t PcItems_GetBagPocket(int32_t pocket, uint8_t (**entries)[2]) {
-    const auto& p = TheShareFakes().pockets[pocket & 3];
-    *entries = p.entries;
-    return p.count;
-}
-bool PcItems_IsSecondTable(const uint8_t*) {
-    return false;
-}
-void PcTwoList_DrawTitledList(LabTitledList*) {}
-void PcBox_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* record) {
-    Note("PcBox_DrawCreatureRow %d %d %d", x, y, record->species);
-}
 void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
     Note("PcItem_DrawRow %d %d %d", x, y, entry[0] << 8 | quantity);
-}
-void PcBox_DrawLabel(int32_t x, int32_t y, const char*) {
-    Note("PcBox_DrawLabel %d %d", x, y);
-}
-void PcBox_DrawCount(int32_t x, int32_t y, int32_t count) {
-    Note("PcBox_DrawCount %d %d %d", x, y, count);
 }
 // The frame's windows open at once: the mail screen takes input from its first frame.
 void PcTwoList_Setup(const int16_t*, int32_t commands, int32_t rowHeight, LabCallback) {
@@ -170,16 +138,12 @@ void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScro
         LabUi_SetScrollDirections(l, 0x0F00, on == 0);
     }
 }
-void PcTwoList_ShowRefusal(const char* text, uint8_t*) {
-    KernelTesting::Recorder::Get().Add(std::string("PcTwoList_ShowRefusal ") + text);
-}
 void PcTwoList_StepWindows() {
     Note("PcTwoList_StepWindows");
 }
 void PcTwoList_DrawFrameOnly() {}
 void PcTwoList_DrawMenuFrame() {}
 void PcTwoList_DrawScreen() {}
-void PcTwoList_DrawCursor() {}
 void PcItemDialog_Open(int32_t purpose) {
     Note("PcItemDialog_Open %d", purpose);
 }
@@ -195,4 +159,3 @@ void PcMailWrite_Open(int32_t mode) {
 void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char*) {
     KernelTesting::Recorder::Get().Add("PcNotice_Holds " + std::to_string(x) + " " + std::to_string(y) + " " + nickname);
 }
-void PcMail_AllocPockets(void*, void*, void*, void*) {}

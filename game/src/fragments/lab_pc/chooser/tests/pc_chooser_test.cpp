@@ -1,8 +1,8 @@
 // The item and creature chooser on a second-generation cartridge (first-generation where a case
 // says so): an empty list, the PP item's move list and its refusal, the machine warning beside the
 // question, the letter receivers with every console mail slot taken, the held-item marks, the
-// item-first pick handed to the box list and back, full item lists against the window's size, and
-// no panel.
+// item-first pick handed to the box list and back, full item lists against the window's size, the
+// calling screen's item-list records holding the entries, and no panel.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,8 +17,10 @@
 #include "fragments/lab_pc/model/pc_item_rules.h"
 #include "fragments/lab_pc/chooser/pc_held_items.h"
 #include "fragments/lab_pc/list/pc_list.h"
+#include "fragments/lab_pc/mail/pc_mail.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_search.h"
+#include "fragments/lab_pc/share/pc_share.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/video.h"
@@ -292,6 +294,55 @@ TEST_F(PcChooserTest, FullListsFillTheWindowOnlyAndSort) {
     }
     EXPECT_TRUE(Pc_OpenChooser(kPcChooseMailItem));
     EXPECT_EQ(gPcChooser->count, n);
+}
+
+// The calling screen's item-list records hold what the chooser lists: the list's second for its
+// held items, the mail screen's third for the creatures holding letters; a screen whose pool had
+// no room leaves them to the scratch heap.
+TEST_F(PcChooserTest, TheCallingScreensRecordsHoldTheListedEntries) {
+    Item(0, 30);
+    Item(2, kMailItem);
+    gPcCurrentEntry = Add(party, Creature(25, 10));
+    Add(stored, Creature(26, 10, [](CreatureRecord& c) { c.held_item = kMailItem; }));
+    PcListScreen list{};
+    PcMailScreen mail{};
+    HeapPool* pool = Heap_CreatePool(0x8000, 0);
+    PcItems_AllocPockets(pool, &list.pockets[0], &list.pockets[1]);
+    PcMail_AllocPockets(pool, &mail.pockets[0], &mail.pockets[1], &mail.pockets[2]);
+    EXPECT_EQ(list.pockets[0].capacity, kPcItemWindowEntries);
+    EXPECT_EQ(mail.pockets[0].capacity, kPcItemWindowEntries);
+    EXPECT_EQ(mail.pockets[2].capacity, gPcAllEntryCount);
+    const struct {
+        int type;
+        PcItemPocket* record;
+        int count;
+    } cases[] = {{kPcChooseHeldItem, &list.pockets[1], 2}, {kPcChooseMailHolder, &mail.pockets[2], 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        gPcListScreen = c.type <= kPcChooseHeldItem ? &list : nullptr;
+        gPcMailScreen = c.type <= kPcChooseHeldItem ? nullptr : &mail;
+        ASSERT_TRUE(Pc_OpenChooser(c.type));
+        EXPECT_EQ(gPcChooser->entries, c.record->entries);
+        EXPECT_EQ(gPcChooser->marks, c.record->marks);
+        EXPECT_EQ(gPcChooser->count, c.count);
+        EXPECT_EQ(c.record->count, c.count);
+        Frames(12);
+        Press(kB);
+        Frames(12);
+        ASSERT_EQ(gPcChooser, nullptr);
+    }
+    PcListScreen cramped{};
+    PcItems_AllocPockets(Heap_CreatePool(0x100, 0), &cramped.pockets[0], &cramped.pockets[1]);
+    EXPECT_EQ(cramped.pockets[1].capacity, 0);
+    gPcListScreen = &cramped;
+    gPcMailScreen = nullptr;
+    ASSERT_TRUE(Pc_OpenChooser(kPcChooseHeldItem));
+    EXPECT_EQ(gPcChooser->count, 2);
+    EXPECT_NE(gPcChooser->entries, nullptr);
+    Frames(12);
+    Press(kB);
+    Frames(12);
+    gPcListScreen = nullptr;
 }
 
 TEST_F(PcChooserTest, NoFreePanelOpensNothing) {

@@ -43,9 +43,10 @@ protected:
     }
     // One frame of the effect (background, then front) into a scratch command buffer.
     void Frame() {
-        gGfxWritePos = commands.data();
+        BeginCommands(commands);
         LabUi_RunSwapFxPre();
         LabUi_StepSwapFx();
+        drawn.assign(commands.data(), gGfxWritePos);
         gGfxWritePos = nullptr;
     }
     int FramesUntil(const std::function<bool()>& done) {
@@ -62,6 +63,7 @@ protected:
     PcSourceBox* box = nullptr;
     PcSourceBox* other = nullptr;
     std::vector<Gfx> commands = std::vector<Gfx>(1 << 14);
+    std::vector<Gfx> drawn;  // the last frame's commands
 };
 
 TEST_F(PcEffects, HeldItemsChangeHandsHalfWay) {
@@ -69,6 +71,7 @@ TEST_F(PcEffects, HeldItemsChangeHandsHalfWay) {
     PcListEntry* b = src.Add(other, Creature(6, 10));
     Install();
     gPcColumnSet = 3;
+    gPcMailMoved = 1;  // as an earlier exchange that moved a letter left it
     auto* record = static_cast<PcHeldSwap*>(Heap_AllocScratch(sizeof(PcHeldSwap)));
     *record = PcHeldSwap{a, b, 0, 255, {}};  // the second row is off screen
     ASSERT_TRUE(PcFx_StartHeldItemExchange(record));
@@ -78,22 +81,45 @@ TEST_F(PcEffects, HeldItemsChangeHandsHalfWay) {
     EXPECT_EQ(b->record.held_item, 20);
     EXPECT_EQ(box->modified, 1u);
     EXPECT_EQ(other->modified, 1u);
-    EXPECT_EQ(Testing::Recorded("PcItem_ExchangeHeld").size(), 1u);
     const size_t mark = Testing::RecordMark();
     EXPECT_EQ(FramesUntil([] { return gLabSwapFx.kind == 0; }), 14);
     EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{94}));
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
     EXPECT_EQ(gLabSwapFx.subject, nullptr);
+    EXPECT_TRUE(Testing::Recorded("PcMail_NoticeFreeSlots").empty());
+}
 
-    // A letter put into storage: the notice of the free places takes over.
-    gLabShared.screenHasFocus = 0;
-    gPcMailMoved = 1;
-    record = static_cast<PcHeldSwap*>(Heap_AllocScratch(sizeof(PcHeldSwap)));
+// A party creature's letter goes with its item to a creature of the game's boxes: it takes the
+// first free stored mail slot half-way, and the notice of the free places takes over at the end.
+TEST_F(PcEffects, AHeldLetterMovesIntoStorageWithItsItem) {
+    constexpr uint8_t kMailItem = 181;
+    PcListEntry* a = src.Add(box, Creature(4, 10, [](CreatureRecord& c) { c.held_item = kMailItem; }));
+    PcListEntry* b = src.Add(other, Creature(6, 10));
+    Install();
+    std::vector<MailRecord> party(6), slots(30);
+    std::strcpy(party[0].author, "HELD");
+    party[0].item = kMailItem;
+    gPcMailLists[kPcPartyMail] = PcMailList{1, 6, party.data(), 0};
+    gPcMailLists[kPcSlotMail] = PcMailList{30, 30, slots.data(), 0};
+    gBoxListMailSlots[0] = 1;  // slot 1 is taken: the letter gets slot 2
+    auto* record = static_cast<PcHeldSwap*>(Heap_AllocScratch(sizeof(PcHeldSwap)));
     *record = PcHeldSwap{a, b, 0, 1, {}};
     ASSERT_TRUE(PcFx_StartHeldItemExchange(record));
+    FramesUntil([&] { return b->record.held_item != 0; });
+    EXPECT_EQ(b->record.held_item, kMailItem);
+    EXPECT_EQ(b->record.reserved31, 2);
+    EXPECT_STREQ(slots[1].author, "HELD");
+    EXPECT_EQ(party[0].author[0], 0) << "the party's place holds no letter now";
+    EXPECT_EQ(gBoxListMailSlots[1], 1);
+    EXPECT_EQ(gPcMailLists[kPcPartyMail].changed, 1u);
+    EXPECT_EQ(gPcMailLists[kPcSlotMail].changed, 1u);
+    EXPECT_EQ(gPcMailMoved, 1u);
     FramesUntil([] { return gLabSwapFx.kind == 0; });
     EXPECT_EQ(Testing::Recorded("PcMail_NoticeFreeSlots"), (std::vector<std::string>{"PcMail_NoticeFreeSlots 380 287"}));
     EXPECT_EQ(gLabShared.screenHasFocus, 0u);
+    for (PcMailList& m : gPcMailLists) {
+        m = PcMailList{};
+    }
 }
 
 TEST_F(PcEffects, StatItemRollsTwentyFramesEvenWithoutARise) {
@@ -205,9 +231,11 @@ TEST_F(PcEffects, TwoListItemsChangeHalfWay) {
 }
 
 // Kinds 6-9: two creatures exchange places (and the subject's links follow them), a creature
-// crosses sides, a removed one is drawn only while it fades out.
+// crosses sides (drawn on its row of each side for one half), a removed one is drawn only while it
+// fades out.
 TEST_F(PcEffects, TwoListCreatures) {
-    PcListEntry* a = src.Add(box, Creature(4, 10));
+    StartPrinter();
+    PcListEntry* a = src.Add(box, Creature(4, 10, [](CreatureRecord& c) { std::strcpy(c.nickname, "ABC"); }));
     PcListEntry* b = src.Add(other, Creature(6, 10));
     Install();
     ASSERT_TRUE(PcFx_StartCreatureExchange(a, b, 0, 1, nullptr));
@@ -220,21 +248,35 @@ TEST_F(PcEffects, TwoListCreatures) {
     EXPECT_EQ(a->record.friendship, 70);  // between the game's boxes and the party
     FramesUntil([] { return gLabSwapFx.kind == 0; });
 
+    // Rows 27 apart from y 128, the sides at x 77 and 374: left row 2, right row 3.
     ASSERT_TRUE(PcFx_StartCreatureCross(a, 2, 3, 0, nullptr));
     const auto* cross = static_cast<const PcFxCreatureCross*>(gLabSwapFx.subject);
-    FramesUntil([&] { return cross->side == 1; });
-    EXPECT_EQ(gLabSwapFx.framesLeft, 14);
-    FramesUntil([] { return gLabSwapFx.kind == 0; });
-    EXPECT_EQ(Testing::Recorded("PcBox_DrawCreatureRow 374 209").size(), 15u);  // x 297 + 77, row 3
+    int left = 0, right = 0;
+    FramesUntil([&] {
+        left += TexRectsIn(drawn, 77, 182, 77 + 200, 182 + 27) > 0;
+        right += TexRectsIn(drawn, 374, 209, 374 + 200, 209 + 27) > 0;
+        return cross->side == 1 && gLabSwapFx.framesLeft == 14;
+    });
+    FramesUntil([&] {
+        left += TexRectsIn(drawn, 77, 182, 77 + 200, 182 + 27) > 0;
+        right += TexRectsIn(drawn, 374, 209, 374 + 200, 209 + 27) > 0;
+        return gLabSwapFx.kind == 0;
+    });
+    EXPECT_EQ(left, 15);
+    EXPECT_EQ(right, 15);
 
-    const size_t before = Testing::Recorded("PcBox_DrawCreatureRow").size();
+    int removal = 0;
     ASSERT_TRUE(PcFx_StartCreatureRemoval(a, 4, 0, nullptr));
-    FramesUntil([] { return gLabSwapFx.kind == 0; });
-    EXPECT_EQ(Testing::Recorded("PcBox_DrawCreatureRow").size() - before, 15u);
+    FramesUntil([&] {
+        removal += TexRectsIn(drawn, 77, 236, 77 + 200, 236 + 27) > 0;
+        return gLabSwapFx.kind == 0;
+    });
+    EXPECT_EQ(removal, 15);
 }
 
 // Kinds 10-13 over a cartridge box and a game box.
 TEST_F(PcEffects, TwoListBoxes) {
+    StartPrinter();
     PcSourceBox* cart = src.Box(kPcGroupCartBoxes, 1, true, 4);
     PcSourceBox* game = src.Box(kPcGroupStoredBoxes, 3, true, 6);
     PcListEntry* a = src.Add(cart, Creature(4, 10, [](CreatureRecord& c) { c.friendship = 200; }));
@@ -249,8 +291,17 @@ TEST_F(PcEffects, TwoListBoxes) {
     gPcCartBoxCount = 4;
     gPcConsoleBoxNames = gameNames;
 
+    // The right side's row 1: its label from x 369 and its count right-aligned on x 580, at y 155.
+    int labels = 0, counts = 0;
+    const auto rowDrawn = [&] {
+        labels += TexRectsIn(drawn, 369, 155, 369 + 150, 155 + 27) > 0;
+        counts += TexRectsIn(drawn, 560, 155, 580, 155 + 27) > 0;
+    };
     ASSERT_TRUE(PcFx_StartBoxEffect(10, cart, game, 0, 1, 0, 1, 1, "A VERY LONG BOX NAME", "NEW", nullptr));
-    FramesUntil([&] { return cart->count == 1; });
+    FramesUntil([&] {
+        rowDrawn();
+        return cart->count == 1;
+    });
     EXPECT_EQ(cart->entries[0], b);
     EXPECT_EQ(b->box, cart);
     EXPECT_EQ(a->box, game);
@@ -263,8 +314,12 @@ TEST_F(PcEffects, TwoListBoxes) {
     EXPECT_EQ(egg->record.friendship, 5);
     EXPECT_STREQ(cartNames[1], "A VERY L");  // cut to the cartridge's 9 bytes
     EXPECT_STREQ(gameNames[3], "NEW");
-    FramesUntil([] { return gLabSwapFx.kind == 0; });
-    EXPECT_FALSE(Testing::Recorded("PcBox_DrawCount 580 155 1").empty());  // right side, row 1, new count
+    FramesUntil([&] {
+        rowDrawn();
+        return gLabSwapFx.kind == 0;
+    });
+    EXPECT_EQ(labels, 30);
+    EXPECT_EQ(counts, 30);
 
     // Kind 11: places exchanged, friendship left alone; kind 13 renames box A only.
     a->record.friendship = 1;

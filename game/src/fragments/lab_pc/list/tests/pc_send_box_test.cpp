@@ -1,14 +1,19 @@
 // The send-to-box dialog: disabled places and where the cursor starts, the dialog that has no
-// place to offer, the mail and ownership refusals by group, and a send that hands the focus to
-// the send effect.
+// place to offer, the mail and ownership refusals by group, a send that moves the creature to the
+// end of the chosen box and hands the focus to the send effect, and that effect fading the new
+// source label in on the list's row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fragments/lab_pc/model/pc_search.h"
+#include "fragments/lab_pc/effects/pc_effects.h"
+#include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/list/pc_send_box.h"
+#include "fragments/lab_pc/model/pc_search.h"
+#include "fragments/lab_pc/share/pc_share.h"
 #include "pc_dialog_test.h"
 #include "pending_fakes.h"
 
@@ -56,7 +61,7 @@ protected:
 TEST_F(PcSendBox, OwnBoxAndFullBoxesAreDisabled) {
     Fill(party);
     Fill(cartBoxes[1]);
-    Current(cartBoxes[0]);  // its own box is the cartridge's only one with room
+    PcListEntry* e = Current(cartBoxes[0]);  // its own box is the cartridge's only one with room
     ASSERT_TRUE(PcSendBox_Open());
     PcSendBoxDlg* d = gPcSendBoxDlg;
     EXPECT_EQ(d->menuCursor, 2);
@@ -67,8 +72,14 @@ TEST_F(PcSendBox, OwnBoxAndFullBoxesAreDisabled) {
     Press(kA);
     EXPECT_EQ(d->menuMode, 0u);
     Press(kA);
-    EXPECT_EQ(Testing::Recorded("PcBox_MoveCreature"), (std::vector<std::string>{"PcBox_MoveCreature 2 0 0"}));
-    EXPECT_EQ(Testing::Recorded("PcFx_StartSent").size(), 1u);
+    EXPECT_EQ(e->box, stored);
+    ASSERT_EQ(stored->count, 1);
+    EXPECT_EQ(stored->entries[0], e);
+    EXPECT_EQ(e->position, 0);
+    EXPECT_EQ(cartBoxes[0]->count, 0);
+    EXPECT_EQ(cartBoxes[0]->modified, 1u);
+    EXPECT_EQ(stored->modified, 1u);
+    EXPECT_EQ(gLabSwapFx.kind, 1u);
     Frames(20);
     EXPECT_EQ(gPcSendBoxDlg, nullptr);
     EXPECT_EQ(gLabShared.screenHasFocus, 0u);  // the send effect gives it back
@@ -134,12 +145,14 @@ TEST_F(PcSendBox, MailAndOwnershipRefusals) {
             EXPECT_EQ(gEvolveMsgBox, nullptr);
             EXPECT_EQ(d->menuMode, 0u);
         } else {
-            EXPECT_EQ(Testing::Recorded("PcBox_MoveCreature").size(), 1u);
+            EXPECT_EQ(e->box, boxes[0]);
+            EXPECT_EQ(e->record.friendship, 70) << "out of the game's storage";
         }
         if (c.refusal >= 0) {
-            EXPECT_TRUE(Testing::Recorded("PcBox_MoveCreature").empty());
+            EXPECT_EQ(e->box, own);
+            EXPECT_EQ(std::memcmp(&before, &e->record, sizeof before), 0);
         }
-        EXPECT_EQ(std::memcmp(&before, &e->record, sizeof before), 0);
+        LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
         LabUi_ResetPanels();
         gEvolveMsgBox = nullptr;
         PcSendBox_Free();
@@ -147,7 +160,7 @@ TEST_F(PcSendBox, MailAndOwnershipRefusals) {
 }
 
 TEST_F(PcSendBox, BLeavesWithTheFocusBack) {
-    Current(party);
+    PcListEntry* e = Current(party);
     ASSERT_TRUE(PcSendBox_Open());
     Frames(20);
     Press(kDown);
@@ -155,7 +168,47 @@ TEST_F(PcSendBox, BLeavesWithTheFocusBack) {
     Frames(20);
     EXPECT_EQ(gPcSendBoxDlg, nullptr);
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
-    EXPECT_TRUE(Testing::Recorded("PcBox_MoveCreature").empty());
+    EXPECT_EQ(e->box, party);
+    EXPECT_EQ(party->modified, 0u);
+}
+
+// The list on its overview set with the creature on its first row (y 147): the label of its new
+// box at the source column (x 340) fades in for the effect's 30 frames, the list leaving that cell
+// to it, and the list gets its focus back at the end.
+TEST_F(PcSendBox, TheSentEffectFadesTheNewLabelIn) {
+    StartPrinter();
+    PcListEntry* e = Current(cartBoxes[0]);
+    LabUi_InitScrollList(&gPcListScroll, 1, 14, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
+    gPcColumnSet = 2;
+    ASSERT_TRUE(PcFx_StartSent());
+    EXPECT_EQ(gPcColumnSet, 0);
+    PcBox_MoveCreature(e, stored, stored->count);
+    std::vector<Gfx> commands(1 << 14);
+    std::vector<int> alphas;
+    int frames = 0, labelled = 0;
+    while (gLabSwapFx.kind != 0 && frames < 60) {
+        EXPECT_TRUE(PcFx_IsSentLabel(340, 149));
+        BeginCommands(commands);
+        LabUi_StepSwapFx();
+        const std::vector<Gfx> drawn(commands.data(), gGfxWritePos);
+        gGfxWritePos = nullptr;
+        labelled += TexRectsIn(drawn, 340, 149, 340 + 64, 169) > 0;
+        // The label's colour, the first the frame's text sets.
+        const auto colour = std::find_if(drawn.begin(), drawn.end(), [](const Gfx& g) { return (uint32_t(g.w0) >> 24) == 0xFB; });
+        if (colour != drawn.end()) {
+            alphas.push_back(int(colour->w1 & 0xFF));
+        }
+        frames++;
+    }
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(labelled, 30);
+    ASSERT_FALSE(alphas.empty());
+    EXPECT_LT(alphas.front(), 20);
+    EXPECT_GT(alphas.back(), 230);
+    EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end()));
+    EXPECT_FALSE(PcFx_IsSentLabel(340, 149));
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+    EXPECT_EQ(gLabSwapFx.subject, nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The mail screen on the lab harness: a moved letter's empty place and B taking it back, the
-// reorder's error on the picked letter, the commands' refusals leaving every letter as it was,
+// reorder's error on the picked letter, the commands' refusals in their box leaving every letter
+// as it was, the cursor on the command or the mailbox's row,
 // giving a letter to a boxed creature (the first free stored place) and taking one from a party
 // creature, the picture of a letter whose item is not mail, the rows' characters, and leaving.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
 #include "fragments/lab_pc/entry/pc_menu.h"
@@ -15,6 +17,7 @@
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/share/pc_share.h"
 #include "graphics/display_list.h"
+#include "graphics/sprite.h"
 #include "kernel/assets.h"
 #include "pc_dialog_test.h"
 
@@ -190,13 +193,22 @@ TEST_F(PcMail, RefusalsChangeNothing) {
         const size_t mark = Testing::RecordMark();
         Press(kA);
         EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73}));
-        EXPECT_EQ(Testing::Recorded("PcTwoList_ShowRefusal"),
-                  (std::vector<std::string>{std::string("PcTwoList_ShowRefusal ") + Msg_Get(35, c.message)}));
+        // The refusal's box over the screen at (320, 240) with its text; input waits behind it.
+        ASSERT_NE(gEvolveMsgBox, nullptr);
+        EXPECT_STREQ(gEvolveMsgBox->text, Msg_Get(35, c.message));
+        EXPECT_EQ(gEvolveMsgBox->panel->x + gEvolveMsgBox->panel->w / 2, 320);
+        EXPECT_EQ(gLabShared.screenHasFocus, 0u);
         EXPECT_EQ(gPcMailState, kPcMailBrowsing);
         EXPECT_NE(gPcMailScreen->busy, 0);  // input waits (the frame's draw counted one down)
         EXPECT_EQ(std::memcmp(records[kPcCartMailbox].data(), cartBefore.data(), cartBefore.size() * sizeof(MailRecord)), 0);
         EXPECT_EQ(std::memcmp(records[kPcConsoleMailbox].data(), gameBefore.data(), gameBefore.size() * sizeof(MailRecord)), 0);
         EXPECT_EQ(gPcMailLists[kPcCartMailbox].changed + gPcMailLists[kPcConsoleMailbox].changed, 0u);
+        // A or B closes the box and gives the screen its input back.
+        Frames(10);
+        Press(kB);
+        Frames(10);
+        EXPECT_EQ(gEvolveMsgBox, nullptr);
+        EXPECT_EQ(gLabShared.screenHasFocus, 1u);
         PcMail_OnClosed();
     }
 }
@@ -284,6 +296,43 @@ TEST_F(PcMail, RowsShowTwelveCharactersOrSixWide) {
 }
 
 // The frame's windows animate on every frame, also before the list window is open (input waits).
+// The cursor on the two-pane frame: on the command's row (x 289, 34 apart from y 72) while the
+// commands have it, then the corners around the current mailbox's selected row (the game's at
+// x 363, rows 27 apart from y 125).
+TEST_F(PcMail, TheCursorFollowsTheCommandThenTheMailbox) {
+    Fill(kPcConsoleMailbox, {Letter("ONE"), Letter("TWO")});
+    ASSERT_TRUE(RunOnGame([] {
+        Archive_OpenCommon(kAssetSprites);
+        Sprite_LoadFile(27);
+    }));
+    Open();
+    PcFrameLayout layout{};
+    layout.rows = {289, 72, 63, 38};
+    layout.leftCursor = {52, 125, 223, 26};
+    layout.rightCursor = {363, 125, 223, 26};
+    ASSERT_TRUE(Pc_OpenTwoPaneFrame(layout, kPcMailCommands, 34, nullptr));
+    std::vector<Gfx> buffer(1 << 12);
+    const auto cursor = [&] {
+        BeginCommands(buffer);
+        PcTwoList_DrawCursor();
+        std::vector<Gfx> out(buffer.data(), gGfxWritePos);
+        gGfxWritePos = nullptr;
+        return out;
+    };
+    gPcMailScreen->command = 3;
+    const std::vector<Gfx> onCommand = cursor();
+    EXPECT_GT(TexRectsIn(onCommand, 280, 174 - 8, 360, 174 + 46), 0) << "the fourth command's row";
+    EXPECT_EQ(TexRectsIn(onCommand, 0, 0, 280, 480) + TexRectsIn(onCommand, 360, 0, 640, 480), 0);
+    gPcMailScreen->menuMode = 0;
+    gPcMailScreen->side = 1;
+    LabUi_SetScrollPosition(&gPcMailScreen->lists[1], 0, 1);
+    const std::vector<Gfx> onMailbox = cursor();
+    EXPECT_GT(TexRectsIn(onMailbox, 355, 152 - 8, 600, 152 + 34), 0) << "the second letter's row";
+    EXPECT_EQ(TexRectsIn(onMailbox, 0, 0, 280, 480), 0) << "nothing on the cartridge's mailbox";
+    Heap_FreeScratch(gPcFrame);
+    gPcFrame = nullptr;
+}
+
 TEST_F(PcMail, TheWindowsAnimateWhileTheListWindowOpens) {
     Open();
     Pc_GetWidgetRecord(2)->state = kLabPanelOpening;

@@ -1,5 +1,6 @@
-// The other PC share's calls (pc_share.h): the loaders and the model's questions through the PC
-// core, and stand-ins of the rest, deleted as that share builds them.
+// The other PC share's calls that hand over to the PC's own sections (pc_share.h): the loaders and
+// the model's questions through the PC core, the menus, the bag dialog and its pick through the
+// chooser, the item rules, and the two-list frame's windows through the two-pane frame.
 #include "fragments/lab_pc/share/pc_share.h"
 
 #include <cstring>
@@ -28,7 +29,6 @@ void DrawWindowFrames() {
 
 }  // namespace
 
-uint32_t gPcMailMoved;
 uint32_t gPcTwoListState;
 uint8_t gPcItemTransferQuantity;
 
@@ -46,7 +46,6 @@ bool PcParty_HasNoHealthy() {
 bool PcBox_AnyChanged(uint32_t classes) {
     return Pc_DetectChanges(int32_t(classes)) != 0;
 }
-void PcItems_AllocPockets(void*, void*, void*) {}
 void PcCreatureMenu_Open(int32_t species, int32_t y) {
     Pc_OpenCreatureMenu(species, y);
 }
@@ -83,7 +82,6 @@ void PcEvolve_Start(int32_t cause) {
         gLabShared.screenHasFocus = 1;
     }
 }
-void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {}
 void PcList_NoticeDropped(const char* nickname) {
     if (!Pc_ShowSearchMismatch(nickname)) {
         gLabShared.screenHasFocus = 1;
@@ -92,25 +90,9 @@ void PcList_NoticeDropped(const char* nickname) {
 void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
     Pc_ShowFreeMailSlots(x, y);
 }
-void PcBox_MoveCreature(PcListEntry*, PcSourceBox*, int32_t) {}
-void PcFx_StartSent() {}
-PcItemPlace* PcItems_GetPlace(int32_t) {
-    return nullptr;
-}
-int32_t PcItems_GetBagPocket(int32_t, uint8_t (**entries)[2]) {
-    *entries = nullptr;
-    return 0;
-}
-bool PcItems_IsSecondTable(const uint8_t*) {
-    return false;
-}
-void PcTwoList_DrawTitledList(LabTitledList*) {}
-void PcBox_DrawCreatureRow(int32_t, int32_t, const CreatureRecord*) {}
 void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
     Pc_DrawItemRow(x, y, entry, quantity);
 }
-void PcBox_DrawLabel(int32_t, int32_t, const char*) {}
-void PcBox_DrawCount(int32_t, int32_t, int32_t) {}
 // The frame's windows are the PC's two-pane frame (the left list's window closing closes the
 // others, the main one's closing hands back); of its picture only the windows' frames are drawn,
 // which also steps their closing.
@@ -125,7 +107,6 @@ void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScro
         LabUi_SetScrollDirections(l, 0x0F00, on == 0);
     }
 }
-void PcTwoList_ShowRefusal(const char*, uint8_t*) {}
 void PcTwoList_StepWindows() {
     Pc_StepFramePanels();
 }
@@ -138,7 +119,6 @@ void PcTwoList_DrawMenuFrame() {
 void PcTwoList_DrawScreen() {
     DrawWindowFrames();
 }
-void PcTwoList_DrawCursor() {}
 void PcItemDialog_Open(int32_t purpose) {
     if (!Pc_OpenChooser(purpose)) {
         gLabShared.screenHasFocus = 1;
@@ -157,4 +137,4 @@ void PcMailWrite_Open(int32_t mode) {
 void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char* item) {
     Pc_ShowGaveItem(x, y, nickname, item != nullptr ? item : "");
 }
-void PcMail_AllocPockets(void*, void*, void*, void*) {}
+
