@@ -2177,7 +2177,7 @@ const std::vector<Area>& OptionalAreas() {
         {"personalities", "the computer players' personality records (0x15833A0)", PersonalitiesArea},
         {"lab-growth", "evolution lists and a learnset in the species families, message file 69, fragment38's window and two species records in archive 0 (after species-tables)",
          LabGrowthArea},
-        {"lab-pc", "the resident second order table (reversed), message files 9, 11, 33, 34, 35 and 37 and sprite file 195", LabPcArea},
+        {"lab-pc", "the resident second order table (reversed), message files 8 (items 1-8), 9, 11, 33, 34, 35 and 37 and sprite file 195", LabPcArea},
         {"lab-exchange", "fragment34's window with the picker's sway speeds, the pictures' positions and frame table, message file 52 (entries 0-29) and the link scene's sprite files 325-330 (after fragments)", LabExchangeArea},
         {"lab-naming", "fragment36's window with its grids and forbidden codes, message file 36 and the keyboard's sprite files (before lab-pc-entry)",
          LabNamingArea},

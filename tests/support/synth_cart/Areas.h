@@ -335,8 +335,13 @@ inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0
 inline constexpr uint8_t kSynthTradeAnimation = 3;
 void LabGrowthArea(Cart& cart);
 // The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
-// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries), message files 35 and 34 (30) and
-// sprite file 195 (one 64 x 32 image in kSynthMailPicture).
+// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries), message files 35 and 34 (30),
+// the item names of message file 8 for items 1-8 (SynthItemName: item n's name n + 1 letters long,
+// so that the rows of a sorted list tell their items apart) and sprite file 195 (one 64 x 32 image
+// in kSynthMailPicture).
+inline std::string SynthItemName(int item) {
+    return std::string(size_t(item + 1), char('A' + (item - 1) % 26));
+}
 void LabPcArea(Cart& cart);
 // The naming keyboard's area (Lab.cpp, "lab-naming", before "lab-pc-entry"): fragment36's window
 // with the three grids (key i of each holds kSynthNamingKey(i)) and the five forbidden codes

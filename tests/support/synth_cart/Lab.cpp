@@ -2,8 +2,9 @@
 // and the learnset of species 8, put into the species families; message file 69 (entry 19, the
 // unknown move's name, 150 letters long); fragment38's window with the move list's formats and the
 // arrow's frames; two species records in archive 0 around the change's animation byte. The PC's
-// area ("lab-pc"): the resident second order table, reversed, and message files 37 and 35 and
-// sprite file 195 (the letters' picture).
+// area ("lab-pc"): the resident second order table, reversed, message files 37 and 35, the item
+// names of items 1-8 (message file 8, each of its own length) and sprite file 195 (the letters'
+// picture).
 #include <cstring>
 #include <utility>
 
@@ -121,6 +122,12 @@ void LabPcArea(Cart& cart) {
         }
         cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
     }
+    // The item names the PC's rows show (items 1-8; the others as the messages area has them).
+    texts.clear();
+    for (uint32_t e = 0; e < 8; e++) {
+        texts.push_back(SynthItemName(int(e) + 1));
+    }
+    cart.SetArchiveFile(kMessageArchive, 8, MessageFile(texts));
     // The mail screen's letter pictures: one flat image.
     const Rgb c = kSynthMailPicture;
     cart.SetArchiveFile(1, 195, SpriteFile({Texels16(64, 32, [c](int, int) { return Rgba5551(c.r, c.g, c.b); })}));

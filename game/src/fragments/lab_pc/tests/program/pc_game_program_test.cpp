@@ -91,6 +91,27 @@ void PutInFirstCartBox(const Card& card, int species, const char* nickname) {
     });
 }
 
+// The card's party becomes these creatures of its trainer, each with 30 hit points (the maximum
+// written into the record the model keeps), its items as given.
+void PutParty(const Card& card, const std::vector<std::pair<int, int>>& species_and_items) {
+    Edit(card, [&](brevast_save::Json& doc) {
+        doc["party"] = brevast_save::Json::array();
+        for (const auto& [species, item] : species_and_items) {
+            doc["party"].push_back(TrainersCreature(species, species == 1 ? "SEED" : "SPARK"));
+        }
+    });
+    Edit(card, [&](brevast_save::Json& doc) {
+        for (size_t i = 0; i < species_and_items.size(); i++) {
+            brevast_save::Json& mon = doc["party"][i];
+            std::string raw = mon["_raw"].get<std::string>();
+            raw.replace(2 * 36, 4, "001e");
+            mon["_raw"] = raw;
+            mon["hp"] = 30;
+            mon["item"] = species_and_items[i].second;
+        }
+    });
+}
+
 Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads, uint64_t last = kLastShot,
                           uint64_t step = 20, const std::vector<std::string>& areas = kAreas) {
     Testing::ProgramRunOptions o;
@@ -651,6 +672,186 @@ TEST(PcGameProgram, TheCreatureMenusHeldItemMenuTakesTheItemToTheBag) {
     ASSERT_EQ(doc["bag"].size(), 1u) << doc["bag"].dump();
     EXPECT_EQ(doc["bag"][0]["item"], 30);
     EXPECT_EQ(doc["bag"][0]["quantity"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The list with the card's party of two: A on the second creature opens its menu, whose third entry
+// opens the send-to-box dialog; the party (its own box) is disabled, so the cursor starts on the
+// cartridge's boxes; down to the console's boxes, A into their column, A on console box 1 sends
+// it. The saving choice writes it: the battery save's party holds the first creature only, the
+// flash file's first box the second.
+TEST(PcGameProgram, ACreatureSentToAConsoleBoxIsInThatBoxAndSaved) {
+    constexpr uint16_t kDown = 0x0400;
+    constexpr uint64_t kLast = 1300;
+    Card card;
+    PutParty(card, {{1, 0}, {25, 0}});
+    ASSERT_EQ(CardDocument(card)["party"].size(), 2u);
+    const std::vector<Testing::PadRow> rows = PressRows(
+        {
+            {150, kA},    // the hub's PC
+            {380, kA},    // the list
+            {480, kB},    // the sources dialog
+            {520, kDown}, // the second creature
+            {540, kA},    // its menu
+        },
+        570, 2,
+        {
+            {620, kA},                // the send-to-box dialog
+            {680, kDown},             // the console's boxes
+            {700, kA},                // their column
+            {720, kA},                // box 1: sent
+            {900, kB}, {980, kA},     // the saving dialog, save
+        });
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, WithPcTexts());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
+    const Testing::Capture* list = Testing::FirstShot(run, 525, 540);
+    const Testing::Capture* dialog = Testing::FirstShot(run, 700, 720);
+    const Testing::Capture* sent = Testing::FirstShot(run, 840, 900);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(sent, nullptr);
+    // The second row's source label (x 340, y 167): the party's before, the console box's after.
+    EXPECT_FALSE(SamePixels(*list, *sent, 336, 167, 420, 187)) << "the new source label";
+    EXPECT_TRUE(SamePixels(*list, *sent, 336, 147, 420, 165)) << "the first row's label stays";
+    Testing::KeepShot(*dialog, "pc-send-to-box-dialog.png");
+    Testing::KeepShot(*sent, "pc-sent-to-a-console-box.png");
+    EXPECT_FALSE(SamePixels(*dialog, *sent, 170, 150, 520, 290)) << "the dialog has gone";
+    const brevast_save::Json doc = CardDocument(card);
+    ASSERT_EQ(doc["party"].size(), 1u) << doc["party"].dump();
+    EXPECT_EQ(doc["party"][0]["species"], 1);
+    const std::string flash = run.File("game.flash");
+    ASSERT_FALSE(flash.empty()) << run.log;
+    const brevast_save::Json game =
+        brevast_save::FlashModel::FromImage(brevast_save::Bytes(flash.begin(), flash.end())).Export();
+    const brevast_save::Json& box = game["boxes"][0]["entries"];
+    ASSERT_EQ(box.size(), 1u) << game["boxes"][0].dump();
+    EXPECT_EQ(box[0]["species"], 25) << box[0].dump();
+}
+
+// The creature menu's eighth entry shows the first creature's held item and waits for the second
+// creature: down to it, A exchanges the items, and the saving choice writes both.
+TEST(PcGameProgram, TwoHeldItemsExchangedAreExchangedAndSaved) {
+    constexpr uint16_t kDown = 0x0400;
+    constexpr uint64_t kLast = 1300;
+    Card card;
+    PutParty(card, {{1, 4}, {25, 0}});
+    ASSERT_EQ(CardDocument(card)["party"][0]["item"], 4);
+    const std::vector<Testing::PadRow> rows = PressRows(
+        {
+            {150, kA},  // the hub's PC
+            {380, kA},  // the list
+            {480, kB},  // the sources dialog
+            {540, kA},  // the first creature's menu
+        },
+        570, 7,
+        {
+            {690, kA},              // its held item: the window waits for the second creature
+            {760, kDown},           // the second creature
+            {780, kA},              // exchanged
+            {900, kB}, {980, kA},   // the saving dialog, save
+        });
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, WithPcTexts());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
+    const Testing::Capture* waiting = Testing::FirstShot(run, 740, 760);
+    ASSERT_NE(waiting, nullptr);
+    Testing::KeepShot(*waiting, "pc-held-item-exchange-waiting.png");
+    const brevast_save::Json doc = CardDocument(card);
+    ASSERT_EQ(doc["party"].size(), 2u) << doc["party"].dump();
+    EXPECT_EQ(doc["party"][0]["item"], 0) << doc["party"][0].dump();
+    EXPECT_EQ(doc["party"][1]["item"], 4) << doc["party"][1].dump();
+}
+
+// The item arrangement's sort command over the card's bag of three stacks: the second way (the
+// resident order, which the image gives reversed) orders them by falling item number (not by
+// quantity, which the first way would follow), the list shows them so, and the saving choice writes
+// the order into the battery save's bag.
+TEST(PcGameProgram, TheItemSortOrdersTheBagAndTheOrderIsSaved) {
+    constexpr uint16_t kDown = 0x0400, kUp = 0x0800;
+    constexpr uint64_t kLast = 1300;
+    Card card;
+    Edit(card, [](brevast_save::Json& doc) {
+        doc["bag"] = brevast_save::Json::array(
+            {{{"item", 2}, {"quantity", 2}}, {{"item", 7}, {"quantity", 1}}, {{"item", 5}, {"quantity", 4}}});
+    });
+    const std::vector<Testing::PadRow> rows = Testing::Presses({
+        {150, kA},                                           // the hub's PC
+        {400, kDown}, {415, kDown}, {430, kDown}, {450, kA},  // the item arrangement
+        {660, kUp},                                          // the sort command
+        {680, kA},                                           // the sort dialog
+        {720, kDown},                                        // the second way
+        {740, kA},                                           // sorted
+        {860, kB}, {940, kA},                                // the saving dialog, save
+    });
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, WithPcTexts());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
+    const Testing::Capture* before = Testing::FirstShot(run, 640, 660);
+    const Testing::Capture* dialog = Testing::FirstShot(run, 720, 740);
+    const Testing::Capture* sorted = Testing::FirstShot(run, 800, 860);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(sorted, nullptr);
+    EXPECT_FALSE(SamePixels(*before, *dialog, 250, 190, 390, 290)) << "the dialog over the panes";
+    // The image's item names are as long as their numbers are high: the rows' names before (2, 7,
+    // 5) and after (7, 5, 2), on the items pocket's bars.
+    const auto nameWidths = [](const Testing::Capture& shot) {
+        std::vector<int> widths;
+        for (int row = 0; row < 3; row++) {
+            widths.push_back(Testing::DifferingPixels(shot, 57, 128 + 27 * row, 235, 144 + 27 * row, {8, 49, 165}, 10));
+        }
+        return widths;
+    };
+    const std::vector<int> was = nameWidths(*before), now = nameWidths(*sorted);
+    EXPECT_LT(was[0], was[2]);
+    EXPECT_LT(was[2], was[1]);
+    EXPECT_GT(now[0], now[1]);
+    EXPECT_GT(now[1], now[2]);
+    EXPECT_EQ(now[0], was[1]);
+    EXPECT_EQ(now[2], was[0]);
+    Testing::KeepShot(*dialog, "pc-item-sort-dialog.png");
+    Testing::KeepShot(*sorted, "pc-item-sort-ordered-list.png");
+    const brevast_save::Json bag = CardDocument(card)["bag"];
+    ASSERT_EQ(bag.size(), 3u) << bag.dump();
+    EXPECT_EQ(bag[0]["item"], 7);
+    EXPECT_EQ(bag[1]["item"], 5);
+    EXPECT_EQ(bag[2]["item"], 2);
+    EXPECT_EQ(bag[1]["quantity"], 4);
+}
+
+// The mail screen's move command on the card's empty mailbox is refused: the refusal's window
+// opens over the screen at (320, 240) with its text (message 35/10), and B closes it again.
+TEST(PcGameProgram, TheMailScreensRefusalWindowShowsItsText) {
+    constexpr uint16_t kDown = 0x0400;
+    constexpr uint64_t kLast = 900;
+    Card card;
+    const std::string save_before = ReadFile(card.files.save);
+    const Testing::ProgramRun run = RunLab(card,
+                                           Testing::Presses({{150, kA},
+                                                             {400, kDown},
+                                                             {415, kDown},
+                                                             {430, kDown},
+                                                             {445, kDown},
+                                                             {470, kA},   // the mail screen
+                                                             {640, kA},   // the move command
+                                                             {670, kA},   // the empty mailbox
+                                                             {760, kB}}),  // the window closes
+                                           kLast, 10, WithPcTexts());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
+    const Testing::Capture* mail = Testing::FirstShot(run, 650, 670);
+    const Testing::Capture* refusal = Testing::FirstShot(run, 720, 760);
+    const Testing::Capture* after = Testing::FirstShot(run, 820, kLast + 1);
+    ASSERT_NE(mail, nullptr);
+    ASSERT_NE(refusal, nullptr);
+    ASSERT_NE(after, nullptr);
+    Testing::KeepShot(*refusal, "pc-mail-refusal-window.png");
+    EXPECT_FALSE(SamePixels(*mail, *refusal, 240, 225, 400, 255)) << "the window over the screen";
+    // Its text: white glyphs on the window's fill in the middle of the window.
+    const Testing::Rgb fill = Testing::ScreenPixel(*refusal, 320, 225);
+    EXPECT_GT(Testing::DifferingPixels(*refusal, 220, 230, 420, 252, fill, 12), 50) << "the text";
+    EXPECT_FALSE(SamePixels(*refusal, *after, 220, 230, 420, 252)) << "closed again";
+    EXPECT_EQ(ReadFile(card.files.save), save_before) << "the battery save";
 }
 
 }  // namespace
