@@ -126,7 +126,8 @@ struct BattleSetup {
     BattleTeam teams[2];
     uint8_t battle0[2];
     uint8_t team_source;
-    uint8_t battle3[3];
+    uint8_t demo;  // 1: the attract mode's demonstration battle
+    uint8_t battle4[2];
     uint8_t battle_result;
     uint8_t battle7;
     uint8_t battle_bytes[11];

@@ -8,6 +8,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "flow/minigame_mode.h"
+#include "data/rules.h"
 #include "data/screen_records.h"
 #include "data/minigame.h"
 #include "data/session.h"
@@ -91,6 +92,14 @@ void ClearAllSlotMarks() {
     for (int port = 0; port < 4; port++) {
         GbCart_ClearSlotInUse(port);
     }
+}
+
+// The cup's closing scene (the opening and hub fragment, kind 1) on the session's closing record,
+// which is freed once the scene returns.
+void RunClosingScene() {
+    ClosingRecord* record = Session_CreateClosingRecord();
+    Run(kLinkRange_fragment67, 1, Arg(record));
+    Session_FreeClosingRecord(record);
 }
 
 // Waits for a session builder's record, each try in a fresh region one frame after the last; a
@@ -398,12 +407,15 @@ void Mode_RunAttractStep(int32_t i) {
 }
 
 void Mode_RunDemoBattle(int32_t n) {
-    void* work = Zeroed(1168);
-    void* teams = Zeroed(2536);
+    auto* work = static_cast<TeamPairRecord*>(Zeroed(sizeof(TeamPairRecord)));
+    auto* teams = static_cast<BattleSetup*>(Zeroed(sizeof(BattleSetup)));
     if (work == nullptr || teams == nullptr) {
         return;
     }
-    Session_PrepareDemo(work, teams);
+    // A demonstration under the preset rules 12, its replay record the work record's tail.
+    teams->demo = 1;
+    teams->rules = Rules_GetPreset(12);
+    teams->stored_pair_tail = work->tail_unused;
     int32_t stage = gDemoStages[n % 6];
     Sound_SetStageMusicIndex(stage);
     Sound_SetScene(8, 19, 0);
@@ -423,7 +435,7 @@ void Mode_RunOpening() {
 void Mode_RunMainMenu() {
     ClearAllSlotMarks();
     Push("gbch");
-    Session_Prepare();
+    Session_CancelResume();
     Load(kLinkRange_fragment11);
     if (Mode_GetPrevious() == 1) {
         Mode_SetMenuCursor(0);
@@ -450,12 +462,13 @@ void Mode_RunMainMenu() {
         case 5: Mode_Set(11); break;
         case 6: Mode_Set(enh_mobile_brevast_enabled() ? 18 : 1); break;
         case 7:
-            // The saved mode word's high byte: 3 the castle, 0 the cups.
+            // Continue the saved party: the next session resumes it. The saved mode word's high
+            // byte: 3 the castle, 0 the cups.
             if (kept.suspended_header[0] == 3) {
-                Session_Prepare();
+                Session_RequestResume();
                 Mode_Set(9);
             } else if (kept.suspended_header[0] == 0) {
-                Session_Prepare();
+                Session_RequestResume();
                 Mode_Set(8);
             } else {
                 Mode_Set(3);
@@ -836,7 +849,7 @@ void Mode_RunCups() {
             case 9:
                 Sound_ForgetScene();
                 Sound_SetScene(10, 0, 0);
-                Run(kLinkRange_fragment67, 1, Arg(Session_GetSceneRecord()));
+                RunClosingScene();
                 Session_SetMatch(0);
                 state = 1;
                 break;
@@ -1354,7 +1367,7 @@ void Mode_RunDebugEntry(int32_t kind, int32_t argument) {
             Run(kLinkRange_fragment58, 0, Arg(&round));
             break;
         }
-        case 12: Run(kLinkRange_fragment67, 1, Arg(Session_GetSceneRecord())); break;
+        case 12: RunClosingScene(); break;
         case 13:
             engine_set_forced_4x3(1);
             Run(kLinkRange_fragment66);

@@ -386,6 +386,10 @@ int32_t Sprite_LoadTextureEx(SpriteImage* image, int32_t tmem, int32_t tile) {
     return 1;
 }
 
+void* Sprite_GetPicture(int32_t number) {
+    return Archive_GetRomt13File(number);
+}
+
 void* Sprite_ReadFromRom(void* buffer, int32_t n, int32_t i) {
     int32_t handled = 0;
     void* result = GraphicsHooks_SpriteOverride(buffer, n, 0, &handled);

@@ -53,6 +53,10 @@ int32_t Sprite_DrawClipped(int32_t x, int32_t y, int32_t clip_columns, int32_t c
 int32_t Sprite_LoadTexture(SpriteImage* image);
 int32_t Sprite_LoadTextureEx(SpriteImage* image, int32_t tmem, int32_t tile);
 void* Sprite_ReadFromRom(void* buffer, int32_t file, int32_t image);
+// A tiled picture: file n of archive 13 (loaded now when it is not yet), 16 x 16 tiles of 16-bit
+// RGBA texels, 512 bytes each, row by row; null without a context, without archive 13 or when the
+// file is not there.
+void* Sprite_GetPicture(int32_t number);
 
 int32_t SpriteText_SelectFont(int32_t file, int32_t image);
 void SpriteText_SetSpacing(int16_t pixels);

@@ -1,7 +1,6 @@
 #include "pending/pending.h"
 
-// The rest of the entry select: the view choices cleared and the views closed (the views are in
-// fragments/entry_select/), and the menu library's frame finish.
+// Every state's entry but the box team's clears the four choice flags of the player views and
+// their change flag; no description of the views (the team panel, the box list, the chooser, the
+// card) gives them such flags, so there is nothing to clear.
 void EntrySelect_ClearViewChoices(EntrySelectContext*) {}
-void EntrySelect_CloseViews(EntrySelectContext*) {}
-void MenuLib_FinishFrame() {}

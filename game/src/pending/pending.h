@@ -16,13 +16,8 @@ struct ModelObject;
 struct MatchScreenContext;
 struct RomArchive;
 
-// The session's flows not built yet (session_pending.cpp); the session itself is data/session.h.
-void Session_Prepare();
-void* Session_GetSceneRecord();
-// The demonstration battle's records: the team records marked as a demonstration, their rules
-// linked (preset 12 and a pointer into the work record).
-void Session_PrepareDemo(void* work, void* teams);
-// The academy's 24-byte link record (room at byte 0, flag byte 2), or null.
+// The event mode's result after a battle (session_pending.cpp); the session itself is
+// data/session.h.
 void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
@@ -44,10 +39,6 @@ struct CartSaveServices {
 void CartSave_SetServices(const CartSaveServices& services);
 // Hides the dialog's error panel; the stand-in shows none.
 void CartSave_HideError(CartSaveDialog* dialog);
-
-// The picture archive beside the sprite files: picture n's 16x16 RGBA16 tiles, row by row, or
-// null (picture_pending.cpp).
-void* Sprite_GetPicture(int32_t number);
 
 // The Game Boy cry driver's tick (gb_sound.cpp).
 void GbCry_DriverTick();
@@ -141,13 +132,12 @@ void Gfx_ApplyMaterial(uint32_t material, const void* part);
 bool battle_quit_requested();
 void battle_log_faints();
 void battle_log_note_switch(int32_t side, int32_t has_hp);
-// The battle reader's texts (reader_pending.cpp): game text keeps its printable ASCII bytes.
-void game_text_to_utf8(const char* text, int32_t size, char* out, int32_t out_size);
 
-// The rest of the entry select, fragment14 (entry_select_pending.cpp): its source menu, party
+// The rest of the entry select, fragment14: its source menu, party
 // views, storage dialog, cartridge menu, box-team list and box lists, opened by the screen's
-// states and polled once a frame (true with the answer once there is one); the drawing of each;
-// and the menu library's frame finish. The stand-ins answer -1 at once and draw nothing.
+// states and polled once a frame (true with the answer once there is one); the drawing of each
+// (fragments/entry_select/entry_views.cpp; the tests fake them), and the clearing of the views'
+// choices (entry_select_pending.cpp).
 struct EntrySelectContext;
 struct EntryMember;
 void EntrySelect_OpenSourceMenu(EntrySelectContext* c, int32_t participant, int32_t box_present, int32_t not_kind_14,
@@ -171,7 +161,6 @@ void EntrySelect_DrawPartyViews(EntrySelectContext* c);
 void EntrySelect_DrawStorageDialog(EntrySelectContext* c);
 void EntrySelect_DrawBoxLists(EntrySelectContext* c);
 void EntrySelect_DrawSourceMenu(EntrySelectContext* c);
-void MenuLib_FinishFrame();
 
 // The entry select's creature card and held-item chooser on the screen's record
 // (fragments/entry_select/entry_views.cpp; the tests fake them). The

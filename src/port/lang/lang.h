@@ -30,6 +30,9 @@ std::string port_text_language_texts(const char* language);
 std::vector<std::vector<std::string>> port_csv_parse(const std::string& bytes);
 // The game's one-byte text as UTF-8, never cut inside a character; bytes written, NUL not counted.
 int port_text_from_game(const char* text, char* buffer, int size);
+// The same for a name held in a field of text_size bytes, which ends at its first NUL or with the
+// field (a full field has no terminator of its own).
+void game_text_to_utf8(const char* text, int32_t text_size, char* out, int32_t out_size);
 
 // ---- Game text in the chosen language ------------------------------------------------------
 

@@ -1,4 +1,5 @@
 // The port text table: translation/port.csv, read once on the first lookup from any thread.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -187,6 +188,16 @@ int port_text_from_game(const char* text, char* buffer, int size) {
     }
     buffer[written] = '\0';
     return written;
+}
+
+void game_text_to_utf8(const char* text, int32_t text_size, char* out, int32_t out_size) {
+    char name[256];
+    size_t n = 0;
+    for (; text != nullptr && n < size_t(std::max(text_size, 0)) && n + 1 < sizeof name && text[n] != '\0'; n++) {
+        name[n] = text[n];
+    }
+    name[n] = '\0';
+    port_text_from_game(name, out, out_size);
 }
 
 void port_text_set_for_tests(const std::string& bytes) {

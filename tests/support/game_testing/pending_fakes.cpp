@@ -221,11 +221,6 @@ void Gfx_ApplyMaterial(uint32_t material, const void*) {
     Note("Gfx_ApplyMaterial 0x%08X", material);
 }
 
-// The picture archive.
-void* Sprite_GetPicture(int32_t number) {
-    return TheFakes().picture ? TheFakes().picture(number) : nullptr;
-}
-
 // The naming keyboard: finishes at its first step, with the fakes' text when one is set (weak:
 // the keyboard's own tests link the real one).
 namespace {
@@ -258,23 +253,6 @@ NamingFinish g_keyboard_finish = nullptr;
 }
 
 // The session's flows not built yet.
-void Session_Prepare() {
-    Note("Session_Prepare");
-}
-namespace {
-alignas(16) uint8_t g_records[1][2560];
-void* Record(const char* name, int index) {
-    int64_t yes = TheFakes().Next(name, 1);
-    Note("%s%s", name, yes ? "" : " null");
-    return yes ? g_records[index] : nullptr;
-}
-}  // namespace
-void* Session_GetSceneRecord() {
-    return Record("Session_GetSceneRecord", 0);
-}
-void Session_PrepareDemo(void*, void*) {
-    Note("Session_PrepareDemo");
-}
 void Session_StoreEventResult(void*, int32_t result) {
     Note("Session_StoreEventResult %d", result);
 }
@@ -718,15 +696,11 @@ bool EntryAnswer(const char* name, int32_t* result) {
 [[gnu::weak]] bool EntrySelect_BoxListResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_BoxListResult", result);
 }
-void EntrySelect_ClearViewChoices(EntrySelectContext*) {}
-void EntrySelect_CloseViews(EntrySelectContext*) {}
+[[gnu::weak]] void EntrySelect_CloseViews(EntrySelectContext*) {}
 [[gnu::weak]] void EntrySelect_DrawPartyViews(EntrySelectContext*) {}
 [[gnu::weak]] void EntrySelect_DrawStorageDialog(EntrySelectContext*) {}
 [[gnu::weak]] void EntrySelect_DrawBoxLists(EntrySelectContext*) {}
 [[gnu::weak]] void EntrySelect_DrawSourceMenu(EntrySelectContext*) {}
-void MenuLib_FinishFrame() {
-    Note("MenuLib_FinishFrame");
-}
 // The creature card and the item chooser: opening is recorded with the mode or item; the card
 // answers the next scripted value (0 by default) with the item of "CreatureCard_Item", the
 // chooser the next scripted value (-1 by default).

@@ -126,7 +126,6 @@ struct Fakes {
     std::function<void*(void*, int32_t, int32_t*)> sprite_override;
     std::function<int32_t(int32_t, void*)> copy_message_file;
     std::function<uint32_t(int32_t)> message_file_size;
-    std::function<void*(int32_t)> picture;
     std::function<uint32_t(int, uint32_t)> rom_font_offset;
     std::function<uint32_t(uint32_t, uint32_t)> wide_char;
     std::function<const uint8_t*(uint32_t, int32_t, int32_t*, int32_t*, int32_t*)> font_glyph;

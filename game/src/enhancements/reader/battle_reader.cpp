@@ -20,6 +20,7 @@
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/Mailboxes.h"
 #include "port/enhancements/TrainerMemory.h"
+#include "port/lang/lang.h"
 
 namespace {
 

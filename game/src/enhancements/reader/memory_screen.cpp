@@ -22,6 +22,7 @@
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/Mailboxes.h"
 #include "port/enhancements/TrainerMemory.h"
+#include "port/lang/lang.h"
 #include "port/runtime/clock.h"
 #include "sound/game_sound.h"
 

@@ -1,11 +1,14 @@
 #include "kernel_testing.h"
 
+#include <algorithm>
+
 #include "cart_builders.h"
 #include "flow/minigame_mode.h"
 #include "fragments/minigame_library/mg_context.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "data/screen_records.h"
 #include "data/mobile_battle.h"
+#include "data/rules.h"
 #include "data/session.h"
 #include "fragments/cup_select/cup_select.h"
 #include "fragments/gym_leader_castle/castle.h"
@@ -142,9 +145,12 @@ TEST_F(ModeTest, MainMenuMapping) {
         return cases[index].answer;
     };
     static std::vector<int32_t> modes;
+    static std::vector<bool> resumed;
     static uint16_t a, b;
     static int32_t select_cursor_after_2;
     ASSERT_TRUE(BootAndRun([] {
+        // A resume asked before the menu is forgotten by it.
+        Session_RequestResume();
         for (index = 0; index < std::size(cases); index++) {
             Mode_Set(index == 0 ? 1 : 3);
             Mode_Set(2);
@@ -153,6 +159,10 @@ TEST_F(ModeTest, MainMenuMapping) {
             }
             Mode_RunMainMenu();
             modes.push_back(Mode_Get());
+            // The session made next resumes the saved party only after a continue.
+            Session_CreateForMode(0);
+            resumed.push_back(Session_TestFlags(kSessionResumed));
+            Session_Forget();
             if (cases[index].answer == 1) {
                 a = Mode_GetBattleChoiceA();
                 b = Mode_GetBattleChoiceB();
@@ -164,6 +174,7 @@ TEST_F(ModeTest, MainMenuMapping) {
     }));
     for (size_t i = 0; i < std::size(cases); i++) {
         EXPECT_EQ(modes[i], cases[i].mode) << i;
+        EXPECT_EQ(resumed[i], cases[i].mode == 8 || cases[i].mode == 9) << i;
     }
     EXPECT_EQ(a, 5);
     EXPECT_EQ(b, 6);
@@ -349,6 +360,62 @@ TEST_F(ModeTest, AttractCounter) {
                                         "fragment15 0 0 @1", "fragment67 0 0 @1", "boot_scene_log_enter",
                                         "fragment79 30 p @1"}));
     EXPECT_EQ(Recorder::Get().Count("Sound_SetScene 8 19 0"), 4);
+}
+
+// The demonstration battle's team records: marked as a demonstration, under the preset rules 12,
+// their replay record the tail of the zeroed work record.
+TEST_F(ModeTest, TheDemoBattleGetsMarkedTeamRecords) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    TheFakes().screen = [](const char* name, uint64_t, uint64_t a2) -> uint32_t {
+        if (std::string(name) == "fragment79") {
+            const auto* teams = reinterpret_cast<const BattleSetup*>(a2);
+            const uint8_t* tail = teams->stored_pair_tail;
+            char line[96];
+            std::snprintf(line, sizeof line, "demo %d rules %d tail %d zero %d", teams->demo,
+                          teams->rules == Rules_GetPreset(12) ? 1 : 0, tail != nullptr ? 1 : 0,
+                          tail != nullptr && std::all_of(tail, tail + 108, [](uint8_t v) { return v == 0; }) ? 1 : 0);
+            seen.push_back(line);
+        }
+        return 0;
+    };
+    ASSERT_TRUE(BootAndRun([] { Mode_RunDemoBattle(1); }));
+    TheFakes().screen = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"demo 1 rules 1 tail 1 zero 1"}));
+    EXPECT_EQ(Filtered({"fragment79"}), (std::vector<std::string>{"fragment79 31 p @0"}));
+}
+
+// The closing scene (the debug entry's kind 12, as the cups' last match): the opening and hub
+// fragment with kind 1 and the session's closing record, which it no longer keeps afterwards;
+// without a session the record's fixed contents.
+TEST_F(ModeTest, TheClosingSceneGetsTheClosingRecord) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    TheFakes().screen = [](const char* name, uint64_t a1, uint64_t a2) -> uint32_t {
+        if (std::string(name) == "fragment67" && a1 == 1 && a2 != 0) {
+            const auto* r = reinterpret_cast<const ClosingRecord*>(a2);
+            char line[96];
+            std::snprintf(line, sizeof line, "mode %u room %u stage %u species %u", r->mode, r->room, r->stage,
+                          r->members[0].species);
+            seen.push_back(line);
+        }
+        return 0;
+    };
+    static bool kept = true;
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_RunDebugEntry(12, 0);
+        Session_CreateForMode(0);
+        Session_SetMode(0x003);
+        Session_SetRoom(2);
+        Session_SetStage(26);
+        Session_GetCurrent()->entry_setup->parties[0][0].creature.species = 7;
+        Mode_RunDebugEntry(12, 0);
+        kept = Session_GetCurrent()->closing != nullptr;
+        Session_Forget();
+    }));
+    TheFakes().screen = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"mode 3 room 4 stage 8 species 25", "mode 3 room 2 stage 26 species 7"}));
+    EXPECT_FALSE(kept);
 }
 
 // The battle chain of mode 14 on the session: the screen before the battle hands back the match

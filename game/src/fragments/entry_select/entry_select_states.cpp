@@ -352,7 +352,8 @@ void EntrySelect_UpdateState(EntrySelectContext* c, int32_t frame) {
             break;
         default: break;
     }
-    MenuLib_FinishFrame();
+    // The frame's window moves are heard once all of them moved.
+    MenuLib_PlayEdgeSounds();
 }
 
 void EntrySelect_DrawState(EntrySelectContext* c, int32_t frame) {

@@ -235,3 +235,9 @@ const EntryMember* EntrySelect_ChosenMembers(EntrySelectContext* c, const char**
 void EntrySelect_DrawPartyViews(EntrySelectContext* c) {
     TeamBuilding_Draw(c);
 }
+
+// The held-item chooser the party views opened is closed; the box list and the team panel close
+// themselves before the states leave the team building.
+void EntrySelect_CloseViews(EntrySelectContext* c) {
+    ItemPicker_Close(&c->item_picker);
+}

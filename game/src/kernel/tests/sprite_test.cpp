@@ -1,11 +1,14 @@
 #include "graphics/vectors.h"
 #include "kernel_testing.h"
 
+#include <algorithm>
+
 #include "cart_builders.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "graphics/sprite.h"
+#include "graphics/ui.h"
 #include "data/model_table.h"
 #include "pending_fakes.h"
 #include "resident_data.h"
@@ -19,6 +22,7 @@ constexpr uint32_t kPictures = 0x480000;     // 279 pictures of 3,200 bytes each
 constexpr uint32_t kAltPictures = 0x580000;
 constexpr uint32_t kFormPictures = 0x680000;
 constexpr uint32_t kImages = 0x370000;
+constexpr uint32_t kTiledPictures = 0x6A0000;  // archive 13
 
 // Sprite file 1: 0 a 16-bit 32 x 100, 1 a colour-indexed 8-bit 32 x 100, 2 a 16-bit 7 x 10,
 // 3 a 16-bit 1,100 x 2 (too wide), 4 a 4-bit colour-indexed 16 x 4. File 2: images whose
@@ -47,6 +51,10 @@ protected:
         tables.Put(18, kFormPictures, Archive(forms));
         std::vector<uint8_t> rom_image = SpriteFile({{64, 64, 0, 2}, {64, 64, 0, 2}, {64, 64, 0, 2}, {64, 64, 0, 2}});
         tables.Put(15, kImages, Archive({rom_image}));
+        // Archive 13: file 3 two tiles, the first of 0xA1 bytes, the second of 0xB2.
+        std::vector<uint8_t> tiles(1024, 0xA1);
+        std::fill(tiles.begin() + 512, tiles.end(), 0xB2);
+        tables.Put(13, kTiledPictures, Archive({{1, 2}, {3, 4}, {5, 6}, tiles}));
         ResidentWriter w{cart};
         w.Put16(0x80004D90, 8);
         w.PutText(0x80004DA0, "0123456789-0");
@@ -362,6 +370,51 @@ TEST_F(SpriteTest, CreaturePictures) {
     EXPECT_EQ(drawn[0].pixels, normal);
     EXPECT_EQ(drawn[0].args, (std::vector<int64_t>{0, 2, 40, 40, 0, 0, 2, 2, 0, 0, 0, 0}));
     EXPECT_EQ(drawn[1].args, Rect(30, 60, 40, 40, 0, 0, 1024, 1024));
+}
+
+// A tiled picture is file n of archive 13, loaded when it is first asked for and kept; none without
+// the archive or for a file it lacks. A UI image with the tiled flag draws its tiles from it, row
+// by row, each tile loaded and drawn stretched over its share of the node.
+TEST_F(SpriteTest, TiledPictures) {
+    static const uint8_t* picture;
+    static bool same, preloaded;
+    static void* missing;
+    static void* without_archive;
+    static std::vector<Gfx> list;
+    ASSERT_TRUE(BootAndRun([] {
+        RomTable_Load();
+        Heap_PushRegion(HeapTag("TEST"));
+        Archive_OpenCommon(kAssetSprites);
+        without_archive = Sprite_GetPicture(3);
+        Archive_ForgetCommon();
+        Archive_OpenCommon(kAssetSprites | kAssetArchive13);
+        picture = static_cast<const uint8_t*>(Sprite_GetPicture(3));
+        same = Sprite_GetPicture(3) == picture;
+        preloaded = Archive_PeekRomt13File(3) == picture;
+        missing = Sprite_GetPicture(4);
+        UiImageNode node{};
+        Ui_InitImageNode(nullptr, &node, HeapTag("TILE"), 0, 0, 64, 16, 0, 3, 0, 1, 2, 1);
+        TheFakes().ResetList();
+        Ui_DrawTiledPicture(&node, 10, 20);
+        list.assign(TheFakes().list.data(), gGfxWritePos);
+    }));
+    EXPECT_EQ(without_archive, nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture[0], 0xA1);
+    EXPECT_EQ(picture[511], 0xA1);
+    EXPECT_EQ(picture[512], 0xB2);
+    EXPECT_TRUE(same) << "loaded once";
+    EXPECT_TRUE(preloaded);
+    EXPECT_EQ(missing, nullptr);
+    // The set-up call, then per tile its load (7 commands) and rectangle (3): two tiles stretched
+    // to twice their width, 32 x 16 each, step 0.5 in s.
+    ASSERT_EQ(list.size(), 1u + 2 * 10);
+    EXPECT_EQ(list[1].w0, 0xFD100000u);
+    EXPECT_EQ(list[1].w1, uint64_t(reinterpret_cast<uintptr_t>(picture)));
+    EXPECT_EQ(list[11].w1, uint64_t(reinterpret_cast<uintptr_t>(picture + 512)));
+    EXPECT_EQ(list[8].w0, 0xE4000000u | uint32_t(42) << 14 | uint32_t(36) << 2);
+    EXPECT_EQ(list[10].w1, 0x02000400u);
+    EXPECT_EQ(list[18].w1, uint64_t(uint32_t(42) << 14 | uint32_t(20) << 2));
 }
 
 // A UI script has the files it names loaded; a failed load makes the answer 0 but the walk goes

@@ -63,6 +63,30 @@ TEST(PortTextFromGame, ConvertsTheGameCharacterSet) {
     EXPECT_STREQ(buffer, "");
 }
 
+// A name in a fixed field: it ends at its first NUL, or with the field when it fills it, and keeps
+// the game's own characters (the symbols and Latin-1 letters).
+TEST(PortTextFromGame, NamesInFieldsKeepTheGameCharacters) {
+    struct Case {
+        std::string field;
+        std::string out;
+    };
+    const Case cases[] = {
+        {std::string("NIDO\xA9\0\0\0\0\0\0", 11), "NIDO\xE2\x99\x82"},
+        {std::string("NIDO\xBE\0ZZZZZ", 11), "NIDO\xE2\x99\x80"},  // nothing after the NUL
+        {"ABCDEFGHIJK", "ABCDEFGHIJK"},                                 // a full field
+        {std::string("Ren\xE9" "e\0\0\0\0\0\0", 11), "Ren\xC3\xA9" "e"},
+    };
+    for (const Case& c : cases) {
+        std::string field = c.field + "TRAILING";  // bytes past the field are never read
+        char out[32];
+        game_text_to_utf8(field.data(), 11, out, int32_t(sizeof out));
+        EXPECT_EQ(std::string(out), c.out) << c.field;
+    }
+    char small[4];
+    game_text_to_utf8("\xA9\xA9", 2, small, 4);
+    EXPECT_EQ(std::string(small), "\xE2\x99\x82") << "cut between characters, never inside one";
+}
+
 class PortText : public LangTesting::LangTest {};
 
 TEST_F(PortText, ShippedTableLooksUpWithItsFallbacks) {

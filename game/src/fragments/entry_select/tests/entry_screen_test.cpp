@@ -14,6 +14,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "pending_fakes.h"
+#include "port/runtime/sp_task.h"
 #include "testing/ScreenHarness.h"
 
 namespace {
@@ -71,9 +72,9 @@ TEST_F(EntryScreenRun, OwnScreenAgainstTheFlowsAndTheSixFrameExit) {
                 Screen_Open(screen);
             }
             const DisplayListBuffer* lists = Gfx_GetDisplayListBuffer();
-            const size_t before = Testing::Recorded("MenuLib_FinishFrame").size();
+            const uint64_t before = sp_task_counts().submitted;
             run.answer = Frag_RunImage(kLinkRange_fragment14, 0, uint64_t(reinterpret_cast<uintptr_t>(&setup)));
-            run.frames = Testing::Recorded("MenuLib_FinishFrame").size() - before;
+            run.frames = size_t(sp_task_counts().submitted - before);
             run.unchanged = Screen_GetCurrent() == screen && Gfx_GetDisplayListBuffer() == lists;
             if (run.flow_screen) {
                 Screen_Close();
@@ -83,10 +84,11 @@ TEST_F(EntryScreenRun, OwnScreenAgainstTheFlowsAndTheSixFrameExit) {
         }
     }));
     EXPECT_EQ(runs[0].answer, 1u);
-    EXPECT_EQ(runs[0].frames, 8u);  // clear, the outcome, six frames of countdown
+    // Two blank frames before the fade-in, then clear, the outcome, six frames of countdown.
+    EXPECT_EQ(runs[0].frames, 10u);
     EXPECT_TRUE(runs[0].unchanged);
     EXPECT_EQ(runs[1].answer, 1u);
-    EXPECT_GT(runs[1].frames, 8u);  // then the wait for black
+    EXPECT_GT(runs[1].frames, 10u);  // then the wait for black
     EXPECT_EQ(Screen_GetCurrent(), nullptr);
 }
 

@@ -125,6 +125,31 @@ TEST_F(EntryStates, NoOnePresentFinishesAndBackingOutOfTheFirstLeaves) {
     }
 }
 
+// The frame's window moves are heard at its end, once: a window that came in from the left during
+// the frame plays its edge sound (165) when the states' update ends, and the next frame nothing.
+TEST_F(EntryStates, AFramesWindowMovesAreHeardAtItsEnd) {
+    LoadCart(cart);
+    static std::vector<size_t> heard;
+    heard.clear();
+    ASSERT_TRUE(RunOnGame([] {
+        Heap_PushRegion(HeapTag("PPKP"));
+        static EntrySetup setup = Participants(0, -2, -2, -2);
+        static EntrySelectContext context;
+        TheFakes().answers["EntrySelect_SourceMenuResult"] = {KernelTesting::kEntryNoAnswer,
+                                                              KernelTesting::kEntryNoAnswer};
+        EntrySelect_Setup(&context, nullptr, &setup, nullptr);
+        const ScreenRect outside{-600, 100, 527, 100}, inside{58, 100, 527, 100};
+        func_81609A90(&outside, &inside);
+        for (int frame = 0; frame < 2; frame++) {
+            EntrySelect_UpdateState(&context, frame);
+            heard.push_back(Testing::Recorded("Sound_PlayEventEffect 165").size());
+        }
+        Heap_PopRegion(HeapTag("PPCT"));
+        Heap_PopRegion(HeapTag("PPKP"));
+    }));
+    EXPECT_EQ(heard, (std::vector<size_t>{1, 1}));
+}
+
 // Two participants from the team box: each takes a registered team (the name and flag byte come
 // with it; an empty name gives the default), and the screen finishes; the first one's choice is
 // kept for the next visit when at most one human takes part.
