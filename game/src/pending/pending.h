@@ -113,8 +113,8 @@ float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
 // The battle presentation's effect services the effect objects call: the fighters' models, sizes,
-// part values, screen colour and foe picture (fragments/battle/battle_fx_effect_joins.cpp) and the
-// materials (battle_effects_pending.cpp: none yet).
+// part values, screen colour and foe picture (fragments/battle/battle_fx_effect_joins.cpp); the
+// mesh parts' materials are the model library's (Gfx_ApplyMaterial).
 struct ModelObject;
 struct Vec3f;
 ModelObject* BattleFx_GetFighterModel(int32_t side);
@@ -124,8 +124,6 @@ int32_t BattleFx_GetModelSize(const ModelObject* model);
 int32_t BattleFx_GetModelPartValue(const ModelObject* model, int32_t index);
 // The picture record of the other side's fighter (texture, width, height), or null.
 const void* BattleFx_GetFoePicture(const ModelObject* model);
-// Appends a mesh part's material at the write position.
-void Gfx_ApplyMaterial(uint32_t material, const void* part);
 
 // The system's battle hooks (enhancements_pending.cpp): the quit request, the log of the faints and
 // of a withdrawal do nothing.

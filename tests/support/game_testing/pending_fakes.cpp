@@ -169,32 +169,6 @@ using KernelTesting::TheFakes;
 // The screen layer's subtitles (weak: the subtitles' own tests link the real ones).
 [[gnu::weak]] void subtitle_draw(Gfx**, int32_t) {}
 
-// Battle objects.
-namespace {
-const KernelTesting::FakeBattleObject& BattleObject(const void* object) {
-    static const KernelTesting::FakeBattleObject none;
-    return object != nullptr ? *static_cast<const KernelTesting::FakeBattleObject*>(object) : none;
-}
-}  // namespace
-uint32_t BattleObj_GetFlags(const void* object) {
-    return BattleObject(object).flags;
-}
-int32_t BattleObj_TestFlags(const void* object, uint32_t mask) {
-    return (BattleObject(object).flags & mask) != 0 ? 1 : 0;
-}
-int32_t BattleObj_TestNoFlags(const void* object, uint32_t mask) {
-    return (BattleObject(object).flags & mask) == 0 ? 1 : 0;
-}
-uint32_t BattleObj_GetPrimColor(const void* object) {
-    return BattleObject(object).prim;
-}
-uint32_t BattleObj_GetEnvColor(const void* object) {
-    return BattleObject(object).env;
-}
-int32_t BattleObj_GetFrameCounter(const void* object) {
-    return BattleObject(object).counter;
-}
-
 // The battle presentation's effect services: every call recorded; a model's size and part value
 // come from the scripts (100 and 0 by default).
 ModelObject* BattleFx_GetFighterModel(int32_t side) {
@@ -216,9 +190,6 @@ int32_t BattleFx_GetModelPartValue(const ModelObject*, int32_t index) {
 const void* BattleFx_GetFoePicture(const ModelObject*) {
     Note("BattleFx_GetFoePicture");
     return nullptr;
-}
-void Gfx_ApplyMaterial(uint32_t material, const void*) {
-    Note("Gfx_ApplyMaterial 0x%08X", material);
 }
 
 // The naming keyboard: finishes at its first step, with the fakes' text when one is set (weak:

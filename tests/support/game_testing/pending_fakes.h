@@ -79,14 +79,6 @@ struct FakeCartridges {
     }
 };
 
-// A battle object as the fakes of its accessors read it (the object's address is a pointer to one).
-struct FakeBattleObject {
-    uint32_t flags = 0;
-    uint32_t prim = 0xFFFFFFFFu;  // RGBA
-    uint32_t env = 0xFFFFFFFFu;
-    int32_t counter = 0;
-};
-
 // A scripted answer of the entry select's menus and views that means "no answer yet".
 constexpr int64_t kEntryNoAnswer = 1000;
 

@@ -2123,6 +2123,7 @@ const std::vector<Area>& OptionalAreas() {
         {"debug-select", "the debug select: fragment68's window with its label table, message file 66", DebugSelectArea},
         {"debug-tools", "the debug tools' windows (fragments 69-76, 78), model 151 (archive 6), UI script 0, sprite file 121", DebugToolsArea},
         {"trainer-pictures", "the trainer viewer's pictures: straight images (archive 15) of two trainers", DebugTrainerPicturesArea},
+        {"tiled-pictures", "a tiled picture of four tiles (archive 13 file 2) and the screen viewer's script 1 showing it", TiledPicturesArea},
         {"message-checker", "the message checker: fragment85's window, message files 74, 16 (192 entries, a wide and a long one), 76 and 330 (trainer messages naming pictures)", MessageCheckerArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},
         {"options", "the options screen: its fragment's tables, message file 26, the background, bar and pointer sprites", OptionsArea},

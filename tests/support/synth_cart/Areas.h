@@ -175,6 +175,16 @@ void DebugSelectArea(Cart& cart);
 // with two 64x64 faces, red and green; trainer 1 with three, blue; unless another area gives them).
 void DebugToolsArea(Cart& cart);
 void DebugTrainerPicturesArea(Cart& cart);
+// A tiled picture ("tiled-pictures", not with the game font, whose index holds archive 13's
+// ROM-table word): file kSynthTiledPicture of archive 13, 2 x 2 tiles of 16 x 16 RGBA16 texels,
+// row by row, each in one colour of kSynthTiledPictureColours (top left, top right, bottom left,
+// bottom right); and the screen viewer's script kSynthTiledPictureScript (archive 3): a root with
+// one tiled image of that picture, 128 x 128 at (kSynthTiledPictureX, kSynthTiledPictureY).
+inline constexpr uint16_t kSynthTiledPicture = 2;
+inline constexpr uint32_t kSynthTiledPictureScript = 1;
+inline constexpr int16_t kSynthTiledPictureX = 360, kSynthTiledPictureY = 140;
+inline constexpr Rgb kSynthTiledPictureColours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+void TiledPicturesArea(Cart& cart);
 void MessageCheckerArea(Cart& cart);
 
 // The order screen's files (OrderSelect.cpp), placed by the "order-select" area: opaque white

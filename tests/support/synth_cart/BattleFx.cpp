@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <tuple>
 
 #include "synth_cart/Areas.h"
 
@@ -129,6 +130,46 @@ void PlaceBattleFxWindow(Cart& cart, const FragmentWindow& window) {
         cart.Replace("fragment79", window.Image());
     } else {
         cart.Place(kBattleFxRom, window.Image(), "fragment79");
+    }
+}
+
+void PutEffectMeshes(FragmentWindow& w) {
+    constexpr uint32_t base = kSynthEffectMeshWithMaterial;
+    constexpr uint32_t part_with = base + 0x20, part_without = base + 0x30;
+    constexpr uint32_t material = base + 0x100, layer = base + 0x110, colour = base + 0x130;
+    constexpr uint32_t combiner = base + 0x140, primitive = base + 0x160;
+    constexpr uint32_t list = base + 0x200, vertices = base + 0x300;
+    static_assert(kSynthEffectMeshWithout == base + 0x10);
+    // Each mesh: kind 0, one part, two bytes, the part's address. A part: its material, render
+    // mode byte 0, three bytes, its display list.
+    for (auto [mesh, part, with] : {std::tuple{base, part_with, true}, std::tuple{base + 0x10, part_without, false}}) {
+        w.PutBytes(mesh, {0, 1, 0, 0});
+        w.Put32(mesh + 4, part);
+        w.Put32(part, with ? material : 0);
+        w.Put32(part + 8, list);
+    }
+    // The material: layer 0 alone; the layer only a colour part: the combiner, a primitive colour
+    // (opaque, LOD fraction 255), no environment colour.
+    w.Put32(material, layer);
+    w.Put32(layer + 8, colour);
+    w.Put32(colour, combiner);
+    w.Put32(colour + 4, primitive);
+    // Both cycles: colour (0 - 0) x 0 + primitive, alpha (0 - 0) x 0 + primitive alpha.
+    w.PutBytes(combiner, {15, 15, 31, 3, 7, 7, 7, 3, 15, 15, 31, 3, 7, 7, 7, 3});
+    const Rgb c = kSynthEffectMaterialColour;
+    w.PutBytes(primitive, {c.r, c.g, c.b, 255, 255});
+    // The square: opaque surface, no lighting, depth or culling, smooth shade; two triangles.
+    const uint32_t words[] = {0xE7000000u, 0,        0xE200001Cu, 0x0F0A4000u, 0xD9FDF9FEu, 0x00200004u,
+                              0x01004008u, vertices, 0x06000204u, 0x00000406u, 0xDF000000u, 0};
+    for (uint32_t i = 0; i < std::size(words); i++) {
+        w.Put32(list + 4 * i, words[i]);
+    }
+    const int16_t corners[4][2] = {{-30, -30}, {30, -30}, {30, 30}, {-30, 30}};
+    const Rgb v = kSynthEffectMeshVertexColour;
+    for (uint32_t k = 0; k < 4; k++) {
+        w.Put16(vertices + 16 * k, uint16_t(corners[k][0]));
+        w.Put16(vertices + 16 * k + 2, uint16_t(corners[k][1]));
+        w.PutBytes(vertices + 16 * k + 12, {v.r, v.g, v.b, 255});
     }
 }
 

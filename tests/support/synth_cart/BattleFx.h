@@ -66,6 +66,17 @@ Bytes BattleDataBlock();
 FragmentWindow BattleFxWindow();
 void PlaceBattleFxWindow(Cart& cart, const FragmentWindow& window);
 
+// Two effect meshes of the overlay's effect data, for the effect objects' draw: billboard kind 0
+// and one part each, whose display list draws a 60 x 60 square about the origin in the x-y plane
+// (grey vertices, unlit, no depth test; the colour combine is left to what is in force). The first
+// mesh's part names a material (the model library's record form: one layer whose colour part takes
+// colour and alpha from its primitive colour, kSynthEffectMaterialColour); the second's names none.
+constexpr uint32_t kSynthEffectMeshWithMaterial = 0x84154000;
+constexpr uint32_t kSynthEffectMeshWithout = 0x84154010;
+constexpr Rgb kSynthEffectMaterialColour{40, 220, 80};
+constexpr Rgb kSynthEffectMeshVertexColour{128, 128, 128};
+void PutEffectMeshes(FragmentWindow& window);
+
 void BattleFxArea(Cart& cart);
 
 }  // namespace SynthCart

@@ -160,6 +160,24 @@ void DebugTrainerPicturesArea(Cart& cart) {
     }
 }
 
+void TiledPicturesArea(Cart& cart) {
+    constexpr int kTiledPictures = 13;
+    Bytes picture;
+    for (const Rgb& c : kSynthTiledPictureColours) {
+        const uint16_t texel = Rgba5551(c.r, c.g, c.b);
+        for (int i = 0; i < 16 * 16; i++) {
+            picture.push_back(uint8_t(texel >> 8));
+            picture.push_back(uint8_t(texel));
+        }
+    }
+    cart.SetArchiveFile(kTiledPictures, kSynthTiledPicture, picture);
+    UiScript script;
+    script.Root().Open();
+    script.TiledImage(Tag4("tile"), kSynthTiledPictureX, kSynthTiledPictureY, 128, 128, kSynthTiledPicture, 2, 2);
+    script.Close();
+    cart.SetArchiveFile(kUiScripts, kSynthTiledPictureScript, script.End());
+}
+
 // The message checker's area: fragment85's window, its texts (message file 74), battle messages
 // (file 16: entry 20 wider than the window, entry 30 longer than 256 bytes) and the trainer
 // message files 76 and 330 (file 76's entry 3 names trainer picture (0, 1), entry 4 file 7).

@@ -518,6 +518,15 @@ UiScript& UiScript::Image(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t
     PutBe16(b_, at + 18, number);
     return *this;
 }
+UiScript& UiScript::TiledImage(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t picture,
+                               uint8_t columns, uint8_t rows) {
+    const size_t at = Node(0x12, 24, tag, x, y, w, h);
+    PutBe16(b_, at + 18, picture);
+    b_[at + 21] = 1;
+    b_[at + 22] = columns;
+    b_[at + 23] = rows;
+    return *this;
+}
 UiScript& UiScript::Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t font, uint16_t file,
                          uint16_t entry) {
     const size_t at = Node(0x13, 36, tag, x, y, w, h);

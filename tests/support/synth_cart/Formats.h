@@ -184,6 +184,10 @@ class UiScript {
     UiScript& Group(uint32_t tag, int16_t x, int16_t y, int16_t w = 0, int16_t h = 0);
     // An image node of sprite file `file`, image `number`.
     UiScript& Image(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t file, uint16_t number);
+    // An image node with the tiled flag: file `picture` of archive 13, columns x rows 16 x 16 tiles
+    // stretched over the node.
+    UiScript& TiledImage(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t picture, uint8_t columns,
+                         uint8_t rows);
     // A text node of message file and entry in font number `font`, alignment 1, colours white.
     UiScript& Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t font, uint16_t file,
                    uint16_t entry);

@@ -560,6 +560,8 @@ void ModelLib_EmitMaterial(Gfx** list, uint32_t address, int32_t kind, const voi
         return;
     }
     ModelObject* o = DrawnObject();
+    // The frames count by the drawn object, unless the caller names the battle object itself.
+    const ModelObject* framed = battle == nullptr ? o : nullptr;
     if (battle == nullptr && kind == 0 && o != nullptr) {
         battle = reinterpret_cast<const void*>(o->node.callback_value);
     }
@@ -592,7 +594,7 @@ void ModelLib_EmitMaterial(Gfx** list, uint32_t address, int32_t kind, const voi
             w.Put(0xD7000002u, uint32_t(g->scale_s) << 16 | g->scale_t);
         }
         if (l0->anim != nullptr) {
-            frame0 = ModelLib_MaterialFrame(l0->anim, battle, o);
+            frame0 = ModelLib_MaterialFrame(l0->anim, battle, framed);
             if (track != nullptr) {
                 Colours keyed{};
                 // The track's entries (its key count or its longer second count) bound the index.
@@ -611,7 +613,7 @@ void ModelLib_EmitMaterial(Gfx** list, uint32_t address, int32_t kind, const voi
     if (const MaterialLayer* l1 = m->layers[1]) {
         const bool shared = l0 != nullptr && l0->texture != nullptr && l1->texture != nullptr &&
                             l0->texture->image == l1->texture->image;
-        const int32_t frame1 = ModelLib_MaterialFrame(l1->anim, battle, o);
+        const int32_t frame1 = ModelLib_MaterialFrame(l1->anim, battle, framed);
         w.at = ModelLib_EmitLayerTexture(w.at, w.end, l1, shared ? 0 : 256, 1, frame1);
     }
     Flush(list, w, commands);
@@ -619,6 +621,10 @@ void ModelLib_EmitMaterial(Gfx** list, uint32_t address, int32_t kind, const voi
 
 void ModelLib_EmitBattleMaterial(const void* battle_object, uint32_t material) {
     ModelLib_EmitMaterial(&gGfxWritePos, material, 0, battle_object, 0);
+}
+
+void Gfx_ApplyMaterial(uint32_t material, const void* battle_object) {
+    ModelLib_EmitBattleMaterial(battle_object, material);
 }
 
 namespace {

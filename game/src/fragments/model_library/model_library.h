@@ -154,8 +154,12 @@ int32_t ModelLib_CbMaterial1(int32_t event, GraphNode* node);
 int32_t ModelLib_CbMaterial2(int32_t event, GraphNode* node);
 int32_t ModelLib_CbMaterial4(int32_t event, GraphNode* node);
 void ModelLib_EmitBattleMaterial(const void* battle_object, uint32_t material);
+// A battle effect's mesh part: its material (a material record's console address; 0 none) at the
+// write position, for the effect object it is drawn for.
+void Gfx_ApplyMaterial(uint32_t material, const void* battle_object);
 // Appends the material's commands at *list (kinds 0, 1, 2 and 4; a null battle object with kind 0
-// takes the drawn object's).
+// takes the drawn object's). A battle object passed here also stands in for the drawn object in
+// the layers' frames.
 void ModelLib_EmitMaterial(Gfx** list, uint32_t material, int32_t kind, const void* battle_object, int32_t layer_byte);
 int32_t ModelLib_ClockDiv(int32_t n);
 int32_t ModelLib_MaterialFrame(const MaterialAnim* anim, const void* battle_object, const ModelObject* object);

@@ -269,7 +269,7 @@ TEST_F(ModelLibraryTest, FadedVerticesAndSharedValues) {
     skeleton_->third = v;
     skeleton_->third_value = 2;
     gSceneCurrentSkeleton = skeleton_;
-    KernelTesting::FakeBattleObject battle;
+    ModelsTesting::FakeBattleObject battle;
     battle.prim = 0x1020307F;  // alpha 127
     object_->node.callback_value = reinterpret_cast<uint64_t>(&battle);
     Gfx* before = gGfxWritePos;

@@ -134,10 +134,16 @@ TEST_F(MaterialsTest, TextureListsByClockAndByAnimationFrame) {
     object_->anim.header = header;
     object_->anim.position = 9 << 16;
     EXPECT_EQ(Words(Emit(by_frame, 0), 0xFD), (std::vector<uint64_t>{0x1003}));
+    ModelsTesting::FakeBattleObject battle;
+    battle.counter = 2;
+    // A battle object the drawn object keeps as its callback value leaves the frame to the drawn
+    // object; one passed in (a battle effect's mesh) counts by its own counter.
+    object_->node.callback_value = reinterpret_cast<uint64_t>(&battle);
+    EXPECT_EQ(Words(Emit(by_frame, 0), 0xFD), (std::vector<uint64_t>{0x1003}));
+    object_->node.callback_value = 0;
+    EXPECT_EQ(Words(Emit(by_frame, 0, &battle), 0xFD), (std::vector<uint64_t>{0x1002}));
     // Without an animation, the battle object's counter.
     object_->anim.header = nullptr;
-    KernelTesting::FakeBattleObject battle;
-    battle.counter = 2;
     EXPECT_EQ(Words(Emit(by_frame, 0, &battle), 0xFD), (std::vector<uint64_t>{0x1002}));
     // The texture load itself: RGBA16 of 32 x 32 with its descriptor's masks.
     const std::vector<Gfx> load = Emit(by_clock, 0);
@@ -179,7 +185,7 @@ TEST_F(MaterialsTest, KindOneFadesThroughTheSecondCycle) {
 
 TEST_F(MaterialsTest, ABattleObjectReplacesColoursByItsFlags) {
     const uint32_t m = Material(Layer(0, 0, ColourPart({10, 20, 30, 40, 50}, {1, 2, 3, 4})));
-    KernelTesting::FakeBattleObject battle;
+    ModelsTesting::FakeBattleObject battle;
     battle.prim = 0xAABBCC77u;
     battle.env = 0x11223344u;
     struct Case {

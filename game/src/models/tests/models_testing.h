@@ -1,6 +1,7 @@
 // What the models tests share: the sine table filled as the game's data holds it, an arena over a
-// buffer of the test's own, the address tables reset after each test, and the drawing state the
-// scene tests start from.
+// buffer of the test's own, the address tables reset after each test, the battle objects the
+// model library reads (objects of the tests' own in place of the battle's), and the drawing state
+// the scene tests start from.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fragments/model_library/model_library_hooks.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "models/objects.h"
@@ -23,6 +25,20 @@ inline void FillSineTable() {
     }
 }
 
+// A battle object as the model library's hook table reads it in these tests (the object's address
+// is a pointer to one).
+struct FakeBattleObject {
+    uint32_t flags = 0;
+    uint32_t prim = 0xFFFFFFFFu;  // RGBA
+    uint32_t env = 0xFFFFFFFFu;
+    int32_t counter = 0;
+};
+
+inline const FakeBattleObject& BattleObjectAt(const void* object) {
+    static const FakeBattleObject none;
+    return object != nullptr ? *static_cast<const FakeBattleObject*>(object) : none;
+}
+
 class ModelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,11 +46,22 @@ protected:
         address_reset_for_tests();
         arena_memory_.assign(1u << 18, 0);
         arena_ = Heap_InitArena(arena_memory_.data(), uint32_t(arena_memory_.size()));
+        saved_hooks_ = ModelLibraryHooks_Get();
+        ModelLibraryHooks hooks;
+        hooks.object_flags = [](const void* o) { return BattleObjectAt(o).flags; };
+        hooks.object_prim_color = [](const void* o) { return BattleObjectAt(o).prim; };
+        hooks.object_env_color = [](const void* o) { return BattleObjectAt(o).env; };
+        hooks.object_frame_counter = [](const void* o) { return BattleObjectAt(o).counter; };
+        ModelLibraryHooks_Set(hooks);
     }
-    void TearDown() override { address_reset_for_tests(); }
+    void TearDown() override {
+        ModelLibraryHooks_Set(saved_hooks_);
+        address_reset_for_tests();
+    }
 
     std::vector<uint8_t> arena_memory_;
     HeapArena* arena_ = nullptr;
+    ModelLibraryHooks saved_hooks_;
 };
 
 // Unit default scale, opaque material, no camera, scene or object being drawn.

@@ -259,7 +259,14 @@ TEST_F(EffectObjectsTest, DrawingTakesThePassesMeshesAndPartsAndSkipsDataThatDoe
     data_[0x800] = 4;
     data_[0x801] = 1;
     Put32(0x804, kData + 0x810);
-    Put32(0x810, 0x0A000000);  // material
+    Put32(0x810, kData + 0xA00);  // material
+    // The material (a model library record): layer 0 with only a colour part, its combiner bytes
+    // all 0 and a primitive colour (10, 20, 30, 40) with LOD fraction 50.
+    Put32(0xA00, kData + 0xA10);
+    Put32(0xA18, kData + 0xA30);
+    Put32(0xA30, kData + 0xA40);
+    Put32(0xA34, kData + 0xA60);
+    for (uint8_t i = 0; i < 5; i++) data_[0xA60 + i] = uint8_t(10 * (i + 1));
     data_[0x814] = kEffectModeFoePicture;
     Put32(0x818, 0);
     EffectTemplate templ{};
@@ -271,8 +278,10 @@ TEST_F(EffectObjectsTest, DrawingTakesThePassesMeshesAndPartsAndSkipsDataThatDoe
 
     EffectParticle* drawn = BattleObj_Alloc();
     drawn->kind = 8;
-    drawn->flags = kObjDrawn;
+    drawn->flags = kObjDrawn | 0x4;  // the material takes the object's primitive colour
     drawn->templ = &templ;
+    const uint8_t colour[4] = {200, 100, 50, 255};
+    std::memcpy(&drawn->colors[kColourFirst], colour, 4);
     EffectParticle* other_pass = BattleObj_Alloc();
     other_pass->kind = 8;
     other_pass->flags = kObjDrawn;
@@ -296,11 +305,17 @@ TEST_F(EffectObjectsTest, DrawingTakesThePassesMeshesAndPartsAndSkipsDataThatDoe
     Put32(0x818, kData + 0x900);
     data_[0x900] = 0xDF;
     BattleObj_DrawPass(&camera);
-    EXPECT_EQ(gGfxWritePos - list.data(), 2);
+    // The matrix, the part's material for this object (the combiner, then the primitive colour:
+    // the object's red, green and blue with the material's alpha and LOD fraction), its list.
+    ASSERT_EQ(gGfxWritePos - list.data(), 5);
     EXPECT_EQ(list[0].w0, 0xDA380003u);
-    EXPECT_EQ(list[1].w0, 0xDE000000u);
+    EXPECT_EQ(list[1].w0, 0xFC000000u);
+    EXPECT_EQ(list[1].w1, 0u);
+    EXPECT_EQ(list[2].w0, 0xE7000000u);
+    EXPECT_EQ(list[3].w0, 0xFA000032u);
+    EXPECT_EQ(list[3].w1, 0xC8643228u);
+    EXPECT_EQ(list[4].w0, 0xDE000000u);
     EXPECT_EQ(pushed(), 1);
-    EXPECT_EQ(Recorder::Get().Count("Gfx_ApplyMaterial 0x0A000000"), 1);
     EXPECT_EQ(Recorder::Get().Count("BattleFx_GetFoePicture"), 1);
     EXPECT_EQ(Recorder::Get().Count("interp_set_object_tag end"), 1);
 

@@ -11,6 +11,7 @@
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "fragments/battle_helpers/battle_helpers.h"
+#include "fragments/model_library/model_library.h"
 #include "kernel/heap.h"
 #include "models/animation.h"
 #include "models/objects.h"
@@ -399,7 +400,7 @@ void BattleObj_DrawMesh(EffectParticle* object, void* camera, bool shared) {
     BattleObj_SetMatrix(object, mesh[0], camera);
     for (int32_t i = 0; i < count; i++) {
         const uint8_t* part = parts + kEffectPartSize * i;
-        Gfx_ApplyMaterial(Be32(part), part);
+        Gfx_ApplyMaterial(Be32(part), object);
         if (part[4] == kEffectModeFoePicture) BattleFx_GetFoePicture(object->model);
         Gfx_Append(&gGfxWritePos, 0xDE000000u, reinterpret_cast<uint64_t>(lists[i]));
     }

@@ -8,7 +8,8 @@
 // (RunEffects, below); with BATTLEFX_DEMO_FILM=hud it shows the HUD of a battle (RunHud), with
 // BATTLEFX_DEMO_FILM=queue the order queue's panel in that HUD (RunQueue), with
 // BATTLEFX_DEMO_FILM=coded eight coded effects at once (RunCoded), with BATTLEFX_DEMO_FILM=opening
-// it plays opening 1 and holds its wipe (RunOpening).
+// it plays opening 1 and holds its wipe (RunOpening), with BATTLEFX_DEMO_FILM=material two effect
+// objects of the same mesh, one part with its material and one without (RunMaterial).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,7 @@
 #include "port/address/lift.h"
 #include "port/dl/dl.h"
 #include "port/runtime/input_replay.h"
+#include "synth_cart/BattleFx.h"
 
 namespace {
 
@@ -313,6 +315,38 @@ void RunEffects(void*) {
     }
 }
 
+// Two effect objects side by side (kind 8, drawn in pass 0, kept): on the left the mesh whose part
+// names a material, on the right the same square whose part names none, each at 60 units from
+// the centre of the main view, which looks from +z. The object without the material draws first,
+// so that nothing of the other's material is in force when it draws.
+void RunMaterial(void*) {
+    if (StartScene() == nullptr) return;
+    HeapArena* arena = Heap_CreateArena(0x8000, 0);
+    GraphNode* layers = MainViewLayers(arena);
+    AddEffectPhase(arena, layers, 0);
+    AddEffectPhase(arena, layers, 3);
+    static EffectTemplate with{}, without{};
+    with.mesh = SynthCart::kSynthEffectMeshWithMaterial;
+    without.mesh = SynthCart::kSynthEffectMeshWithout;
+    for (const auto& [templ, x] : {std::pair{&without, 60.0f}, std::pair{&with, -60.0f}}) {
+        EffectParticle* object = BattleObj_Alloc();
+        object->kind = 8;
+        object->flags = kObjDrawn | kObjKeep;
+        object->templ = templ;
+        object->position = Vec3f{x, 0.0f, 0.0f};
+        object->scale = 1.0f;
+    }
+    std::fprintf(stderr, "[battlefx-demo] filming two effect objects, %d in use\n", BattleObj_CountUsed());
+    for (;;) {
+        BattleFx_StepScene();
+        LookFrom(Vec3f{0.0f, 0.0f, 400.0f}, Vec3f{0.0f, 0.0f, 0.0f});
+        Screen_BeginDraw();
+        Screen_ClearFrame();
+        BattleFx_DrawScene();
+        Screen_PresentFrame();
+    }
+}
+
 // The HUD of a battle between two teams of six: fragment79 loaded from the image (its element
 // table and set-up lists), the layout and style of battlefx_hud_picture.h written into the
 // overlay's block, the HUD set up as a battle does (its sprite files read from the image), then
@@ -518,14 +552,17 @@ void RunCoded(void*) {
 
 const bool g_installed = [] {
     // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots, =hud the HUD,
-    // =queue the order queue's panel in it, =coded the coded effects, =opening opening 1's wipe.
+    // =queue the order queue's panel in it, =coded the coded effects, =opening opening 1's wipe,
+    // =material the effect objects with and without their part's material.
     const char* film = std::getenv("BATTLEFX_DEMO_FILM");
     const bool effects = film != nullptr && std::strcmp(film, "effects") == 0;
     const bool hud = film != nullptr && std::strcmp(film, "hud") == 0;
     const bool coded = film != nullptr && std::strcmp(film, "coded") == 0;
     const bool opening = film != nullptr && std::strcmp(film, "opening") == 0;
     const bool queue = film != nullptr && std::strcmp(film, "queue") == 0;
+    const bool material = film != nullptr && std::strcmp(film, "material") == 0;
     Boot_SetMainEntryForTests(effects ? RunEffects
+                              : material ? RunMaterial
                               : hud   ? RunHud
                               : queue ? RunQueue
                               : coded ? RunCoded

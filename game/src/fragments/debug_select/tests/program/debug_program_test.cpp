@@ -7,6 +7,7 @@
 // are written there as PNGs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -191,6 +192,48 @@ TEST(DebugProgram, TheViewersEditorAndCheckerOpenFromTheirRows) {
 }  // namespace
 
 namespace {
+
+// The screen viewer on script 1 (D-right, then A to load it) draws its tiled picture: file 2 of
+// archive 13, four tiles row by row, each stretched to 64 x 64 over the node's 128 x 128 at
+// (360, 140). The image has the tiled picture in place of the game font (whose index holds
+// archive 13's ROM-table word).
+TEST(DebugProgram, TheScreenViewerDrawsATiledPicture) {
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "boot-code", "messages", "save-tables", "opening",
+                                                 "main-menu", "menu-library", "fragments", "graphics-tables",
+                                                 "debug-select", "debug-tools", "pictures", "tiled-pictures"});
+    cart.Finish();
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.shots = {90, 150};
+    o.controllers = "1";
+    o.env = {"PORT_BOOT_SCENE=debug:2"};
+    o.files = {{"norvane.cfg.json", R"({"CVars": {"gLauncher": {"Debug": 1}}})"}};
+    o.pads = Testing::Presses({{100, R_JPAD}, {120, A_BUTTON}}, 3);
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(cart, 170, o);
+    ExpectCleanRun(run);
+    const Testing::Capture* before = Testing::FirstShot(run, 90, 99);
+    const Testing::Capture* shot = Testing::FirstShot(run, 150, 169);
+    ASSERT_NE(before, nullptr) << run.log;
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "debug-screen-viewer-tiled-picture.png");
+    const int x = SynthCart::kSynthTiledPictureX, y = SynthCart::kSynthTiledPictureY;
+    for (int tile = 0; tile < 4; tile++) {
+        const SynthCart::Rgb want = SynthCart::kSynthTiledPictureColours[tile];
+        const int cx = x + 32 + 64 * (tile % 2), cy = y + 32 + 64 * (tile / 2);
+        const auto like = [&](const Rgb& c) {
+            return std::abs(int(c.r) - want.r) < 24 && std::abs(int(c.g) - want.g) < 24 && std::abs(int(c.b) - want.b) < 24;
+        };
+        int n = 0, before_n = 0;
+        for (int dy = -24; dy <= 24; dy += 4) {
+            for (int dx = -24; dx <= 24; dx += 4) {
+                n += like(At(*shot, cx + dx, cy + dy)) ? 1 : 0;
+                before_n += like(At(*before, cx + dx, cy + dy)) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(n, 150) << "tile " << tile << " in its colour at its place";
+        EXPECT_EQ(before_n, 0) << "tile " << tile << ": script 0 shows no tiled picture there";
+    }
+}
 
 // Box 0's first team: six creatures of species 25 (growth group 0) at level 5.
 std::vector<uint8_t> TeamFlash() {
