@@ -113,6 +113,7 @@ inline void Enh_InstallBattleHooks() {
     hooks.reader_move_shown = reader_move_shown;
     hooks.reader_note_move_row = reader_note_move_row;
     hooks.reader_note_speed_compare = reader_note_speed_compare;
+    hooks.reader_note_switch = reader_note_switch;
     hooks.reader_record_played = reader_record_played;
     hooks.reader_sent_out = reader_sent_out;
     hooks.reader_turn_order = reader_turn_order;

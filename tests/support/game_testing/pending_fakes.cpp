@@ -602,8 +602,8 @@ void battle_log_faints() {}
     Note("cheat_never_miss %d", side);
     return int32_t(TheFakes().Next("cheat_never_miss", 0));
 }
-void battle_log_note_switch(int32_t side, int32_t has_hp) {
-    Note("battle_log_note_switch %d %d", side, has_hp);
+[[gnu::weak]] void reader_note_switch(int32_t side, int32_t has_hp) {
+    Note("reader_note_switch %d %d", side, has_hp);
 }
 [[gnu::weak]] int32_t enh_host_special_event(int32_t attacker_trainer, int32_t defender_trainer, int32_t move,
                                              int32_t, int32_t, int32_t failing, int32_t* side_flag) {

@@ -86,6 +86,7 @@ struct Reader {
     SpeedSample speed{};
     ItemSample item{};
     bool speedCompared = false;
+    int8_t withdrawnHadHp[2]{-1, -1};
 };
 Reader g;
 
@@ -554,6 +555,7 @@ void reader_battle_start() {
     g.item = {};
     g.keyValid = false;
     for (auto& row : g.rows) row = {};
+    g.withdrawnHadHp[0] = g.withdrawnHadHp[1] = -1;
     g.viewer = Viewer();
     const uint8_t* t[2] = {reader_view_team(0), reader_view_team(1)};
     if (t[0] == nullptr || t[1] == nullptr) return;
@@ -599,6 +601,10 @@ void reader_sent_out(int32_t side, int32_t slot) {
 
 void reader_note_speed_compare() {
     g.speedCompared = true;
+}
+
+void reader_note_switch(int32_t side, int32_t has_hp) {
+    if (side >= 0 && side <= 1) g.withdrawnHadHp[side] = int8_t(has_hp != 0 ? 1 : 0);
 }
 
 void reader_turn_order(int32_t verdict) {
@@ -793,6 +799,10 @@ int32_t reader_viewer() {
 
 bool reader_active() {
     return g.active;
+}
+
+int32_t reader_withdrawn_had_hp(int32_t side) {
+    return side >= 0 && side <= 1 ? g.withdrawnHadHp[side] : -1;
 }
 
 const CardSet* reader_cards(int32_t side) {

@@ -36,6 +36,8 @@ void reader_turn_order(int32_t verdict);
 // Battle thread: the move used into ring slot slot (0, 0 when a slot is started). Slots above 29
 // are ignored.
 void reader_note_move_row(int32_t slot, int32_t side, int32_t move);
+// Battle thread: a side's creature is withdrawn, still with HP (1) or not (0).
+void reader_note_switch(int32_t side, int32_t has_hp);
 // The presentation has played ring slot slot.
 void reader_record_played(int32_t slot);
 // A fighter starts an attack with the move of the step.
@@ -59,5 +61,8 @@ int32_t reader_type_index(int32_t type);
 // Tests and the overlays' checks: the reader's state.
 int32_t reader_viewer();
 bool reader_active();
+// Whether the side's last withdrawn creature still had HP (1, 0), -1 when none was withdrawn in
+// this battle.
+int32_t reader_withdrawn_had_hp(int32_t side);
 const CardSet* reader_cards(int32_t side);
 int32_t reader_card_of_slot(int32_t side, int32_t slot);

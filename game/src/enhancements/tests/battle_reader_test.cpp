@@ -293,6 +293,34 @@ TEST_F(Reader, OutOfRangeSlotsSidesAndMovesAreIgnored) {
     rt_env_reset_for_tests();
 }
 
+// The cards' nicknames reach the snapshot in UTF-8 with the game's own characters (its male and
+// female signs, Latin-1 letters), a nickname that fills its field without a terminator cut there.
+TEST_F(Reader, NicknamesKeepTheGamesCharacters) {
+    std::memcpy(setup->teams[1].members[0].nickname, "NIDO\xA9\0", 6);
+    std::memcpy(setup->teams[1].members[1].nickname, "Ren\xE9" "e\0", 6);
+    std::memcpy(setup->teams[1].members[2].nickname, "ABCDEFGHIJKL", 12);
+    reader_battle_start();
+    reader_update_cards();
+    SummarySnapshot s{};
+    ASSERT_TRUE(enh_take_summary(&s));
+    EXPECT_STREQ(s.nicknames[1][reader_card_of_slot(1, 0)], "NIDO\xE2\x99\x82");
+    EXPECT_STREQ(s.nicknames[1][reader_card_of_slot(1, 1)], "Ren\xC3\xA9" "e");
+    EXPECT_STREQ(s.nicknames[1][reader_card_of_slot(1, 2)], "ABCDEFGHIJK");
+}
+
+// A withdrawn creature's HP as the battle tells it, per side, forgotten at the next battle's start.
+TEST_F(Reader, WithdrawalsAreNotedPerSide) {
+    reader_battle_start();
+    EXPECT_EQ(reader_withdrawn_had_hp(0), -1);
+    reader_note_switch(1, 1);
+    reader_note_switch(0, 0);
+    reader_note_switch(2, 1);  // no such side
+    EXPECT_EQ(reader_withdrawn_had_hp(0), 0);
+    EXPECT_EQ(reader_withdrawn_had_hp(1), 1);
+    reader_battle_start();
+    EXPECT_EQ(reader_withdrawn_had_hp(1), -1);
+}
+
 // The order screen with one participant a side: the player (controller 0) on side 0, the
 // computer on side 1, five creatures each, three to pick.
 OrderScreen* OpenOrderScreen(BattleParams* params) {

@@ -73,6 +73,7 @@
 [[gnu::weak]] void reader_move_shown(int32_t side, int32_t move);
 [[gnu::weak]] void reader_note_move_row(int32_t slot, int32_t side, int32_t move);
 [[gnu::weak]] void reader_note_speed_compare();
+[[gnu::weak]] void reader_note_switch(int32_t side, int32_t has_hp);
 [[gnu::weak]] void reader_record_played(int32_t slot);
 [[gnu::weak]] void reader_sent_out(int32_t side, int32_t slot);
 [[gnu::weak]] void reader_turn_order(int32_t verdict);

@@ -198,6 +198,12 @@ void BattleHooks_ReaderNoteSpeedCompare() {
     }
 }
 
+void BattleHooks_ReaderNoteSwitch(int32_t side, int32_t has_hp) {
+    if (g_hooks.reader_note_switch != nullptr) {
+        g_hooks.reader_note_switch(side, has_hp);
+    }
+}
+
 void BattleHooks_ReaderRecordPlayed(int32_t slot) {
     if (g_hooks.reader_record_played != nullptr) {
         g_hooks.reader_record_played(slot);

@@ -45,6 +45,7 @@ struct BattleHooks {
     void (*reader_move_shown)(int32_t side, int32_t move) = nullptr;
     void (*reader_note_move_row)(int32_t slot, int32_t side, int32_t move) = nullptr;
     void (*reader_note_speed_compare)() = nullptr;
+    void (*reader_note_switch)(int32_t side, int32_t has_hp) = nullptr;
     void (*reader_record_played)(int32_t slot) = nullptr;
     void (*reader_sent_out)(int32_t side, int32_t slot) = nullptr;
     void (*reader_turn_order)(int32_t verdict) = nullptr;
@@ -90,6 +91,7 @@ void BattleHooks_ReaderItemMessage(int32_t side, int32_t message, const char* te
 void BattleHooks_ReaderMoveShown(int32_t side, int32_t move);
 void BattleHooks_ReaderNoteMoveRow(int32_t slot, int32_t side, int32_t move);
 void BattleHooks_ReaderNoteSpeedCompare();
+void BattleHooks_ReaderNoteSwitch(int32_t side, int32_t has_hp);
 void BattleHooks_ReaderRecordPlayed(int32_t slot);
 void BattleHooks_ReaderSentOut(int32_t side, int32_t slot);
 void BattleHooks_ReaderTurnOrder(int32_t verdict);

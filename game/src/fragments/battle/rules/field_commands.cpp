@@ -4,6 +4,7 @@
 
 #include "data/creature.h"
 #include "data/species.h"
+#include "fragments/battle/base/battle_hooks.h"
 #include "fragments/battle/state/knowledge_records.h"
 #include "fragments/battle/rules/effect_commands_internal.h"
 #include "fragments/battle/rules/damage.h"
@@ -507,7 +508,7 @@ void BattleCmd_PassSwitch() {
     TurnRec_SetMoveArg(gBattleMove.moveId);
     TurnRec_SetEvent(side, 0);
     TurnRec_Next();
-    battle_log_note_switch(side, 1);
+    BattleHooks_ReaderNoteSwitch(side, 1);
     Battle_PassSwitchIn(side);
     BattleFighter* f = gBattle.fighter[side];
     if (!Asleep(side)) f->substatus13 &= uint8_t(~kSub13TroubledSleep);

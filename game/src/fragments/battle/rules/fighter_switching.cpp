@@ -125,7 +125,7 @@ void Battle_WithdrawFighter(int32_t side) {
     const CreatureRecord* member = gBattle.member[side];
     const CreatureRecord* foe = gBattle.member[other];
     bool fainted = member->hp == 0;
-    battle_log_note_switch(side, fainted ? 0 : 1);
+    BattleHooks_ReaderNoteSwitch(side, fainted ? 0 : 1);
     TurnRec_SetMessageSide(side, -1);
     Battle_SetNameVariables(side);
     int32_t lost = (int32_t(gBattle.fighter[other]->hpAtEntry) - foe->hp) * 100 / (foe->max_hp != 0 ? foe->max_hp : 1);
