@@ -6,7 +6,7 @@
 
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/runtime_pending.h"
+#include "port/runtime/gb_sound.h"
 #include "port/save/PortFile.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "fake_threads.h"
 #include "port/runtime/ai.h"
+#include "port/runtime/gb_sound.h"
 
 using fake::SetSwitch;
 
@@ -100,6 +101,38 @@ TEST_F(AudioInterface, FrequencyThroughTheDivider) {
         EXPECT_EQ(ai_set_frequency(asked), rate) << asked;
     }
     EXPECT_EQ(ai_output_state().rate, 44095) << "a refused frequency keeps the rate";
+}
+
+// Each frequency the interface takes becomes the Game Boy sound's output rate, applied at once to
+// its output while one exists and its sound is on; a refused frequency reaches it not at all, and
+// with PORT_GB_WAV each rate is told on one line.
+TEST_F(AudioInterface, TheGameBoySoundFollowsTheRate) {
+    static bool on;
+    static std::vector<int32_t> applied;
+    applied.clear();
+    on = true;
+    GbSoundOutput output;
+    output.sound_on = [] { return on; };
+    output.apply_rate = [](int32_t rate) { applied.push_back(rate); };
+    gb_sound_set_output(output);
+    ai_set_frequency(32000);
+    EXPECT_EQ(gb_sound_rate(), 32000);
+    on = false;
+    ai_set_frequency(22050);
+    EXPECT_EQ(gb_sound_rate(), 22050);
+    on = true;
+    ai_set_frequency(0);
+    gb_sound_set_rate(0);
+    EXPECT_EQ(gb_sound_rate(), 22050) << "no positive frequency, no new rate";
+    gb_sound_set_output({});
+    ai_set_frequency(44100);
+    EXPECT_EQ(gb_sound_rate(), 44100);
+    EXPECT_EQ(applied, (std::vector<int32_t>{32000}));
+    SetSwitch("PORT_GB_WAV", "1");
+    testing::internal::CaptureStdout();
+    gb_sound_set_rate(8000);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[gbsound] rate 8000\n");
+    SetSwitch("PORT_GB_WAV", nullptr);
 }
 
 TEST_F(AudioInterface, DrainsByRetraceWithACarry) {
