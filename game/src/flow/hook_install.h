@@ -17,6 +17,7 @@
 #include "fragments/model_library/model_library.h"
 #include "gbcart/gbcart.h"
 #include "kernel/boot.h"
+#include "kernel/kernel_hooks.h"
 #include "kernel/sched.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
@@ -74,6 +75,13 @@ inline void Flow_InstallModelLibraryHooks() {
     hooks.object_env_color = BattleObj_GetEnvColor;
     hooks.object_frame_counter = BattleObj_GetFrameCounter;
     ModelLibraryHooks_Set(hooks);
+}
+
+// The pad reads' removal watch is the cartridge layer's.
+inline void Flow_InstallKernelHooks() {
+    KernelHooks hooks = KernelHooks_Get();
+    hooks.cart_removal_poll = GbCart_PollRemoval;
+    KernelHooks_Set(hooks);
 }
 
 // The save-to-cartridge dialog's stand-in writes through the cartridge layer.

@@ -166,9 +166,14 @@ void GbCart_ReadGiftDay(int32_t port, uint8_t* record);
 void GbCart_WriteGiftDay(int32_t port, const uint8_t* record);
 void GbCart_StoreGiftRecord(int32_t port, const uint8_t* record);
 
-// The mini-game mode's removal watch (the ports whose removal the pad reads look for; the previous
-// mask back) and the prize counter, which no save part is known to hold: no cartridge has one.
+// The removal watch after each pad read: one port per call, the four in turn, each whose bit the
+// watch mask holds (all four at the start; the mini-game mode sets its own and gets the previous
+// one back). A port whose status read (its card still there and, once read, the save still the
+// one loaded) fails three times in a row is dropped (it then holds no cartridge), or, while in
+// use, runs the fatal handler (code 1).
+void GbCart_PollRemoval();
 uint8_t GbCart_SetRemovalPollMask(uint8_t mask);
+// The prize counter, which no save part is known to hold: no cartridge has one.
 int32_t GbCart_HasPrizeCounter(int32_t port);
 uint16_t GbCart_ReadPrizeCounter(int32_t port);
 int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value);

@@ -98,6 +98,8 @@ struct GbSlotRecord {
     bool carrier = false;
 };
 
+// The removal watch's mask (bit n: port n).
+uint8_t GbCart_WatchedPorts();
 // Port 0-3's record; null for other numbers.
 GbSlotRecord* GbCart_Slot(int32_t port);
 // The loaded layout of a port: null unless its main block is loaded.

@@ -43,7 +43,7 @@ constexpr uint32_t kGiftRecordFlag = 1533;
 constexpr uint32_t kGiftRecord = 1534;
 
 GbSlotRecord g_slots[kGbCartPorts];
-uint8_t g_removal_mask = 0;
+uint8_t g_removal_mask = 0x0F;
 GbCartHostClock g_host_clock = nullptr;
 
 uint16_t Sum16(const uint8_t* b, uint32_t from, uint32_t to) {
@@ -529,6 +529,10 @@ uint8_t GbCart_SetRemovalPollMask(uint8_t mask) {
     const uint8_t previous = g_removal_mask;
     g_removal_mask = mask;
     return previous;
+}
+
+uint8_t GbCart_WatchedPorts() {
+    return g_removal_mask;
 }
 
 int32_t GbCart_HasPrizeCounter(int32_t) {

@@ -266,6 +266,21 @@ void PutSaveBack(int32_t port, GbSlotRecord& s, std::vector<uint8_t> before) {
 
 GbCartFatalHandler g_fatal = nullptr;
 
+// The removal watch: the next port, and each port's failed status reads in a row.
+struct RemovalWatch {
+    int32_t next = 0;
+    uint8_t failures[kGbCartPorts] = {};
+};
+RemovalWatch g_watch;
+
+constexpr uint8_t kRemovalReads = 3;
+
+// A port's status read: the card it was read from is still there, and the save still the loaded one.
+bool StillThere(int32_t port, const GbSlotRecord& s) {
+    GbCartCard card;
+    return GbCartHooks_Card(port, &card) && card.rom == s.rom && card.save == s.save && GbCart_HoldsLoadedCart(port);
+}
+
 }  // namespace
 
 bool GbCart_WriteSaveFile(const std::string& path, const void* data, size_t size, std::string* message) {
@@ -378,6 +393,32 @@ void GbCart_RequireSameCart(int32_t port) {
     if (g_fatal != nullptr) {
         g_fatal(port, kGbCartFatalRemoved);
     }
+}
+
+void GbCart_PollRemoval() {
+    const int32_t port = g_watch.next;
+    g_watch.next = (port + 1) % kGbCartPorts;
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr) {
+        return;
+    }
+    if ((GbCart_WatchedPorts() & (1u << port)) == 0 || !s->card || StillThere(port, *s)) {
+        g_watch.failures[port] = 0;
+        return;
+    }
+    if (++g_watch.failures[port] < kRemovalReads) {
+        return;
+    }
+    g_watch.failures[port] = 0;
+    if (s->in_use) {
+        std::fprintf(stderr, "[gbcart] port %d: the cartridge in use was taken out\n", port + 1);
+        if (g_fatal != nullptr) {
+            g_fatal(port, kGbCartFatalRemoved);
+        }
+        return;
+    }
+    std::fprintf(stderr, "[gbcart] port %d: the cartridge was taken out\n", port + 1);
+    *s = GbSlotRecord{};
 }
 
 int32_t GbCart_PollReinsert(int32_t port) {

@@ -7,6 +7,7 @@
 #include "game_math.h"
 #include "kernel/game_os.h"
 #include "libultra/os_eeprom.h"
+#include "kernel/kernel_hooks.h"
 #include "pending/pending.h"
 #include "port/runtime/cont.h"
 #include "port/runtime/input_replay.h"
@@ -164,7 +165,7 @@ void Input_FinishRead() {
         pad.held = buttons;
         Input_UpdateRepeat(&pad);
     }
-    GbCart_PollRemoval();
+    KernelHooks_CartRemovalPoll();
 }
 
 void Input_ReadPads() {

@@ -21,3 +21,9 @@ const char* KernelHooks_MessageOverride(int32_t file, int32_t entry) {
 int32_t KernelHooks_MessageFileEntries(int32_t file) {
     return g_hooks.enh_message_file_entries != nullptr ? g_hooks.enh_message_file_entries(file) : 0;
 }
+
+void KernelHooks_CartRemovalPoll() {
+    if (g_hooks.cart_removal_poll != nullptr) {
+        g_hooks.cart_removal_poll();
+    }
+}

@@ -1,9 +1,9 @@
-// The Game Boy emulator and the removal poll after each pad read, not built yet: no emulator runs
-// and nothing is removed.
+// The Game Boy emulator: no description says how the emulator overlay works inside (its screens,
+// threads and cartridge streaming), so no emulator runs. The edition byte has no place in the
+// saves the cartridge layer keeps, so it reads 0.
 #include "pending/pending.h"
 #include "port/runtime/rt_env.h"
 
-void GbCart_PollRemoval() {}
 void GbEmu_Start(void*) {}
 // No emulator runs the Transfer Pak's cartridges yet: with a cartridge handed to a Transfer Pak
 // (PORT_GB_ROM, PORT_GB_ROM2-4), it cannot run the one it was given and ends with the cartridge

@@ -1,5 +1,6 @@
-// The save-to-cartridge dialog's stand-in (fragment3): nothing shown; the cartridge's changed parts
-// written through the cartridge layer at the first update, then done.
+// The save-to-cartridge dialog (fragment3): no description gives its screens, states or texts, so
+// nothing is shown; the cartridge's changed parts are written through the cartridge layer at the
+// first update, then it is done.
 #include "pending/pending.h"
 
 namespace {

@@ -43,9 +43,8 @@ void CartSave_HideError(CartSaveDialog* dialog);
 // The Game Boy cry driver's tick (gb_sound.cpp).
 void GbCry_DriverTick();
 
-// The Game Boy emulator and the Transfer Pak's removal poll after each pad read (cart_pending.cpp);
-// the cartridge slots themselves are gbcart/.
-void GbCart_PollRemoval();
+// The Game Boy emulator (cart_pending.cpp); the cartridge slots themselves, with the removal watch
+// after each pad read, are gbcart/.
 void GbEmu_Start(void* settings);
 int32_t GbEmu_WaitForExit();
 void GbEmu_Stop(void* settings);

@@ -1,5 +1,6 @@
 // The system's hooks for builds that link the game without the system's library (benchmarks and
-// tools): no 16:9 margin, no 4:3 switch, no cross-check trace. The program links the system's
+// tools), where what describes them is not built in: no 16:9 margin, no 4:3 switch, no
+// cross-check trace. The program links the system's
 // library first, so its definitions are the ones it uses and this file is never taken in (were it
 // taken in beside them, the link would fail on the doubled names).
 #include "pending/pending.h"

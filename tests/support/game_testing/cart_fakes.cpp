@@ -352,6 +352,9 @@ void GbCart_StoreGiftRecord(int32_t port, const uint8_t* record) {
     }
 }
 
+void GbCart_PollRemoval() {
+    Cart().removal_polls++;
+}
 uint8_t GbCart_SetRemovalPollMask(uint8_t mask) {
     RecordCall("GbCart_SetRemovalPollMask %d", mask);
     const uint8_t previous = Cart().removal_poll_mask;

@@ -67,6 +67,7 @@ void InstallBaseHooks() {
     Enh_InstallModelHooks();
     Flow_InstallAudioStart();
     Flow_InstallSchedHooks();
+    Flow_InstallKernelHooks();
     Flow_InstallGraphicsHooks();
 }
 

@@ -231,10 +231,7 @@ void Session_SetupMobileBattle(void*, int32_t kind) {
     Note("Session_SetupMobileBattle %d", kind);
 }
 
-// The emulator and the removal poll.
-void GbCart_PollRemoval() {
-    TheFakes().cart.removal_polls++;
-}
+// The emulator.
 void GbEmu_Start(void*) {
     Note("GbEmu_Start");
 }

@@ -117,6 +117,44 @@ TEST_F(GbCartTest, ACardReadsAsItsEditionAndItsSavesState) {
     }
 }
 
+// The removal watch reads one port per call, the four in turn: a card taken out of a watched port
+// is dropped at its third failed read in a row (the port then holds none); one in use runs the
+// fatal handler instead, and keeps its card; an unwatched port is never read.
+TEST_F(GbCartTest, TheRemovalWatchDropsAPulledCardOrStopsOnOneInUse) {
+    static std::vector<std::pair<int32_t, int32_t>> fatal;
+    fatal.clear();
+    GbCart_SetFatalHandler([](int32_t port, int32_t code) { fatal.push_back({port, code}); });
+    GbSaveSpec spec;
+    spec.kind = 5;
+    Insert(1, spec, "one");
+    Insert(2, spec, "two");
+    GbCart_LoadMainExtraAndBoxes(1);
+    GbCart_MarkSlotInUse(2);
+    // Until the cards are pulled every read passes.
+    for (int call = 0; call < 12; call++) GbCart_PollRemoval();
+    EXPECT_EQ(GbCart_GetLoadError(1), kGbCartLoaded);
+    g_present[1] = g_present[2] = false;
+    // Two reads of each port fail: both still hold their cards.
+    for (int call = 0; call < 8; call++) GbCart_PollRemoval();
+    EXPECT_EQ(GbCart_GetLoadError(1), kGbCartLoaded);
+    EXPECT_TRUE(fatal.empty());
+    for (int call = 0; call < 4; call++) GbCart_PollRemoval();
+    EXPECT_EQ(GbCart_GetLoadError(1), kGbCartNoCartridge) << "dropped at the third read";
+    EXPECT_EQ(GbCart_GetKind(1), 0);
+    EXPECT_EQ(fatal, (std::vector<std::pair<int32_t, int32_t>>{{2, kGbCartFatalRemoved}}));
+    EXPECT_EQ(GbCart_GetLoadError(2), kGbCartLoaded) << "the port in use is left to the error screen";
+    // A port the watch does not hold is not read.
+    g_present[2] = true;
+    Insert(3, spec, "three");
+    const uint8_t previous = GbCart_SetRemovalPollMask(0x07);
+    EXPECT_EQ(previous, 0x0F) << "all four watched at the start";
+    g_present[3] = false;
+    for (int call = 0; call < 16; call++) GbCart_PollRemoval();
+    EXPECT_EQ(GbCart_GetLoadError(3), kGbCartLoaded);
+    GbCart_SetRemovalPollMask(previous);
+    GbCart_SetFatalHandler(nullptr);
+}
+
 TEST_F(GbCartTest, TheSavesFieldsReadThroughTheLayer) {
     GbSaveSpec spec;
     spec.kind = 7;
