@@ -124,10 +124,8 @@ int32_t BattleFx_GetModelPartValue(const ModelObject* model, int32_t index);
 // The picture record of the other side's fighter (texture, width, height), or null.
 const void* BattleFx_GetFoePicture(const ModelObject* model);
 
-// The system's battle hooks (enhancements_pending.cpp): the quit request and the faint log, which
-// no description builds.
+// The system's quit request from a battle (enhancements_pending.cpp), whose option is not named.
 bool battle_quit_requested();
-void battle_log_faints();
 
 // The rest of the entry select, fragment14: its source menu, party
 // views, storage dialog, cartridge menu, box-team list and box lists, opened by the screen's

@@ -545,7 +545,6 @@ bool battle_quit_requested() {
 [[gnu::weak]] void reader_move_shown(int32_t, int32_t) {}
 [[gnu::weak]] int32_t hue_battle_shiny(int32_t, int32_t shiny) { return shiny; }
 [[gnu::weak]] void reader_item_message(int32_t, int32_t, const char*) {}
-void battle_log_faints() {}
 [[gnu::weak]] void hue_battle_clear(int32_t) {}
 [[gnu::weak]] void hue_battle_record(int32_t, int32_t, const void*) {}
 [[gnu::weak]] void hue_battle_play(int32_t) {}

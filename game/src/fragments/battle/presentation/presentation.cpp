@@ -545,7 +545,7 @@ void BattleFx_RunFrame() {
     BattleHud_StepAnimations();
     BattleFx_StepPhase();
     BattleHooks_OrderQueueFrame();
-    battle_log_faints();
+    BattleHooks_ReaderUpdateCards();
     BattleHooks_CheatStatusCureSync();
     if (gBattle.firstFrame != 0) {
         Announcer_OnPresentationStart();
@@ -593,7 +593,6 @@ void BattleFx_RunBattleLoop() {
             BattleFx_StepWithoutScene();
         }
         DrawHud();
-        BattleHooks_ReaderUpdateCards();
         BattleHooks_ReaderUpdateCardModels();
         const bool move_debug_quit = BattleHooks_DbgMoveQuitCheck();
         Screen_PresentFrame();

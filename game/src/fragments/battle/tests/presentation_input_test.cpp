@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle_records/battle_records.h"
+#include "fragments/battle/base/battle_hooks.h"
 #include "fragments/battle/thread/battle_thread.h"
 #include "fragments/battle/presentation/command_input.h"
 #include "fragments/battle/hud/battle_hud.h"
@@ -323,6 +325,25 @@ TEST_F(BattlePresentationTest, ReplayAndTimeOutSteps) {
     Team(1).members[1].hp = 0;
     BattleInput_AutoStep(1);
     EXPECT_EQ(Team(1).command, 4 + 2);
+}
+
+// The additions' per-frame steps: the order queue, then the reader's cards (which also mark the
+// fainted), then the status cure; the cards' models are the loop's, after the HUD is drawn.
+TEST_F(BattlePresentationTest, AFrameStepsTheQueueThenTheCardsThenTheStatusCure) {
+    Recorder::Get().Clear();
+    BattleHooks hooks;
+    hooks.order_queue_frame = [] { Recorder::Get().Add("queue"); };
+    hooks.reader_update_cards = [] { Recorder::Get().Add("cards"); };
+    hooks.cheat_status_cure_sync = [] { Recorder::Get().Add("cure"); };
+    hooks.reader_update_card_models = [] { Recorder::Get().Add("models"); };
+    BattleHooks_Set(hooks);
+    BattleFx_RunFrame();
+    BattleHooks_Set(BattleHooks{});
+    std::vector<std::string> steps;
+    for (const std::string& e : Recorder::Get().Entries()) {
+        if (e == "queue" || e == "cards" || e == "cure" || e == "models") steps.push_back(e);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"queue", "cards", "cure"}));
 }
 
 }  // namespace
