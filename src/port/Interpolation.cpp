@@ -27,7 +27,9 @@ constexpr int64_t kPeriodNs = 16666667;  // one retrace
 constexpr int kMaxPictures = 8;         // at 60 and 120 pictures a second; 10 at 144
 constexpr int kMinRate = 60;
 constexpr int kMaxRate = 240;
-constexpr uint64_t kMaxRetraces = 5;  // a frame that took this many retraces or more starts no series
+// A frame that took this many retraces or more starts no series; where the drain draws only every
+// nth task, a drawn frame follows the one drawn before by n game frames, and the limit is n times this.
+constexpr uint64_t kMaxRetraces = 5;
 constexpr int64_t kLateSlackNs = 2000000;
 constexpr uint64_t kFirstPenalty = 60;
 constexpr uint64_t kHalvingFrames = 1800;
@@ -416,6 +418,7 @@ InterpServices interp_engine_services() {
     s.task_pending = sp_task_pending;
     s.pace_lag_ns = pace_lag_ns;
     s.speed = rt_speed_factor;
+    s.render_every = sp_task_render_every;
     s.interpolate_setting = interpolate_setting;
     s.rate_setting = rate_setting;
     s.interpreter = engine_interpreter;
@@ -472,9 +475,11 @@ void interp_present_task(void* displayList, bool exact) {
     // the last one the frame itself: n at 60 a second, 2n at 120, 2.4n (rounded) at 144.
     const int rate = picture_rate();
     const int most = max_pictures(rate);
+    const uint64_t every =
+        g_services.render_every != nullptr ? static_cast<uint64_t>(std::max<int64_t>(1, g_services.render_every())) : 1;
     int k = 0;
     if (frame && previous && !exact && previous->sequence < frame->sequence && retrace > g_state.previousRetrace &&
-        retrace - g_state.previousRetrace < kMaxRetraces) {
+        retrace - g_state.previousRetrace < kMaxRetraces * every) {
         const auto n = static_cast<int64_t>(retrace - g_state.previousRetrace);
         k = static_cast<int>(std::min<int64_t>(most, (n * rate + 30) / 60));
     }

@@ -59,6 +59,8 @@ struct InterpServices {
     bool (*task_pending)() = nullptr;
     int64_t (*pace_lag_ns)() = nullptr;
     double (*speed)() = nullptr;
+    // Every how many graphics tasks the drain draws (1 when null).
+    int64_t (*render_every)() = nullptr;
     // gPort.Interpolate (0 when unset) and gPort.InterpolationRate (60 when unset).
     int (*interpolate_setting)() = nullptr;
     int (*rate_setting)() = nullptr;

@@ -92,7 +92,7 @@ void draw_graphics(OSTask* task) {
     frame_targets(&stop, &shot);
     uint64_t k = g_draw.graphics++;
     g_total_graphics.fetch_add(1, std::memory_order_relaxed);
-    uint64_t every = static_cast<uint64_t>(std::max<int64_t>(1, g_render_every.Get()));
+    uint64_t every = static_cast<uint64_t>(sp_task_render_every());
     uint64_t r = k % every;
     bool skip = false;
     if (r == 0 && g_draw.consecutiveSkips <= 1 && !g_no_frame_skip.Get() && rt_speed_factor() == 1.0 &&
@@ -330,6 +330,10 @@ void sp_set_drain_hooks(const SpDrainHooks& hooks) {
 
 const SpDrainHooks& sp_drain_hooks() {
     return g_hooks;
+}
+
+int64_t sp_task_render_every() {
+    return std::max<int64_t>(1, g_render_every.Get());
 }
 
 SpDrawCounts sp_draw_counts() {

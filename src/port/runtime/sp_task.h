@@ -73,6 +73,9 @@ struct SpDrawCounts {
     uint64_t skipped;
 };
 SpDrawCounts sp_draw_counts();
+// Every how many graphics tasks the drain draws: PORT_RENDER_EVERY, else the speed's (1 at speed
+// 1, at most 10); the tasks between are skipped.
+int64_t sp_task_render_every();
 
 // Tests only: an empty queue and fresh counters (no task may be outstanding).
 void sp_task_reset_for_tests();

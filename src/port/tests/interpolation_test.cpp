@@ -73,6 +73,7 @@ struct World {
     int finishes = 0;
 };
 World* g_world = nullptr;
+int64_t g_every = 1;
 
 float translation_of(const Fast::MatrixReplacements* map) {
     if (map == nullptr) {
@@ -352,6 +353,27 @@ TEST_F(Interpolation, FiveRetracesOrAnotherSpeedGiveNoSeries) {
     EXPECT_EQ(interp_counts().series, 0u);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"frame", "frame"}));
     EXPECT_TRUE(std::isnan(world_.pictures[1].translation));
+}
+
+// Where the drain draws every nth task only, a drawn frame follows the one drawn before by n game
+// frames: the retrace limit is n times as long.
+TEST_F(Interpolation, EveryNthTaskDrawnStretchesTheRetraceLimitNTimes) {
+    struct Case {
+        int64_t every;
+        uint64_t retraces;
+        uint64_t series;
+    };
+    for (const Case c : {Case{2, 6, 1}, Case{2, 9, 1}, Case{2, 10, 0}, Case{3, 14, 1}, Case{3, 15, 0}}) {
+        Clear();
+        world_ = World{};
+        g_every = c.every;
+        InterpServices services = fake_services();
+        services.render_every = [] { return g_every; };
+        interp_set_services(services);
+        Task(10, 0);
+        Task(10 + c.retraces, 100);
+        EXPECT_EQ(interp_counts().series, c.series) << c.every << " " << c.retraces;
+    }
 }
 
 TEST_F(Interpolation, ReusedGameMemoryStopsTheSeries) {

@@ -177,17 +177,17 @@ TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
 // The pointer falling slowly (the falling-pointer area) is lower in every game frame once it is in
 // view, so each of those frames starts a series of in-between pictures (the pointer is a covering
 // rectangle that slides: the series restores the frame's start before each picture) and none is
-// drawn once. The pictures come at the highest rate, with no budget and no lag limit: a program
-// that cannot draw them in time (the ThreadSanitizer build's) falls behind the game, its drain
-// skips frames while a series is drawn and the game begins its next frame in the list that series
-// draws from. The series has to end there; a picture drawn from that list meanwhile reads it while
+// drawn once. The pictures come at the highest rate, with no budget and no lag limit, and the
+// drain draws every second task only (PORT_RENDER_EVERY=2), however fast the machine: each series
+// spans a skipped task, after which the game begins its next frame in the list that series draws
+// from. The series has to end at the skip; a picture drawn from that list meanwhile reads it while
 // the game writes it, which the ThreadSanitizer stage reports.
 TEST(MainMenuProgram, TheFallingPointerIsDrawnInBetweenInEveryFrameOfItsFall) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.controllers = "1";
     o.env = {"PORT_INTERPOLATE=1", "PORT_INTERP_RATE=240", "PORT_INTERP_BUDGET=0", "PORT_INTERP_LAG_MS=1000",
-             "PORT_INTERP_LOG=1"};
+             "PORT_INTERP_LOG=1", "PORT_RENDER_EVERY=2"};
     const Testing::ProgramRun run =
         Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "front-end", "falling-pointer"}, 240, o);
     ASSERT_FALSE(run.timed_out) << run.log;
