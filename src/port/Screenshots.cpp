@@ -251,8 +251,11 @@ void engine_picture_diagnostics() {
     }
     const unsigned long long n = rt_realtime() ? g_diag.frames : rt_replay_frame();
     char name[32];
-    if (engine_pending_stop_frame() != 0) {
-        std::snprintf(name, sizeof name, "/stop_%05llu.ppm", n);
+    // A stop picture is named by the game frame whose graphics task asked for it: by the time the
+    // picture is drawn the clock (or, in real time, the count of read-backs) may have moved on, by
+    // as much as the machine's load delays the draw.
+    if (const uint64_t stop = engine_pending_stop_frame(); stop != 0) {
+        std::snprintf(name, sizeof name, "/stop_%05llu.ppm", static_cast<unsigned long long>(stop));
         engine_write_ppm(dir + std::string(name), width, height, pixels);
         engine_mark_stop_frame(0);
         return;

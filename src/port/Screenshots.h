@@ -53,7 +53,8 @@ uint64_t engine_picture_hash(const uint16_t* pixels, size_t count, bool masked, 
 
 // The diagnostics after a drawn game frame (see above).
 void engine_picture_diagnostics();
-// The frame whose picture the diagnostics save (0: none pending); any thread.
+// The frame whose picture the diagnostics save (0: none pending), and the frame its file is named
+// by (stop_<frame>.ppm), whenever it is drawn; any thread.
 void engine_mark_stop_frame(uint64_t frame);
 uint64_t engine_pending_stop_frame();
 

@@ -268,6 +268,47 @@ TEST_F(Screenshots, StopFrameIsWrittenAtFullSizeIntoALongFolder) {
     EXPECT_EQ(engine_pending_stop_frame(), 0u);
 }
 
+// The picture asked for at a game frame keeps that frame's name when it is drawn later: the clock
+// went on meanwhile, or (in real time) other pictures were read back before it.
+TEST_F(Screenshots, AStopPictureIsNamedByTheFrameThatAskedForItNotByWhenItIsDrawn) {
+    struct Case {
+        bool realtime;
+        uint64_t marked;
+        uint64_t drawnAt;
+    };
+    const Case cases[] = {{false, 52, 52}, {false, 52, 55}, {true, 97, 3}, {true, 97, 140}};
+    for (const Case& c : cases) {
+        Testing::TempDir dir("late");
+        setenv("PORT_SCREENSHOT_DIR", dir.Path().c_str(), 1);
+        if (c.realtime) {
+            setenv("PORT_REALTIME", "1", 1);
+        } else {
+            unsetenv("PORT_REALTIME");
+        }
+        Reset();
+        fill(16, 8, coded);
+        testing::internal::CaptureStderr();
+        for (uint64_t n = 1; n < c.drawnAt; n++) {
+            Frame(n);
+        }
+        engine_mark_stop_frame(c.marked);
+        Frame(c.drawnAt);
+        testing::internal::GetCapturedStderr();
+        std::vector<std::string> stops;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("stop_", 0) == 0) {
+                stops.push_back(name);
+            }
+        }
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "stop_%05llu.ppm", static_cast<unsigned long long>(c.marked));
+        EXPECT_EQ(stops, std::vector<std::string>{expected})
+            << "realtime " << c.realtime << ", drawn at " << c.drawnAt;
+        EXPECT_TRUE(read_ppm((dir.Path() / expected).string()).ok);
+    }
+}
+
 TEST_F(Screenshots, ChangedFramesAreSavedEvery15thOr5thReadBack) {
     struct Case {
         bool all;
