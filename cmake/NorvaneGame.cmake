@@ -177,12 +177,23 @@ function(norvane_game_tests_made)
             get_property(T_${key} GLOBAL PROPERTY NORVANE_GAME_TEST_${program}_${key})
         endforeach()
         norvane_game_tables(${T_TABLES} LIBS ${T_LIBS} OVERLAYS ${T_OVERLAYS} INCLUDES ${T_INCLUDES})
-        # Each game library's hook tables, filled by the test support's installer of that library.
+        # Each game library's hook tables, filled by the test support's installer of that library:
+        # compiled once (against the game's link header, as the libraries are) and linked into
+        # each program that links the library as an object, so that it is always taken.
         norvane_game_libraries(libs ${T_LIBS} game_models)
         foreach(lib IN LISTS libs)
             set(installer ${CMAKE_SOURCE_DIR}/tests/support/game_testing/hooks/${lib}.cpp)
             if(EXISTS ${installer})
-                list(APPEND T_SOURCES ${installer})
+                if(NOT TARGET ${lib}_hooks_installer)
+                    add_library(${lib}_hooks_installer OBJECT EXCLUDE_FROM_ALL ${installer})
+                    target_include_directories(${lib}_hooks_installer PRIVATE ${CMAKE_SOURCE_DIR}/tests/support
+                        ${CMAKE_SOURCE_DIR}/tests/support/game_testing ${CMAKE_SOURCE_DIR}/game/src
+                        ${CMAKE_SOURCE_DIR}/src ${NORVANE_GAME_LINK_HEADER_DIR})
+                    target_link_libraries(${lib}_hooks_installer PRIVATE game_base synth_cart GTest::gtest
+                        GTest::gmock)
+                    add_dependencies(${lib}_hooks_installer game_link_header)
+                endif()
+                list(APPEND T_SOURCES $<TARGET_OBJECTS:${lib}_hooks_installer>)
             endif()
         endforeach()
         norvane_add_test(${program} LABELS ${T_LABELS} SOURCES ${T_SOURCES} LIBS ${T_LIBS} ${T_TABLES} synth_cart)
