@@ -302,9 +302,14 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
         env.push_back("PORT_CONTROLLERS=" + options.controllers);
     }
     // A test stage's own switches for every program under test (e.g. "PORT_INTERPOLATE=1"),
-    // space-separated; a switch the test sets itself keeps the test's value.
+    // space-separated; a switch the test sets itself keeps the test's value. A run that asks for
+    // in-between pictures itself (PORT_INTERPOLATE other than 0), which are drawn only at the
+    // console's pace, keeps that pace: a stage's PORT_SPEED and PORT_RENDER_EVERY pass it by.
     if (const char* stage = std::getenv("NORVANE_PROGRAM_ENV")) {
         const std::string text = stage;
+        const bool ownInterpolation = std::any_of(options.env.begin(), options.env.end(), [](const std::string& v) {
+            return v.rfind("PORT_INTERPOLATE=", 0) == 0 && v != "PORT_INTERPOLATE=0";
+        });
         for (size_t at = 0; at < text.size();) {
             const size_t end = std::min(text.find(' ', at), text.size());
             const size_t equals = text.find('=', at);
@@ -312,7 +317,8 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
                 const std::string name = text.substr(at, equals - at + 1);
                 const bool own = std::any_of(options.env.begin(), options.env.end(),
                                              [&](const std::string& v) { return v.rfind(name, 0) == 0; });
-                if (!own) {
+                const bool pace = name == "PORT_SPEED=" || name == "PORT_RENDER_EVERY=";
+                if (!own && !(pace && ownInterpolation)) {
                     env.push_back(text.substr(at, end - at));
                 }
             }
