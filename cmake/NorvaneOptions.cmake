@@ -74,6 +74,13 @@ if(NORVANE_SANITIZE)
        AND NOT NORVANE_UBSAN_MESSAGES)
         add_compile_options(-fsanitize-undefined-trap-on-error -fno-sanitize=vptr)
     endif()
+    # The AddressSanitizer build is optimized at -O1 (after the build type's -O2, so it wins): the
+    # same checks at about three quarters of the compile time, its most expensive build by far.
+    # The ThreadSanitizer build keeps -O2: its program tests draw in-between pictures against the
+    # clock.
+    if(NORVANE_SANITIZE MATCHES "address")
+        add_compile_options(-O1)
+    endif()
 endif()
 
 # norvane_without_vptr_check(<target> <source>...): the sources of <target> that call into glslang
