@@ -1,8 +1,9 @@
 # norvane_add_test(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [TIMEOUT <s>]
-#                  [ENVIRONMENT <VAR=value>...])
+#                  [WHOLE_TIMEOUT <s>] [ENVIRONMENT <VAR=value>...])
 #
 # Builds one GoogleTest executable and registers each of its tests with CTest under the given
-# labels, so that `ctest -L <label>` runs one area.
+# labels, so that `ctest -L <label>` runs one area; and the whole program once more as one entry,
+# <name>.whole (norvane_whole_run).
 if(NORVANE_BUILD_TESTS)
     enable_testing()
     find_package(GTest REQUIRED)
@@ -28,7 +29,7 @@ function(norvane_add_test name)
     if(NOT NORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT;WHOLE_TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     # The Windows build runs the programs written for Windows too (NORVANE_WINDOWS_TEST_PROGRAMS,
     # under Wine); the others still lean on POSIX test helpers (setenv, mkdtemp, fork, rlimits,
     # alarm) and are registered as one skipped test each, with that reason; their targets exist
@@ -80,6 +81,37 @@ function(norvane_add_test name)
     gtest_discover_tests(${name}
         PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ${env_property}
         DISCOVERY_TIMEOUT 60)
+    set(whole_timeout)
+    if(T_WHOLE_TIMEOUT)
+        set(whole_timeout TIMEOUT ${T_WHOLE_TIMEOUT})
+    endif()
+    norvane_whole_run(${name} ${whole_timeout} ENVIRONMENT ${T_ENVIRONMENT})
+endfunction()
+
+# norvane_whole_run(<program> [TIMEOUT <s>] [ENVIRONMENT <VAR=value>...] [ARGUMENTS <arg>...])
+#
+# The CTest entry <program>.whole (label "whole" only, so that `ctest -L <area>` still runs each
+# test in a process of its own): every test of the program in one process, shuffled, with the seed
+# printed (tests/support/whole_run.sh; NORVANE_WHOLE_SEED repeats an order). It finds what one test
+# leaves for the next: state not put back, pointers into freed memory, threads still running. Its
+# time limit is the run's, 900 s unless TIMEOUT says more. Not on Windows, whose stage runs the
+# test programs under Wine one test at a time.
+function(norvane_whole_run program)
+    if(NOT NORVANE_BUILD_TESTS OR WIN32)
+        return()
+    endif()
+    cmake_parse_arguments(W "" "TIMEOUT" "ENVIRONMENT;ARGUMENTS" ${ARGN})
+    if(NOT W_TIMEOUT)
+        set(W_TIMEOUT 900)
+    endif()
+    # The script's own limit ends the program first, so that a hang names its test.
+    math(EXPR limit "${W_TIMEOUT} - 30")
+    add_test(NAME ${program}.whole
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/whole_run.sh ${limit} $<TARGET_FILE:${program}> ${W_ARGUMENTS})
+    set_tests_properties(${program}.whole PROPERTIES LABELS whole TIMEOUT ${W_TIMEOUT}
+        ENVIRONMENT "${W_ENVIRONMENT}")
+    # The longest entries, started first.
+    set_tests_properties(${program}.whole PROPERTIES COST 1000)
 endfunction()
 
 # norvane_add_benchmark(<name> SOURCES <file>... [LIBS <target>...] [ENVIRONMENT <VAR=value>...]): a

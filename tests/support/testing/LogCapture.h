@@ -6,9 +6,20 @@
 #include <string>
 
 #include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace Testing {
+
+// A test that ends the program's log (a Vev::Logger's destruction shuts the library down) leaves
+// the library without a default logger, and the next log call of any later test in the process
+// would go through a null pointer: this puts back one like the library's own first one.
+inline void RestoreDefaultLogger() {
+    if (spdlog::default_logger_raw() == nullptr) {
+        spdlog::set_default_logger(
+            std::make_shared<spdlog::logger>("", std::make_shared<spdlog::sinks::stdout_color_sink_mt>()));
+    }
+}
 
 // Makes a logger that writes into memory the default logger while it lives, and puts the previous
 // default logger back afterwards.

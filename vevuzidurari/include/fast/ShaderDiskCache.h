@@ -59,6 +59,10 @@ inline uint64_t ShaderDiskCacheKey(std::initializer_list<std::string_view> parts
 // The path of the key's file in the cache folder.
 std::string ShaderDiskCacheFilePath(const ShaderDiskCache& cache, uint64_t key);
 
+// The counter's value the next store's temporary file is named with ("<file>.<pid>.<n>.tmp"); it
+// only grows, one per store, in every cache of the process.
+uint64_t ShaderDiskCacheNextTemporaryNumber();
+
 // Reads a cache file whole, as the loads do: a regular file only, never through a link, of
 // `minSize` to `maxSize` bytes (judged before anything is read). Answers null with the bytes; else
 // what is wrong with the file, or kCacheFileAbsent when there is none.

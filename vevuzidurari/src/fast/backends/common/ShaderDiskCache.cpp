@@ -194,6 +194,10 @@ std::vector<uint8_t> ShaderDiskCacheLoad(const ShaderDiskCache& cache, uint64_t 
     return payload;
 }
 
+uint64_t ShaderDiskCacheNextTemporaryNumber() {
+    return gTemporaryCounter.load();
+}
+
 void ShaderDiskCacheStore(const ShaderDiskCache& cache, uint64_t key, const void* bytes, size_t size) {
     if (size == 0 || size > kShaderCacheMaxPayload || cache.path.empty() || bytes == nullptr) {
         return;

@@ -12,6 +12,7 @@
 #include "vev/core/Context.h"
 #include "vev/log/Logger.h"
 #include "vev/window/Window.h"
+#include "testing/LogCapture.h"
 #include "testing/StubWindow.h"
 #include "testing/TempDir.h"
 
@@ -444,6 +445,7 @@ TEST_F(ConfigFile, ContextTeardownDropsTheLoggerFirstAndSavesTheConfigurationLas
         context->GetChildren().Add(std::make_shared<FakeWindow>(config, false));
         EXPECT_EQ(spdlog::default_logger_raw(), logger->GetLogger().get());
     }
+    Testing::RestoreDefaultLogger();
     const json saved = json::parse(ReadFile(ConfigPath()));
     EXPECT_EQ(saved["Probe"]["LoggerGone"], true);
     // The window's placement is its own teardown's to save (SaveSettingsOnClose), not the context's.

@@ -2,6 +2,8 @@
 
 #include "vev/log/LogTap.h"
 
+#include "testing/LogCapture.h"
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@ class LoggerTest : public ::testing::Test {
     }
     void TearDown() override {
         spdlog::shutdown();
+        Testing::RestoreDefaultLogger();
         fs::remove_all(mDir);
     }
 

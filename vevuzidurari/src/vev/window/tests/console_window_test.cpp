@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testing/HeadlessGui.h"
+#include "testing/LogCapture.h"
 #include "testing/StubWindow.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/log/Logger.h"
@@ -40,6 +41,7 @@ class ConsoleWindowTest : public testing::Test {
         if (ImGui::GetCurrentContext() != nullptr && gui->IsInitialized()) {
             gui->ShutdownImGui();
         }
+        Testing::RestoreDefaultLogger();
     }
     void Frame() {
         gui->BeginGuiFrame();

@@ -165,9 +165,11 @@ TEST_F(ShaderCacheTest, LinksAreNeitherFollowedNorWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(entry)));
     EXPECT_TRUE(fs::exists(victim));
 
-    // Temporary names are the target's, the process id and a counter: plant links at the next ones.
+    // Temporary names are the target's, the process id and a counter: plant links at the next ones
+    // (the counter is the process's, moved on by every store of the tests before this one).
     const std::string target = Fast::ShaderDiskCacheFilePath(mCache, 32);
-    for (int n = 0; n < 1000; n++) {
+    const uint64_t next = Fast::ShaderDiskCacheNextTemporaryNumber();
+    for (uint64_t n = next; n < next + 1000; n++) {
         fs::create_symlink(victim, target + "." + std::to_string(getpid()) + "." + std::to_string(n) + ".tmp");
     }
     Fast::ShaderDiskCacheStore(mCache, 32, "stored", 6);
