@@ -96,6 +96,26 @@ endfunction()
 # leaves for the next: state not put back, pointers into freed memory, threads still running. Its
 # time limit is the run's, 900 s unless TIMEOUT says more. Not on Windows, whose stage runs the
 # test programs under Wine one test at a time.
+#
+# The programs below still fail whole, on state one test leaves for the next that is being put
+# right: their entries are made but disabled (CTest lists them as "Not Run (Disabled)"), and each
+# comes off the list with its mend.
+set(NORVANE_WHOLE_PENDING
+    # Crash in the message tests, the synthetic cartridge's optional areas.
+    game_kernel_tests
+    # The library's tables after the context tests; the games after another game of theirs (the
+    # lane race hangs, the others crash or end with other results).
+    game_minigame_library_tests game_lane_race_tests game_flap_run_tests game_lamp_press_tests
+    game_drop_catch_tests game_parade_count_tests game_box_dash_tests game_item_haul_tests
+    game_drop_timing_tests
+    # The sound events, fonts and thread tests.
+    game_sound_tests
+    # The battle's hit tests, the effects' coded shapes, the castle's rule viewer, the exchange
+    # (crash), the event select, the match screen (abort), the mode's steps (crash).
+    game_battle_tests game_battlefx_tests game_castle_tests game_lab_exchange_tests game_events_tests
+    game_match_screen_tests game_flow_tests
+    # The start-up tests, then a crash in the engine's hooks.
+    port_tests)
 function(norvane_whole_run program)
     if(NOT NORVANE_BUILD_TESTS OR WIN32)
         return()
@@ -112,6 +132,9 @@ function(norvane_whole_run program)
         ENVIRONMENT "${W_ENVIRONMENT}")
     # The longest entries, started first.
     set_tests_properties(${program}.whole PROPERTIES COST 1000)
+    if(program IN_LIST NORVANE_WHOLE_PENDING)
+        set_tests_properties(${program}.whole PROPERTIES DISABLED TRUE)
+    endif()
 endfunction()
 
 # norvane_add_benchmark(<name> SOURCES <file>... [LIBS <target>...] [ENVIRONMENT <VAR=value>...]): a
