@@ -101,19 +101,16 @@ endfunction()
 # right: their entries are made but disabled (CTest lists them as "Not Run (Disabled)"), and each
 # comes off the list with its mend.
 set(NORVANE_WHOLE_PENDING
-    # Crash in the message tests, the synthetic cartridge's optional areas.
+    # The synthetic cartridge's optional areas after another cartridge test.
     game_kernel_tests
-    # The library's tables after the context tests; the games after another game of theirs (the
-    # lane race hangs, the others crash or end with other results).
-    game_minigame_library_tests game_lane_race_tests game_flap_run_tests game_lamp_press_tests
-    game_drop_catch_tests game_parade_count_tests game_box_dash_tests game_item_haul_tests
-    game_drop_timing_tests
-    # The sound events, fonts and thread tests.
+    # The library's effects after another test (a crash in the scene root), the lane race's board
+    # race after B on the page (a hang).
+    game_minigame_library_tests game_lane_race_tests
+    # The sound fonts and thread tests.
     game_sound_tests
-    # The battle's hit tests, the effects' coded shapes, the castle's rule viewer, the exchange
-    # (crash), the event select, the match screen (abort), the mode's steps (crash).
-    game_battle_tests game_battlefx_tests game_castle_tests game_lab_exchange_tests game_events_tests
-    game_match_screen_tests game_flow_tests
+    # A computer battle's replay and the cheat messages, the effects' coded shapes, the exchange
+    # (a crash), the match screen's trainer pictures, the mode's steps.
+    game_battle_tests game_battlefx_tests game_lab_exchange_tests game_match_screen_tests game_flow_tests
     # The start-up tests, then a crash in the engine's hooks.
     port_tests)
 function(norvane_whole_run program)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "kernel/overlay_variables.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"
 #include "port/address/link_tables.h"
@@ -110,6 +111,10 @@ uint8_t* LoadAndInstall(uint32_t slot, uint32_t rom_start, uint32_t rom_end) {
         Report(rom_start, fault.c_str());
         Heap_Free(image);
         return nullptr;
+    }
+    // The image's host variables as its fresh load leaves them, before the lift fills its data.
+    if (const char* name = link_image_name(link_image_by_rom(rom_start)); name != nullptr) {
+        OverlayVariable::Reset(name);
     }
     Frag_Install(slot, image);
     fragment_note_slot(fragment_header_slot(image, slot), rom_start);

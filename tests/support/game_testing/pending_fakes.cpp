@@ -21,6 +21,8 @@
 #include "kernel/archive.h"
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/overlay_variables.h"
 #include "kernel_testing.h"
 #include "port/enhancements/HdqShiny.h"
 #include "port/lang/glyphs.h"
@@ -55,14 +57,61 @@ void RecordCall(const char* format, ...) {
     Recorder::Get().Add(line);
 }
 
+namespace {
+
+Fakes FreshFakes() {
+    Fakes made;
+    made.status[0].type = 5;
+    return made;
+}
+
+}  // namespace
+
 Fakes& TheFakes() {
-    static Fakes f = [] {
-        Fakes made;
-        made.status[0].type = 5;
-        return made;
-    }();
+    static Fakes f = FreshFakes();
     return f;
 }
+
+namespace {
+
+// Each test starts as the first of a process does, also when all of a program's tests run in one:
+// after every test the fakes are fresh (scripts, queued pad reads, the fake cartridges, hooks that
+// capture the test's own records), the overlays' variables are as a fresh load leaves them (a test
+// runs an overlay's code without loading it), the players' pads are the kernel's own again (a
+// fixture points them at pads of its own) and the game's display-list pointer is none, as at
+// start-up (a test leaves it in the fakes' list or in a buffer of its own). The list keeps its
+// buffer.
+class FreshBetweenTests : public ::testing::EmptyTestEventListener {
+  public:
+    FreshBetweenTests() {
+        for (int p = 0; p < 4; p++) {
+            pads_[p] = Input_PlayerPad[p];
+        }
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        Fakes& f = TheFakes();
+        std::vector<Gfx> list = std::move(f.list);
+        f = FreshFakes();
+        std::fill(list.begin(), list.end(), Gfx{});
+        f.list = std::move(list);
+        OverlayVariable::ResetAll();
+        for (int p = 0; p < 4; p++) {
+            Input_PlayerPad[p] = pads_[p];
+        }
+        gGfxWritePos = nullptr;
+    }
+
+  private:
+    InputPad* pads_[4];
+};
+
+const bool g_fresh_between_tests = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshBetweenTests);
+    return true;
+}();
+
+}  // namespace
 
 int64_t Fakes::Next(const std::string& name, int64_t fallback) {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -14,6 +14,7 @@
 #include "graphics/sprite.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
+#include "kernel/overlay_variables.h"
 #include "libultra/gu.h"
 #include "models/model_loader.h"
 #include "models/objects.h"
@@ -21,19 +22,33 @@
 #include "sound/game_sound.h"
 
 MgContext* gLaneRaceContext;
+OVERLAY_VARIABLE("fragment55", gLaneRaceContext);
 MgIntroPage gLaneRacePage;
+OVERLAY_VARIABLE("fragment55", gLaneRacePage);
 MgResultBanner gLaneRaceBanner;
+OVERLAY_VARIABLE("fragment55", gLaneRaceBanner);
 MgDemo gLaneRaceDemo;
+OVERLAY_VARIABLE("fragment55", gLaneRaceDemo);
 MgMarkerSet gLaneRaceMarkerSet;
+OVERLAY_VARIABLE("fragment55", gLaneRaceMarkerSet);
 LaneRaceObject gLaneRaceCourseObjects[4][60];
+OVERLAY_VARIABLE("fragment55", gLaneRaceCourseObjects);
 LaneRaceObject gLaneRaceRunnerObjects[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceRunnerObjects);
 LaneRaceObject gLaneRaceShadows[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceShadows);
 LaneRaceObject gLaneRaceEffects[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceEffects);
 LaneRaceObject gLaneRaceIcons[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceIcons);
 LaneRaceObject gLaneRaceGates[7];
+OVERLAY_VARIABLE("fragment55", gLaneRaceGates);
 LaneRaceActor gLaneRaceFlags[8];
+OVERLAY_VARIABLE("fragment55", gLaneRaceFlags);
 LaneRaceActor gLaneRaceMarkers[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceMarkers);
 LaneRaceActor gLaneRaceRivals[12];
+OVERLAY_VARIABLE("fragment55", gLaneRaceRivals);
 
 namespace {
 
@@ -41,6 +56,7 @@ constexpr MgOverlayStates kLaneRaceStates = {0, 4, 10, 13, 1, 14, 7, 12, 11, 2, 
 constexpr uint16_t kClearColour = (7u << 11) | 1u;
 
 MgOverlayFlow g_flow;
+OVERLAY_VARIABLE("fragment55", g_flow);
 
 LaneRaceState& S() {
     return gLaneRaceState;

@@ -15,6 +15,7 @@
 #include "game_link.h"
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
+#include "kernel/overlay_variables.h"
 #include "models/geo.h"
 #include "models/model.h"
 #include "models/objects.h"
@@ -22,16 +23,31 @@
 #include "port/address/address.h"
 
 LaneRaceScene gLaneRaceScene;
+OVERLAY_VARIABLE("fragment55", gLaneRaceScene);
 ModelObject gLaneRaceCourseModels[4][60];
+OVERLAY_VARIABLE("fragment55", gLaneRaceCourseModels);
 ModelObject gLaneRaceRunnerModels[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceRunnerModels);
 ModelObject gLaneRaceShadowModels[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceShadowModels);
 ModelObject gLaneRaceEffectModels[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceEffectModels);
 ModelObject gLaneRaceFloorModels[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceFloorModels);
 ModelObject gLaneRaceBackdropModel;
+OVERLAY_VARIABLE("fragment55", gLaneRaceBackdropModel);
 ModelObject gLaneRaceGateModels[7];
+OVERLAY_VARIABLE("fragment55", gLaneRaceGateModels);
 ModelObject gLaneRaceIconModels[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceIconModels);
 MgActorPool gLaneRaceFlagPool, gLaneRaceMarkerPool, gLaneRaceRivalPool;
+OVERLAY_VARIABLE("fragment55", gLaneRaceFlagPool);
+OVERLAY_VARIABLE("fragment55", gLaneRaceMarkerPool);
+OVERLAY_VARIABLE("fragment55", gLaneRaceRivalPool);
 MgActor gLaneRaceFlagActors[8], gLaneRaceMarkerActors[4], gLaneRaceRivalActors[12];
+OVERLAY_VARIABLE("fragment55", gLaneRaceFlagActors);
+OVERLAY_VARIABLE("fragment55", gLaneRaceMarkerActors);
+OVERLAY_VARIABLE("fragment55", gLaneRaceRivalActors);
 
 namespace {
 
@@ -51,10 +67,15 @@ struct Links {
     LinkNode flags[8], markers[4], rivals[12];
 };
 Links g_links;
+OVERLAY_VARIABLE("fragment55", g_links);
 // The groups the actor pools hang under, below the default object root.
 GraphNode g_flag_group, g_marker_group, g_rival_group;
+OVERLAY_VARIABLE("fragment55", g_flag_group);
+OVERLAY_VARIABLE("fragment55", g_marker_group);
+OVERLAY_VARIABLE("fragment55", g_rival_group);
 // Whether the HUD icons hang under the library's scene root.
 bool g_icons_linked;
+OVERLAY_VARIABLE("fragment55", g_icons_linked);
 
 const uint8_t* WindowBytes(uint32_t address) {
     return reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));

@@ -5,14 +5,22 @@
 
 #include "fragments/lane_race/lane_race.h"
 #include "game_link.h"
+#include "kernel/overlay_variables.h"
 
 LaneRaceState gLaneRaceState;
+OVERLAY_VARIABLE("fragment55", gLaneRaceState);
 LaneRaceRunner gLaneRaceRunners[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceRunners);
 LaneRaceCpu gLaneRaceCpu[4];
+OVERLAY_VARIABLE("fragment55", gLaneRaceCpu);
 LaneRaceEntry gLaneRaceCourse[4][60];
+OVERLAY_VARIABLE("fragment55", gLaneRaceCourse);
 int32_t gLaneRaceSerials[400];
+OVERLAY_VARIABLE("fragment55", gLaneRaceSerials);
 LaneRaceScratch gLaneRaceScratch;
+OVERLAY_VARIABLE("fragment55", gLaneRaceScratch);
 LaneRaceWords gLaneRace;
+OVERLAY_VARIABLE("fragment55", gLaneRace);
 
 bool LaneRace_ReadStateValues(const char* key, int64_t* values, size_t count) {
     if (key == nullptr) {

@@ -1,11 +1,15 @@
 #include "fragments/minigame_library/mg_actor.h"
 
+#include "kernel/overlay_variables.h"
 #include "models/animation.h"
 #include "models/objects.h"
 
 MgActorPool* gMgCurrentPool;
+OVERLAY_VARIABLE("fragment64", gMgCurrentPool);
 MgActor* gMgCurrentActor;
+OVERLAY_VARIABLE("fragment64", gMgCurrentActor);
 GraphNode gMgSceneRoot;
+OVERLAY_VARIABLE("fragment64", gMgSceneRoot);
 
 void MgActorPool_Init(MgActorPool* pool, MgActor* slots, int32_t n) {
     MgActorPool_InitWithRoot(&gSceneRoot1, pool, slots, n);

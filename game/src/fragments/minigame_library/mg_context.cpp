@@ -14,6 +14,7 @@
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "kernel/overlay_variables.h"
 #include "pending/pending.h"
 
 namespace {
@@ -27,8 +28,11 @@ constexpr size_t kFriendshipByte = offsetof(CreatureRecord, friendship);
 // The library's one save dialog, the ports whose entries this write has written, and the games
 // whose missing first candidate was reported since the last reset.
 CartSaveDialog g_dialog;
+OVERLAY_VARIABLE("fragment64", g_dialog);
 uint8_t g_written;
+OVERLAY_VARIABLE("fragment64", g_written);
 uint16_t g_reported;
+OVERLAY_VARIABLE("fragment64", g_reported);
 
 bool Qualifies(const CreatureRecord& r) {
     return r.species != 25 || (r.flags & kCreatureFlagVariant) != 0 || r.friendship >= 250;

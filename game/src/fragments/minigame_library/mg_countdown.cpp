@@ -10,13 +10,16 @@
 #include "graphics/text.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
+#include "kernel/overlay_variables.h"
 #include "models/objects.h"
 #include "models/render_layers.h"
 
 using namespace MgCommands;
 
 MgCountdown gMgCountdown;
+OVERLAY_VARIABLE("fragment64", gMgCountdown);
 GraphNode gMgCountdownRoot;
+OVERLAY_VARIABLE("fragment64", gMgCountdownRoot);
 
 namespace {
 

@@ -15,14 +15,18 @@
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
+#include "kernel/overlay_variables.h"
 #include "kernel/video.h"
 #include "sound/game_sound.h"
 
 using namespace MgCommands;
 
 int32_t gMgTickerX = 160;
+OVERLAY_VARIABLE("fragment64", gMgTickerX);
 MgTimer gMgTimer;
+OVERLAY_VARIABLE("fragment64", gMgTimer);
 MgTimer* gMgCurrentTimer;
+OVERLAY_VARIABLE("fragment64", gMgCurrentTimer);
 
 namespace {
 

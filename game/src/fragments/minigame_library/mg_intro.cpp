@@ -19,13 +19,16 @@
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
+#include "kernel/overlay_variables.h"
 #include "kernel/video.h"
 #include "models/scene_draw.h"
 
 using namespace MgCommands;
 
 MgIntroPage* gMgCurrentIntro;
+OVERLAY_VARIABLE("fragment64", gMgCurrentIntro);
 GraphNode gMgIntroRoot;
+OVERLAY_VARIABLE("fragment64", gMgIntroRoot);
 
 namespace {
 
@@ -42,7 +45,9 @@ constexpr uint32_t kRowColours[4] = {0x2F2FC3FFu, 0x2D7908FFu, 0xD11C1CFFu, 0xDD
 // The layout-specific nodes' cursor tables: records of the library's data without a known place
 // (no steps).
 UiCursorTable g_cursor_tables[24];
+OVERLAY_VARIABLE("fragment64", g_cursor_tables);
 uint8_t g_unlocks[8];
+OVERLAY_VARIABLE("fragment64", g_unlocks);
 
 uint64_t Code(void (*f)(int32_t, UiNode*)) {
     return reinterpret_cast<uint64_t>(f);

@@ -15,14 +15,18 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "kernel/overlay_variables.h"
 #include "kernel/video.h"
 #include "sound/game_sound.h"
 
 using namespace MgCommands;
 
 MgPauseMenu gMgPause;
+OVERLAY_VARIABLE("fragment64", gMgPause);
 MgAfterMenu gMgAfterMenu;
+OVERLAY_VARIABLE("fragment64", gMgAfterMenu);
 MgAfterMenu* gMgCurrentAfterMenu;
+OVERLAY_VARIABLE("fragment64", gMgCurrentAfterMenu);
 
 namespace {
 
@@ -37,7 +41,9 @@ constexpr uint8_t kPauseOpen = 0x80;
 
 // The mark nodes' cursor tables: records of the library's data without a known place (no steps).
 UiCursorTable g_mark_tables[3];
+OVERLAY_VARIABLE("fragment64", g_mark_tables);
 UiCursorTable g_after_mark_tables[3];
+OVERLAY_VARIABLE("fragment64", g_after_mark_tables);
 
 uint64_t Code(void (*f)(int32_t, UiNode*)) {
     return reinterpret_cast<uint64_t>(f);

@@ -7,9 +7,11 @@
 
 #include "game_link.h"
 #include "kernel/input.h"
+#include "kernel/overlay_variables.h"
 #include "pending/pending.h"
 
 MgTuneMenu gMgTune;
+OVERLAY_VARIABLE("fragment64", gMgTune);
 
 namespace {
 

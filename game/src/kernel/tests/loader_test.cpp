@@ -3,6 +3,7 @@
 #include "kernel/archive.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
+#include "kernel/overlay_variables.h"
 #include "kernel/rom.h"
 #include "kernel_test_functions.h"
 #include "kernel_test_link.h"
@@ -272,6 +273,42 @@ TEST_F(LoaderTest, FragmentsRunAndFail) {
     EXPECT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("[fragment] ROM 0x50000:", first + 1), std::string::npos) << err;
     EXPECT_EQ(after, before);
+}
+
+// Host variables of the test fragment's image and of another image, as a game's state is kept.
+struct Frag9State {
+    int32_t round = 1;
+    uint8_t marks[3] = {1, 2, 3};
+};
+Frag9State g_frag9_state;
+OVERLAY_VARIABLE("fragment9", g_frag9_state);
+int32_t g_other_image_state = 1;
+OVERLAY_VARIABLE("fragment10", g_other_image_state);
+
+// Every load of an image puts its host variables back as a fresh load leaves them, so that what
+// one run of a screen or a game left never meets the next; another image's variables stay.
+TEST_F(LoaderTest, EveryLoadPutsTheImagesVariablesBack) {
+    cart.Put(0x40000, Fragment(0x81900000, 0x400, 0x400));
+    cart.Load();
+    static Frag9State first, second;
+    static int32_t other;
+    ASSERT_TRUE(BootAndRun([] {
+        for (Frag9State* seen : {&first, &second}) {
+            g_frag9_state.round = 7;
+            g_frag9_state.marks[2] = 9;
+            g_other_image_state = 7;
+            ASSERT_NE(Frag_LoadToSlot(0, 0x40000, 0x40400), nullptr);
+            *seen = g_frag9_state;
+            other = g_other_image_state;
+            fragment_release_rom(0x40000);
+        }
+    }));
+    for (const Frag9State& seen : {first, second}) {
+        EXPECT_EQ(seen.round, 1);
+        EXPECT_EQ(seen.marks[0], 1);
+        EXPECT_EQ(seen.marks[2], 3);
+    }
+    EXPECT_EQ(other, 7);
 }
 
 // A header that cannot describe its file is refused before anything is installed: the call

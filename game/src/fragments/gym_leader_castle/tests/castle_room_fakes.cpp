@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "fragments/balloons/balloons.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "graphics/screen.h"
 #include "kernel_testing.h"
@@ -31,8 +32,12 @@ int32_t Answer(const char* name, int32_t fallback) {
 
 }  // namespace
 
+// The balloons start idle at every entry, as the real one's Balloon_Init leaves them.
 void Castle_Begin() {
     Note("Castle_Begin");
+    for (BalloonSlot& slot : gBalloons.slots) {
+        Balloon_ResetSlot(&slot);
+    }
 }
 int32_t CastleDebug_Run() {
     Note("CastleDebug_Run");
