@@ -105,8 +105,8 @@ set(NORVANE_WHOLE_PENDING
     game_kernel_tests
     # The library's effects after another test (a crash in the scene root), the lane race's board
     # race after B on the page (a hang), the drop timing's board game without its winners (one
-    # seed in four).
-    game_minigame_library_tests game_lane_race_tests game_drop_timing_tests
+    # seed in four), the hub's new board after another of its tests (one seed).
+    game_minigame_library_tests game_lane_race_tests game_drop_timing_tests game_minigame_hub_tests
     # The sound fonts and thread tests.
     game_sound_tests
     # A computer battle's replay and the cheat messages, the effects' coded shapes, the exchange
