@@ -134,7 +134,7 @@ void MgMarker_DrawSprite(MgMarkerSet* set, int32_t player, int32_t x, int32_t y,
         return;
     }
     CallList(kSpriteSetup);
-    Emit(0xE2001D00u, 0x00504240u);
+    Emit(0xE200001Cu, 0x00504240u);  // the 29 bits from bit 3
     Sprite_LoadTexture(image);
     Combine(0xFCFF9BFFu, 0xFF36FF7Fu);
     Env(Rgba(set->colour));

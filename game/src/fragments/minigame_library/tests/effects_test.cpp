@@ -2,13 +2,14 @@
 // library's layouts in the synthetic image: particles stepped once a scene frame and gone when
 // their life is used (also a life of 0 or less), their kinds' motion, a full pool, the
 // flipbook's frame table by age, the tags' human and computer frames, and the puff's fade,
-// frames and growth.
+// frames and growth; the 2D player marker a HUD draws with the same sprites.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "fragments/minigame_library/mg_effects.h"
+#include "fragments/minigame_library/mg_pages.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
@@ -17,6 +18,7 @@
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "synth_cart/Areas.h"
+#include "testing/DlCapture.h"
 #include "testing/MiniGameHarness.h"
 
 namespace {
@@ -340,6 +342,59 @@ TEST_F(MgEffects, APuffGrowsAndFadesOverTheSecondHalfOfItsLife) {
         EXPECT_FLOAT_EQ(frames[f].scale, scale) << f;
     }
     EXPECT_EQ(unstepped_environment, 0xFFFFFF00u);
+}
+
+// A player at the goal gets the 2D marker: its render mode is the whole 29-bit word from bit 3
+// (the one every HUD's sprites are drawn with), and texel (6, 4) of the 16 x 16 sprite lands on
+// the point at any scale.
+TEST_F(MgEffects, TheTwoDimensionalMarkerSetsTheWholeRenderModeAndCentresItsTexel) {
+    struct Case {
+        float scale_x, scale_y;
+        int32_t left, top, width, height, step_s, step_t;
+    };
+    static const Case cases[] = {
+        {1.0f, 1.0f, 94, 96, 16, 16, 1024, 1024},
+        {2.0f, 0.5f, 88, 98, 32, 8, 512, 2048},
+    };
+    static std::vector<std::vector<Testing::DlCommand>> written;
+    written.clear();
+    Run([] {
+        static MgContext context;
+        Testing::BuildMgContext(&context, {});
+        context.players[2].flags |= kMgAtGoal;
+        MgMarkerSet set{};
+        MgMarker_Init(&set, &context, nullptr);
+        Gfx_AllocDisplayLists(0x1000, 0);
+        static uint16_t pixels[1];  // never written: the list is only read back
+        static GfxImage screen{0, 2, 640, 480, pixels, nullptr};
+        Gfx_SetColorImage(&gGfxWritePos, &screen);
+        for (const Case& c : cases) {
+            const Gfx* start = gGfxWritePos;
+            MgMarker_DrawSprite(&set, 2, 100, 100, c.scale_x, c.scale_y);
+            written.push_back(Testing::DlCapture(start, gGfxWritePos, Testing::DlCapture::Calls::kKeep).Commands());
+        }
+        Gfx_FreeDisplayLists();
+    });
+    ASSERT_EQ(written.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        const std::vector<Testing::DlCommand>& w = written[i];
+        size_t mode = 0, rect = 0;
+        while (mode < w.size() && (w[mode].w0 >> 24) != 0xE2) {
+            mode++;
+        }
+        while (rect < w.size() && (w[rect].w0 >> 24) != 0xE4) {
+            rect++;
+        }
+        ASSERT_LT(mode, w.size()) << "scale " << c.scale_x;
+        EXPECT_EQ(w[mode].w0, 0xE200001Cu) << "the 29 bits from bit 3, not bit 2 alone";
+        EXPECT_EQ(w[mode].w1, 0x00504240u);
+        ASSERT_LT(rect + 2, w.size()) << "scale " << c.scale_x;
+        const uint32_t right = uint32_t(c.left + c.width), bottom = uint32_t(c.top + c.height);
+        EXPECT_EQ(w[rect].w0, 0xE4000000u | right << 14 | bottom << 2) << "scale " << c.scale_x;
+        EXPECT_EQ(w[rect].w1, uint32_t(c.left) << 14 | uint32_t(c.top) << 2) << "scale " << c.scale_x;
+        EXPECT_EQ(w[rect + 2].w1, uint32_t(c.step_s) << 16 | uint32_t(c.step_t)) << "scale " << c.scale_x;
+    }
 }
 
 }  // namespace
