@@ -132,11 +132,14 @@ void DropCatch_UpdatePlayer(int32_t slot) {
     if (r.strength != 0) {
         DropCatch_CpuUpdate(slot);
     }
+    // A human asks with the buttons only while standing in a lane (with the quick catch, also while
+    // catching); the pose follows the lane asked for in every pose but the stun, so that a computer
+    // can re-aim from a catch pose.
     const int32_t limit = gDropCatchQuickCatch[0] != 0 ? 12 : 3;
-    if (r.pose != 13 && r.pose <= limit) {
-        if (r.strength == 0) {
-            r.position = wish;
-        }
+    if (r.strength == 0 && r.pose <= limit) {
+        r.position = wish;
+    }
+    if (r.pose != 13) {
         DropCatch_ChoosePose(slot);
     }
     if (r.pose == 13) {

@@ -103,7 +103,8 @@ TEST_F(DropCatch, PosesForTheLaneAskedForWithAndWithoutInterpolation) {
         {1, 0, 1, 1, 4}, {1, 0, 2, 1, 8}, {1, 0, 0, 1, 3}, {1, 0, 3, 1, 3},
         {1, 0, 2, 2, 7}, {1, 0, 3, 2, 5}, {1, 0, 1, 3, 6}, {1, 0, 3, 3, 9},
         {1, 0, 4, 3, 4},                                     // mid-move: no change
-        {1, 1, 10, 1, 3}, {1, 1, 11, 2, 1}, {1, 1, 12, 3, 2}, // re-aim from a catch
+        {1, 0, 10, 1, 3}, {1, 0, 11, 2, 1}, {1, 0, 12, 3, 2}, // re-aim from a catch
+        {1, 0, 10, 2, 10}, {1, 0, 5, 1, 5},                  // the catch's own lane; mid-move
         {0, 0, 3, 3, 2}, {0, 0, 1, 1, 3}, {0, 0, 2, 2, 1},
         {0, 1, 12, 1, 12}, {0, 1, 10, 2, 10}, {0, 1, 11, 1, 3},
     };
@@ -115,6 +116,41 @@ TEST_F(DropCatch, PosesForTheLaneAskedForWithAndWithoutInterpolation) {
         DropCatch_ChoosePose(0);
         EXPECT_EQ(P(0).pose, c.next) << c.interpolate << " " << c.pose << " " << c.position;
     }
+}
+
+// The pose follows the lane asked for in every pose but the stun, with or without the quick catch:
+// a computer catching in the centre lane that sees an object coming down the right lane re-aims
+// at once when the re-aim word is 1, and finishes its catch otherwise. A human catching without
+// the quick catch keeps its lane whatever it presses.
+TEST_F(DropCatch, AComputerReAimsFromACatchPoseWithOrWithoutTheQuickCatch) {
+    struct Case {
+        int quick, reaim, pose, next;
+    } cases[] = {
+        {0, 1, 10, 3}, {1, 1, 10, 3}, {0, 0, 10, 10}, {0, 1, 11, 3},
+        {0, 1, 5, 5},    // still moving: the move ends first
+        {0, 1, 13, 13},  // stunned: no choice at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quick " << c.quick << " re-aim " << c.reaim << " pose " << c.pose);
+        gDropCatchQuickCatch[0] = c.quick;
+        gDropCatchReaim[0] = c.reaim;
+        P(1).strength = 2;
+        P(1).target = -1;
+        P(1).window = 20.0f;
+        P(1).pose = c.pose;
+        P(1).position = c.pose == 11 ? 3 : 2;
+        Drop(1, 0, 0, 3, gDropCatch.catch_height + 10.0f);
+        DropCatch_UpdatePlayer(1);
+        EXPECT_EQ(P(1).position, 1) << "the right lane asked for";
+        EXPECT_EQ(P(1).pose, c.next);
+    }
+    gDropCatchQuickCatch[0] = 0;
+    P(0).pose = 10;
+    P(0).position = 2;
+    pads_[0].held = kR;
+    DropCatch_UpdatePlayer(0);
+    EXPECT_EQ(P(0).position, 2);
+    EXPECT_EQ(P(0).pose, 10);
 }
 
 TEST_F(DropCatch, FromTheRightLaneToTheLeftPlaysTheMoveThenStandsInTheLeftLane) {
