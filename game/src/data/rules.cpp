@@ -235,6 +235,19 @@ int32_t SpeciesOrder4_PlaceOf(int32_t a) {
     return OrderEntry(0x8009FF6C, a, 250);
 }
 
+int32_t ItemOrder_AtPosition(int32_t position) {
+    return SpeciesOrder3_AtPosition(position);
+}
+int32_t ItemOrder_PositionOf(int32_t item) {
+    return SpeciesOrder2_PositionOf(item);
+}
+int32_t MoveOrder_AtPosition(int32_t position) {
+    return SpeciesOrder2_AtPosition(position);
+}
+int32_t MoveOrder_PositionOf(int32_t move) {
+    return SpeciesOrder2_PlaceOf(move);
+}
+
 int32_t SpeciesOrder_AtPositionSkip(int32_t a) {
     if (a <= 0 || a > 251) {
         return 0;

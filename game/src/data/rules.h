@@ -104,6 +104,13 @@ int32_t SpeciesOrder4_PlaceOf(int32_t a);
 // The first order without the place of species 253.
 int32_t SpeciesOrder_AtPositionSkip(int32_t a);
 int32_t SpeciesOrder_PositionOfSkip(int32_t a);
+// The item and move list orders of the debug editors, on the tables the PC lists them by: items
+// by the third order and its position table (1-250), moves by the second order and its place
+// table (1-251); 0 outside.
+int32_t ItemOrder_AtPosition(int32_t position);
+int32_t ItemOrder_PositionOf(int32_t item);
+int32_t MoveOrder_AtPosition(int32_t position);
+int32_t MoveOrder_PositionOf(int32_t move);
 
 // Bit sets, bit n in byte n / 8 from its most significant bit.
 int32_t Bits_TestMsbFirst(const uint8_t* data, int32_t n);

@@ -707,6 +707,31 @@ Bytes ModelFile(uint16_t model, uint16_t colour, bool animated, bool blinks) {
     return FragmentImage(spec);
 }
 
+// The resident second and third order tables with their place tables, each reversed over its
+// range: position p of the second order holds id 252 - p (1-251) and id n stands at 252 - n;
+// position p of the third order holds id 251 - p (1-250) and id n stands at 251 - n.
+void ListOrdersArea(Cart& cart) {
+    if (cart.Has("second order table (positions)")) {
+        return;
+    }
+    struct Table {
+        uint32_t address;
+        int count;
+        const char* what;
+    };
+    const Table tables[] = {{0x8009FA80, 251, "second order table (positions)"},
+                            {0x8009FB7C, 251, "second order table (places of ids)"},
+                            {0x8009FC78, 250, "third order table (positions)"},
+                            {0x8009FD74, 250, "third order table (places of ids)"}};
+    for (const Table& t : tables) {
+        Bytes bytes(size_t(t.count));
+        for (int a = 1; a <= t.count; a++) {
+            bytes[size_t(a - 1)] = uint8_t(t.count + 1 - a);
+        }
+        cart.Place(ResidentOffset(t.address), std::move(bytes), t.what);
+    }
+}
+
 namespace {
 
 void ModelsArea(Cart& cart) {
@@ -2175,10 +2200,11 @@ const std::vector<Area>& OptionalAreas() {
         {"species-tables", "the resident species and move tables and compressed move names (message file 6)",
          SpeciesTablesArea},
         {"species-order", "the resident species order (0x80099E03): position p names species p", SpeciesOrderArea},
+        {"list-orders", "the resident second and third order tables and their place tables (0x8009FA80 to 0x8009FE6E), each reversed over its range", ListOrdersArea},
         {"personalities", "the computer players' personality records (0x15833A0)", PersonalitiesArea},
         {"lab-growth", "evolution lists and a learnset in the species families, message file 69, fragment38's window and two species records in archive 0 (after species-tables)",
          LabGrowthArea},
-        {"lab-pc", "the resident second order table (reversed), message files 8 (items 1-8), 9, 11, 33, 34, 35 and 37 and sprite file 195", LabPcArea},
+        {"lab-pc", "the resident list orders (as list-orders), message files 8 (items 1-8), 9, 11, 33, 34, 35 and 37 and sprite file 195", LabPcArea},
         {"lab-exchange", "fragment34's window with the picker's sway speeds, the pictures' positions and frame table, message file 52 (entries 0-29) and the link scene's sprite files 325-330 (after fragments)", LabExchangeArea},
         {"lab-naming", "fragment36's window with its grids and forbidden codes, message file 36 and the keyboard's sprite files (before lab-pc-entry)",
          LabNamingArea},

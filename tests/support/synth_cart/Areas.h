@@ -344,11 +344,14 @@ inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F,
 inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
 inline constexpr uint8_t kSynthTradeAnimation = 3;
 void LabGrowthArea(Cart& cart);
-// The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
-// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries), message files 35 and 34 (30),
-// the item names of message file 8 for items 1-8 (SynthItemName: item n's name n + 1 letters long,
-// so that the rows of a sorted list tell their items apart) and sprite file 195 (one 64 x 32 image
-// in kSynthMailPicture).
+// The resident list orders ("list-orders", Areas.cpp): the second order table reversed (position
+// p holds id 252 - p, so id n stands at 252 - n, 1-251) with its place table, the third order
+// table likewise over 1-250 (position p holds id 251 - p) with its position table; placed once.
+void ListOrdersArea(Cart& cart);
+// The PC's area (Lab.cpp, "lab-pc"): the list orders of ListOrdersArea, message file 37 (140
+// entries), message files 35 and 34 (30), the item names of message file 8 for items 1-8
+// (SynthItemName: item n's name n + 1 letters long, so that the rows of a sorted list tell their
+// items apart) and sprite file 195 (one 64 x 32 image in kSynthMailPicture).
 inline std::string SynthItemName(int item) {
     return std::string(size_t(item + 1), char('A' + (item - 1) % 26));
 }

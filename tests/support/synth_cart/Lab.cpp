@@ -87,15 +87,7 @@ void LabGrowthArea(Cart& cart) {
 }
 
 void LabPcArea(Cart& cart) {
-    Bytes at(251), position(250);
-    for (int p = 1; p <= 251; p++) {
-        at[size_t(p - 1)] = uint8_t(252 - p);
-    }
-    for (int id = 1; id <= 250; id++) {
-        position[size_t(id - 1)] = uint8_t(252 - id);
-    }
-    cart.Place(ResidentAt(0x8009FA80), std::move(at), "second order table (positions)");
-    cart.Place(ResidentAt(0x8009FD74), std::move(position), "second order table (places of ids)");
+    ListOrdersArea(cart);
     std::vector<std::string> texts;
     for (uint32_t e = 0; e < 140; e++) {
         texts.push_back(MessageText(37, e));

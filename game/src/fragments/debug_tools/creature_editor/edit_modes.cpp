@@ -29,14 +29,6 @@ bool IsDecimal(int32_t kind) {
            (kind >= kVxHp && kind <= kVxSpecialDefence) || kind == kVxCartTrainerId;
 }
 
-// The item and move list orders are not tables of this build: position n is item or move n.
-int32_t ItemAt(int32_t p) {
-    return p;
-}
-int32_t MoveAt(int32_t p) {
-    return p;
-}
-
 uint16_t* Stat(CreatureRecord& r, int32_t i) {
     uint16_t* stats[6] = {&r.max_hp, &r.attack, &r.defence, &r.speed, &r.special_attack, &r.special_defence};
     return stats[i];
@@ -108,10 +100,10 @@ void VxEditor_PrepareList(const VxField& f) {
         e.cursor = SpeciesOrder_PositionOf(r.species);
     } else if (f.kind == kVxItem) {
         e.entries = 255;
-        e.cursor = r.held_item;
+        e.cursor = ItemOrder_PositionOf(r.held_item);
     } else {
         e.entries = 251;
-        e.cursor = r.moves[f.kind - kVxMove1];
+        e.cursor = MoveOrder_PositionOf(r.moves[f.kind - kVxMove1]);
     }
     e.cursor = std::clamp(e.cursor, 0, e.entries - 1);
     e.second = std::clamp(e.cursor - 5, 0, std::max(e.entries - kListRows + 1, 0));
@@ -159,11 +151,12 @@ void VxEditor_DrawList(const VxField& f) {
             Text_DrawAlignedFormat(e.x + 80, y, 2, "%d", species);
             Text_DrawAligned(e.x + 80, y, 0, name != nullptr ? name : "");
         } else if (f.kind == kVxItem) {
-            const char* name = Item_GetName(ItemAt(entry));
-            Text_DrawAlignedFormat(e.x + 80, y, 2, "%d", ItemAt(entry));
+            const int32_t item = ItemOrder_AtPosition(entry);
+            const char* name = Item_GetName(item);
+            Text_DrawAlignedFormat(e.x + 80, y, 2, "%d", item);
             Text_DrawAligned(e.x + 80, y, 0, name != nullptr ? name : "");
         } else {
-            const int32_t m = MoveAt(entry);
+            const int32_t m = MoveOrder_AtPosition(entry);
             if (m > 165 && first_gen) {
                 Text_SetColor(100, 100, 100, 255);
             } else if (Species_CanLearnMoveAny(r.species, m, r.level)) {
@@ -386,12 +379,12 @@ void VxEditor_ApplyEdit() {
             std::strncpy(r.nickname, Species_GetName(species), sizeof r.nickname - 1);
             break;
         }
-        case kVxItem: r.held_item = uint8_t(ItemAt(e.cursor)); break;
+        case kVxItem: r.held_item = uint8_t(ItemOrder_AtPosition(e.cursor)); break;
         case 5:
         case 6:
         case 7:
         case kVxMove4: {
-            const int32_t m = MoveAt(e.cursor);
+            const int32_t m = MoveOrder_AtPosition(e.cursor);
             if (m > 165 && first_gen) {
                 break;
             }

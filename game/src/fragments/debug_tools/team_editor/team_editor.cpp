@@ -65,14 +65,6 @@ int32_t StatExpWord(int32_t stat) {
     return stat < 4 ? stat : 4;
 }
 
-// The item and move list orders are not tables of this build: position n is item or move n.
-int32_t ItemAt(int32_t position) {
-    return position;
-}
-int32_t MoveAt(int32_t position) {
-    return position;
-}
-
 void Refit(CreatureRecord& r) {
     Creature_CalcStats(&r);
     r.hp = r.max_hp;
@@ -158,7 +150,7 @@ void ListEditor_Draw(const RegFieldEditor* e, int32_t op) {
             continue;
         }
         if (op >= 9 && op <= 12) {
-            const int32_t m = MoveAt(p);
+            const int32_t m = MoveOrder_AtPosition(p);
             ToolText_MoveColour(s.teams[s.team].members[s.member], m);
             Text_DrawAlignedFormat(e->x + 80, y, 2, "%3d:", m);
             Text_DrawAligned(e->x + 80, y, 0, Move_GetName(m));
@@ -167,7 +159,7 @@ void ListEditor_Draw(const RegFieldEditor* e, int32_t op) {
             Text_DrawAlignedFormat(e->x + 80, y, 2, "%3d:", species);
             Text_DrawAligned(e->x + 80, y, 0, Species_GetName(species));
         } else {
-            const int32_t item = ItemAt(p);
+            const int32_t item = ItemOrder_AtPosition(p);
             Text_DrawAlignedFormat(e->x + 80, y, 2, "%3d:", item);
             const char* name = item != 0 ? Item_GetName(item) : nullptr;
             Text_DrawAligned(e->x + 80, y, 0, name != nullptr ? name : "");
@@ -229,10 +221,10 @@ bool RegFieldEditor_Open(RegFieldEditor* e, const RegEditField* field) {
             cursor = SpeciesOrder_PositionOf(r.species);
         } else if (op == 8) {
             last = 255;
-            cursor = r.held_item;
+            cursor = ItemOrder_PositionOf(r.held_item);
         } else {
             last = 251;
-            cursor = r.moves[op - 9];
+            cursor = MoveOrder_PositionOf(r.moves[op - 9]);
         }
         ListEditor_Open(e, field->x, field->y, field->width, rows, last, cursor);
         return true;
@@ -278,12 +270,12 @@ void RegTeamEditor_Store(const RegEditField* field) {
             CopyName(r.nickname, Species_GetName(species));
             break;
         }
-        case 8: r.held_item = uint8_t(ItemAt(position)); break;
+        case 8: r.held_item = uint8_t(ItemOrder_AtPosition(position)); break;
         case 9:
         case 10:
         case 11:
         case 12: {
-            const int32_t m = MoveAt(position);
+            const int32_t m = MoveOrder_AtPosition(position);
             r.moves[op - 9] = uint8_t(m);
             r.pp[op - 9] = uint8_t(Move_GetBasePp(m) & 0x3F);
             break;

@@ -2,7 +2,8 @@
 // neighbours, stepping through lists of five and one, what SAVE writes for the party and for a
 // box, the clock line by generation; the edit modes' stores (level and experience, an
 // unreachable stat, the keyboard's full nickname and empty confirm, the hexadecimal wrap, the
-// decimal cursor) and a run left at once without a card.
+// decimal cursor), the item and move lists in the resident orders, and a run left at once without
+// a card.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,7 +46,7 @@ class CreatureEditor : public Testing::ScreenTest {
             party.push_back(Entry(25, uint8_t(5 + i)));
         }
         c.List(0x21, 0, 0).push_back(Entry(25, 7));
-        cart = Testing::ScreenCart({"debug-tools", "species-tables"});
+        cart = Testing::ScreenCart({"debug-tools", "species-tables", "list-orders"});
         LoadCart(cart);
     }
     void TearDown() override {
@@ -211,6 +212,55 @@ TEST_F(CreatureEditor, EditModesStoreConsistentValues) {
     EXPECT_EQ(seen.nickname, "AABCDEFGHI");
     EXPECT_EQ(seen.emptied, seen.species_name.substr(0, 11));
     EXPECT_EQ(seen.dv, 0xFFF0);
+}
+
+// The item and move lists follow the resident orders, which the synthetic image gives reversed
+// (items: position p holds 251 - p; moves: 252 - p): each list opens on the creature's own entry,
+// a step goes to the neighbour in the order, and the confirmed position is stored by the order; a
+// first-generation cartridge refuses a move above 165 however it is listed.
+TEST_F(CreatureEditor, TheItemAndMoveListsFollowTheResidentOrders) {
+    struct Seen {
+        int32_t item_cursor, move_cursor;
+        uint8_t item_after_down, move_after_up, late_move_kept, last_early_move;
+    };
+    static Seen seen{};
+    ASSERT_TRUE(RunOnGame([] {
+        gVxEditor.fields = kVxFieldsHost;
+        VxEditor_Setup(0);
+        VxEditorState& s = gVxEditor;
+        CreatureRecord& r = *VxEditor_Current();
+        r.held_item = 20;
+        r.moves[0] = 33;
+        s.field = 5;  // Item
+        VxEditor_StartEdit();
+        seen.item_cursor = s.edit.cursor;
+        VxEditor_ModeFrame(0, D_JPAD);
+        VxEditor_ModeFrame(A_BUTTON, 0);
+        seen.item_after_down = r.held_item;
+        s.field = 6;  // Move1
+        VxEditor_StartEdit();
+        seen.move_cursor = s.edit.cursor;
+        VxEditor_ModeFrame(0, U_JPAD);
+        VxEditor_ModeFrame(A_BUTTON, 0);
+        seen.move_after_up = r.moves[0];
+        TheFakes().cart.first_gen[0] = true;
+        auto confirm_move_at = [&](int32_t position) {
+            s.field = 6;
+            VxEditor_StartEdit();
+            s.edit.cursor = position;
+            VxEditor_ModeFrame(A_BUTTON, 0);
+            return r.moves[0];
+        };
+        seen.late_move_kept = confirm_move_at(86);  // move 166
+        seen.last_early_move = confirm_move_at(87);  // move 165
+        TheFakes().cart.first_gen[0] = false;
+    }));
+    EXPECT_EQ(seen.item_cursor, 231) << "item 20's position";
+    EXPECT_EQ(seen.item_after_down, 19) << "the next position holds the item before it";
+    EXPECT_EQ(seen.move_cursor, 219) << "move 33's position";
+    EXPECT_EQ(seen.move_after_up, 34);
+    EXPECT_EQ(seen.late_move_kept, 34) << "move 166 refused on a first-generation cartridge";
+    EXPECT_EQ(seen.last_early_move, 165);
 }
 
 TEST_F(CreatureEditor, WithoutAUsableCardTheEditorReturnsAtOnce) {

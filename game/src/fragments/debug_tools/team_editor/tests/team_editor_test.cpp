@@ -68,7 +68,7 @@ class TeamEditor : public Testing::ScreenTest {
   protected:
     void SetUp() override {
         Testing::ScreenTest::SetUp();
-        cart = Testing::ScreenCart({"debug-tools"});
+        cart = Testing::ScreenCart({"debug-tools", "list-orders"});
         LoadCart(cart);
     }
     SynthCart::Cart cart;
@@ -115,6 +115,8 @@ TEST_F(TeamEditor, StoresKeepTheCreatureConsistent) {
     struct Seen {
         CreatureRecord before, level, hp, special, species, raises;
         std::string species_name;
+        uint8_t item, move;
+        int32_t item_cursor;
         bool opened;
     };
     static Seen seen{};
@@ -149,6 +151,15 @@ TEST_F(TeamEditor, StoresKeepTheCreatureConsistent) {
         seen.species_name = Species_GetName(2);
         s.teams[0].members[0].moves[0] = 1;
         seen.raises = apply(21, 0, 3);
+        // The item and move lists in the resident orders (reversed on this image).
+        seen.item = apply(8, 3, 1).held_item;
+        seen.move = apply(9, 3, 1).moves[0];
+        RegEditField item{};
+        item.op = 8;
+        item.editor = 3;
+        item.width = 5;
+        RegFieldEditor_Open(&s.editor, &item);
+        seen.item_cursor = s.editor.list.cursor;
         seen.opened = opened;
     }));
     EXPECT_TRUE(seen.opened);
@@ -165,6 +176,9 @@ TEST_F(TeamEditor, StoresKeepTheCreatureConsistent) {
     EXPECT_EQ(seen.species.hp, seen.species.max_hp);
     EXPECT_EQ(seen.raises.pp[0] >> 6, 3);
     EXPECT_EQ(seen.raises.pp[0] & 0x3F, Move_CalcMaxPp(1, 0xC0) & 0x3F);
+    EXPECT_EQ(seen.item, 250) << "position 1 of the item order";
+    EXPECT_EQ(seen.move, 251) << "position 1 of the move order";
+    EXPECT_EQ(seen.item_cursor, 1) << "the list opens on the held item's position";
 }
 
 TEST_F(TeamEditor, BrowsingWrapsMembersAndTeamsAndKeepsAFieldWhoseNeighbourIsPastTheTable) {
