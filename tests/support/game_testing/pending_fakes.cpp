@@ -291,18 +291,21 @@ void GbEmu_Stop(void*) {
     Note("GbEmu_Stop");
 }
 // The save-to-cartridge dialog as its stand-in answers (done at its first update unless the test
-// scripts "CartSave_Update" answers, nothing written), each update recorded.
+// scripts "CartSave_Update" answers, nothing written; done, it is idle again and counts as
+// written), each update recorded.
 void CartSave_Init(CartSaveDialog* dialog) {
     if (dialog != nullptr) {
         dialog->result = -1;
         dialog->state = 0;
+        dialog->written = -1;
     }
 }
 int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
     Note("CartSave_Update %d", port);
     const int32_t done = int32_t(TheFakes().Next("CartSave_Update", 1));
     if (dialog != nullptr && done != 0) {
-        dialog->result = 1;
+        dialog->result = -1;
+        dialog->written = 1;
     }
     return done;
 }

@@ -242,7 +242,7 @@ bool MobileLink_CommitLists(MobileLinkState* s) {
         }
         // A save part or the mobile-link file not written: the references stay, so that leaving
         // the manager asks again.
-        failed |= s->save_dialog.result == 0;
+        failed |= s->save_dialog.written == 0;
         if (!failed) {
             r.cart_cards = l.cart_cards;
             r.cart_rules = l.cart_rules;
@@ -288,7 +288,8 @@ bool MobileLink_CommitLists(MobileLinkState* s) {
 
 int32_t MobileLink_Step(MobileLinkState* s, int32_t previous) {
     WidgetPage& p = s->page;
-    if (s->saving == 0) {
+    // The pads are the save dialog's while it writes.
+    if (s->save_dialog.result == -1) {
         Input_ReadPads();
     }
     func_816018CC(1);

@@ -1,7 +1,8 @@
 // The mobile-link screens' callbacks and step on the booted kernel over the cartridge fakes: the
 // managers' copy into a full list (asked twice), the two-pick swap with B between, B on the rules
 // choice by the team's source, the card battle's sides by the card's rules index, the save prompt
-// and the commit (a failed write keeps the reference copies), and coming back after a battle.
+// and the commit (a failed write keeps the reference copies), the pads read while the save dialog
+// is idle, and coming back after a battle.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -237,6 +238,30 @@ TEST_F(MobileFlow, TheSavePromptSavesDiscardsOrCancels) {
         MobileLink_ReadCardList(&back);
         ASSERT_EQ(MobileList_Count(back.header), 1);
         EXPECT_EQ(back.entries[0].halves[0].name[0], 1);
+    }));
+}
+
+// The step reads the pads while the save dialog is idle, whatever the saving flag says: a save
+// that writes only the console's lists leaves the dialog idle, so the pads stay read; a dialog
+// that is writing keeps them, also once the lists match and the flag is clear.
+TEST_F(MobileFlow, ThePadsAreReadWhileTheSaveDialogIsIdle) {
+    ASSERT_TRUE(RunOnGame([&] {
+        MobileLinkRequest request{};
+        MobileLinkState* s = Fresh(&request);
+        CartSave_Init(&s->save_dialog);
+        At(s, 1);
+        struct Case {
+            uint32_t saving;
+            int32_t dialog;
+            int reads;
+        } cases[] = {{1, -1, 1}, {0, -1, 1}, {0, 0, 0}, {1, 0, 0}};
+        for (const Case& c : cases) {
+            s->saving = c.saving;
+            s->save_dialog.result = c.dialog;
+            const auto before = TheFakes().cart.removal_polls;
+            MobileLink_Step(s, 0);
+            EXPECT_EQ(TheFakes().cart.removal_polls - before, c.reads) << "saving " << c.saving << ", dialog " << c.dialog;
+        }
     }));
 }
 
