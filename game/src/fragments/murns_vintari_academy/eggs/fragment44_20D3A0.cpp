@@ -8,7 +8,6 @@
 #include "fragments/murns_vintari_academy/moves/library_moves.h"
 #include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "game_link.h"
-#include "graphics/texture.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
@@ -149,7 +148,7 @@ void Library_DrawPartnerPointer(int32_t event, UiNode* node) {
     }
     int16_t origin[2] = {};
     Ui_GetDrawOrigin(origin);
-    Gfx_DrawPrimRectAlpha(origin[0] + node->x, origin[1] + node->y, node->width, node->height, 255, 255, 255, 96);
+    Academy_DrawShadeRect(origin[0] + node->x, origin[1] + node->y, node->width, node->height);
 }
 
 void Library_BuildPartnerGrid() {

@@ -184,6 +184,9 @@ void Academy_GridPageDown(AcademyGrid* grid);
 // ---- The overlay's drawing (academy_screen_draw.cpp) ----
 
 void Academy_DrawPointer(int32_t x, int32_t y);
+// The academy's small translucent texture (the library's shadow texel) stretched over the
+// rectangle.
+void Academy_DrawShadeRect(int32_t x, int32_t y, int32_t width, int32_t height);
 void Academy_DrawSwingingNode(int32_t x, int32_t y, UiNode* node);
 void Academy_SwingCursorCallback(int32_t event, UiNode* node);
 void Academy_DrawWindow(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* top,

@@ -1,5 +1,5 @@
-// The academy overlay's own drawing: the pointer sprite, the swinging cursor, the window, the
-// render-mode reset and the image blits.
+// The academy overlay's own drawing: the pointer sprite, the shade, the swinging cursor, the
+// window, the render-mode reset and the image blits.
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
@@ -32,6 +32,10 @@ void Academy_DrawPointer(int32_t x, int32_t y) {
     Academy_ResetRenderMode();
     Sprite_LoadTexture(sprite);
     TexRectQ(left * 4, y * 4, (left + 40) * 4, (y + 25) * 4, 0, 0, 1024, 1024);
+}
+
+void Academy_DrawShadeRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    AcademyLib_DrawShadowRect(x, y, width, height);
 }
 
 void Academy_DrawSwingingNode(int32_t x, int32_t y, UiNode* node) {

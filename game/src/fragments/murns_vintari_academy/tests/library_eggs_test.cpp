@@ -1,6 +1,6 @@
 // The library's egg-group section: the group lists and the fathers over fake egg groups, genders
-// and families; then the hub, the grids and the egg combinations on the booted kernel over the
-// synthetic image.
+// and families; the side pointer's shade; then the hub, the grids and the egg combinations on the
+// booted kernel over the synthetic image.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,11 +10,13 @@
 #include "fragments/murns_vintari_academy/frame/academy.h"
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "kernel/input.h"
 #include "library_fakes.h"
 #include "library_testing.h"
 #include "synth_cart/Academy.h"
 #include "testing/AcademyHarness.h"
+#include "testing/DlCapture.h"
 
 namespace {
 
@@ -100,6 +102,40 @@ TEST_F(EggLists, FathersByTheChosenCreaturesGroupsAndGender) {
     EXPECT_EQ(Library_PartnerClassOf(29), kFemaleOnly);
     EXPECT_EQ(Library_PartnerClassOf(132), kGenderUnknown);
     EXPECT_EQ(Library_PartnerClassOf(10), kPartnersNormal);
+}
+
+// The side pointer of the active side is the academy's translucent shade over the pointer node's
+// rectangle: the primitive colour 0, 0, 0, 128 over the library's intensity-alpha texel.
+TEST(EggPartnerPointer, TheActiveSidesPointerIsTheShadeOverItsNode) {
+    std::vector<Gfx> list(64);
+    UiNode node{};
+    node.x = 40;
+    node.y = 60;
+    node.width = 100;
+    node.height = 30;
+    node.value = 1;  // kro1, the fathers' side
+    for (const uint16_t side : {1, 0}) {
+        PartnerSide = side;
+        gGfxWritePos = list.data();
+        Library_DrawPartnerPointer(1, &node);
+        const std::vector<Testing::DlCommand> w =
+            Testing::DlCapture(list.data(), gGfxWritePos, Testing::DlCapture::Calls::kKeep).Commands();
+        if (side == 0) {
+            EXPECT_TRUE(w.empty()) << "the other side's pointer";
+            continue;
+        }
+        bool shade = false, texel = false, rect = false;
+        for (const Testing::DlCommand& c : w) {
+            shade = shade || (c.w0 == 0xFA000000u && c.w1 == 0x00000080u);
+            texel = texel || ((c.w0 >> 24) == 0xFD && (c.w0 >> 21 & 7) == 3 && (c.w0 >> 19 & 3) == 2);
+            rect = rect || (c.w0 == (0xE4000000u | 140u * 4 << 12 | 90u * 4) && c.w1 == (40u * 4 << 12 | 60u * 4));
+        }
+        EXPECT_TRUE(shade) << "primitive colour 0, 0, 0, 128";
+        EXPECT_TRUE(texel) << "a 16-bit intensity-alpha texture";
+        EXPECT_TRUE(rect) << "over the node's rectangle";
+    }
+    PartnerSide = 0;
+    gGfxWritePos = nullptr;
 }
 
 class EggPages : public Testing::AcademyTest {
