@@ -64,13 +64,13 @@ void Library_ListEggGroupMembers(int16_t* list, int32_t group) {
     list[n] = -1;
 }
 
-UiNode* Library_InitGridPageNodes(UiNode* tree, LibraryEggGridWork& w) {
+UiNode* Library_InitGridPageNodes(UiNode* tree, LibraryEggGridWork& w, const char* where) {
     UiNode* colours = AcademyLib_FindNode(tree, HeapTag("picc"));
     UiNode* picture = AcademyLib_FindNode(tree, HeapTag("pic0"));
     Academy_SetNodeBits(picture, kUiVisible, true);
     Ui_SetNodeCallback(picture, Academy_Callback(AcademyLib_CopyNodeColorsCallback), reinterpret_cast<uint64_t>(colours));
     UiNode* status = AcademyLib_FindNode(tree, HeapTag("slif"));
-    Academy_SetTextEntry(status, 59, 28, kWhere);
+    Academy_SetTextEntry(status, 59, 28, where);
     Academy_SetNodeBits(status, kUiDraws, false);
     AcademyLib_JoinNodesWithBar(tree, HeapTag("r_l_"), HeapTag("r_r_"), &w.title_bar);
     AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1u"), &w.arrows[0]);
@@ -90,13 +90,13 @@ void Library_ResetBabyGridScroll() {
 }
 
 // The name and baby grids: the letter group (babies only when `babies`) of word table 0.
-void Library_InitLetterGrid(LibraryGridReturn& back, int16_t& position, bool babies) {
+void Library_InitLetterGrid(LibraryGridReturn& back, int16_t& position, bool babies, const char* where) {
     Work& w = W();
     w = {};
     Academy_LoadTree(137);
     UiNode* tree = Academy_GetTree(137);
     AcademyLib_WalkTree(tree);
-    UiNode* status = Library_InitGridPageNodes(tree, w);
+    UiNode* status = Library_InitGridPageNodes(tree, w, where);
     AcademyLib_AttachScaledSprite(tree, HeapTag("abtn"), &w.prompt);
     AcademyLib_ResetScale(&w.prompt, AcademyLib_FindNode(tree, HeapTag("abtn")));
     if (back.grid_saved != 0) {
@@ -106,7 +106,7 @@ void Library_InitLetterGrid(LibraryGridReturn& back, int16_t& position, bool bab
         Academy_GridSetUp(&w.grid, w.frame, 6, 3);
     }
     Msg_SetStringVar(61, Msg_Get(59, 18 + position));
-    Academy_SetTextEntry(AcademyLib_FindNode(tree, HeapTag("titl")), 59, 196, kWhere);
+    Academy_SetTextEntry(AcademyLib_FindNode(tree, HeapTag("titl")), 59, 196, where);
     const int16_t* group = Academy_SkipLists(gAcademyWordTables.words[0], position);
     const int32_t room = group != nullptr ? AcademyLib_ListRoom(group) : 0;
     int32_t n = 0;
@@ -175,7 +175,7 @@ void Library_DrawLetterGrid() {
 }
 
 void Library_InitNameGroupGrid() {
-    Library_InitLetterGrid(gNameGridReturn, LibraryNameGroup, false);
+    Library_InitLetterGrid(gNameGridReturn, LibraryNameGroup, false, kWhere);
 }
 
 int32_t Library_UpdateNameGroupGrid() {

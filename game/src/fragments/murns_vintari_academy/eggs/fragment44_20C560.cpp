@@ -24,7 +24,7 @@ void Library_InitEggGroupGrid() {
     Academy_LoadTree(146);
     UiNode* tree = Academy_GetTree(146);
     AcademyLib_WalkTree(tree);
-    UiNode* status = Library_InitGridPageNodes(tree, w);
+    UiNode* status = Library_InitGridPageNodes(tree, w, kWhere);
     Academy_GridSetUp(&w.grid, w.frame, 6, 3);
     const int32_t entry = LibraryEggGroup >= 0 && LibraryEggGroup < 16 ? LibraryEggGroup : 0;
     const int32_t group = gLibraryHubEggGroups[entry];

@@ -3,8 +3,14 @@
 #include "fragments/murns_vintari_academy/species/academy_species.h"
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 
+namespace {
+
+constexpr const char* kWhere = "game\\src\\fragments\\murns_vintari_academy\\fragment44_20CBF0";
+
+}  // namespace
+
 void Library_InitBabyGrid() {
-    Library_InitLetterGrid(gBabyGridReturn, LibraryBabyGroup, true);
+    Library_InitLetterGrid(gBabyGridReturn, LibraryBabyGroup, true, kWhere);
 }
 
 int32_t Library_UpdateBabyGrid() {

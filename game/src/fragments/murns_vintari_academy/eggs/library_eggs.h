@@ -69,8 +69,9 @@ struct LibraryEggHubWork {
 
 struct LibraryEggGridWork;
 // The nodes the grid pages of 24, 25 and 28 share: pic0 in picc's colours, the status line
-// (entry 28, hidden until the page is built; answered), the bar ends, the arrows and wi_1.
-UiNode* Library_InitGridPageNodes(UiNode* tree, LibraryEggGridWork& w);
+// (entry 28, hidden until the page is built; answered), the bar ends, the arrows and wi_1. A node
+// of the wrong kind is reported under `where`, the calling page's source file.
+UiNode* Library_InitGridPageNodes(UiNode* tree, LibraryEggGridWork& w, const char* where);
 // What the name and baby grids keep while a deeper page is open.
 struct LibraryGridReturn {
     AcademyGrid grid;
@@ -95,9 +96,10 @@ int32_t Library_UpdateSpeciesEggGroup();
 void Library_DrawSpeciesEggGroup();
 void Library_DrawGroupWindow(int32_t event, UiNode* node);
 // What the name and baby grids (24, 28) share: the set-up of a letter group of word table 0 (its
-// babies only when `babies`), kept in `back` while a deeper page is open; the frame, whose A
-// answers the chosen creature (0 for none) and whose B sets `next` to the hub; the draw.
-void Library_InitLetterGrid(LibraryGridReturn& back, int16_t& position, bool babies);
+// babies only when `babies`, its wrong-kind nodes reported under `where`), kept in `back` while a
+// deeper page is open; the frame, whose A answers the chosen creature (0 for none) and whose B
+// sets `next` to the hub; the draw.
+void Library_InitLetterGrid(LibraryGridReturn& back, int16_t& position, bool babies, const char* where);
 int32_t Library_RunLetterGrid(LibraryGridReturn& back, int16_t position, int32_t* next);
 void Library_DrawLetterGrid();
 

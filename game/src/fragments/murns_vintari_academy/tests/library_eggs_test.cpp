@@ -1,6 +1,6 @@
 // The library's egg-group section: the group lists and the fathers over fake egg groups, genders
 // and families; the side pointer's shade; then the hub, the grids and the egg combinations on the
-// booted kernel over the synthetic image.
+// booted kernel over the synthetic image, with the grids' reports of a wrong-kind node.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -302,6 +302,39 @@ TEST_F(EggPages, TheCombinationsOfFemaleOnlyAndGenderUnknownBabies) {
         EXPECT_EQ(Step<Library_UpdateEggPartners>(kB), 28);
         Close();
     }));
+}
+
+// The name and baby grids share their set-up, but a node of the wrong kind in the page's tree is
+// reported under the page's own source file.
+TEST_F(EggPages, AWrongKindNodeIsReportedUnderTheGridsOwnSourceFile) {
+    LoadCart(cart);
+    static std::string reports[2];
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        struct Page {
+            int32_t screen;
+            void (*init)();
+        };
+        const Page pages[] = {{24, Library_InitNameGroupGrid}, {28, Library_InitBabyGrid}};
+        for (size_t i = 0; i < std::size(pages); i++) {
+            Academy_SetScreen(23);
+            LibraryNameGroup = LibraryBabyGroup = 0;
+            gNameGridReturn.grid_saved = gBabyGridReturn.grid_saved = 0;
+            Academy_SetScreen(pages[i].screen);
+            UiNode* title = Node(137, "titl");
+            ASSERT_NE(title, nullptr);
+            title->kind = kUiImage;
+            testing::internal::CaptureStderr();
+            pages[i].init();
+            reports[i] = testing::internal::GetCapturedStderr();
+            title->kind = kUiText;
+        }
+        Close();
+    }));
+    EXPECT_NE(reports[0].find("fragment44_20BDB0"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("fragment44_20CBF0"), std::string::npos) << reports[1];
+    EXPECT_EQ(reports[1].find("fragment44_20BDB0"), std::string::npos) << "the name grid's file: " << reports[1];
 }
 
 }  // namespace
