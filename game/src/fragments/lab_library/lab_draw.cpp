@@ -369,6 +369,12 @@ void LabUi_DrawImageStrips(int32_t x, int32_t y, int32_t width, int32_t height, 
         return;
     }
     const uint32_t cycle = format == 0 && pixelSize == 2 ? kCycleCopy : kCycle1;
+    // The rectangles' corners are those of the cycle they are drawn in: the copy cycle is set for
+    // them (no list the screens call before their pictures sets it) and one cycle put back after.
+    if (cycle == kCycleCopy) {
+        Sync();
+        Emit(0xE3000A01, kCycleCopy);
+    }
     // Bytes of a row: half, one, two or four bytes a pixel.
     const int32_t rowBytes = pixelSize == 0 ? width / 2 : width << (pixelSize - 1);
     const auto* p = static_cast<const uint8_t*>(pixels);
@@ -383,6 +389,10 @@ void LabUi_DrawImageStrips(int32_t x, int32_t y, int32_t width, int32_t height, 
         p += rowBytes * rows;
         y += rows;
         done += rows;
+    }
+    if (cycle == kCycleCopy) {
+        Sync();
+        Emit(0xE3000A01, 0);
     }
 }
 

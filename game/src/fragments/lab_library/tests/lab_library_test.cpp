@@ -512,7 +512,8 @@ TEST_P(LabTest, LoadRowsImageStripsAndTheBackdropQuadrants) {
     for (const Case& c : cases) {
         EXPECT_EQ(LabUi_GetBlockLoadRows(c.size, c.width, c.ordered), c.rows) << c.size << " " << c.width;
     }
-    // 44 x 50 of 16-bit RGBA: strips of 20, 20 and 10 rows in copy mode.
+    // 44 x 50 of 16-bit RGBA: strips of 20, 20 and 10 rows in copy mode, which the strips set
+    // before the first and leave for one cycle after the last; other formats draw in one cycle.
     std::vector<uint16_t> pixels(44 * 50);
     LabUi_DrawImageStrips(10, 20, 44, 50, pixels.data(), 0, 2, false);
     const auto strips = TexRects();
@@ -522,6 +523,18 @@ TEST_P(LabTest, LoadRowsImageStripsAndTheBackdropQuadrants) {
         EXPECT_EQ(strips[i].yl, tops[i] * 4) << i;
         EXPECT_EQ(strips[i].yh, (bottoms[i] - 1) * 4) << i;  // the last row, inclusive
     }
+    const std::vector<MenuTesting::Word> cycles = WordsOf(0xE3);
+    const std::vector<MenuTesting::Word> copy_then_one = {{0xE3000A01, 0x00200000}, {0xE3000A01, 0}};
+    EXPECT_EQ(cycles, copy_then_one);
+    const std::vector<MenuTesting::Word> all = Words();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[1], copy_then_one[0]) << "the copy cycle before the first load";
+    EXPECT_EQ(all.back(), copy_then_one[1]) << "one cycle after the last rectangle";
+    Start();
+    std::vector<uint8_t> indexed(48 * 10);
+    LabUi_DrawImageStrips(10, 20, 48, 10, indexed.data(), 2, 1, false);
+    EXPECT_TRUE(WordsOf(0xE3).empty()) << "an 8-bit colour-indexed image: one cycle, as the screen left it";
+    EXPECT_EQ(TexRects().size(), 1u);
     Start();
     LabUi_DrawImageStrips(10, 20, 44, 50, pixels.data(), 0, 6, false);
     EXPECT_TRUE(Words().empty());
