@@ -271,6 +271,10 @@ void LabPcEntryArea(Cart& cart) {
     put(56, std::vector<SpriteImage>(8, bars(16, 16)));
     put(55, {flat(8, 8, white), flat(8, 8, white)});
     put(323, {flat(8, 8, white)});
+    // The box view's held-item mark, level label and unreadable-species mark.
+    for (uint32_t file : {154u, 241u, 243u}) {
+        put(file, {flat(8, 8, white)});
+    }
     // The item arrangement's pocket tabs (files 19 and 20: items, key items, balls).
     for (uint32_t file : {19u, 20u}) {
         put(file, std::vector<SpriteImage>(3, flat(16, 16, white)));

@@ -15,6 +15,7 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
+#include "graphics/texture.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
@@ -82,6 +83,17 @@ void InfoClosed() {
 
 bool IsEgg(const CreatureRecord& c) {
     return (c.flags & kCreatureFlagEgg) != 0;
+}
+
+// The title bar: the first row of the lab's fill texture stretched over 56, 78, 527 x 34.
+void DrawTitleBar() {
+    SpriteImage* fill = gLabShared.fillTexture;
+    if (fill == nullptr) {
+        return;
+    }
+    constexpr int32_t kWidth = 527, kHeight = 34;
+    Sprite_LoadTexture(fill);
+    Gfx_TexRect(56, 78, kWidth, kHeight, 0, 0, LabUi_Round(float(fill->width) * 1024.0f / float(kWidth)), 0, 0);
 }
 
 }  // namespace
@@ -256,9 +268,7 @@ void Pc_BoxViewDraw() {
     Sync();
     Env(Rgba(220, 220, 180, 255));
     LabUi_DrawThinBorder(56, 112, 527, 335, 3);
-    if (gLabShared.fillTexture != nullptr) {
-        Sprite_DrawScaled(56, 78, gLabShared.fillTexture, 1.0f, 0, 0);
-    }
+    DrawTitleBar();
     CallList(kSpriteEndList);
     if (!HasFocus()) {
         LabUi_SetPulseTick(&v->pulse, Pc_ScaleFrames(43));

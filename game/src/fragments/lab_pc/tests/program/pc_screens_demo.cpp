@@ -3,13 +3,15 @@
 // stored box, listed with the stats set, the cursor on the fourth row; from frame 45 the
 // evolution screen mid-wave over a picture of two colour halves that the model view would give;
 // from frame 150 the mail screen browsing the cartridge's mailbox (three letters) beside the
-// game's (two), the first letter's picture shown.
+// game's (two), the first letter's picture shown; from frame 300 the evolution screen standing
+// still, its picture drawn in strips; from frame 420 the box view of the stored box.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "data/creature.h"
 #include "fragments/lab_growth/evolve_screen.h"
+#include "fragments/lab_pc/boxes/pc_box_view.h"
 #include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
 #include "fragments/lab_pc/model/pc_model.h"
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kEvolveFrame = 45, kMailFrame = 150;
+constexpr int32_t kEvolveFrame = 45, kMailFrame = 150, kStripsFrame = 300, kBoxFrame = 420;
 constexpr int32_t kPictureW = 208, kPictureH = 141;
 
 PcSourceGroup g_groups[3] = {{kPcGroupParty}, {kPcGroupCartBoxes}, {kPcGroupStoredBoxes}};
@@ -141,6 +143,24 @@ void SetUpMail() {
     gPcMailScreen = &g_mail;
 }
 
+// The evolution screen between its steps (state 0): the picture in strips, no text.
+void SetUpStrips() {
+    g_evolve.state = 0;
+    gEvolveScreen = &g_evolve;
+}
+
+// The box view over the stored box's 14 creatures, two of them holding items; the title bar is
+// the lab's fill texture (sprite 17 image 0).
+void SetUpBoxView() {
+    Sprite_LoadFile(17);
+    gLabShared.fillTexture = Sprite_Get(17, 0);
+    g_entries[7].record.held_item = 1;
+    g_entries[12].record.held_item = 1;
+    if (Pc_OpenBoxView()) {
+        Pc_ShowBox(&g_boxes[1]);
+    }
+}
+
 void RunScreens(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
@@ -163,11 +183,19 @@ void RunScreens(void*) {
         } else if (frame == kMailFrame) {
             gEvolveScreen = nullptr;
             SetUpMail();
+        } else if (frame == kStripsFrame) {
+            gPcMailScreen = nullptr;
+            SetUpStrips();
+        } else if (frame == kBoxFrame) {
+            gEvolveScreen = nullptr;
+            SetUpBoxView();
         }
         Input_ReadPads();
         Screen_BeginDraw();
         LabUi_FillSolid(0, 0, 0, 0, 0, 640, 480);
-        if (gPcMailScreen != nullptr) {
+        if (gPcBoxView != nullptr) {
+            Pc_BoxViewDraw();
+        } else if (gPcMailScreen != nullptr) {
             PcMail_Draw();
         } else if (gEvolveScreen != nullptr) {
             Evolve_Draw();

@@ -1,7 +1,8 @@
 // The PC's creature list and the evolution screen on the engine set-up: the screens demo program
 // (the real kernel with its graphics thread and the OpenGL interpreter) draws a list frame of 14
 // rows with the stats set and the cursor on the fourth row, then the evolution screen mid-wave,
-// then the mail screen browsing the cartridge's mailbox beside the game's.
+// then the mail screen browsing the cartridge's mailbox beside the game's, then the evolution
+// screen standing still (its picture in strips), then the box view with its title bar.
 // The pictures are read back at the fills (rows, stripes, bars, panes) and the picture's rows on
 // the wave; the image has no fonts, and the pieces drawn from the lab's sprites (the frames, the
 // arrows, the cursor's corners) are not checked: the lab hub loads those sprites, this program
@@ -10,6 +11,7 @@
 // pictures are written there.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "synth_cart/Areas.h"
@@ -23,13 +25,15 @@
 namespace {
 
 // Retraces: the list is drawn from the first frame, the evolution screen well before the second,
-// the mail screen well before the third.
-constexpr int kListShot = 100, kEvolveShot = 280, kMailShot = 560;
+// the mail screen well before the third, the still evolution screen before the fourth and the box
+// view before the fifth.
+constexpr int kListShot = 100, kEvolveShot = 280, kMailShot = 560, kStripsShot = 1100, kBoxShot = 1400;
 
-// The drawing layer's tables, the species tables and the lab's growth and PC areas (no fonts:
-// the texts are not drawn).
+// The drawing layer's tables, the species tables and the lab's growth and PC areas with the PC's
+// sprites (no fonts: the texts are not drawn).
 SynthCart::Cart ScreensImage() {
-    SynthCart::Cart cart = Testing::CartOfAreas({"header", "graphics-tables", "species-tables", "lab-growth", "lab-pc"});
+    SynthCart::Cart cart = Testing::CartOfAreas(
+        {"header", "graphics-tables", "species-tables", "lab-growth", "lab-pc", "lab-pc-entry"});
     cart.Finish();
     return cart;
 }
@@ -44,21 +48,25 @@ void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
 TEST(PcScreensProgram, TheListFrameTheEvolutionMidWaveAndTheMailScreen) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_PC_SCREENS_DEMO;
-    o.shots = {kListShot, kEvolveShot, kMailShot};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(ScreensImage(), kMailShot + 40, o);
+    o.shots = {kListShot, kEvolveShot, kMailShot, kStripsShot, kBoxShot};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(ScreensImage(), kBoxShot + 40, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     for (const char* prefix : {"[gfx]", "[rom]", "[dma"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
     const std::vector<const Testing::Capture*> stops = Testing::StopShots(run);
-    ASSERT_EQ(stops.size(), 3u) << run.log;
+    ASSERT_EQ(stops.size(), 5u) << run.log;
     const Testing::Capture& list = *stops[0];
     const Testing::Capture& wave = *stops[1];
     const Testing::Capture& mail = *stops[2];
+    const Testing::Capture& still = *stops[3];
+    const Testing::Capture& box = *stops[4];
     Testing::KeepShot(list, "pc-list-stats-set.png");
     Testing::KeepShot(wave, "pc-evolution-mid-wave.png");
     Testing::KeepShot(mail, "pc-mail-browsing.png");
+    Testing::KeepShot(still, "pc-evolution-picture-in-strips.png");
+    Testing::KeepShot(box, "pc-box-view-title-bar.png");
 
     // The list: rows alternate from y 147, 20 high; the stats set's second, fourth and sixth
     // columns are striped; the header and bottom bars.
@@ -93,6 +101,25 @@ TEST(PcScreensProgram, TheListFrameTheEvolutionMidWaveAndTheMailScreen) {
     ExpectNear(At(mail, 90, 350), {0, picture.g, 0}, "the letter's picture in the top band's colour");
     ExpectNear(At(mail, 530, 350), {0, picture.g, 0}, "its mirror");
     ExpectNear(At(mail, 90, 414), picture, "the bottom band's picture in white");
+
+    // The evolution screen standing still: the picture drawn in strips of 16-bit rows, every row
+    // of it in its half's colour (strips drawn in another cycle than the copy cycle leave the pane
+    // showing).
+    for (int y = 164; y < 164 + 141; y++) {
+        ExpectNear(At(still, 353, y), y < 164 + 70 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}, "a row of the still picture");
+    }
+
+    // The box view's title bar: the fill texture (16 texels wide) stretched over 56, 78, 527 x 34,
+    // to its right edge at x 582; nothing right of it or above it.
+    const Rgb fill{SynthCart::kSynthPcFill.r, SynthCart::kSynthPcFill.g, SynthCart::kSynthPcFill.b};
+    for (const int x : {56, 71, 72, 120, 300, 570, 582}) {
+        for (const int y : {78, 95, 111}) {
+            ExpectNear(At(box, x, y), fill, "the title bar");
+        }
+    }
+    for (const auto& [x, y] : {std::pair{584, 95}, std::pair{600, 95}, std::pair{300, 76}}) {
+        ExpectNear(At(box, x, y), {0, 0, 0}, "outside the title bar");
+    }
 }
 
 }  // namespace
