@@ -661,7 +661,9 @@ bool ShiftDownOn(const std::string& display) {
 // the key by the check depends on when the server's key map reaches it; the keyboard state's test
 // (KeyboardState.AShiftHeldDownAfterTheVideoStartedIsSeen) holds the case where it does not yet.
 TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
-    Testing::PrivateDisplay display;
+    // No reset when the last client leaves: a server resetting after the run refuses the key's
+    // release for a moment, and the release below must reach the key the holder left down.
+    Testing::PrivateDisplay display({"-noreset"});
     if (display.Name().empty()) {
         GTEST_SKIP() << "no Xvfb of the test's own";
     }
