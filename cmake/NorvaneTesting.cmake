@@ -113,7 +113,10 @@ set(NORVANE_WHOLE_PENDING
     # (a crash), the match screen's trainer pictures, the mode's steps.
     game_battle_tests game_battlefx_tests game_lab_exchange_tests game_match_screen_tests game_flow_tests
     # The start-up tests, then a crash in the engine's hooks.
-    port_tests)
+    port_tests
+    # The reader's order screen without its bars after another reader test (a loop that never
+    # ends, seed 1), the memory screen's buttons after another test (seed 26785).
+    game_enhancements_tests)
 function(norvane_whole_run program)
     if(NOT NORVANE_BUILD_TESTS OR WIN32)
         return()
