@@ -39,6 +39,11 @@ TEST(FatalHandlersDeathTest, SecondInstallKeepsTheHandlerThatWasThereBefore) {
 // SIGTERM while the crash report waits (its box open for the player, here a handler that waits
 // after the report) ends the process at once with the crash's code, in the main loop too.
 TEST(FatalHandlersDeathTest, SigtermDuringACrashReportEndsWithThree) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer holds a signal raised inside a handler until that handler returns, so the
+    // SIGTERM reaches the report only once the box is answered.
+    GTEST_SKIP() << "signals raised in a handler are held back under ThreadSanitizer";
+#endif
     EXPECT_EXIT(
         {
             Vev::Platform::SetEnvironment("SDL_VIDEO_DRIVER", "dummy");
