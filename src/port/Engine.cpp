@@ -282,14 +282,15 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     WindowBridgeSetInstance(window);
     GfxBridgeSetInstance(window);
     // A window that cannot open (a video driver without OpenGL windows, video that stops after the
-    // display check) ends the start in one sentence. A renderer's own fatal error goes on to its
-    // handler, which stores OpenGL for the next start.
+    // display check) ends the start in one sentence. A renderer's own fatal error goes to its
+    // handler here, which stores OpenGL for the next start (a rethrow does not reach the terminate
+    // handler on every platform: under Windows it ended in a plain abort).
     try {
         window->Init(nlohmann::json::object());
-    } catch (const Fast::VulkanFatalError&) {
-        throw;
-    } catch (const Fast::Direct3DFatalError&) {
-        throw;
+    } catch (const Fast::VulkanFatalError& e) {
+        ExitAfterVulkanFailure(e.what());
+    } catch (const Fast::Direct3DFatalError& e) {
+        ExitAfterDirect3DFailure(e.what());
     } catch (const std::exception& e) {
         if (auto* log = spdlog::default_logger_raw()) {
             log->log(spdlog::source_loc{"src/port/Engine", __LINE__, "Init"}, spdlog::level::critical,
