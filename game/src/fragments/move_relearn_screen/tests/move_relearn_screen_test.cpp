@@ -340,7 +340,7 @@ MoveRelearnScreen* Prepare() {
     std::memset(s, 0, sizeof *s);
     for (int i = 0; i < 2; i++) {
         s->members[i] = Testing::Creature(1, 50, 0, 123);
-        std::memcpy(s->members[i].nickname, i == 0 ? "AB" : "CDE", 4);
+        std::memcpy(s->members[i].nickname, i == 0 ? "AB\0" : "CDE", 4);
         s->members[i].moves[0] = 4;
         s->members[i].moves[1] = 5;
         s->members[i].moves[2] = 6;
