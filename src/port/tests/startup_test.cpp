@@ -90,6 +90,22 @@ class StartUp : public ::testing::Test {
     Testing::TempDir home{"startup"};
 };
 
+// Whether another process holds the program's lock file within 30 s.
+bool WaitUntilLocked(const std::string& lock) {
+    for (int i = 0; i < 600; i++) {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (held) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 TEST_F(StartUp, FakeGamePresentsQuitsAtTheFrameAndLeavesItsFiles) {
     const ChildRun first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=120 PORT_TRACE_STARTUP=1", "small.z64");
     EXPECT_EQ(first.status, 0) << first.err;
@@ -459,18 +475,7 @@ TEST_F(StartUp, ASecondCopyOnOneFolderSaysOneIsRunningAndEnds) {
     std::thread running([&] { first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=300", "small.z64", 90); });
     // The lock is taken before anything else of the start: wait until the first copy holds it.
     const std::string lock = (home.Path() / "norvane.lock").string();
-    bool held = false;
-    for (int i = 0; i < 600 && !held; i++) {
-        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
-        held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!held) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(WaitUntilLocked(lock));
     const ChildRun second = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_TRACE_STARTUP=1", "small.z64", 30);
     EXPECT_EQ(second.status, 1) << second.err;
     EXPECT_NE(second.err.find("Norvane is already running from " + home.Path().string()), std::string::npos)
@@ -525,18 +530,7 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
         first = Start(home, "DISPLAY=" + display.Name() + " PORT_ANY_ROM=1 PORT_QUIT_AT=400", "small.z64", 90);
     });
     const std::string lock = (home.Path() / "norvane.lock").string();
-    bool held = false;
-    for (int i = 0; i < 600 && !held; i++) {
-        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
-        held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!held) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(WaitUntilLocked(lock));
 
     const std::string err = (home.Path() / "second.err").string();
     const pid_t second = fork();
