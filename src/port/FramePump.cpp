@@ -126,8 +126,8 @@ void debug_resize(Fast::Fast3dWindow& window, uint64_t retrace) {
                  static_cast<unsigned long long>(retrace));
 }
 
-// PORT_QUIT_AT: the quit event once the retrace number is reached. The draw asks at every game
-// frame; the pump asks too, so that a run ends at that retrace even when the game presents no
+// PORT_QUIT_AT: the quit event once the retrace number is reached, and no retrace after it. The
+// draw asks at every game frame; the pump asks too, so that a run ends at that retrace even when the game presents no
 // frame (a value of 0 still means the first frame drawn).
 void debug_quit(uint64_t retrace, bool from_pump) {
     const char* at = g_quit_at.Get();
@@ -139,6 +139,9 @@ void debug_quit(uint64_t retrace, bool from_pump) {
         return;
     }
     g_pump.quitDone = true;
+    // The game is held at this retrace while the window closes, which at a speed above the
+    // console's could otherwise run on for many frames the run never asked for.
+    clock_hold_after(retrace);
     SDL_Event quit{};
     quit.type = SDL_EVENT_QUIT;
     SDL_PushEvent(&quit);

@@ -40,6 +40,7 @@ std::vector<TimerEntry> g_timers;
 uint64_t g_timer_seq = 0;
 
 std::atomic<int64_t> g_last_retrace_ns{0};
+std::atomic<uint64_t> g_hold_after{UINT64_MAX};
 
 // The retrace registration, guarded by the retrace-event mutex.
 std::mutex g_retrace_event_mutex;
@@ -72,6 +73,13 @@ RtCachedSwitch<bool> g_exit_on_freeze([] { return rt_env_present("PORT_EXIT_ON_F
 
 bool stop_requested_fn() {
     return rt_stop_requested();
+}
+
+// Waits, raising no retrace, until the run stops.
+void hold_until_stop() {
+    while (!stop_requested_fn()) {
+        rt_activity_wait(rt_activity_count(), 1000000, stop_requested_fn);
+    }
 }
 
 void start_detached(void* (*body)(void*), void* arg) {
@@ -240,6 +248,10 @@ void* clock_thread_main(void*) {
             ultra_post_mesg(due->mq, due->msg);
             continue;
         }
+        if (next > g_hold_after.load()) {
+            hold_until_stop();
+            break;
+        }
         if (pacing_trace_enabled()) {
             int64_t now = engine_now_ns();
             double gap = last_gap != 0 ? static_cast<double>(now - last_gap) / 1e6 : 0.0;
@@ -298,6 +310,10 @@ void* retrace_thread_main(void*) {
         timer_boost_thread();
     }
     for (uint64_t n = 1; !stop_requested_fn(); n++) {
+        if (n > g_hold_after.load()) {
+            hold_until_stop();
+            break;
+        }
         display_pacing_wait(pacing);
         int64_t now = engine_now_ns();
         pacing_record_event(PACING_RETRACE, now);
@@ -397,6 +413,11 @@ int64_t rt_next_retrace_due() {
     return last + period;
 }
 
+void clock_hold_after(uint64_t retrace) {
+    g_hold_after.store(retrace);
+    rt_activity_wake();
+}
+
 void rt_request_stop() {
     run_state_set_stop(true);
     rt_activity_wake();
@@ -452,6 +473,7 @@ void clock_reset_for_tests() {
     g_timer_seq = 0;
     run_state_set_retrace(0);
     g_last_retrace_ns.store(0);
+    g_hold_after.store(UINT64_MAX);
     run_state_set_stop(false);
     g_started.store(false);
     g_hooks = ClockRetraceHooks{};

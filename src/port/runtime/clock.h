@@ -26,6 +26,10 @@ bool rt_freeze_check_enabled();
 // Asks the run to stop: rt_stop_requested() turns true and every waiter of the clock and the task
 // queue wakes.
 void rt_request_stop();
+// The run's last retrace: no retrace after it is raised (timers due before the next one still
+// fire) until the run stops. A run told to end at a retrace ends there, however fast the game
+// goes while the window closes.
+void clock_hold_after(uint64_t retrace);
 
 // The per-retrace duties that other parts of the runtime carry out at the exact point of the
 // retrace (pads, replay, outside drivers, recording, picture tracking). Each may be null. Install

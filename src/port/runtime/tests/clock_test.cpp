@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "fake_threads.h"
 #include "port/runtime/host_clock.h"
@@ -117,6 +118,35 @@ TEST_F(FrameClock, IdleRetracesArePacedWithoutLag) {
     rt_request_stop();
     clock_reset_for_tests(); // before the queue goes out of scope
     EXPECT_EQ(rt_next_retrace_due(), 0); // no retrace yet after the reset
+}
+
+// A held clock raises no retrace after the held one, however long the game waits, and the run
+// still stops.
+TEST_F(FrameClock, NoRetraceIsRaisedAfterTheHeldOne) {
+    OSMesgQueue q;
+    OSMesg slots[4];
+    ultra_create_mesg_queue(&q, slots, 4);
+    vi_set_retrace_event(&q, M(7), 1);
+    std::atomic<uint64_t> seen{0};
+    auto* game = Make(210, 10, [&] {
+        for (;;) {
+            OSMesg m;
+            ultra_recv_mesg(&q, &m, OS_MESG_BLOCK);
+            seen = clock_retrace_count();
+            if (seen == 3) {
+                clock_hold_after(3);
+            }
+        }
+    });
+    ultra_start_thread(&game->os);
+    ASSERT_TRUE(WaitIdle());
+    clock_start();
+    ASSERT_TRUE(WaitFor([&] { return seen.load() >= 3; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(seen.load(), 3u);
+    EXPECT_EQ(clock_retrace_count(), 3u);
+    rt_request_stop();
+    clock_reset_for_tests(); // returns once the clock thread has ended
 }
 
 // A console thread that waits one retrace sleeps until the clock thread's next advance.
