@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fragments/battle/base/overlay_variables.h"
 #include "fragments/battle/effects/machine/battle_fx_effects.h"
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
@@ -68,6 +69,9 @@ void InstallCoded(std::integer_sequence<int, N...>) {
 class EffectsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Each test starts from the overlay's variables as a fresh load leaves them, as every battle
+        // does: the effects' pools (chains, fans, trails...) hold nothing of the test before.
+        Battle_ResetOverlayVariables();
         for (int i = 0; i < 5120; i++) SineTable[i] = float(std::sin(2.0 * M_PI * i / 4096.0));
         for (int i = 0; i < 1032; i++) {
             ArctanTable[i] = uint16_t(std::lround(std::atan(double(i) / 1024.0) / (2.0 * M_PI) * 65536.0));
