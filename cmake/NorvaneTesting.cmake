@@ -101,8 +101,6 @@ endfunction()
 # right: their entries are made but disabled (CTest lists them as "Not Run (Disabled)"), and each
 # comes off the list with its mend.
 set(NORVANE_WHOLE_PENDING
-    # The synthetic cartridge's optional areas after another cartridge test.
-    game_kernel_tests
     # The library's effects after another test (a crash in the scene root), the lane race's board
     # race after B on the page (a hang), the drop timing's board game without its winners (one
     # seed in four), the hub's new board after another of its tests (one seed).

@@ -464,6 +464,10 @@ void GfxTask_WaitRetrace() {
 }
 
 void GfxTask_Start() {
+    // A boot after another in the same process (the tests') starts with no frame in flight and
+    // none to repeat: the last boot's thread may have stopped in the middle of one.
+    g_last = FrameRequest{2, 0, 1, 0xFF, nullptr, 0, nullptr};
+    g_in_flight = false;
     ultra_create_thread(&g_gfx_client.thread, 5, GfxTask_ThreadEntry, nullptr, nullptr, 40);
     ultra_start_thread(&g_gfx_client.thread);
     Os_CreateMesgQueue(&g_requests, g_request_slot, 1);

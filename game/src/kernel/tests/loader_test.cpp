@@ -67,6 +67,13 @@ protected:
         handle_reset_for_tests();
         frag_reset_for_tests();
     }
+    // The ROM table's language hook is the program's (the flow sets it once), and the handle
+    // table's test fills it with pointers of its own: the tests after these start without either.
+    void TearDown() override {
+        RomTable_SetLanguageHook(nullptr);
+        handle_reset_for_tests();
+        KernelTest::TearDown();
+    }
     FakeCart cart;
 };
 

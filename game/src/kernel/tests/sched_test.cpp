@@ -118,6 +118,23 @@ TEST_F(SchedTest, PreResetFade) {
     EXPECT_EQ(Recorder::Get().Count("audio-prereset"), 1);
 }
 
+// A boot after another (the tests boot many times in one process) starts its graphics thread
+// without the frame the last boot left in flight (a pre-reset stops the retraces it waits for):
+// the picture decoder, which waits for the graphics thread to be idle, goes on at once.
+TEST_F(SchedTest, ASecondBootStartsWithoutTheFirstBootsFrame) {
+    FakeCart().Load();
+    static bool idle_during, idle_after_boot;
+    ASSERT_TRUE(BootAndRun([] {
+        static FrameRequest solid{1, 0, 1, 1, nullptr, 0, nullptr};
+        func_80001F34(&solid);
+        ultra_post_event(OS_EVENT_PRENMI);
+        idle_during = Video_IsIdle();
+    }));
+    ASSERT_TRUE(BootAndRun([] { idle_after_boot = Video_IsIdle(); }));
+    EXPECT_FALSE(idle_during);
+    EXPECT_TRUE(idle_after_boot);
+}
+
 // The tests' graphics thread answers each request at once, logs it with a copy of its list and
 // reports the retrace count the test sets.
 TEST_F(SchedTest, FakeGraphicsThreadLogsRequestsWithTheirLists) {
