@@ -331,6 +331,9 @@ TEST_F(BattlePresentationTest, ReplayAndTimeOutSteps) {
 // fainted), then the status cure; the cards' models are the loop's, after the HUD is drawn.
 TEST_F(BattlePresentationTest, AFrameStepsTheQueueThenTheCardsThenTheStatusCure) {
     Recorder::Get().Clear();
+    // The table the harness filled (the additions' recording fakes) comes back afterwards: the
+    // tests after this one count their calls.
+    const BattleHooks installed = BattleHooks_Get();
     BattleHooks hooks;
     hooks.order_queue_frame = [] { Recorder::Get().Add("queue"); };
     hooks.reader_update_cards = [] { Recorder::Get().Add("cards"); };
@@ -338,7 +341,7 @@ TEST_F(BattlePresentationTest, AFrameStepsTheQueueThenTheCardsThenTheStatusCure)
     hooks.reader_update_card_models = [] { Recorder::Get().Add("models"); };
     BattleHooks_Set(hooks);
     BattleFx_RunFrame();
-    BattleHooks_Set(BattleHooks{});
+    BattleHooks_Set(installed);
     std::vector<std::string> steps;
     for (const std::string& e : Recorder::Get().Entries()) {
         if (e == "queue" || e == "cards" || e == "cure" || e == "models") steps.push_back(e);
