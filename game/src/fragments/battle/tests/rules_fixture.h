@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle_records/battle_records.h"
+#include "fragments/battle/base/overlay_variables.h"
 #include "fragments/battle/state/move_state.h"
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
@@ -25,6 +26,10 @@ class RulesTest : public ::testing::Test {
     static constexpr uint32_t kLink = 0x84100000;
     void SetUp() override {
         link_install(&game_link);
+        // As a battle starts: the overlay's variables as a fresh load leaves them and the bindings
+        // cleared (a demo battle before leaves every move a sure hit).
+        Battle_ResetOverlayVariables();
+        std::memset(&gBattle, 0, sizeof gBattle);
         std::memset(gMoveRecords, 0, sizeof gMoveRecords);
         std::memset(gItemRecords, 0, sizeof gItemRecords);
         std::memset(gItemEffectValues, 0xFF, sizeof gItemEffectValues);
