@@ -83,6 +83,9 @@ void RunBattle(Battle& battle) {
     static RulesRecord rules{};
     rules.level_sum_limit = 1000;
     func_842033EC(SharedSetup()->teams, &rules);
+    // The choice's seed comes of the clock and guRandom, which the tests before moved: both
+    // battles choose their orders from the same one.
+    Rand_SetSeed(77);
     TeamPick_Choose(0);
     TeamPick_Choose(1);
     for (int side = 0; side < 2; side++) std::memcpy(battle.personality[side], SharedSetup()->teams[side].personality, 68);
