@@ -130,12 +130,13 @@ void LaneRaceWindow(FragmentWindow& w) {
     // The row lists, by part of every map: a trip, a block, a fall, then a slowing patch beside a
     // boost item (a fall's slide never ends inside the next part's block); the trap once in place
     // of a fall (map 3 part 2), the sweeper once in place of a block (map 7 part 1). Columns are
-    // the objects' left columns; the pass columns lie clear of them and within the runners'
-    // reach (columns 6-14 of a lane).
+    // the objects' left columns; the blocks' pass columns lie clear of them, also in a mirrored
+    // group (where a block's middle lies two columns further left than its pass columns mirror
+    // to), and within the runners' reach (columns 5-14 of a lane).
     const uint32_t trip = base + 0xA000, block = base + 0xA040, block2 = base + 0xA080, fall = base + 0xA0C0;
     const uint32_t patch = base + 0xA100, trap = base + 0xA140, sweeper = base + 0xA180;
     PutLaneRaceRows(w, trip, {{3, 0, 1, {9, 12, 7}}});
-    PutLaneRaceRows(w, block, {{10, 0, 6, {6, 7, 8}}});
+    PutLaneRaceRows(w, block, {{10, 0, 6, {6, 5, 6}}});
     PutLaneRaceRows(w, block2, {{5, 0, 7, {12, 13, 10}}});
     PutLaneRaceRows(w, fall, {{8, 0, 3, {12, 13, 6}}});
     PutLaneRaceRows(w, patch, {{9, 0, 0, {10, 10, 10}}, {5, 2, 10, {6, 6, 6}}});

@@ -5,6 +5,7 @@
 // kind above 12).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -133,6 +134,39 @@ TEST_F(LaneRaceCourse, AMirroredGroupPlacesEveryObjectAtEighteenLessItsColumn) {
         EXPECT_TRUE(mirror != 0 ? (pass == 9 || pass == 6 || pass == 11) : (pass == 9 || pass == 12 || pass == 7))
             << mirror << " " << pass;
     }
+}
+
+// A computer runner steers onto its pass column and stops steering a few units short of it (its
+// steering word then lies inside the stick's dead zone): a pass column under a block holds the
+// runner against the block for good, and the race never ends. Every block of the window (kinds
+// 6-8) leaves its three pass columns clear of it by a column, as its rows stand and mirrored,
+// the objects placed as generation places them (the test above).
+TEST_F(LaneRaceCourse, EveryBlockLeavesItsPassColumnsClearAlsoInAMirroredGroup) {
+    Load();
+    const float unit = gLaneRace.unit;
+    int blocks = 0;
+    for (int entry = 0; entry < 80; entry++) {
+        static LaneRaceRow rows[256];
+        const int32_t n = LaneRace_ReadRows(gLaneRaceSegments[entry], rows, 256);
+        for (int i = 0; i < n; i++) {
+            const LaneRaceRow& row = rows[i];
+            if (row.kind < 6 || row.kind > 8) {
+                continue;
+            }
+            blocks++;
+            const float half_width = gLaneRaceSizes[2 * row.kind] * unit;
+            for (int mirror = 0; mirror < 2; mirror++) {
+                const auto col = [&](int v) { return mirror != 0 ? 18 - v : v; };
+                const float middle = float(int(unit)) + float(col(row.column)) * unit;
+                for (const uint8_t pass : row.pass) {
+                    EXPECT_GE(std::fabs(float(col(pass)) * unit - middle), half_width + unit)
+                        << "entry " << entry << " kind " << int(row.kind) << " pass " << int(pass) << " mirrored "
+                        << mirror;
+                }
+            }
+        }
+    }
+    EXPECT_GT(blocks, 0);
 }
 
 TEST_F(LaneRaceCourse, NoMapIsDrawnForTwoGroups) {
