@@ -101,10 +101,9 @@ endfunction()
 # right: their entries are made but disabled (CTest lists them as "Not Run (Disabled)"), and each
 # comes off the list with its mend.
 set(NORVANE_WHOLE_PENDING
-    # The library's effects after another test (a crash in the scene root), the drop timing's
-    # board game without its winners (one seed in four), the hub's new board after another of its
-    # tests (one seed).
-    game_minigame_library_tests game_drop_timing_tests game_minigame_hub_tests
+    # The drop timing's board game without its winners (one seed in four), the hub's new board
+    # after another of its tests (one seed).
+    game_drop_timing_tests game_minigame_hub_tests
     # The sound fonts and thread tests.
     game_sound_tests
     # The exchange (a crash), the match screen's trainer pictures, the mode's steps.

@@ -163,6 +163,9 @@ void ScreenTest::SetUp() {
 void ScreenTest::TearDown() {
     delete flash;
     flash = nullptr;
+    // The common archives were the booted kernel's: a test after this one that is not booted
+    // would read them through a DMA thread that no longer runs, and wait for good.
+    assets_reset_for_tests();
     KernelTest::TearDown();
 }
 

@@ -84,7 +84,9 @@ const void* Pixels(int32_t file, int32_t frame) {
 
 class MgEffects : public Testing::ScreenTest {
 protected:
-    // Runs the body with the library and the effects' sprites loaded.
+    // Runs the body with the library and the effects' sprites loaded, the resident scene roots
+    // emptied as a game's set-up empties them (the pools' slots hang under the first: none of an
+    // earlier test's, whose storage is gone).
     void Run(std::function<void()> body) {
         SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages"});
         LoadCart(cart);
@@ -94,6 +96,7 @@ protected:
             Heap_PushRegion(HeapTag("mini"));
             Testing::LoadMiniGameLibraries();
             Archive_OpenCommon(kAssetSprites);
+            Scene_InitRoots();
             run();
             Heap_PopRegion(HeapTag("mini"));
         }));

@@ -10,6 +10,7 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
+#include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "pending_fakes.h"
@@ -24,7 +25,7 @@ TEST_F(MgLibraryFragment, ItsTablesComeFromItsWindowAtEveryLoad) {
     SynthCart::Cart cart = Testing::MiniGameCart();
     LoadCart(cart);
     static bool loaded;
-    static int species[2], candidate, allowed, digit;
+    static int species[2], candidate, allowed, digit, game1_kind;
     static MgContext context;
     static std::string log;
     ASSERT_TRUE(RunOnGame([] {
@@ -43,6 +44,14 @@ TEST_F(MgLibraryFragment, ItsTablesComeFromItsWindowAtEveryLoad) {
         digit = gMgDigitFrames[7];
         Testing::BuildMgContext(&context, {.humans = 1});
         MgCtx_Reset(&context);
+        // Without a cartridge every game draws between its first two candidates, game 0 first:
+        // from a seed of the test's own, not what the tests before it left in the generator.
+        constexpr uint32_t kSeed = 99;
+        Rand_SetSeed(kSeed);
+        Testing::GameLcg lcg{kSeed};
+        lcg.Next();
+        const int drawn = lcg.NextUnit() >= 0.5 ? 1 : 0;
+        game1_kind = gMgGameCandidates[3 * 1 + (gMgDefaultAllowed[3 * 1 + drawn] != 0 ? drawn : 0)];
         MgCtx_LoadCreatures(&context, 1, 1);
         Heap_PopRegion(HeapTag("mini"));
     }));
@@ -56,7 +65,7 @@ TEST_F(MgLibraryFragment, ItsTablesComeFromItsWindowAtEveryLoad) {
     for (int k = 0; k < 18; k++) {
         EXPECT_EQ(context.defaults[k].creature.species, SynthCart::kSynthKindSpecies[k]);
     }
-    EXPECT_EQ(context.game_entry[0][1], &context.slots[0].entries[1]) << "a human's defaults are his slot's";
+    EXPECT_EQ(context.game_entry[0][1], &context.slots[0].entries[game1_kind]) << "a human's defaults are his slot's";
     EXPECT_EQ(context.game_entry[2][1]->list_index, 0);
 }
 
