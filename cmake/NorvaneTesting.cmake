@@ -106,8 +106,8 @@ set(NORVANE_WHOLE_PENDING
     game_drop_timing_tests game_minigame_hub_tests
     # The sound fonts and thread tests.
     game_sound_tests
-    # The exchange (a crash), the match screen's trainer pictures, the mode's steps.
-    game_lab_exchange_tests game_match_screen_tests game_flow_tests
+    # The exchange (a crash), the mode's steps.
+    game_lab_exchange_tests game_flow_tests
     # The start-up tests, then a crash in the engine's hooks.
     port_tests
     # The reader's order screen without its bars after another reader test (a loop that never

@@ -10,6 +10,7 @@
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
 #include "kernel/input.h"
+#include "kernel/mode.h"
 #include "kernel/rom.h"
 #include "kernel/video.h"
 #include "port/address/address.h"
@@ -157,6 +158,9 @@ void ScreenTest::SetUp() {
     save_reset_for_tests();
     assets_reset_for_tests();
     frag_reset_for_tests();
+    // The game's flags as the boot leaves them (cleared): a test that switched on the round-select
+    // pre-screen left the next one's screen waiting for its choice.
+    GameFlags_Clear();
     flash = new FakeFlash;
 }
 
