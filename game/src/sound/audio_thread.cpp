@@ -393,6 +393,10 @@ AudioManagerCounts AudioThread_Counts() {
 }
 
 void sound_thread_reset_for_tests() {
+    // The counts of the last boot's thread (a test boots many times in one process).
+    g_manager.frames = 0;
+    g_manager.submitted = 0;
+    g_manager.building = 0;
     g_scene = -1;
     g_track = -1;
     g_alternate_scene2 = 0;

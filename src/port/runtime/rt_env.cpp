@@ -38,9 +38,9 @@ void rt_env_reset_for_tests() {
 }
 
 bool port_audio_enabled() {
-    static const bool enabled = [] {
+    static RtCachedSwitch<bool> enabled([] {
         const char* v = rt_env_raw("PORT_AUDIO");
         return !(v != nullptr && v[0] == '0');
-    }();
-    return enabled;
+    });
+    return enabled.Get();
 }

@@ -19,8 +19,8 @@ std::string rt_env_path(const char* name);
 // Integer value (base 10, leading part as strtoll reads it); fallback when absent.
 int64_t rt_env_int(const char* name, int64_t fallback);
 
-// False only when PORT_AUDIO is set and begins with "0" (read once per process): the game's sound
-// code then builds no audio tasks.
+// False only when PORT_AUDIO is set and begins with "0" (read once, like every switch here): the
+// game's sound code then builds no audio tasks.
 bool port_audio_enabled();
 
 // The epoch of cached switches; bumped by the test reset.

@@ -163,6 +163,7 @@ TEST(SmallShimTest, FixedAnswers) {
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(a), 0u) << "registers read as 0";
 }
 
+// Read once; read again only after the tests' reset of the switches.
 TEST(SmallShimTest, AudioSwitchIsReadOnce) {
     struct Case {
         const char* value;  // null: unset
@@ -175,7 +176,9 @@ TEST(SmallShimTest, AudioSwitchIsReadOnce) {
             if (c.value) setenv("PORT_AUDIO", c.value, 1); else unsetenv("PORT_AUDIO");
             const bool first = port_audio_enabled();
             setenv("PORT_AUDIO", first ? "0" : "1", 1);
-            _exit(first == c.enabled && port_audio_enabled() == first ? 0 : 1);
+            const bool kept = port_audio_enabled() == first;
+            rt_env_reset_for_tests();
+            _exit(first == c.enabled && kept && port_audio_enabled() == !first ? 0 : 1);
         }
         int status = 0;
         waitpid(pid, &status, 0);

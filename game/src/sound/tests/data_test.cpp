@@ -127,9 +127,18 @@ TEST(SoundFonts, AFontLoadedWithItsBanksPointsIntoThem) {
     EXPECT_EQ(f.s2->address, reinterpret_cast<uint64_t>(bank0 + 0x400));
 }
 
+// The font trace for one test: the tests after it build their fonts without it.
+struct FontTrace {
+    FontTrace() { KernelTesting::SetEnv("PORT_TRACE_FONTS", "1"); }
+    ~FontTrace() {
+        unsetenv("PORT_TRACE_FONTS");
+        rt_env_reset_for_tests();
+    }
+};
+
 TEST(SoundFonts, HostRecordsOfFontZero) {
     StartDriver();
-    KernelTesting::SetEnv("PORT_TRACE_FONTS", "1");
+    const FontTrace trace;
     StderrCapture capture;
     const Font0 f = LoadFont0();
     const std::string err = capture.Take();

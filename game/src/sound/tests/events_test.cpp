@@ -171,6 +171,11 @@ TEST_F(SoundEvents, TheEventMap) {
             // The stop-only events send a port-5 request and nothing else.
             EXPECT_EQ(player, -1);
             EXPECT_EQ(c.event == 101 || c.event == 290, any_port);
+        } else if (c.value == 95) {
+            // Effect 95 plays 94 in its place one time in three, by the driver's random draw
+            // (which reads the clock, so it depends on what ran before in the process).
+            EXPECT_EQ(player, c.player);
+            EXPECT_TRUE(value == 95 || value == 94) << value;
         } else {
             EXPECT_EQ(player, c.player);
             EXPECT_EQ(value, c.value);

@@ -16,6 +16,7 @@
 #include "game_link.h"
 #include "port/runtime/cart_rom.h"
 #include "sound/driver.h"
+#include "sound/game_sound.h"
 #include "sound/sound_engine.h"
 #include "synth_cart/Cart.h"
 #include "synth_cart/Sound.h"
@@ -138,9 +139,13 @@ inline void PlaceEngineTables() {
     }
 }
 
-// The driver's data with profile 0 as given and the sound area's tables; a fresh driver.
+// The driver's data with profile 0 as given and the sound area's tables; a fresh driver, and a
+// front end with no scene, no effects and no move sounds of an earlier test.
 inline void PlaceSoundData(const Spec& spec = Spec{}) {
     sound_reset_for_tests();
+    sound_scene_reset_for_tests();
+    sound_moves_reset_for_tests();
+    gEventEffects = EventEffectState{};
     PlaceSpec(0, spec);
     gAudioHeapSize = 0x30000;
     gAudioInitPoolSize = 0x3000;

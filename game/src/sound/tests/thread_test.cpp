@@ -36,6 +36,13 @@ protected:
         ai_reset_for_tests(nullptr);
         g_counts = Counts{};
     }
+    void TearDown() override {
+        // The tests after this one play again, and write no dump into the folder removed here.
+        unsetenv("PORT_AUDIO");
+        unsetenv("PORT_AUDIO_DUMP");
+        rt_env_reset_for_tests();
+        KernelTest::TearDown();
+    }
     // The retrace and length of every buffer handed to the audio interface.
     std::vector<std::pair<uint64_t, uint32_t>> Buffers() {
         std::ifstream in(dir_ + "/dump.pcm.frames");
@@ -49,7 +56,12 @@ protected:
     }
 };
 
-void RunFrames(int n) {
+// With `from_first_task`, the count starts once the thread handed over its first task: with two
+// frames per task, the first frame has none waiting yet, and a count from it would see one short.
+void RunFrames(int n, bool from_first_task = false) {
+    for (int i = 0; from_first_task && AudioThread_Counts().submitted == 0 && i < 10; i++) {
+        clock_wait_frame();
+    }
     g_counts.start = AudioThread_Counts();
     for (int i = 0; i < n; i++) {
         clock_wait_frame();
@@ -62,7 +74,7 @@ void ExpectTaskPerRetrace(const std::vector<std::pair<uint64_t, uint32_t>>& buff
     const int frames = g_counts.end.frames - g_counts.start.frames;
     const int tasks = g_counts.end.submitted - g_counts.start.submitted;
     EXPECT_GE(frames, 38);
-    EXPECT_LE(std::abs(tasks * per_task - frames), per_task - 1);
+    EXPECT_LE(std::abs(tasks * per_task - frames), per_task - 1) << tasks << " tasks in " << frames << " frames";
     ASSERT_GT(buffers.size(), size_t(30 / per_task));
     for (size_t i = 1; i < buffers.size(); i++) {
         EXPECT_EQ(buffers[i].first - buffers[i - 1].first, uint64_t(per_task)) << i;
@@ -83,7 +95,7 @@ TEST_F(SoundThreadTest, TwoFramesPerTaskHandOverEveryOtherRetrace) {
     spec.frames_per_task = 2;
     PlaceSoundData(spec);
     LoadSoundCart();
-    ASSERT_TRUE(BootAndRun([] { RunFrames(40); }));
+    ASSERT_TRUE(BootAndRun([] { RunFrames(40, true); }));
     ExpectTaskPerRetrace(Buffers(), 2);
 }
 
