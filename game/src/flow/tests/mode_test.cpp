@@ -66,6 +66,7 @@ class ModeTest : public KernelTest {
 protected:
     void SetUp() override {
         KernelTest::SetUp();
+        mode_reset_for_tests();  // the mode, cursors and choices as at start-up, not as the last test left them
 #define PUT_SCREEN(n) PutFragment(kLinkRange_fragment##n);
         MODE_SCREENS(PUT_SCREEN)
 #undef PUT_SCREEN
