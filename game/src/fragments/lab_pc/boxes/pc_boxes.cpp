@@ -718,6 +718,8 @@ void Pc_CloseBoxArrangement() {
         Heap_FreeScratch(gPcBoxArrange);
         gPcBoxArrange = nullptr;
     }
+    // The lists' pool lies in the box view's region.
+    Pc_ForgetLists();
     Pc_CloseBoxView();
     CreatureInfo_Free();
     if (g_closed != nullptr) {

@@ -519,6 +519,7 @@ bool Pc_OpenCreatureArrangement(LabCallback closed) {
     if (!Pc_OpenTwoPaneFrame(layout, kPcArrangeCommands, 34, Pc_OnArrangeClosed)) {
         std::fprintf(stderr, "[lab] the creature arrangement has no room; back to the menu\n");
         gPcArrange = nullptr;
+        Pc_ForgetLists();
         Heap_PopRegion(kRegion);
         return false;
     }

@@ -8,7 +8,9 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/lab_pc/boxes/pc_boxes.h"
+#include "fragments/lab_pc/chooser/pc_chooser.h"
 #include "fragments/lab_pc/creatures/pc_creatures.h"
+#include "fragments/lab_pc/effects/pc_marks.h"
 #include "fragments/lab_pc/items/pc_items.h"
 #include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
@@ -172,6 +174,10 @@ PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, OpenBo
 
 void Pc_CloseSubScreen(int32_t index, uint32_t region) {
     Pc_FreeWidgetRecords();
+    Pc_ForgetLists();
+    gPcChosenCreature = nullptr;
+    gPcChosenItem = nullptr;
+    gPcInfoCreature = nullptr;
     Heap_PopRegion(region);
     Pc_EnterMenu(index);
     gPcScreen = kPcScreenMenu;

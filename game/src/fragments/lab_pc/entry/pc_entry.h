@@ -49,5 +49,7 @@ int32_t Pc_RunScreens();
 void Pc_DrawFrame();
 void Pc_DrawMenuScreen();
 
-// A sub-screen's close: its widget array freed, its region popped, the menu entered again from it.
+// A sub-screen's close: its widget array freed, its region popped (the lists it loaded forgotten
+// first, with the chosen creature and item and the shown creature that point into them: the next
+// screen finds no pointer into the freed region), the menu entered again from it.
 void Pc_CloseSubScreen(int32_t index, uint32_t region);

@@ -12,6 +12,7 @@
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/frame/pc_two_pane.h"
 #include "fragments/lab_pc/model/pc_item_rules.h"
+#include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/items/pc_item_sort.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
 #include "fragments/lab_pc/share/pc_share.h"
@@ -815,6 +816,7 @@ bool Pc_OpenItemArrangement(LabCallback closed) {
     if (!Pc_OpenTwoPaneFrame(layout, kPcItemCommands, 34, Pc_CloseItemArrangement)) {
         std::fprintf(stderr, "[lab] the item arrangement has no room; back to the menu\n");
         gPcItemArrange = nullptr;
+        Pc_ForgetLists();
         Heap_PopRegion(kRegion);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "data/species.h"
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
+#include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/share/pc_share.h"
 #include "fragments/lab_pc/list/pc_sources.h"
@@ -298,6 +299,7 @@ bool PcList_Open() {
     Input_SetRepeatSource(Input_PlayerPad[0]);
     if (Pc_AllocWidgetRecords(1) == nullptr) {
         gPcListScreen = nullptr;
+        Pc_ForgetLists();
         Heap_PopRegion(kRegion);
         return false;
     }

@@ -373,6 +373,7 @@ bool PcMail_Open() {
     if (Pc_GetWidgetRecord(3) == nullptr) {
         // No room for the frame's windows: nothing opens.
         gPcMailScreen = nullptr;
+        Pc_ForgetLists();
         Heap_PopRegion(kRegion);
         return false;
     }

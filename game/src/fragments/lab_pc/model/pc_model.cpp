@@ -9,6 +9,7 @@
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/model/pc_records.h"
+#include "fragments/lab_pc/model/pc_search.h"
 #include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
@@ -129,6 +130,27 @@ void Pc_LoadBoxNames(HeapPool* pool) {
         std::memcpy(gPcConsoleBoxNames[box], text, 17);
         gPcConsoleBoxNames[box][17] = 0;
     }
+}
+
+void Pc_ForgetLists() {
+    gPcAllEntries = nullptr;
+    gPcAllEntryCount = 0;
+    gPcSourceBoxes = nullptr;
+    gPcSourceBoxCount = 0;
+    gPcSources = nullptr;
+    gPcGroups = nullptr;
+    gPcList = nullptr;
+    gPcListCount = 0;
+    gPcCurrentEntry = nullptr;
+    gPcRuleChoices = nullptr;
+    for (PcMailList& m : gPcMailLists) {
+        m = PcMailList{};
+    }
+    gPcSpareMail = nullptr;
+    gPcCartBoxNames = nullptr;
+    gPcConsoleBoxNames = nullptr;
+    gPcCartBoxCount = 0;
+    gItemLists = nullptr;
 }
 
 PcSourceBox* Pc_GetList(int32_t source, int32_t group) {

@@ -53,6 +53,8 @@ protected:
     }
     void TearDown() override {
         gEvolveMsgBox = nullptr;
+        // The lists a test installed (Sources) or loaded into its pool go with the test.
+        Pc_ForgetLists();
         if (Text_GetPrinter() != nullptr) {
             Text_FreePrinter();
         }

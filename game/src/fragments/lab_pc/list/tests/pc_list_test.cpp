@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fragments/lab_pc/effects/pc_marks.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
 #include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
@@ -170,6 +171,36 @@ TEST_F(PcList, BLeavesThroughTheDialogThePartyAndTheChangesCallFor) {
     EXPECT_EQ(gPcListScreen, nullptr);
     EXPECT_EQ(gPcScreen, kPcScreenMenu);
     EXPECT_EQ(gPcMenu.state, 2u);  // the side bar slides in again
+}
+
+// Leaving the list frees its region: no pointer into the lists it loaded is left, and a mark that
+// ends afterwards (the move-order mark of an information page) changes no creature's box.
+TEST_F(PcList, LeavingForgetsTheListsAndALaterMarkWritesNothing) {
+    src.Add(party, Creature(4, 10));
+    OpenList();
+    ASSERT_EQ(gPcCurrentEntry, &src.entries[0]);
+    Press(kB);
+    UntilDialogOpen();
+    Press(kA);
+    Frames(40);
+    ASSERT_EQ(gPcScreen, kPcScreenMenu);
+    EXPECT_EQ(gPcList, nullptr);
+    EXPECT_EQ(gPcListCount, 0);
+    EXPECT_EQ(gPcCurrentEntry, nullptr);
+    EXPECT_EQ(gPcAllEntries, nullptr);
+    EXPECT_EQ(gPcAllEntryCount, 0);
+    EXPECT_EQ(gPcSourceBoxes, nullptr);
+    EXPECT_EQ(gPcRuleChoices, nullptr);
+    party->modified = 0;
+    CreatureRecord shown = Creature(25, 10);
+    gPcInfoCreature = &shown;
+    ASSERT_TRUE(Pc_StartMoveSwapMark(0, 1, 0));
+    for (int i = 0; i < 100 && gLabSwapFx.kind != 0; i++) {
+        LabUi_StepSwapFx();
+    }
+    EXPECT_EQ(gLabSwapFx.kind, 0u);
+    EXPECT_EQ(party->modified, 0u);
+    gPcInfoCreature = nullptr;
 }
 
 TEST_F(PcList, AnEmptyListRefusesAAndStillLeaves) {
