@@ -104,8 +104,6 @@ set(NORVANE_WHOLE_PENDING
     # The drop timing's board game without its winners (one seed in four), the hub's new board
     # after another of its tests (one seed).
     game_drop_timing_tests game_minigame_hub_tests
-    # The exchange (a crash).
-    game_lab_exchange_tests
     # The start-up tests, then a crash in the engine's hooks.
     port_tests
     # The reader's order screen without its bars after another reader test (a loop that never

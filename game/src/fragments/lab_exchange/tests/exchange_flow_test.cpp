@@ -14,6 +14,7 @@
 #include "data/creature.h"
 #include "fragments/lab_creature_info/creature_info.h"
 #include "fragments/lab_exchange/exchange.h"
+#include "fragments/lab_exchange/exchange_box_view.h"
 #include "fragments/lab_exchange/exchange_share.h"
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_growth/evolve_screen.h"
@@ -82,6 +83,12 @@ protected:
     void TearDown() override {
         gEvolveMsgBox = nullptr;
         gExchangePicker = nullptr;
+        // A test may end with a box view and its information pages open, which the exchange only
+        // closes before it leaves: they went with this test's heap, and the next test's box view
+        // would otherwise take the old pages for its own (fragment37 keeps a record it finds).
+        gExchangeBoxView = nullptr;
+        gCreatureInfo = nullptr;
+        gCreatureInfoShown = nullptr;
         Testing::LabTest::TearDown();
     }
     static KernelTesting::FakeCartridges& Cart() {
