@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/entry/pc_widgets.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_library/lab_library.h"
 #include "graphics/display_list.h"
@@ -53,8 +54,12 @@ protected:
     }
     void TearDown() override {
         gEvolveMsgBox = nullptr;
-        // The lists a test installed (Sources) or loaded into its pool go with the test.
+        // The lists a test installed (Sources) or loaded into its pool, the widget records of a
+        // screen it left open and an effect still running (its subject in this test's heap) go
+        // with the test.
         Pc_ForgetLists();
+        Pc_FreeWidgetRecords();
+        LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
         if (Text_GetPrinter() != nullptr) {
             Text_FreePrinter();
         }
