@@ -168,6 +168,11 @@ int32_t fragment39(PcSourceGroup* sources, PcSourceBox*, PcListEntry* entries, i
     return total;
 }
 
+void BoxList_Forget() {
+    g_sources = nullptr;
+    g_source_count = 0;
+}
+
 void BoxList_WriteBack() {
     BoxList_WriteBackSources(0x7);
 }

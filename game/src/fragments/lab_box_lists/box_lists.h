@@ -76,6 +76,9 @@ void BoxList_WriteBack();
 // The same for the sources whose bits (bit i source i) the mask holds: the PC writes the
 // cartridge's sources first and the game's only once the cartridge took its part.
 void BoxList_WriteBackSources(uint32_t sources);
+// Forgets the last build's sources, whose pool is about to be freed: a write-back after it writes
+// nothing.
+void BoxList_Forget();
 
 // The record as it goes back to its source: the stored byte of each move the PC did not change.
 void BoxList_StoredRecord(const PcListEntry* entry, CreatureRecord* out);

@@ -151,6 +151,7 @@ void Pc_ForgetLists() {
     gPcConsoleBoxNames = nullptr;
     gPcCartBoxCount = 0;
     gItemLists = nullptr;
+    BoxList_Forget();
 }
 
 PcSourceBox* Pc_GetList(int32_t source, int32_t group) {

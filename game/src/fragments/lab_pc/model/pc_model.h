@@ -58,7 +58,7 @@ void Pc_LoadMailLists(HeapPool* pool);
 void Pc_LoadBoxNames(HeapPool* pool);
 // Forgets what the loads above built: every pointer into the lists (the entries and their boxes,
 // the filtered list and its current entry, the rule choices, the mail lists, the box names and
-// the item lists) is cleared and every count is 0. Whoever frees the pool the lists lie in calls
+// the item lists, the box lists' sources to write back) is cleared and every count is 0. Whoever frees the pool the lists lie in calls
 // it first, so that nothing reads or writes through them afterwards.
 void Pc_ForgetLists();
 

@@ -98,6 +98,7 @@ protected:
         KernelTesting::Recorder::Get().Clear();
     }
     void TearDown() override {
+        Pc_ForgetLists();
         save_reset_for_tests();
         TheFakes().cart = {};
     }
@@ -155,6 +156,26 @@ TEST_F(PcModelTest, AwayAndBackReportsNothing) {
     EXPECT_EQ(box0->modified, 1u);
     EXPECT_EQ(box4->modified, 1u);
     EXPECT_EQ(Group(kPcGroupStoredBoxes, 2)->modified, 0u);
+}
+
+// Once the lists are forgotten (their pool is about to go) nothing points into them, and a
+// write-back of the sources writes nothing, though a box was changed.
+TEST_F(PcModelTest, ForgottenListsAreNeitherReachedNorWrittenBack) {
+    PutConsole(0, {Creature(3)});
+    Load();
+    Pc_InsertCreature(Group(kPcGroupStoredBoxes, 0)->entries[0], Group(kPcGroupCartBoxes, 1), 0);
+    ASSERT_EQ(Group(kPcGroupCartBoxes, 1)->modified, 1u);
+    Pc_ForgetLists();
+    EXPECT_EQ(gPcAllEntries, nullptr);
+    EXPECT_EQ(gPcAllEntryCount, 0);
+    EXPECT_EQ(gPcSources, nullptr);
+    EXPECT_EQ(gPcGroups, nullptr);
+    EXPECT_EQ(gPcMailLists[kPcSlotMail].records, nullptr);
+    EXPECT_EQ(gPcCartBoxNames, nullptr);
+    EXPECT_EQ(Group(kPcGroupCartBoxes, 1), nullptr);
+    BoxList_WriteBackSources(0x7);
+    EXPECT_TRUE(TheFakes().cart.List(0x21, 0, 1).empty());
+    EXPECT_EQ(Save_GetBlockCount(17, 0), 1);
 }
 
 // A failed cartridge write leaves the game's banks untouched in memory and on the flash, with the
