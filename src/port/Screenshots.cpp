@@ -74,17 +74,21 @@ bool window_size(uint32_t* width, uint32_t* height) {
     return !window->GetInterpreterWeak().expired();
 }
 
-void window_read(uint32_t width, uint32_t height, uint16_t* pixels) {
+bool window_read(uint32_t width, uint32_t height, uint16_t* pixels) {
     auto window = engine_get_window();
     auto interpreter = window ? window->GetInterpreterWeak().lock() : nullptr;
-    if (interpreter && interpreter->GetRenderingApi() != nullptr) {
-        interpreter->GetRenderingApi()->ReadFramebufferPixels(0, width, height, pixels);
+    if (!interpreter || interpreter->GetRenderingApi() == nullptr) {
+        return false;
     }
+    Fast::gFullScreenCaptureCurrent = false;
+    interpreter->GetRenderingApi()->ReadFramebufferPixels(0, width, height, pixels);
+    return Fast::gFullScreenCaptureCurrent;
 }
 
 PictureSource g_source = engine_window_picture_source();
 
-// The picture as 16-bit pixels, or false when there is none.
+// The picture as 16-bit pixels, or false when there is none (also when the window has no
+// read-back of the picture it presented last).
 bool read_picture(uint32_t* width, uint32_t* height, std::vector<uint16_t>& pixels) {
     *width = 0;
     *height = 0;
@@ -93,8 +97,7 @@ bool read_picture(uint32_t* width, uint32_t* height, std::vector<uint16_t>& pixe
         return false;
     }
     pixels.assign(static_cast<size_t>(*width) * *height, 0);
-    g_source.read(*width, *height, pixels.data());
-    return true;
+    return g_source.read(*width, *height, pixels.data());
 }
 
 bool full_colour_usable(uint32_t width, uint32_t height) {
@@ -242,6 +245,13 @@ void engine_picture_diagnostics() {
     uint32_t height = 0;
     std::vector<uint16_t> pixels;
     if (!read_picture(&width, &height, pixels)) {
+        if (const uint64_t stop = engine_pending_stop_frame(); stop != 0 && dir != nullptr) {
+            // Left pending, the stop would be saved with the next frame's picture under this
+            // frame's name.
+            std::fprintf(stderr, "[shot] frame %llu: its picture could not be read back, no stop picture\n",
+                         static_cast<unsigned long long>(stop));
+            engine_mark_stop_frame(0);
+        }
         return;
     }
     const size_t count = pixels.size();

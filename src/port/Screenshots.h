@@ -11,7 +11,8 @@
 // The diagnostics (engine_picture_diagnostics, run by the draw after every drawn game frame)
 // hand a picture hash to the video interface's tracking, and with PORT_SCREENSHOT_DIR write the
 // stop frame's picture and changed frames to that folder and end a run whose picture no longer
-// changes (exit code 0).
+// changes (exit code 0). A frame whose own picture cannot be read back gives no stop picture (a
+// line says so): an earlier frame's picture is never saved under its name.
 //
 // Switches (read once): PORT_SHOT_SCALE (divisor of engine_screenshot_scale, below 2 means 1),
 // PORT_SCREENSHOT_DIR, PORT_SCREENSHOT_STOP_ONLY, PORT_SCREENSHOT_ALL, PORT_SCREENSHOT_MAX_MB
@@ -28,8 +29,10 @@
 struct PictureSource {
     // False when there is nothing to read (no window or no interpreter); sizes may be 0.
     bool (*size)(uint32_t* width, uint32_t* height) = nullptr;
-    // Fills width x height 16-bit pixels, rows from the top, and leaves the full-colour capture.
-    void (*read)(uint32_t width, uint32_t height, uint16_t* pixels) = nullptr;
+    // Fills width x height 16-bit pixels, rows from the top, and leaves the full-colour capture;
+    // false when the window has no read-back of the picture it presented last (a rendering API
+    // that reads back late may have none yet): then nothing is filled.
+    bool (*read)(uint32_t width, uint32_t height, uint16_t* pixels) = nullptr;
 };
 void engine_set_picture_source(const PictureSource& source);
 // The window's: its size (the first SDL window's size in pixels when SDL lists one), read back

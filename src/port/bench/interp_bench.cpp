@@ -127,6 +127,7 @@ void BM_PictureDiagnostics1080p(benchmark::State& state) {
     };
     source.read = [](uint32_t, uint32_t, uint16_t* pixels) {
         std::memcpy(pixels, g_picture.data(), g_picture.size() * 2);
+        return true;
     };
     engine_set_picture_source(source);
     std::vector<uint16_t> copy(g_picture.size());

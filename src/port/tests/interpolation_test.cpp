@@ -594,7 +594,10 @@ TEST_F(Interpolation, PicturesOfListedRetracesAreWrittenAsScreenshots) {
         *h = 3;
         return true;
     };
-    source.read = [](uint32_t, uint32_t, uint16_t* pixels) { std::fill(pixels, pixels + 12, uint16_t{0xF801}); };
+    source.read = [](uint32_t, uint32_t, uint16_t* pixels) {
+        std::fill(pixels, pixels + 12, uint16_t{0xF801});
+        return true;
+    };
     engine_set_picture_source(source);
     for (uint64_t r = 96; r <= 104; r += 2) {
         Task(r, static_cast<float>(r));

@@ -25,6 +25,8 @@ struct FakePicture {
     uint32_t height = 0;
     std::vector<uint16_t> pixels;
     int reads = 0;
+    // Whether the window's read-back holds the picture it presented last (a late one may not).
+    bool current = true;
 };
 FakePicture g_picture;
 
@@ -34,11 +36,15 @@ bool fake_size(uint32_t* w, uint32_t* h) {
     return true;
 }
 
-void fake_read(uint32_t w, uint32_t h, uint16_t* out) {
+bool fake_read(uint32_t w, uint32_t h, uint16_t* out) {
     g_picture.reads++;
+    if (!g_picture.current) {
+        return false;
+    }
     for (size_t i = 0; i < static_cast<size_t>(w) * h && i < g_picture.pixels.size(); i++) {
         out[i] = g_picture.pixels[i];
     }
+    return true;
 }
 
 // 5-bit channels from the pixel's position, so that a file's pixels tell where they came from.
@@ -306,6 +312,33 @@ TEST_F(Screenshots, AStopPictureIsNamedByTheFrameThatAskedForItNotByWhenItIsDraw
         EXPECT_EQ(stops, std::vector<std::string>{expected})
             << "realtime " << c.realtime << ", drawn at " << c.drawnAt;
         EXPECT_TRUE(read_ppm((dir.Path() / expected).string()).ok);
+    }
+}
+
+// A frame whose own picture the window cannot read back (it was not captured: the full-colour
+// copy still holds an earlier frame's) gives no stop picture: neither that earlier picture nor
+// the next frame's is saved under its name.
+TEST_F(Screenshots, AStopFrameWhosePictureIsNotReadBackSavesNoOtherPictureUnderItsName) {
+    setenv("PORT_SCREENSHOT_DIR", mDir.Path().c_str(), 1);
+    rt_env_reset_for_tests();
+    fill(4, 2, coded);
+    Frame(54);
+    // The capture left from frame 54: the same size, another picture.
+    Fast::gFullScreenCaptureWidth = 4;
+    Fast::gFullScreenCaptureHeight = 2;
+    Fast::gFullScreenCapture.assign(4 * 2 * 4, 77);
+    g_picture.current = false;
+    engine_mark_stop_frame(57);
+    testing::internal::CaptureStderr();
+    Frame(57);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[shot] frame 57: its picture could not be read back, no stop picture"), std::string::npos)
+        << log;
+    EXPECT_EQ(engine_pending_stop_frame(), 0u);
+    g_picture.current = true;
+    Frame(60);
+    for (const std::string& name : Files()) {
+        EXPECT_EQ(name.rfind("stop_", 0), std::string::npos) << name;
     }
 }
 

@@ -144,7 +144,8 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     void ClearDepthRegion(int x, int y, int width, int height) override;
     bool ClearFramebufferColor(float red, float green, float blue, float alpha) override;
     void WriteFramebufferPixels(int id, uint32_t width, uint32_t height, const uint8_t* rgba8) override;
-    // Frame buffer 0: answers the capture the previous frame took (untouched output when none) and
+    // Frame buffer 0: answers the capture the last frame took, to every read until a frame ends
+    // without one (then the output is left untouched and gFullScreenCaptureCurrent is false), and
     // asks the next EndFrame for a new one; fills gFullScreenCapture (fast/FrameCapture.h). Other
     // frame buffers: their colour texture at once (submitting their commands of this frame, or
     // through a command buffer of its own when they have none).

@@ -153,7 +153,10 @@ TEST_F(LauncherRunTest, AScriptShotNamedPngIsAPngFile) {
         *h = 4;
         return true;
     };
-    grey.read = [](uint32_t w, uint32_t h, uint16_t* pixels) { std::fill(pixels, pixels + size_t(w) * h, 0x8421); };
+    grey.read = [](uint32_t w, uint32_t h, uint16_t* pixels) {
+        std::fill(pixels, pixels + size_t(w) * h, 0x8421);
+        return true;
+    };
     engine_set_picture_source(grey);
     const std::string path = gui.Dir().File("launcher.png");
     Script("1 shot " + path + "\n4 quit\n");

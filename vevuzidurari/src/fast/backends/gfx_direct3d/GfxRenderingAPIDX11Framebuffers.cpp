@@ -546,6 +546,7 @@ void GfxRenderingAPIDX11::ReadFramebufferPixels(int id, uint32_t width, uint32_t
             }
             gFullScreenCaptureWidth = desc.Width;
             gFullScreenCaptureHeight = desc.Height;
+            gFullScreenCaptureCurrent = true;
         }
         if (width != 0 && height != 0 && out != nullptr) {
             for (uint32_t r = 0; r < height; r++) {

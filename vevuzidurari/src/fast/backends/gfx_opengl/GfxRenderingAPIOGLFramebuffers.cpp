@@ -427,6 +427,7 @@ void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t 
         gFullScreenCapture.resize(mReadBuffer.size());
         gFullScreenCaptureWidth = width;
         gFullScreenCaptureHeight = height;
+        gFullScreenCaptureCurrent = true;
     }
     // Rows come from OpenGL bottom first unless the picture is stored upside down; the output
     // (and the capture) go top row first.

@@ -129,6 +129,7 @@ void VulkanState::SubmitOffscreen() {
 
 void VulkanState::EndFrame() {
     if (!frameBegun) {
+        frameEndedUncaptured = true;  // nothing drawn or presented: no picture of this frame
         return;
     }
     std::vector<VkCommandBuffer> list;
@@ -174,6 +175,9 @@ void VulkanState::EndFrame() {
         captureRequested = false;
         capturePending = true;
         captureSlot = frameIndex;
+        frameEndedUncaptured = false;
+    } else {
+        frameEndedUncaptured = true;
     }
     VkImageMemoryBarrier toPresent{};
     toPresent.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
@@ -294,13 +298,19 @@ void GfxRenderingAPIVK::ReadFramebufferPixels(int id, uint32_t width, uint32_t h
         }
         gFullScreenCaptureWidth = s.captureWidth;
         gFullScreenCaptureHeight = s.captureHeight;
-        const size_t converted = std::min(static_cast<size_t>(width) * height, count);
+        s.capturePending = false;
+    }
+    // The capture answers every read until a frame ends without one (a second reader of the same
+    // frame gets the same picture); after that it is not the window's picture any more, and the
+    // output is left as it is.
+    gFullScreenCaptureCurrent = !s.frameEndedUncaptured && !gFullScreenCapture.empty();
+    if (gFullScreenCaptureCurrent) {
+        const size_t converted = std::min(static_cast<size_t>(width) * height, gFullScreenCapture.size() / 4);
         for (size_t i = 0; i < converted; i++) {
             const uint8_t* p = gFullScreenCapture.data() + 4 * i;  // B, G, R, A
             rgba5551[i] = static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 3) << 6) | ((p[0] >> 3) << 1) |
                                                 (p[3] >> 7));
         }
-        s.capturePending = false;
     }
     s.captureRequested = true;
     s.captureWidth = std::min(s.swapchainExtent.width, width);

@@ -303,6 +303,9 @@ struct VulkanState {
     bool srgbMode = false;
     bool captureRequested = false;
     bool capturePending = false;
+    // A frame ended since the last capture was taken without taking one: the window no longer
+    // shows the captured picture.
+    bool frameEndedUncaptured = true;
     uint32_t captureWidth = 0;
     uint32_t captureHeight = 0;
     uint32_t captureSlot = 0;

@@ -87,6 +87,39 @@ TEST(VulkanDevice, FramesOfGuiRectanglesAreCapturedOneFrameLate) {
     }
 }
 
+// Every reader of a frame's picture gets it (the diagnostics read after a check has read it), and
+// once a frame ended without its capture (an in-between picture, a frame drawn into no window
+// image) no read answers the older capture as the window's picture.
+TEST(VulkanDevice, EveryReadOfAFrameAnswersItsCaptureAndNoLaterFrameDoes) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 160, 120);
+    ASSERT_TRUE(h.Start());
+    const std::vector<VkTest::Rect> red = {{0, 0, 160, 120, IM_COL32(255, 0, 0, 255)}};
+    std::vector<uint16_t> picture(160 * 120, 0xABCD);
+    h.api->ReadFramebufferPixels(0, 160, 120, picture.data());
+    EXPECT_FALSE(Fast::gFullScreenCaptureCurrent) << "nothing was captured yet";
+    EXPECT_EQ(picture[0], 0xABCD);
+    h.Frame(red);
+    for (int reader = 0; reader < 2; reader++) {
+        SCOPED_TRACE(reader);
+        std::fill(picture.begin(), picture.end(), 0xABCD);
+        h.api->ReadFramebufferPixels(0, 160, 120, picture.data());
+        EXPECT_TRUE(Fast::gFullScreenCaptureCurrent);
+        EXPECT_EQ(picture[80 * 160 + 80], 0xF801);
+    }
+    gSkipScreenCapture = true;
+    h.Frame({{0, 0, 160, 120, IM_COL32(0, 255, 0, 255)}});
+    gSkipScreenCapture = false;
+    std::fill(picture.begin(), picture.end(), 0xABCD);
+    h.api->ReadFramebufferPixels(0, 160, 120, picture.data());
+    EXPECT_FALSE(Fast::gFullScreenCaptureCurrent);
+    EXPECT_EQ(picture[80 * 160 + 80], 0xABCD) << "the red frame's capture answered for the green one";
+    h.Frame({{0, 0, 160, 120, IM_COL32(0, 0, 255, 255)}});
+    h.api->ReadFramebufferPixels(0, 160, 120, picture.data());
+    EXPECT_TRUE(Fast::gFullScreenCaptureCurrent);
+    EXPECT_EQ(picture[80 * 160 + 80], 0x003F);
+}
+
 TEST(VulkanDevice, ResizeAndVsyncChangesRebuildTheSwapchain) {
     VkTest::AppFolder app;
     VK_TEST_HARNESS(h, 160, 120);
