@@ -18,12 +18,14 @@
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/random_teams/random_teams.h"
 #include "graphics/screen.h"
+#include "graphics/vectors.h"
 #include "kernel/archive.h"
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/overlay_variables.h"
 #include "kernel_testing.h"
+#include "libultra/gu.h"
 #include "port/enhancements/HdqShiny.h"
 #include "port/lang/glyphs.h"
 #include "port/lang/lang.h"
@@ -80,10 +82,13 @@ namespace {
 // runs an overlay's code without loading it), the players' pads are the kernel's own again (a
 // fixture points them at pads of its own) and the game's display-list pointer is none, as at
 // start-up (a test leaves it in the fakes' list or in a buffer of its own). The list keeps its
-// buffer.
+// buffer. The game's generator and the console library's start from their start-up seeds again:
+// the program's hub seeds the game's before every game, a test that plays a game without it draws
+// from whatever the tests before it left (a board game of the drop timing then ran into its pads'
+// presses, meant for the banner, while a drop was still falling).
 class FreshBetweenTests : public ::testing::EmptyTestEventListener {
   public:
-    FreshBetweenTests() {
+    FreshBetweenTests() : game_seed_(Rand_GetSeed()), console_seed_(gu_random_get_seed()) {
         for (int p = 0; p < 4; p++) {
             pads_[p] = Input_PlayerPad[p];
         }
@@ -100,10 +105,14 @@ class FreshBetweenTests : public ::testing::EmptyTestEventListener {
             Input_PlayerPad[p] = pads_[p];
         }
         gGfxWritePos = nullptr;
+        Rand_SetSeed(game_seed_);
+        gu_random_set_seed(console_seed_);
     }
 
   private:
     InputPad* pads_[4];
+    uint32_t game_seed_;
+    uint32_t console_seed_;
 };
 
 const bool g_fresh_between_tests = [] {

@@ -18,6 +18,7 @@
 #include "kernel/assets.h"
 #include "kernel/game_math.h"
 #include "kernel/heap.h"
+#include "kernel/overlay_variables.h"
 #include "libultra/gu.h"
 #include "models/model_loader.h"
 #include "models/objects.h"
@@ -26,17 +27,29 @@
 #include "sound/game_sound.h"
 
 MgContext* gDropCatchContext;
+OVERLAY_VARIABLE("fragment56", gDropCatchContext);
 MgIntroPage gDropCatchPage;
+OVERLAY_VARIABLE("fragment56", gDropCatchPage);
 MgResultBanner gDropCatchBanner;
+OVERLAY_VARIABLE("fragment56", gDropCatchBanner);
 MgDemo gDropCatchDemo;
+OVERLAY_VARIABLE("fragment56", gDropCatchDemo);
 MgMarkerSet gDropCatchMarkers;
+OVERLAY_VARIABLE("fragment56", gDropCatchMarkers);
 DropCatchObject gDropCatchPlayerObjects[4];
+OVERLAY_VARIABLE("fragment56", gDropCatchPlayerObjects);
 DropCatchObject gDropCatchIcons[4];
+OVERLAY_VARIABLE("fragment56", gDropCatchIcons);
 DropCatchObject gDropCatchTossObjects[4];
+OVERLAY_VARIABLE("fragment56", gDropCatchTossObjects);
 DropCatchObject gDropCatchSetPieces[2];
+OVERLAY_VARIABLE("fragment56", gDropCatchSetPieces);
 DropCatchObject gDropCatchFallingObjects[4][40];
+OVERLAY_VARIABLE("fragment56", gDropCatchFallingObjects);
 DropCatchObject gDropCatchSplashes[4][40];
+OVERLAY_VARIABLE("fragment56", gDropCatchSplashes);
 DropCatchObject gDropCatchScattered[4][20];
+OVERLAY_VARIABLE("fragment56", gDropCatchScattered);
 
 namespace {
 
@@ -46,7 +59,9 @@ constexpr float kHudScale = 0.045f;
 constexpr float kIconHeight = 56.0f;
 
 MgOverlayFlow g_flow;
+OVERLAY_VARIABLE("fragment56", g_flow);
 const void* g_background;
+OVERLAY_VARIABLE("fragment56", g_background);
 
 DropCatchWords& W() {
     return gDropCatch;

@@ -15,6 +15,7 @@
 #include "graphics/sprite.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
+#include "kernel/overlay_variables.h"
 #include "models/geo.h"
 #include "models/model.h"
 #include "models/objects.h"
@@ -22,7 +23,9 @@
 #include "port/address/address.h"
 
 DropCatchScene gDropCatchScene;
+OVERLAY_VARIABLE("fragment56", gDropCatchScene);
 DropCatchModels gDropCatchModels;
+OVERLAY_VARIABLE("fragment56", gDropCatchModels);
 
 namespace {
 

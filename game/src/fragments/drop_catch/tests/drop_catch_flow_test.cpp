@@ -37,6 +37,7 @@ struct Outcome : Testing::OverlayRun {
     DropCatchScene scene = {};
     uint64_t camera_callback = 0;
     bool library_after_first = false;  // the scene links the library's root right after the first
+    int32_t lanes_left = 0;  // falling-object records with a lane other than 0
 };
 
 class DropCatchFlow : public Testing::MiniGameFlowTest<Outcome> {
@@ -53,6 +54,11 @@ protected:
                   LinkNode* library = MgGraph_FindLinkTo(gDropCatchScene.root, &gMgSceneRoot);
                   run->library_after_first = first != nullptr && library != nullptr && first->node.next == &library->node;
               }
+              for (const auto& slots : gDropCatchFalling) {
+                  for (const DropCatchFalling& f : slots) {
+                      run->lanes_left += f.lane != 0 ? 1 : 0;
+                  }
+              }
               for (int p = 0; p < 4; p++) {
                   run->score[p] = gDropCatchPlayers[p].score;
                   run->winner[p] = gDropCatchPlayers[p].winner;
@@ -63,6 +69,18 @@ protected:
 
 TEST_F(DropCatchFlow, BOnThePageLeavesWithZero) {
     ExpectBOnThePageLeavesWithZero();
+}
+
+// Two games in one process, as the mode plays them: the first drops objects in every lane; the
+// second, left on its page, starts from the records a fresh load of the game leaves (no lanes of
+// the first game's objects in its empty slots).
+TEST_F(DropCatchFlow, ASecondGameStartsFromTheRecordsAFreshLoadLeaves) {
+    const Outcome first = Play({.kind = kMgKindDemo, .humans = 0}, {});
+    ASSERT_EQ(first.result, 3u);
+    ASSERT_GT(first.lanes_left, 0);
+    const Outcome second = Play({.humans = 15}, Testing::Presses({{40, 0x4000}}));
+    EXPECT_EQ(second.result, 0u);
+    EXPECT_EQ(second.lanes_left, 0);
 }
 
 TEST_F(DropCatchFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWinning) {

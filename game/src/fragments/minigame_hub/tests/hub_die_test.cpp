@@ -39,7 +39,11 @@ protected:
         SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "minigame-hub"});
         LoadCart(cart);
     }
+    // The cube goes again: the program's die reads tables of zeros (they have no place in the
+    // image), as the board's other tests expect it to.
     void TearDown() override {
+        std::memset(gMgHubDieCorners, 0, sizeof gMgHubDieCorners);
+        std::memset(gMgHubDieFaces, 0, sizeof gMgHubDieFaces);
         Video_SetFrameRateForTests(60);
         Testing::ScreenTest::TearDown();
     }
