@@ -314,16 +314,38 @@ void MarkStep() {
 
 // ---- Picking ----
 
-uint16_t ComputerButtons(MgHubSelect* page) {
-    if (page->cursor == page->target) {
-        return page->frames >= 31 ? kA : 0;
+// The first step of a shortest way from the cursor to the target along the navigation table
+// (the first of up, down, left, right among equals); -1 when no step brings the cursor nearer.
+int32_t WayDirection(uint32_t cursor, uint32_t target) {
+    if (cursor > 11 || target > 11) {
+        return -1;
     }
-    if (page->frames < 16) {
-        return 0;
+    constexpr int32_t kFar = 99;
+    int32_t steps[12];
+    for (int32_t& n : steps) {
+        n = kFar;
     }
-    page->frames = 0;
-    static constexpr uint16_t kDirections[4] = {kUp, kDown, kLeft, kRight};
-    return kDirections[MgHubSelect_ComputerDirection(page->cursor, page->target)];
+    steps[target] = 0;
+    for (int round = 0; round < 12; round++) {
+        for (uint32_t g = 0; g < 12; g++) {
+            for (int32_t d = 0; d < 4; d++) {
+                const uint32_t next = MgHubSelect_Neighbour(g, d);
+                if (next != g && steps[next] + 1 < steps[g]) {
+                    steps[g] = steps[next] + 1;
+                }
+            }
+        }
+    }
+    int32_t best = -1;
+    int32_t nearest = steps[cursor];
+    for (int32_t d = 0; d < 4; d++) {
+        const uint32_t next = MgHubSelect_Neighbour(cursor, d);
+        if (next != cursor && steps[next] < nearest) {
+            nearest = steps[next];
+            best = d;
+        }
+    }
+    return best;
 }
 
 void Scatter(MgHubSelect* page) {
@@ -341,7 +363,7 @@ void Picker(MgHubSelect* page) {
     if (HumanPlayer(page)) {
         buttons = Input_Pressed(page->player);
     } else {
-        buttons = ComputerButtons(page);
+        buttons = MgHubSelect_ComputerButtons(page);
     }
     buttons &= 0xFF00;
     if ((page->flags & 0x80) != 0) {
@@ -410,6 +432,29 @@ void MgHubSelect_StepRoulette(MgHubSelect* page) {
         Sound_Play(52997);
     }
     page->spin_frames++;
+}
+
+// The walk goes to the neighbour whose number is nearest the target's. By numbers alone it can
+// turn back onto a card it has left, or stay where it is (on a grid numbered row by row, from 3
+// toward 4: 3, 2, 3, 2, ...), and the computer would never pick; such a step takes the first step
+// of a shortest way along the navigation table instead, so every walk ends on its target.
+uint16_t MgHubSelect_ComputerButtons(MgHubSelect* page) {
+    if (page->cursor == page->target) {
+        return page->frames >= 31 ? kA : 0;
+    }
+    if (page->frames < 16) {
+        return 0;
+    }
+    page->frames = 0;
+    page->walked = uint16_t(page->walked | 1u << page->cursor);
+    int32_t d = MgHubSelect_ComputerDirection(page->cursor, page->target);
+    const uint32_t next = MgHubSelect_Neighbour(page->cursor, d);
+    if (next == page->cursor || (page->walked >> next & 1) != 0) {
+        const int32_t way = WayDirection(page->cursor, page->target);
+        d = way >= 0 ? way : d;
+    }
+    static constexpr uint16_t kDirections[4] = {kUp, kDown, kLeft, kRight};
+    return kDirections[d];
 }
 
 uint32_t MgHubSelect_Neighbour(uint32_t game, int32_t direction) {
@@ -539,6 +584,7 @@ void MgHubSelect_Start(MgHubSelect* page, uint32_t player) {
     page->spin_min = Rand_Next() % 13 + 6;
     page->player = player;
     page->target = MgHubSelect_PickRandom(page);
+    page->walked = uint16_t(1u << page->cursor);
     page->free_choice = (page->context->kind == 0 || page->context->round[3] != 0) ? 1 : 0;
     page->flags &= uint8_t(~0x80);
     MgActor_DespawnAll(&page->cards);

@@ -179,6 +179,7 @@ struct MgHubSelect {
     uint32_t spin_min;
     uint32_t roulette_phase;
     uint8_t flags;  // bit 7: the picking player pressed A
+    uint16_t walked;  // the cards the computer's cursor has stood on in this pick
 };
 
 struct MgHubCardRecord {
@@ -673,6 +674,8 @@ void MgHubSelect_MarkPlayed(MgHubSelect* page, uint32_t bits);
 int32_t MgHubSelect_CountPlayed(const MgHubSelect* page);
 // The computer's direction from the cursor toward the target (up, down, left, right as 0-3).
 int32_t MgHubSelect_ComputerDirection(uint32_t cursor, uint32_t target);
+// A computer player's buttons for this frame of its walk to the target (A once there).
+uint16_t MgHubSelect_ComputerButtons(MgHubSelect* page);
 // The neighbour of a game in a direction; the game itself for an entry above 11.
 uint32_t MgHubSelect_Neighbour(uint32_t game, int32_t direction);
 

@@ -255,6 +255,68 @@ TEST_F(HubRules, TheComputersTiesSplit49To51) {
     });
 }
 
+// A computer player's walk, a frame at a time as the picker takes its buttons: the cards its
+// cursor stood on, up to the frame it presses A (at most 2000 frames).
+std::vector<uint32_t> ComputerWalk(MgHubSelect* page) {
+    std::vector<uint32_t> cards = {page->cursor};
+    for (int f = 0; f < 2000; f++) {
+        const uint16_t buttons = MgHubSelect_ComputerButtons(page);
+        if ((buttons & kA) != 0) {
+            return cards;
+        }
+        static constexpr uint16_t kOrder[4] = {0x0800, kDown, 0x0200, kRight};
+        for (int d = 0; d < 4; d++) {
+            if ((buttons & kOrder[d]) != 0) {
+                page->cursor = MgHubSelect_Neighbour(page->cursor, d);
+                cards.push_back(page->cursor);
+            }
+        }
+        page->frames++;
+    }
+    cards.push_back(99);  // never pressed A
+    return cards;
+}
+
+// On the synthetic grid (four columns, three rows, numbered row by row, each edge leading round
+// to the other side) the nearest number can lead back to the card just left (from 3 toward 4:
+// 2, then 3 again): from every card the computer still reaches every target and picks it.
+TEST_F(HubRules, TheComputersWalkEndsOnItsTargetFromEveryCard) {
+    WithHub([] {
+        for (uint32_t from = 0; from < 12; from++) {
+            for (uint32_t target = 0; target < 12; target++) {
+                Rand_SetSeed(from * 12 + target);
+                MgHubSelect page{};
+                page.context = &gMgContext;
+                page.cursor = from;
+                page.target = target;
+                page.walked = uint16_t(1u << from);
+                const std::vector<uint32_t> walk = ComputerWalk(&page);
+                EXPECT_EQ(walk.back(), target) << from << " to " << target;
+                EXPECT_LE(walk.size(), 13u) << from << " to " << target;
+            }
+        }
+    });
+}
+
+// Two picks in one process, as two free-play runs make them: the second starts on the card the
+// first picked (the context's game) and walks afresh by the nearest numbers, 3 to 2 though the
+// first walk stood on 2, then the shortest way on from there where a number would turn it back.
+TEST_F(HubRules, ASecondPickWalksAfreshFromTheFirstPicksCard) {
+    WithHub([] {
+        gMgContext.kind = 0;
+        gMgContext.game = 1;
+        MgHubSelect page{};
+        page.context = &gMgContext;
+        MgHubSelect_Start(&page, 0xFFFFFFFFu);
+        page.target = 3;  // the game the computer drew
+        EXPECT_EQ(ComputerWalk(&page), (std::vector<uint32_t>{1, 2, 3}));
+        gMgContext.game = int8_t(page.cursor);
+        MgHubSelect_Start(&page, 0xFFFFFFFFu);
+        page.target = 4;
+        EXPECT_EQ(ComputerWalk(&page), (std::vector<uint32_t>{3, 2, 6, 5, 4}));
+    });
+}
+
 TEST_F(HubRules, TheRandomPickStepsOverPlayedGames) {
     WithHub([] {
         MgHubSelect page{};
