@@ -101,8 +101,6 @@ endfunction()
 # right: their entries are made but disabled (CTest lists them as "Not Run (Disabled)"), and each
 # comes off the list with its mend.
 set(NORVANE_WHOLE_PENDING
-    # The start-up tests, then a crash in the engine's hooks.
-    port_tests
     # The reader's order screen without its bars after another reader test (a loop that never
     # ends, seed 1), the memory screen's buttons after another test (seed 26785).
     game_enhancements_tests)

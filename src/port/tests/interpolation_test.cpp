@@ -129,6 +129,8 @@ class Interpolation : public ::testing::Test {
     }
     void TearDown() override {
         Clear();
+        // The engine's own services again: the tests after these drive the real hooks.
+        interp_set_services(interp_engine_services());
         g_world = nullptr;
     }
     static void Clear() {

@@ -12,6 +12,7 @@
 
 #include "port/RomCheck.h"
 #include "port/runtime/Sha1.h"
+#include "port/runtime/rt_env.h"
 
 namespace fs = std::filesystem;
 
@@ -117,13 +118,15 @@ TEST_F(RomCheckTest, DigestDecidesForFullSizeImages) {
     EXPECT_EQ(Port::RomExpectedDigests()[0], "d8343e69a7dc63b869cf6361d87cde64444281d3");
 }
 
-// PORT_ANY_ROM is read once per process, so it is tried in a child.
+// PORT_ANY_ROM is read once per process (again only after the switches' reset), so it is tried in
+// a child.
 TEST_F(RomCheckTest, AnyRomAcceptsWithoutLooking) {
     const std::string missing = (dir_ / "missing.z64").string();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv("PORT_ANY_ROM", "", 1);
+        rt_env_reset_for_tests();  // read again in the child, whatever the parent read before
         const bool ok = rom_check_file(missing).empty() && rom_check_image(nullptr, 5).empty();
         _exit(ok ? 0 : 1);
     }

@@ -37,9 +37,10 @@ class VirtualPads {
         }
     };
 
-    // Starts SDL's gamepad subsystem on the dummy video driver.
+    // Starts SDL's gamepad subsystem on the dummy video driver: a hint of this process, not the
+    // environment, which the programs later tests start would inherit (and open no window).
     static bool StartSdl() {
-        ::setenv("SDL_VIDEO_DRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
         SDL_SetHint(SDL_HINT_SHUTDOWN_DBUS_ON_QUIT, "1");
         return SDL_InitSubSystem(SDL_INIT_GAMEPAD);
     }
