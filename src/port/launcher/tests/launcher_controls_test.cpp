@@ -135,6 +135,9 @@ class LauncherControlsTest : public Testing::LauncherWindowTest {
         ControllerBridgeSetInstance(nullptr);
         deck.reset();
         pads.Close();
+        // The mappings a set-up added stay in SDL's database while anything keeps the gamepads
+        // started: the next test's pad would be known already.
+        SDL_ReloadGamepadMappings();
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
         LauncherWindowTest::TearDown();
     }
