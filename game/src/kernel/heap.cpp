@@ -258,6 +258,8 @@ void Heap_Init(void* start, void* end) {
     g_bottom_count = 0;
     g_top_count = 0;
     g_indexed = (e - s) / kHeader <= kIndexCapacity;
+    // A scratch pool lay in the heap laid out before: none is left over into this one.
+    g_scratch = nullptr;
     ultra_create_mesg_queue(&g_heap.lock, &g_heap.lock_slot, 1);
     ultra_send_mesg(&g_heap.lock, nullptr, OS_MESG_NOBLOCK);
 }

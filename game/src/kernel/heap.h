@@ -89,6 +89,7 @@ uint8_t* Heap_Buffer();
 uint32_t Mem_GetSize();
 uint32_t Mem_GetUpperBase();
 
+// A new heap over [start, end), without a scratch pool (the one of an earlier heap is forgotten).
 void Heap_Init(void* start, void* end);
 void* Heap_Alloc(uint32_t size, int side);
 void* Heap_AllocWithCallback(uint32_t size, int side, uint64_t user, HeapFreeCallback callback);

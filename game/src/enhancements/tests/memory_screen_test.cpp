@@ -44,6 +44,7 @@ TEST(MemoryScreen, PictureChannelsWidenTo8Bits) {
 }
 
 TEST(MemoryScreen, NoListNoButtonsTaken) {
+    Session_Forget();
     memory_screen_reset_for_tests();
     enh_mailboxes_reset_for_tests();
     setenv("PORT_TRAINER_MEMORY", "1", 1);
@@ -135,6 +136,7 @@ protected:
         KernelTesting::Recorder::Get().Clear();
     }
     void TearDown() override {
+        Session_Forget();  // it lay in the booted game's heap
         unsetenv("PORT_TRAINER_MEMORY");
         rt_env_reset_for_tests();
         enh_memory_reset_for_tests();

@@ -358,6 +358,22 @@ TEST(HeapBoot, InitMemory) {
     EXPECT_EQ(s.heap_end - s.heap_start, ptrdiff_t(kHeapBufferSize));
 }
 
+// A heap laid out after the boot's keeps no scratch pool of the boot's heap: the pool's memory and
+// its lock are no longer the heap's.
+TEST(HeapBoot, ANewHeapHasNoScratchPoolOfTheOldOne) {
+    Boot_InitMemory();
+    ASSERT_NE(Heap_ScratchPool(), nullptr);
+    static std::vector<uint8_t> buffer(1 << 18, 0);  // outlives the test: the heap stays on it
+    Heap_Init(buffer.data(), buffer.data() + buffer.size());
+    EXPECT_EQ(Heap_ScratchPool(), nullptr);
+    EXPECT_EQ(Heap_AllocScratch(16), nullptr);
+    Heap_CreateScratchPool();
+    HeapPool* scratch = Heap_ScratchPool();
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_GE(reinterpret_cast<uint8_t*>(scratch), buffer.data());
+    EXPECT_LT(reinterpret_cast<uint8_t*>(scratch), buffer.data() + buffer.size());
+}
+
 // The game's code reaches the queue operations only through the runtime's locked ones.
 TEST(GameLibrary, CallsNoneOfTheUnlockedQueueFunctions) {
     std::string cmd = std::string("nm --undefined-only ") + NORVANE_GAME_LIBRARIES;
