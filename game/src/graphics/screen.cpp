@@ -109,6 +109,8 @@ int32_t Screen_SwitchContext(ScreenContext* context) {
     context->fade_state = from->fade_state;
     context->fade_length = from->fade_length;
     context->fade_counter = from->fade_counter;
+    context->fade_out_queued = from->fade_out_queued;
+    context->fade_out_queued_length = from->fade_out_queued_length;
     context->fill_color = from->fill_color;
     context->frame_buffer_index = from->frame_buffer_index < context->frame_buffer_count ? from->frame_buffer_index : 0;
     gScreenCurrent = context;
@@ -171,6 +173,14 @@ int32_t Screen_FadeIn(int32_t frames) {
     return StartFade(1, 2, frames);
 }
 int32_t Screen_FadeOut(int32_t frames) {
+    ScreenContext* c = gScreenCurrent;
+    if (c != nullptr && c->fade_state == 2 && c->fade_out_queued == 0) {
+        // The running fade-in is not cut short: the fade-out follows it, so that a screen left
+        // while it still fades in fades out all the same.
+        c->fade_out_queued = 1;
+        c->fade_out_queued_length = uint8_t(frames);
+        return 1;
+    }
     return StartFade(0, 3, frames);
 }
 int32_t Screen_ToggleFade(int32_t frames) {
@@ -182,6 +192,7 @@ ScreenContext* Screen_SetFadeState(int32_t state) {
         c->fade_state = uint8_t(state);
         c->fade_length = 0;
         c->fade_counter = 0;
+        c->fade_out_queued = 0;
     }
     return c;
 }
@@ -328,6 +339,10 @@ void Screen_DrawFade() {
     if (length == 0 || c->fade_counter + 1 >= length) {
         c->fade_counter = uint8_t(length);
         c->fade_state = c->fade_state == 2 ? 0 : 1;
+        if (c->fade_state == 0 && c->fade_out_queued != 0) {
+            c->fade_out_queued = 0;
+            StartFade(0, 3, c->fade_out_queued_length);
+        }
     } else {
         c->fade_counter++;
     }

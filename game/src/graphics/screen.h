@@ -28,6 +28,9 @@ struct ScreenContext {
     uint16_t fill_color;
     int8_t frame_buffer_index;
     int8_t last_frame_retraces;
+    // A fade-out asked for while the fade-in ran: it starts when the fade-in ends.
+    uint8_t fade_out_queued;
+    uint8_t fade_out_queued_length;
     GfxImage* frame_buffers[3];
 };
 
@@ -57,6 +60,8 @@ void Meter_DrawHeap();
 void Screen_SetFillColor(uint16_t color);
 
 int32_t Screen_FadeIn(int32_t frames);
+// On a clear screen starts the fade-out; during a fade-in queues it to start when the fade-in ends
+// (once; Screen_SetFadeState drops it). 1 when either was done.
 int32_t Screen_FadeOut(int32_t frames);
 int32_t Screen_ToggleFade(int32_t frames);
 ScreenContext* Screen_SetFadeState(int32_t state);

@@ -178,6 +178,50 @@ TEST_F(ScreenTest, RunFramesAndRunWithFades) {
     EXPECT_EQ(frames[3].request.frame_id, 0);
 }
 
+// A leave asked for while the screen still fades in: the fade-in runs to its end and the fade-out
+// follows, reaching black; a second ask is not taken, and setting the state drops a queued one.
+TEST_F(ScreenTest, AFadeOutDuringTheFadeInFollowsIt) {
+    FakeCart().Load();
+    FakeGfxThread fake;
+    static int32_t asked = -1, asked_again = -1, states[6] = {}, dropped_state = -1;
+    ASSERT_TRUE(BootAndRun([] {
+        Gfx_AllocDisplayLists(100352, 0);
+        Screen_Open(Screen_Create(0, 0, 2, 0, 1, 1));
+        Screen_SetFillColor(0);
+        Screen_FadeIn(2);
+        Screen_PresentFrame();
+        asked = Screen_FadeOut(4);
+        asked_again = Screen_FadeOut(1);
+        for (int32_t& state : states) {
+            Screen_PresentFrame();
+            state = Screen_GetFadeState();
+        }
+        Screen_SetFadeState(1);
+        Screen_FadeIn(2);
+        Screen_FadeOut(2);
+        Screen_SetFadeState(2);
+        for (int i = 0; i < 3; i++) Screen_PresentFrame();
+        dropped_state = Screen_GetFadeState();
+        Screen_Close();
+        Gfx_FreeDisplayLists();
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked_again, 0);
+    // The fade-in's last frame, then the fade-out of 4 (its first frame clear), then black.
+    const int32_t want[6] = {3, 3, 3, 3, 1, 1};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(states[i], want[i]) << i;
+    EXPECT_EQ(dropped_state, 0) << "the queued fade-out went with the state set";
+    const auto frames = fake.ListFrames();
+    ASSERT_GE(frames.size(), 7u);
+    const std::vector<std::vector<uint32_t>> alphas = {
+        {0xFF}, {0x80}, {}, {0x3F}, {0x7F}, {0xBF}, {0xFF}};
+    for (size_t i = 0; i < alphas.size(); i++) {
+        std::vector<uint32_t> seen;
+        for (uint32_t colour : FadeColors(frames[i])) seen.push_back(colour & 0xFF);
+        EXPECT_EQ(seen, alphas[i]) << "frame " << i;
+    }
+}
+
 // A fade of length 0 ends at the next frame end instead of dividing by zero.
 TEST_F(ScreenTest, AZeroLengthFadeEndsAtTheNextFrame) {
     FakeCart().Load();
