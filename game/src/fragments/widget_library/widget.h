@@ -41,18 +41,19 @@ struct WidgetPage {
     uint8_t displayed_state;  // whose styles update and draw this frame
     uint8_t state_count;
     uint8_t previous_state;   // the to state before the last request was taken over
-    uint16_t record_size;     // bytes of the screen record that begins with this page
+    uint8_t bounds_move;      // some widget's bounds differ between the two states
+    uint8_t styles_blend;     // some widget's two styles blend
     float progress;           // of the current phase, 0-1
     float blend;              // the alpha of styles that blend
     float eased;              // between the from and the to bounds, 0-1
-    uint16_t bounds_move;     // some widget's bounds differ between the two states
-    uint16_t styles_blend;    // some widget's two styles blend
+    uint32_t record_size;     // bytes of the screen record that begins with this page
 };
 static_assert(sizeof(WidgetPage) == 64);
 static_assert(offsetof(WidgetPage, new_buttons) == 32 && offsetof(WidgetPage, phase) == 38);
 static_assert(offsetof(WidgetPage, from_state) == 40 && offsetof(WidgetPage, previous_state) == 45);
+static_assert(offsetof(WidgetPage, bounds_move) == 46 && offsetof(WidgetPage, styles_blend) == 47);
 static_assert(offsetof(WidgetPage, progress) == 48 && offsetof(WidgetPage, eased) == 56);
-static_assert(offsetof(WidgetPage, bounds_move) == 60 && offsetof(WidgetPage, styles_blend) == 62);
+static_assert(offsetof(WidgetPage, record_size) == 60);
 
 // Host byte of a screen record named by a cursor or mask position.
 constexpr int32_t kWidgetPositionBase = 20;

@@ -281,7 +281,7 @@ bool Widget_InitList(WidgetPage* page, int32_t player, int32_t state_count, Widg
     page->progress = 0.0f;
     page->state_count = uint8_t(state_count);
     page->eased = page->blend = 1.0f;
-    page->record_size = uint16_t(record_size < 0xFFFF ? record_size : 0xFFFF);
+    page->record_size = record_size;
     page->pad = player >= 0 && player <= 3 ? Input_PlayerPad[player] : nullptr;
     page->widgets = nullptr;
     if (widgets == nullptr) {

@@ -206,6 +206,35 @@ TEST_F(WidgetSelect, CursorAndMaskPositionsOfTheScreensRecords) {
     EXPECT_NE(Widget_SelGetCursorByte(&last, Page()), nullptr);
 }
 
+// A screen record past 64 KiB keeps its whole size: its fields there are reached, none past its end.
+TEST_F(WidgetSelect, PositionsOfARecordPast64KiB) {
+    struct Big {
+        WidgetPage page;
+        uint8_t body[70000];
+    };
+    static Big big;
+    Widget* const none[] = {nullptr};
+    ASSERT_TRUE(Widget_InitList(&big.page, 4, 2, none, nullptr, sizeof big));
+    EXPECT_EQ(big.page.record_size, sizeof big);
+    const int32_t end = int32_t(sizeof big) - kWidgetPositionBase;
+    const struct {
+        int32_t cursor, mask;
+        bool cursor_found, mask_found;
+    } cases[] = {
+        {65600, 65604, true, true},
+        {end - 1, end - 4, true, true},
+        {end, end - 3, false, false},
+    };
+    WidgetSelItem item{};
+    for (const auto& c : cases) {
+        WidgetSelection s{&item, 1, 1, {}, c.cursor, c.mask, 0, nullptr};
+        const uint8_t* want = reinterpret_cast<const uint8_t*>(&big) + c.cursor + kWidgetPositionBase;
+        EXPECT_EQ(Widget_SelGetCursorByte(&s, &big.page), c.cursor_found ? want : nullptr) << c.cursor;
+        if (c.mask_found) std::memcpy(reinterpret_cast<uint8_t*>(&big) + c.mask + kWidgetPositionBase, "\x5A\0\0\0", 4);
+        EXPECT_EQ(Widget_SelGetMask(&s, &big.page), c.mask_found ? 0x5Au : 0u) << c.mask;
+    }
+}
+
 TEST_F(WidgetSelect, BindingReportsPositionsTheRecordCannotHold) {
     WidgetSelItem item{};
     WidgetSelection s{&item, 1, 1, {}, 10, 500, 0, nullptr};
