@@ -207,6 +207,7 @@ bool wait_for_idle(int64_t start, int64_t threshold_ns) {
 void* clock_thread_main(void*) {
     Vev::Platform::InstallThreadFaultStack();
     Vev::Platform::SetCurrentThreadName("console clock");
+    rt_env_mark_runtime_thread();
     double speed = rt_speed_factor();
     PacingState pacing = pacing_state_start(engine_now_ns());
     if (speed == 1.0) {
@@ -305,6 +306,7 @@ void* clock_thread_main(void*) {
 void* retrace_thread_main(void*) {
     Vev::Platform::InstallThreadFaultStack();
     Vev::Platform::SetCurrentThreadName("console retrace");
+    rt_env_mark_runtime_thread();
     PacingState pacing = pacing_state_start(engine_now_ns());
     if (rt_speed_factor() == 1.0) {
         timer_boost_thread();

@@ -25,7 +25,15 @@ bool port_audio_enabled();
 
 // The epoch of cached switches; bumped by the test reset.
 uint32_t rt_env_epoch();
+// Also keeps a copy of the environment as the reset found it, which the runtime's own threads read
+// from then on (rt_env_mark_runtime_thread).
 void rt_env_reset_for_tests();
+
+// Marks the calling thread as one of the runtime's own (the clock's), which lives on from one test
+// to the next: after a test reset its reads here take the environment as the last reset found it,
+// never the live one, which a test may be changing meanwhile (setenv may move it under a reader).
+// Without a reset (the program) they read the environment.
+void rt_env_mark_runtime_thread();
 
 // One cached switch: compute() runs again only after a reset. T must be trivially copyable.
 template <typename T>
