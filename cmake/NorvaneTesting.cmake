@@ -97,13 +97,10 @@ endfunction()
 # time limit is the run's, 900 s unless TIMEOUT says more. Not on Windows, whose stage runs the
 # test programs under Wine one test at a time.
 #
-# The programs below still fail whole, on state one test leaves for the next that is being put
-# right: their entries are made but disabled (CTest lists them as "Not Run (Disabled)"), and each
-# comes off the list with its mend.
-set(NORVANE_WHOLE_PENDING
-    # The reader's order screen without its bars after another reader test (a loop that never
-    # ends, seed 1), the memory screen's buttons after another test (seed 26785).
-    game_enhancements_tests)
+# A program that still fails whole, on state one test leaves for the next that is being put right,
+# goes on the list below: its entry is made but disabled (CTest lists it as "Not Run (Disabled)"),
+# and it comes off the list with its mend. None is on it now.
+set(NORVANE_WHOLE_PENDING)
 function(norvane_whole_run program)
     if(NOT NORVANE_BUILD_TESTS OR WIN32)
         return()
