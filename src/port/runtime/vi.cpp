@@ -270,8 +270,13 @@ void vi_swap_buffer(void* framebuffer) {
     if (!rt_frame_clock_enabled()) {
         return;
     }
+    // However long the main thread takes to come to it (a loaded machine, a first use of a
+    // shader): a game thread that went on without it would find the old buffer still shown, and
+    // its frames would fall on other retraces than on a fast machine.
     const uint64_t taken = g_vi.taken;
-    g_vi_cv.wait_for(lock, kSwapWait, [taken] { return g_vi.taken != taken; });
+    while (g_vi.taken == taken && !rt_stop_requested()) {
+        g_vi_cv.wait_for(lock, kSwapWait);
+    }
 }
 
 void vi_register_framebuffer(const void* framebuffer) {

@@ -13,7 +13,7 @@
 
 // Game side.
 // Registers the buffer and makes it the pending swap; under the frame clock waits until the main
-// thread took it, at most 200 ms.
+// thread took it or the run is asked to stop.
 void vi_swap_buffer(void* framebuffer);
 // Registers a buffer a frame is about to be drawn into, before it is first shown: the renderer
 // then draws it as a screen picture, not as an off-screen image.

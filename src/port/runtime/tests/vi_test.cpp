@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/run_state.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/vi.h"
 
@@ -100,6 +104,32 @@ TEST_F(Vi, SwapIsTakenOnlyAfterTheQueuedGraphicsTaskAndThenNeedsNoCpuPresent) {
     vi_present();
     EXPECT_EQ(vi_get_current_framebuffer(), fb.data());
     EXPECT_TRUE(seen.lists.empty());
+}
+
+// Under the frame clock a swap waits for the main thread however late it comes (a game thread
+// that went on would find the old buffer still shown, and its frames would fall on other retraces
+// on a loaded machine than on a fast one); a stop request ends the wait.
+TEST_F(Vi, UnderTheFrameClockASwapWaitsUntilTakenOrTheRunStops) {
+    unsetenv("PORT_REALTIME");
+    rt_env_reset_for_tests();
+    seen.stamps[fb.data()] = 7;
+    std::atomic<bool> returned{false};
+    std::thread game([&] {
+        vi_swap_buffer(fb.data());
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    EXPECT_FALSE(returned) << "the swap went on before the main thread took it";
+    vi_present();
+    game.join();
+    EXPECT_EQ(vi_get_current_framebuffer(), fb.data());
+
+    std::thread stopped([&] { vi_swap_buffer(other.data()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rt_request_stop();
+    stopped.join();
+    EXPECT_EQ(vi_get_current_framebuffer(), fb.data());
+    run_state_set_stop(false);
 }
 
 TEST_F(Vi, BufferNoDisplayListDrewIsPresentedOnEverySwapAndARepeatedStampToo) {
