@@ -76,6 +76,48 @@ make_tree "$work/tree"
 for i in $(seq 1 61); do printf '#pragma once\n' > "$work/tree/game/src/kernel/part$i.h"; done
 expect "a folder of 63 files" structure "the folder game/src/kernel holds 63 sources and headers, more than 60"
 
+make_tree "$work/tree"
+printf '#pragma once\n#include "kernel/dma.h"\n' > "$work/tree/game/src/kernel/thread.h"
+printf '#pragma once\n#include "kernel/thread.h"\n' > "$work/tree/game/src/kernel/dma.h"
+expect "two units include each other" structure "game/kernel:thread and game/kernel:dma include each other"
+
+# Three folders of headers only, each including the next: a cycle of modules, no pair of them
+# including each other.
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/one" "$work/tree/game/src/two" "$work/tree/game/src/three"
+printf '#pragma once\n#include "two/b.h"\n' > "$work/tree/game/src/one/a.h"
+printf '#pragma once\n#include "three/c.h"\n' > "$work/tree/game/src/two/b.h"
+printf '#pragma once\n#include "one/a.h"\n' > "$work/tree/game/src/three/c.h"
+expect "a cycle of modules" structure "3 modules include each other in a cycle"
+
+make_tree "$work/tree"
+printf 'game_unlayered: game_kernel\n' >> "$work/tree/links.txt"
+expect "a library without a layer" structure "the library game_unlayered has no layer in structure_test.sh"
+
+# A library kept in a folder order (the battle's, lowest first): its lowest folder and its entry.
+add_battle() {
+    local b=$work/tree/game/src/fragments/battle
+    mkdir -p "$b/base" "$b/entry"
+    printf '#pragma once\n' > "$b/base/battle_base.h"
+    printf '#include "fragments/battle/base/battle_base.h"\n' > "$b/base/battle_base.cpp"
+    printf '#pragma once\n' > "$b/entry/battle_entry.h"
+    printf '#pragma once\n' > "$b/entry/entry_table.h"
+    printf '#include "fragments/battle/entry/battle_entry.h"\n#include "fragments/battle/base/battle_base.h"\n' > "$b/entry/battle_entry.cpp"
+    printf 'game_battle: game/src/fragments/battle/base/battle_base.cpp game/src/fragments/battle/entry/battle_entry.cpp\n' >> "$work/tree/sources.txt"
+    printf 'game_battle: game_kernel\n' >> "$work/tree/links.txt"
+}
+make_tree "$work/tree"
+add_battle
+expect "a library in its folder order" structure pass
+printf '#include "fragments/battle/entry/entry_table.h"\n' >> "$work/tree/game/src/fragments/battle/base/battle_base.h"
+expect "an include upward in a folder order" structure "battle_base.h includes game/src/fragments/battle/entry/entry_table.h, a folder of game_battle above its own"
+make_tree "$work/tree"
+add_battle
+mkdir -p "$work/tree/game/src/fragments/battle/extra"
+printf '#include "fragments/battle/base/battle_base.h"\n' > "$work/tree/game/src/fragments/battle/extra/extra.cpp"
+sed -i 's|^game_battle: .*|& game/src/fragments/battle/extra/extra.cpp|' "$work/tree/sources.txt"
+expect "a folder left out of its order" structure "game_battle builds sources in game/src/fragments/battle/extra, which its folder order"
+
 # The docs test's faults: the README line added, and what the test must say.
 while IFS='@' read -r name file line want; do
     make_tree "$work/tree"

@@ -407,4 +407,4 @@ END {
     print "checked: " norders " folder orders"
 }')
 echo "$folder_report"
-! grep -q '^FAIL' <<<"$report$folder_report"
+! printf '%s\n%s\n' "$report" "$folder_report" | grep -q '^FAIL'

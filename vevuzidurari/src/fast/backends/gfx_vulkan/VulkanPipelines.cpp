@@ -411,6 +411,9 @@ void VulkanState::PrebuildWorker() {
         const bool threePoint = prebuildThreePoint;
         const bool srgb = prebuildSrgb;
         lock.unlock();
+        if (prebuildBeforeBuild) {
+            prebuildBeforeBuild();
+        }
 
         BuiltProgram built = BuildProgram(entry.id.first, entry.id.second, threePoint, srgb);
         for (uint32_t s : entry.states) {
@@ -494,7 +497,11 @@ BuiltProgram VulkanState::TakeOrBuildProgram(uint64_t combinerId, uint64_t optio
 }
 
 void VulkanState::StopPrebuildWorkers() {
-    prebuildStop = true;
+    {
+        std::lock_guard lock(prebuildMutex);
+        prebuildStop = true;
+    }
+    prebuildCondition.notify_all();
     for (std::thread& worker : prebuildWorkers) {
         if (worker.joinable()) {
             worker.join();

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -343,6 +344,9 @@ struct VulkanState {
     bool prebuildThreePoint = false;
     bool prebuildSrgb = false;
     std::atomic<bool> prebuildStop{false};
+    // Called by a worker, outside the lock, before it builds an entry it has claimed: tests hold
+    // the workers there to meet the warm-up at a known point (unset in the program).
+    std::function<void()> prebuildBeforeBuild;
     std::vector<std::thread> prebuildWorkers;
     int prebuildActive = 0;
     std::chrono::steady_clock::time_point prebuildStart;

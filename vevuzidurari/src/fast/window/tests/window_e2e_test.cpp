@@ -1,6 +1,6 @@
 // The program's window for real: the SDL backend with OpenGL on the X server that scripts/test
-// starts (Xvfb), the GUI over the game view, events through SDL's queue. With NORVANE_SHOT_DIR set,
-// the picture with GUI windows over the game view is captured from the X server as a PNG there.
+// starts (Xvfb), the GUI over the game view, events through SDL's queue. The picture with GUI windows
+// over the game view is captured from the X server as a PNG (kept in NORVANE_SHOT_DIR when it is set).
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -30,6 +30,7 @@
 #include "testing/GuiScript.h"
 #include "testing/HeadlessGui.h"
 #include "testing/ReadBackWindow.h"
+#include "testing/TempDir.h"
 #include "vev/controller/controldeck/LuxControlDeck.h"
 #include "vev/window/gui/ConsoleWindow.h"
 #include "vev/window/gui/GameOverlay.h"
@@ -301,10 +302,10 @@ class SettingsWindow : public Vev::GuiWindow {
 };
 
 TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
-    const char* dir = std::getenv("NORVANE_SHOT_DIR");
-    if (dir == nullptr) {
-        GTEST_SKIP() << "NORVANE_SHOT_DIR not set";
-    }
+    // Kept in NORVANE_SHOT_DIR when it is set; else the capture is made (and checked) all the same.
+    Testing::TempDir scratch("norvane-shot");
+    const char* shots = std::getenv("NORVANE_SHOT_DIR");
+    const std::string dir = shots != nullptr ? shots : scratch.Path().string();
     auto gui = window->GetGui();
     gui->GetGuiWindow("Stats")->Show();
     gui->AddGuiWindow(std::make_shared<SettingsWindow>());
@@ -355,7 +356,7 @@ TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
     window->FinishFrame();
     SDL_SyncWindow(sdl);
     usleep(200000);
-    const std::string path = std::string(dir) + "/gui-over-game-view.png";
+    const std::string path = dir + "/gui-over-game-view.png";
     EXPECT_TRUE(CaptureXWindow(sdl, path)) << path;
 }
 

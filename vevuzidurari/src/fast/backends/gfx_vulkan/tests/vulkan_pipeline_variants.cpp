@@ -346,7 +346,9 @@ TEST(VulkanPipelines, WarmupBuildsTheListsAhead) {
     }
     EXPECT_EQ(s.prebuildWorkers.size(), workers);
 
-    // A program in flight: the main thread waits for the worker's copy and takes it.
+    // A program in flight: the main thread waits for the worker's copy and takes it. (Had it not
+    // waited, it would have found no copy and built its own: the worker's pause only makes the wait
+    // the likely order, and either order takes the worker's copy.)
     const Fast::VulkanProgramId inFlight{kShade, kNoCustomShader | kAlpha};
     {
         std::lock_guard lock(s.prebuildMutex);
@@ -360,12 +362,9 @@ TEST(VulkanPipelines, WarmupBuildsTheListsAhead) {
         s.prebuiltPrograms[inFlight] = std::move(built);
         s.prebuildCondition.notify_all();
     });
-    const auto start = std::chrono::steady_clock::now();
     taken = s.TakeOrBuildProgram(inFlight.first, inFlight.second, true, false, &prebuilt);
-    const auto waited = std::chrono::steady_clock::now() - start;
     worker.join();
     EXPECT_TRUE(prebuilt);
-    EXPECT_GE(waited, std::chrono::milliseconds(150));
 }
 
 TEST(VulkanPipelines, WarmupKeepsDepthStatesApartWithoutDynamicDepth) {
@@ -384,6 +383,9 @@ TEST(VulkanPipelines, WarmupKeepsDepthStatesApartWithoutDynamicDepth) {
 }
 
 // PORT_SHADER_THREADS=2 and a long list: the destructor ends the warm-up early and still saves.
+// Each worker is held before its first build until the destructor asks the workers to stop, so
+// that the destructor meets unfinished work however fast the machine builds. (Should it never ask,
+// the hold gives up after a while and the whole list gets built, which fails below.)
 TEST(VulkanPipelines, TheDestructorStopsTheWorkersAndSaves) {
     VkTest::AppFolder app;
     std::string list;
@@ -394,15 +396,22 @@ TEST(VulkanPipelines, TheDestructorStopsTheWorkersAndSaves) {
         list += line;
     }
     Testing::LogCapture log;
+    bool gaveUp = false;  // under the warm-up's lock
     {
         VK_TEST_HARNESS(h, 160, 120, {{"port/vulkan_pipeline_warmup.txt", list}});
         ASSERT_TRUE(h.Start());
         Fast::VulkanState& s = h.api->State();
         Fast::BuiltProgram program = s.BuildProgram(kShade, kNoCustomShader, true, false);
         ASSERT_NE(s.CreatePipeline(program, 0x11), VK_NULL_HANDLE);  // something to save
+        s.prebuildBeforeBuild = [&s, &gaveUp] {
+            std::unique_lock lock(s.prebuildMutex);
+            if (!gaveUp && !s.prebuildCondition.wait_for(lock, std::chrono::seconds(20),
+                                                          [&s] { return s.prebuildStop.load(); })) {
+                gaveUp = true;
+            }
+        };
         ASSERT_TRUE(h.api->StartProgramPrebuild({}));
         EXPECT_EQ(s.prebuildWorkers.size(), 2u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(std::filesystem::exists(app.Path() / "vulkan_pipeline_cache.bin"));
     std::smatch m;
