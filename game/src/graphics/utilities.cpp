@@ -169,6 +169,10 @@ void Input_SetRepeatSource(InputPad* pad) {
     g_repeat_delay = 10;
 }
 
+void Input_SetRepeatSource(int player) {
+    Input_SetRepeatSource(player >= 0 && player < 4 ? Input_PlayerPad[player] : nullptr);
+}
+
 InputPad* Input_GetRepeatSource() {
     return g_repeat_pad != nullptr ? g_repeat_pad : Input_PlayerPad[0];
 }

@@ -115,4 +115,21 @@ TEST(DpadRepeatTest, HeldDirectionRepeatsAfterTenThenEveryTwo) {
     func_80049ED0();
 }
 
+TEST(DpadRepeatTest, APlayerNamesItsPadAndOneWithoutAPadRepeatsNothing) {
+    InputPad pad{};
+    InputPad* const kept = Input_PlayerPad[2];
+    Input_PlayerPad[2] = &pad;
+    Input_SetRepeatSource(2);
+    EXPECT_EQ(Input_GetRepeatSource(), &pad);
+    pad.pressed = 0x0100;
+    EXPECT_EQ(Input_GetRepeatedDpad(), 0x0100);
+    Input_PlayerPad[2] = nullptr;
+    for (int player : {2, -1, 4}) {
+        Input_SetRepeatSource(player);
+        EXPECT_EQ(Input_GetRepeatedDpad(), 0) << player;
+    }
+    Input_PlayerPad[2] = kept;
+    Input_SetRepeatSource(nullptr);
+}
+
 } // namespace
