@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -202,10 +203,23 @@ TEST_F(StartUp, VsyncComesBackOnTheStartAfterAFastOne) {
     EXPECT_EQ(config.find("VsyncSaved"), std::string::npos) << config;
 }
 
+// The size of the default screen of the display the tests run on (0 x 0 without one).
+std::pair<int, int> ScreenSize() {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        return {0, 0};
+    }
+    const std::pair<int, int> size{DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+    XCloseDisplay(d);
+    return size;
+}
+
 // The window's size and position are written when the window closes, and when SIGTERM ends the
 // run; a stored size far beyond the display opens a window that fits it; the GUI's imgui.ini is
 // written too, and the rest of the settings file stays.
 TEST_F(StartUp, TheWindowsPlacementOutlivesTheRun) {
+    const auto [screenWidth, screenHeight] = ScreenSize();
+    ASSERT_GT(screenWidth, 0) << "no display";
     const std::filesystem::path config = home.Path() / "norvane.cfg.json";
     Testing::WriteText(config, R"({"Window":{"Width":100000,"Height":100000},"Mine":{"Kept":7}})");
     const ChildRun huge = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=20", "small.z64", 120);
@@ -219,9 +233,9 @@ TEST_F(StartUp, TheWindowsPlacementOutlivesTheRun) {
     };
     readSize(saved);
     EXPECT_GE(width, 320) << saved;
-    EXPECT_LE(width, 1280) << saved;
+    EXPECT_LE(width, screenWidth) << saved;
     EXPECT_GE(height, 240) << saved;
-    EXPECT_LE(height, 1024) << saved;
+    EXPECT_LE(height, screenHeight) << saved;
     EXPECT_NE(saved.find("\"Kept\": 7"), std::string::npos) << saved;
     EXPECT_TRUE(std::filesystem::exists(home.Path() / "imgui.ini"));
 
