@@ -363,17 +363,6 @@ int LiveCopy(const Bytes& image, const SaveElement& e) {
     return IsValid(image, e, 0) ? 0 : IsValid(image, e, 1) ? 1 : -1;
 }
 
-Json ElementDocument(const Bytes& image, const SaveElement& e) {
-    Json v = Json::object();
-    const int live = LiveCopy(image, e);
-    if (const ElementView* view = ViewOf(e.type); view != nullptr && live >= 0) {
-        v = view->Decode(CopyAt(image, e, live));
-    }
-    v["status"] = {{"primary", StatusText(StatusOf(CopyAt(image, e, 0), e.size))},
-                   {"backup", StatusText(StatusOf(CopyAt(image, e, 1), e.size))}};
-    v["live"] = live == 0 ? Json("primary") : live == 1 ? Json("backup") : Json();
-    return v;
-}
 
 std::string ElementName(const SaveElement& e) {
     return JoinPath(PlaceOf(e).path);
@@ -446,6 +435,18 @@ const char* StatusText(CopyStatus status) {
     }
 }
 
+Json FlashElementDocument(const Bytes& image, const SaveElement& e) {
+    Json v = Json::object();
+    const int live = LiveCopy(image, e);
+    if (const ElementView* view = ViewOf(e.type); view != nullptr && live >= 0) {
+        v = view->Decode(CopyAt(image, e, live));
+    }
+    v["status"] = {{"primary", StatusText(StatusOf(CopyAt(image, e, 0), e.size))},
+                   {"backup", StatusText(StatusOf(CopyAt(image, e, 1), e.size))}};
+    v["live"] = live == 0 ? Json("primary") : live == 1 ? Json("backup") : Json();
+    return v;
+}
+
 FlashModel FlashModel::FromImage(Bytes image) {
     return FlashModel(CheckFlashImageSize(std::move(image)));
 }
@@ -462,7 +463,7 @@ Json FlashModel::Export() const {
     doc["valid_elements"] = ValidElementCount();
     for (uint32_t n = 0; n < kSaveElementCount; n++) {
         const SaveElement& e = Save_ElementInCheckOrder(n);
-        doc[PointerOf(PlaceOf(e).path)] = ElementDocument(image_, e);
+        doc[PointerOf(PlaceOf(e).path)] = FlashElementDocument(image_, e);
     }
     return doc;
 }

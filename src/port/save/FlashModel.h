@@ -45,6 +45,11 @@ enum class CopyStatus { Valid, Pending, Invalid };
 CopyStatus StatusOf(const uint8_t* element, uint32_t size);
 const char* StatusText(CopyStatus status);
 
+// One element's part of the save document: its view decoded from the live copy (none without one,
+// or for a type without a view), its copies' "status" and the "live" copy. The image is 0x20000
+// bytes.
+Json FlashElementDocument(const Bytes& image, const SaveElement& element);
+
 class FlashModel {
   public:
     static FlashModel FromImage(Bytes image);

@@ -1,22 +1,29 @@
 #include "port/save/SaveValue.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace brevast_save {
 
 namespace {
 
+// The value of every character as a hexadecimal digit, -1 for one that is none.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; c++) {
+        values[c] = static_cast<int8_t>(c - '0');
+    }
+    for (int c = 'a'; c <= 'f'; c++) {
+        values[c] = static_cast<int8_t>(c - 'a' + 10);
+        values[c - 'a' + 'A'] = static_cast<int8_t>(c - 'a' + 10);
+    }
+    return values;
+}();
+
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return kHexValues[static_cast<uint8_t>(c)];
 }
 
 bool IsBlank(char c) {
@@ -59,10 +66,9 @@ std::string RawText(const uint8_t* bytes, size_t size) {
     if (size == 0) {
         return {};
     }
-    for (size_t i = 1; i < size; i++) {
-        if (bytes[i] != bytes[0]) {
-            return ToHex(bytes, size);
-        }
+    // Every byte equal to the one before it: all equal to the first.
+    if (std::memcmp(bytes, bytes + 1, size - 1) != 0) {
+        return ToHex(bytes, size);
     }
     char text[48];
     std::snprintf(text, sizeof text, "fill:%02x*%zu", unsigned(bytes[0]), size);
