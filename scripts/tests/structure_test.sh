@@ -349,6 +349,14 @@ folder_orders=(
      game/src/fragments/battle/hud game/src/fragments/battle/thread game/src/fragments/battle/rules
      game/src/fragments/battle/ai game/src/fragments/team_pick game/src/fragments/battle/turn
      game/src/fragments/battle/presentation game/src/fragments/battle/entry"
+    # The lab PC: what every screen shares (the screen table, the widget records, the hook tables
+    # the entry fills, the other share's calls), the menu, the frame, the effects, the search and the
+    # chooser, the five screens, the entry on top (game/src/fragments/lab_pc/README.md).
+    "game_lab_pc: game/src/fragments/lab_pc/base game/src/fragments/lab_pc/menu
+     game/src/fragments/lab_pc/frame game/src/fragments/lab_pc/effects game/src/fragments/lab_pc/search
+     game/src/fragments/lab_pc/chooser game/src/fragments/lab_pc/list game/src/fragments/lab_pc/creatures
+     game/src/fragments/lab_pc/items game/src/fragments/lab_pc/boxes game/src/fragments/lab_pc/mail
+     game/src/fragments/lab_pc/entry"
 )
 folder_report=$(scan | awk -F'\t' -v orders="$(for o in "${folder_orders[@]}"; do echo $o; done)" -v sources="$sources" '
 function dirname(p) { sub(/\/[^\/]*$/, "", p); return p }

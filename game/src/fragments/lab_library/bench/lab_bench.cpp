@@ -41,13 +41,13 @@
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/items/pc_items.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "fragments/lab_pc/entry/pc_entry.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "game_link.h"
 #include "game_testing/frame_bench.h"
 #include "graphics/display_list.h"
@@ -72,6 +72,8 @@ ScreenContext g_screen{};
 
 void SetUpDrawing() {
     link_install(&game_link);
+    // The PC's sections reach one another as they do in the PC.
+    Pc_InstallHooks();
     Gfx* scratch = g_buffer.data();
     Gfx_SetColorImage(&scratch, &g_image);
     gScreenCurrent = &g_screen;

@@ -14,10 +14,11 @@
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/frame/pc_two_pane.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "fragments/lab_pc/model/pc_model.h"
-#include "fragments/lab_pc/share/pc_share.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_share.h"
+#include "fragments/lab_pc/frame/pc_two_list.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"
@@ -741,20 +742,6 @@ void Pc_RunBoxArrangement() {
 }
 
 // ---- Drawing ----
-
-// A box row's label in font 8 with the second text style, its count right-aligned on x in font 4,
-// each in the colour set.
-void PcBox_DrawLabel(int32_t x, int32_t y, const char* text) {
-    Text_SetFont(8, 1);
-    Text_SetStyleFlags(1);
-    Text_DrawFormat(x, y, "%s", text != nullptr ? text : "");
-    Text_ClearStyleFlags(1);
-}
-
-void PcBox_DrawCount(int32_t x, int32_t y, int32_t count) {
-    Text_SetFont(4, 1);
-    Text_DrawAlignedFormat(x, y + 4, 2, "%d", int(count));
-}
 
 bool Pc_IsBoxRowMarked(int32_t pane, int32_t row) {
     const PcBoxArrange* s = S();

@@ -14,13 +14,12 @@
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/chooser/pc_held_items.h"
 #include "fragments/lab_pc/model/pc_item_rules.h"
-#include "fragments/lab_pc/list/pc_list.h"
-#include "fragments/lab_pc/mail/pc_mail.h"
+#include "fragments/lab_pc/base/pc_hooks.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_moves.h"
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/search/pc_search_menus.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"
@@ -332,11 +331,11 @@ void YesNoClosed() {
         return;
     }
     if (Pc_ItemHasClass(item, kPcItemMachine)) {
-        if (!PcFx_StartMoveTeach()) {
+        if (!PcHooks_StartMoveTeach()) {
             GiveInputBack();
         }
     } else if (!Pc_ItemHasClass(item, kPcItemStones)) {
-        if (!PcFx_StartStatItem()) {
+        if (!PcHooks_StartStatItem()) {
             GiveInputBack();
         }
     } else {
@@ -557,7 +556,7 @@ bool Pc_OpenChooser(int32_t type) {
     // The calling screen's item-list record of the purpose holds the entries when it has the
     // room; else they follow the record in the scratch heap.
     auto* pocket =
-        static_cast<PcItemPocket*>(type <= kPcChooseHeldItem ? PcList_GetPocket(type) : PcMail_GetPocket(type));
+        static_cast<PcItemPocket*>(type <= kPcChooseHeldItem ? PcHooks_ListPocket(type) : PcHooks_MailPocket(type));
     const bool inPocket = pocket != nullptr && pocket->entries != nullptr && pocket->capacity >= capacity;
     const size_t size = sizeof(PcChooser) + (inPocket ? 0 : sizeof(void*) * size_t(capacity) + size_t(capacity));
     auto* c = static_cast<PcChooser*>(Heap_AllocScratch(uint32_t(size)));
@@ -635,7 +634,7 @@ void Pc_ChooserUpdate() {
             return;
         }
         if (c->type == kPcChooseMailReceiver && CreatureAt(c, i)->record.held_item == 0) {
-            PcMail_PlayConfirmSound();
+            PcHooks_MailConfirmSound();
         } else {
             Sound_PlayEventEffect(71);
         }
@@ -781,11 +780,11 @@ void Pc_ChooserOnClose() {
                     GiveInputBack();
                 }
             } else {
-                PcMail_AfterCreaturePick();
+                PcHooks_MailAfterCreaturePick();
             }
             return;
         case kPcChooseMailHolder:
-            PcMail_BeginPlaceHeld();
+            PcHooks_MailBeginPlaceHeld();
             LabUi_ResetScrollRepeat();
             gLabShared.screenHasFocus = 1;
             return;

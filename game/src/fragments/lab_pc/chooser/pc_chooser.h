@@ -21,9 +21,6 @@ enum PcChooserType : uint8_t {
     kPcChooseMailHolder = 5,    // creatures that hold a letter
 };
 
-// An item window holds every entry of the bag (114), the cartridge's storage (50) and both console
-// item boxes (250 each).
-constexpr int32_t kPcItemWindowEntries = 664;
 constexpr int32_t kPcChooserRows = 7;
 
 enum PcChooserMark : uint8_t { kPcMarkPlain = 0, kPcMarkRefused = 1, kPcMarkSuited = 2 };

@@ -10,8 +10,8 @@
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/model/pc_item_rules.h"
-#include "fragments/lab_pc/list/pc_list.h"
-#include "fragments/lab_pc/mail/pc_mail.h"
+#include "fragments/lab_pc/base/pc_hooks.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_moves.h"
 #include "fragments/lab_pc/model/pc_search.h"
@@ -406,9 +406,9 @@ void StoreClosed() {
     gLabShared.screenHasFocus = 1;
     if (cancelled) {
         LabUi_ResetScrollRepeat();
-    } else if (gPcMailScreen != nullptr) {
+    } else {
         // The item leaves the letter on the mail screen's row.
-        PcMail_StartEffect(18, false);
+        PcHooks_MailItemLeaves();
     }
 }
 
@@ -623,7 +623,7 @@ void Pc_EndHeldItemWindow(void* record) {
     }
     Sound_PlayEventEffect(93);
     Sound_PlayEventEffect(99);
-    if (PcFx_StartHeldItemExchange(record)) {
+    if (PcHooks_StartHeldItemExchange(record)) {
         gLabShared.screenHasFocus = 0;
         gPcScreenStatus = kPcBrowsing;
     }
@@ -658,7 +658,7 @@ void SwapUpdate() {
             Sound_PlayEventEffect(73);
             return;
         }
-        PcMail_PlayConfirmSound();
+        PcHooks_MailConfirmSound();
         Pc_TakeHeldItem(gPcCurrentEntry, m->menu.cursor + 2);
         SwapCloseBoth();
     } else {
@@ -699,7 +699,7 @@ void SwapClosed() {
         LabUi_ResetScrollRepeat();
         gLabShared.screenHasFocus = 1;
     } else {
-        PcMail_AfterCreaturePick();
+        PcHooks_MailAfterCreaturePick();
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/model/pc_records.h"
-#include "fragments/lab_pc/list/pc_sources.h"
+#include "fragments/lab_pc/base/pc_box_names.h"
 
 struct HeapPool;
 
@@ -73,6 +73,8 @@ void Pc_OpenCreatureInfoFromArrangement();
 void Pc_MeasureLevelWidths(uint8_t* widths);
 void Pc_LevelPlaces(int32_t x, int32_t level, int32_t* prefixX, int32_t* digitX);
 void Pc_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* c, bool grey);
+// The two-list screens' creature row in the text colour set: the nickname and the level.
+void PcBox_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* record);
 void Pc_DrawCreatureRowBars(int32_t pane, int32_t rows);
 void Pc_DrawCreatureRows(int32_t pane, int32_t rows);
 void Pc_DrawCreatureCounts();

@@ -1,9 +1,9 @@
 // The exchange effects of the PC screens: a short cross-fade of two items, creatures, boxes or
-// letters of the two-list screens, of the held items of two creatures in the creature list, of a
-// move learnt from a machine and of stats raised by an item. The things involved
-// fade out, the data changes on the frame on which exactly half of the effect is left, and they
-// fade in again (a stat item's numbers roll instead). The timing is the lab library's exchange
-// effect, which owns the subject record once started. Game main thread only.
+// letters of the two-list screens. The things involved fade out, the data changes on the frame on
+// which exactly half of the effect is left, and they fade in again. The timing is the lab
+// library's exchange effect, which owns the subject record once started. Also the steps every PC
+// effect shares (the fade, the highlight, the subject); the creature list's own effects are the
+// list's (list/pc_list_effects.h). Game main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,6 @@
 // Rows of the two-list screens are 27 pixels apart from y 128 (their bars from 125); a row of 255
 // is off screen and draws nothing. Sides: 0 the left list, 1 the right.
 constexpr uint8_t kPcFxOffScreen = 255;
-
-// Kind 1: the current creature's new source label in the list, at its cell's x and its row's text
-// y (the words the list's cells are compared by).
-struct PcFxSent {
-    uint16_t pad;
-    int16_t x, y;
-    PcListEntry* entry;
-};
 
 // Kinds 3 and 4: two item entries (item id, quantity) exchanged; kind 3 within one side.
 struct PcFxItemPair {
@@ -69,41 +61,9 @@ struct PcFxMailPair {
     uint8_t rowA, rowB, sideA, sideB;
 };
 
-// Kind 20: the current creature and the slot it learns into.
-struct PcFxMoveTeach {
-    PcListEntry* entry;
-    uint8_t slot;
-    uint8_t pad[7];
-};
-// Kind 21: the current creature, the item's effect class, the stats columns changed (255 none)
-// and their old and new values.
-struct PcFxStatItem {
-    PcListEntry* entry;
-    uint32_t effect;
-    uint8_t columns[2];
-    uint16_t before[2];
-    uint16_t after[2];
-};
-
 // The running effect's half frame count and fade (255 down to -255).
 void PcFx_GetFade(int16_t* half, int16_t* fade);
 void PcFx_SetHighlightColor();
-// Kind 1 over the current creature's source label (the list shows the overview set): false, the
-// list's focus given back, without scratch room or a current creature. Its end gives the list its
-// focus back.
-bool PcFx_StartSent();
-void PcFx_SentDone();
-// Whether the list's source label at (x, y) is the sent effect's.
-bool PcFx_IsSentLabel(int32_t x, int32_t y);
-// Takes the 24-byte held-item record (PcHeldSwap); false, with the record freed and the focus
-// given back, when the effect cannot start.
-bool PcFx_StartHeldItemExchange(void* record);
-void PcFx_HeldItemExchangeDone();
-// False when the scratch heap has no room (nothing changes, the list gets its focus back).
-bool PcFx_StartMoveTeach();
-void PcFx_MoveTeachDone();
-bool PcFx_StartStatItem();
-void PcFx_StatItemDone();
 void PcFx_SetFadeAlpha(uint8_t alpha);
 // The alpha the moving things are drawn with: the fade while more than half is left, then its
 // negation; whether this is the frame on which exactly half is left.
@@ -139,5 +99,5 @@ bool PcFx_StartBoxEffect(uint32_t kind, PcSourceBox* a, PcSourceBox* b, uint8_t 
 void PcFx_ResetBoxFriendship(PcSourceBox* box);
 // The box-name table's entry of a box (its capacity in *size), null for the party.
 char* PcFx_BoxLabel(const PcSourceBox* box, size_t* size);
-// Kinds 15-19 with a subject the mail screen built.
-bool PcFx_StartMailEffect(uint32_t kind, const PcFxMailPair& subject);
+// Kinds 15-19 with a subject the mail screen built, ending with the mail screen's finish.
+bool PcFx_StartMailEffect(uint32_t kind, const PcFxMailPair& subject, LabCallback finish);

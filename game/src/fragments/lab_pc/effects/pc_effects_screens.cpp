@@ -4,13 +4,14 @@
 #include <initializer_list>
 #include <utility>
 
+#include "fragments/lab_pc/base/pc_hooks.h"
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/frame/pc_frame.h"
-#include "fragments/lab_pc/mail/pc_mail.h"
+#include "fragments/lab_pc/frame/pc_two_list.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_moves.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
 #include "kernel/heap.h"
 #include "sound/game_sound.h"
@@ -126,7 +127,7 @@ void ItemTransferStep() {
 
 void CreatureRow(int32_t x, uint8_t row, const PcListEntry* e) {
     if (row != kOff && e != nullptr) {
-        PcBox_DrawCreatureRow(x, RowY(row), &e->record);
+        PcHooks_DrawCreatureRow(x, RowY(row), &e->record);
     }
 }
 
@@ -312,7 +313,7 @@ void MailStep() {
     } rows[2] = {{s->a, s->rowA, s->sideA}, {s->b, s->rowB, s->sideB}};
     for (const auto& r : rows) {
         if (r.row != kOff && r.mail != nullptr) {
-            PcMail_DrawRow(ListX(r.side), RowY(r.row), r.mail);
+            PcHooks_DrawMailRow(ListX(r.side), RowY(r.row), r.mail);
         }
     }
     Text_End();
@@ -449,7 +450,7 @@ char* PcFx_BoxLabel(const PcSourceBox* box, size_t* size) {
     return nullptr;
 }
 
-bool PcFx_StartMailEffect(uint32_t kind, const PcFxMailPair& subject) {
+bool PcFx_StartMailEffect(uint32_t kind, const PcFxMailPair& subject, LabCallback finish) {
     if (kind < 15 || kind > 19) {
         return false;
     }
@@ -458,6 +459,6 @@ bool PcFx_StartMailEffect(uint32_t kind, const PcFxMailPair& subject) {
         return false;
     }
     *s = subject;
-    Start(kind, s, MailPre, MailStep, PcMail_EffectDone);
+    Start(kind, s, MailPre, MailStep, finish);
     return true;
 }

@@ -8,7 +8,7 @@
 #include "fragments/lab_library/lab_commands.h"
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"

@@ -1,4 +1,5 @@
-// fragment31: the PC's entry, its screen loop and frame, and the caller-held widget records.
+// fragment31: the PC's entry, its screen loop and frame, and the fill of the tables the lower
+// sections call the upper ones through.
 #include "fragments/lab_pc/entry/pc_entry.h"
 
 #include <cstdio>
@@ -10,11 +11,13 @@
 #include "fragments/lab_pc/boxes/pc_boxes.h"
 #include "fragments/lab_pc/chooser/pc_chooser.h"
 #include "fragments/lab_pc/creatures/pc_creatures.h"
+#include "fragments/lab_pc/base/pc_hooks.h"
 #include "fragments/lab_pc/effects/pc_marks.h"
 #include "fragments/lab_pc/items/pc_items.h"
 #include "fragments/lab_pc/list/pc_list.h"
+#include "fragments/lab_pc/list/pc_list_effects.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -29,8 +32,6 @@
 #include "models/model_views.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
-
-PcRun gPcRun;
 
 namespace {
 
@@ -156,6 +157,18 @@ void OpenBoxes() {
     }
 }
 
+// A sub-screen's close (base/pc_screens.h).
+void CloseSubScreen(int32_t index, uint32_t region) {
+    Pc_FreeWidgetRecords();
+    Pc_ForgetLists();
+    gPcChosenCreature = nullptr;
+    gPcChosenItem = nullptr;
+    gPcInfoCreature = nullptr;
+    Heap_PopRegion(region);
+    Pc_EnterMenu(index);
+    gPcScreen = kPcScreenMenu;
+}
+
 void FadeFrames() {
     for (int32_t i = 0, n = Pc_FadeFrames(); i < n; i++) {
         Input_ReadPads();
@@ -170,17 +183,25 @@ PcScreenSteps gPcScreenSteps[kPcSubScreens] = {{PcList_Update, PcList_Draw},
                                                {Pc_RunBoxArrangement, Pc_DrawBoxArrangement},
                                                {Pc_RunItemArrangement, Pc_DrawItemArrangement},
                                                {PcMail_Update, PcMail_Draw}};
-PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, OpenBoxes, OpenItems, OpenMail};
 
-void Pc_CloseSubScreen(int32_t index, uint32_t region) {
-    Pc_FreeWidgetRecords();
-    Pc_ForgetLists();
-    gPcChosenCreature = nullptr;
-    gPcChosenItem = nullptr;
-    gPcInfoCreature = nullptr;
-    Heap_PopRegion(region);
-    Pc_EnterMenu(index);
-    gPcScreen = kPcScreenMenu;
+void Pc_InstallHooks() {
+    PcHooks hooks;
+    hooks.closeSubScreen = CloseSubScreen;
+    hooks.listPocket = PcList_GetPocket;
+    hooks.mailPocket = PcMail_GetPocket;
+    hooks.startHeldItemExchange = PcFx_StartHeldItemExchange;
+    hooks.startMoveTeach = PcFx_StartMoveTeach;
+    hooks.startStatItem = PcFx_StartStatItem;
+    hooks.mailConfirmSound = PcMail_PlayConfirmSound;
+    hooks.mailAfterCreaturePick = PcMail_AfterCreaturePick;
+    hooks.mailBeginPlaceHeld = PcMail_BeginPlaceHeld;
+    hooks.mailItemLeaves = PcMail_ShowItemLeaving;
+    hooks.drawCreatureRow = PcBox_DrawCreatureRow;
+    hooks.drawMailRow = PcMail_DrawRow;
+    PcHooks_Set(hooks);
+    const PcScreenOpener openers[kPcMenuEntries] = {OpenList, OpenCreatures, OpenBoxes, OpenItems, OpenMail};
+    std::memcpy(gPcMenuOpeners, openers, sizeof openers);
+    PcShare_SetHooks(Pc_ShareHandovers());
 }
 
 void Pc_EnterMenu(int32_t from) {
@@ -265,6 +286,7 @@ void Pc_DrawMenuScreen() {
 }
 
 uint32_t fragment31(uint64_t, uint64_t) {
+    Pc_InstallHooks();
     Heap_PushRegion(kRunRegion);
     Gfx_AllocDisplayLists(0x1A000, 0);
     g_screen = Screen_Create(1, 0, 2, 0, 2, 1);

@@ -7,9 +7,9 @@
 
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_library/lab_commands.h"
-#include "fragments/lab_pc/entry/pc_entry.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_screens.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"

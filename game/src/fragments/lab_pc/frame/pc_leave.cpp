@@ -7,7 +7,7 @@
 
 #include "fragments/lab_pc/model/pc_commit.h"
 #include "fragments/lab_pc/frame/pc_frame.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
 #include "graphics/text.h"

@@ -10,7 +10,7 @@
 
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/frame/pc_frame.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "sound/game_sound.h"
 
 struct PcTwoPaneSteps {

@@ -15,7 +15,7 @@
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/items/pc_item_sort.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"

@@ -11,7 +11,7 @@
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/model/pc_item_rules.h"
 #include "fragments/lab_pc/items/pc_items.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"

@@ -9,7 +9,7 @@
 #include "fragments/lab_pc/frame/pc_leave.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "fragments/lab_pc/list/pc_sources.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
@@ -24,8 +24,6 @@
 PcListScreen* gPcListScreen;
 uint8_t gPcColumnSet;
 uint8_t gPcSetColumnCount[kPcColumnSets] = {5, 7, 4, 5};
-uint8_t gPcEvolveCountdown;
-uint8_t gPcItemCountdown;
 
 namespace {
 

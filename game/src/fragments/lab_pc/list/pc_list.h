@@ -9,23 +9,13 @@
 #include <cstdint>
 
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "fragments/lab_pc/model/pc_records.h"
 
 struct HeapPool;
 
 constexpr int32_t kPcColumnSets = 4;
 constexpr int32_t kPcSetColumns = 7;
-
-// An item-list record of the bag dialog: room for the entries it lists for one purpose (item
-// entries, or creature entries for the mail screen's receivers and holders) and their marks, from
-// the screen's pool (PcItems_AllocPockets, PcMail_AllocPockets); the dialog fills it as it opens.
-// Empty (no room) when the pool had none.
-struct PcItemPocket {
-    void** entries;
-    uint8_t* marks;
-    uint16_t capacity;
-    uint16_t count;
-};
 
 struct PcListScreen {
     uint64_t rowMode;  // 1 the cursor is on the rows, 0 on the column headers
@@ -54,18 +44,6 @@ extern PcListScreen* gPcListScreen;
 extern uint8_t gPcColumnSet;  // 0-3
 // Columns per set (5, 7, 4, 5).
 extern uint8_t gPcSetColumnCount[kPcColumnSets];
-// Frames until the level-gain evolution check and the bag item's evolution check start.
-extern uint8_t gPcEvolveCountdown;
-extern uint8_t gPcItemCountdown;
-
-// PC screen status words (gPcScreenStatus).
-enum PcScreenStatus : uint32_t {
-    kPcBrowsing = 0,
-    kPcSecondCreature = 1,
-    kPcExchangeCancelled = 2,
-    kPcBagItemPick = 3,
-    kPcMessageBoxOpen = 4,
-};
 
 // False, with nothing open and the region popped, when the pool or its record finds no room.
 bool PcList_Open();

@@ -7,22 +7,7 @@
 #include <cstdint>
 
 #include "fragments/lab_library/lab_library.h"
-
-constexpr int32_t kPcSourceBoxesMax = 14;
-
-// The cartridge's boxes (list kind 33 of the lab's port) and the game's stored boxes: their
-// counts and names.
-struct PcBoxNames {
-    uint8_t cartCount, storedCount;
-    char cart[kPcSourceBoxesMax][9];
-    char stored[kPcSourceBoxesMax][18];
-    const char* cartLinks[kPcSourceBoxesMax];
-    const char* storedLinks[kPcSourceBoxesMax];
-};
-void PcBoxNames_Read(PcBoxNames* names);
-// The three group texts (party, cartridge boxes, stored boxes) from entries first.. of the message
-// file; answers the menu's width: the first's in font 8 plus 34, or a later one's when as wide.
-int32_t PcGroupMenu_Init(const char* texts[3], int32_t file, int32_t first);
+#include "fragments/lab_pc/base/pc_box_names.h"
 
 struct PcSourceMark {
     int8_t step;       // 0 resting, up to 2 or down to -2

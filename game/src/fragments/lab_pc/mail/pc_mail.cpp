@@ -8,10 +8,11 @@
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
+#include "fragments/lab_pc/frame/pc_two_list.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_moves.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/sprite.h"
 #include "graphics/utilities.h"
 #include "kernel/assets.h"
@@ -468,7 +469,7 @@ bool PcMail_StartEffect(uint32_t kind, bool sound) {
         Sound_PlayEventEffect(93);
     }
     Sound_PlayEventEffect(99);
-    return PcFx_StartMailEffect(kind, fx);
+    return PcFx_StartMailEffect(kind, fx, PcMail_EffectDone);
 }
 
 void PcMail_EffectDone() {
@@ -546,6 +547,12 @@ void PcMail_AfterCreaturePick() {
         PcMail_StartEffect(18, false);
     } else if (s->command == kPcMailWrite) {
         PcMailWrite_Open(1);
+    }
+}
+
+void PcMail_ShowItemLeaving() {
+    if (S() != nullptr) {
+        PcMail_StartEffect(18, false);
     }
 }
 

@@ -11,7 +11,7 @@
 
 #include "data/handheld.h"
 #include "fragments/lab_library/lab_library.h"
-#include "fragments/lab_pc/list/pc_list.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "fragments/lab_pc/model/pc_model.h"
 
 struct HeapPool;
@@ -77,6 +77,8 @@ void PcMail_EffectDone();
 void PcMail_BeginPlaceHeld();
 void PcMail_AfterCreaturePick();
 void PcMail_PlayConfirmSound();
+// The mark of the selected letter's item leaving it (kind 18), while the mail screen runs.
+void PcMail_ShowItemLeaving();
 // Whether the list position of a side is the marked row of the current state.
 bool PcMail_IsMarkedRow(int32_t side, int32_t position);
 // Copies at most n characters (a byte with bit 7 set starts a two-byte character while the
@@ -94,3 +96,5 @@ void PcMail_DrawDetails();
 // its mailbox is marked changed so that it is written back so.
 int32_t PcMail_KindOf(MailRecord* mail);
 void PcMail_DrawPicture();
+// The cursor on the command row in menu mode, else on the mailbox's row.
+void PcTwoList_DrawCursor();

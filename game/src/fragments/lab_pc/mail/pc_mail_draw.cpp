@@ -4,9 +4,10 @@
 
 #include "data/species.h"
 #include "fragments/lab_pc/effects/pc_effects.h"
+#include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
 #include "fragments/lab_pc/model/pc_model.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
@@ -294,4 +295,12 @@ void PcMail_Draw() {
     }
     LabUi_StepSwapFx();
     PcTwoList_DrawCursor();
+}
+
+void PcTwoList_DrawCursor() {
+    const PcMailScreen* s = gPcMailScreen;
+    if (s == nullptr) {
+        return;
+    }
+    Pc_DrawPaneCursor(s->side, s->menuMode != 0, s->command, &s->lists[0], &s->lists[1], true);
 }

@@ -7,7 +7,7 @@
 #include "data/species.h"
 #include "fragments/lab_pc/effects/pc_marks.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"
 #include "graphics/vectors.h"

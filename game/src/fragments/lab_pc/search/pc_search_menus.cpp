@@ -9,7 +9,7 @@
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"
 #include "kernel/assets.h"

@@ -1,6 +1,7 @@
 // The lab harness as the PC screens' tests set it up: the synthetic species tables and the lab's
 // growth and PC areas with the test font, a second-generation cartridge in port 0, fresh panels,
-// scratch heap and fakes of the other PC share's hand-overs, frames of the panels with buttons
+// scratch heap, the PC's hooks as the entry fills them with fakes of the other PC share's
+// hand-overs in the share's hook table, frames of the panels with buttons
 // newly pressed, and on request a text printer whose glyphs a test finds among the commands.
 #pragma once
 
@@ -9,7 +10,8 @@
 #include <vector>
 
 #include "fragments/lab_growth/evolve.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
+#include "fragments/lab_pc/entry/pc_entry.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_library/lab_library.h"
 #include "graphics/display_list.h"
@@ -40,6 +42,7 @@ protected:
                             })}));
         LoadCart(cart);
         Heap_CreateScratchPool();
+        Pc_InstallHooks();
         ResetShareFakes();
         KernelTesting::Recorder::Get().Clear();
         gLabShared.cartKind = 5;

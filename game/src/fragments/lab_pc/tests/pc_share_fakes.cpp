@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "kernel/heap.h"
 #include "kernel_testing.h"
 
@@ -14,10 +14,6 @@ namespace PcTesting {
 ShareFakes& TheShareFakes() {
     static ShareFakes fakes;
     return fakes;
-}
-
-void ResetShareFakes() {
-    TheShareFakes() = ShareFakes{};
 }
 
 }  // namespace PcTesting
@@ -32,59 +28,104 @@ void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
     KernelTesting::Recorder::Get().Add(line);
 }
 
-}  // namespace
-
-uint32_t gPcTwoListState;
-uint8_t gPcItemTransferQuantity;
-
-void PcBox_LoadAll(void*) {
+void LoadBoxes(void*) {
     Note("PcBox_LoadAll");
 }
-void PcMail_LoadAll(void*) {
+void LoadMail(void*) {
     Note("PcMail_LoadAll");
 }
-bool PcParty_HasNoHealthy() {
+bool PartyHasNoHealthy() {
     return TheShareFakes().noHealthy;
 }
-bool PcBox_AnyChanged(uint32_t) {
+bool AnyChanged(uint32_t) {
     return TheShareFakes().anyChanged;
 }
-void PcCreatureMenu_Open(int32_t species, int32_t y) {
+void OpenCreatureMenu(int32_t species, int32_t y) {
     Note("PcCreatureMenu_Open %d %d", species, y);
 }
-void PcColumnMenu_Open(int32_t set, int32_t header) {
+void OpenColumnMenu(int32_t set, int32_t header) {
     Note("PcColumnMenu_Open %d %d", set, header);
 }
-void PcItemSwap_Start(void* record) {
+void StartItemSwap(void* record) {
     Note(record != nullptr ? "PcItemSwap_Start record" : "PcItemSwap_Start none");
     if (record != nullptr) {
         Heap_FreeScratch(record);
     }
 }
-void PcItemPick_End(int32_t picked) {
+void EndItemPick(int32_t picked) {
     Note("PcItemPick_End %d", picked);
 }
-void PcItemPick_Deliver(int32_t picked) {
+void DeliverItemPick(int32_t picked) {
     Note("PcItemPick_Deliver %d", picked);
 }
-int32_t PcItemPick_GetItem() {
+int32_t PickItem() {
     return TheShareFakes().pickItem;
 }
-bool PcItem_CanUseOn(const PcListEntry* entry, int32_t) {
+bool CanUseItemOn(const PcListEntry* entry, int32_t) {
     return TheShareFakes().usableOn.count(entry) != 0;
 }
-bool PcItem_HasEffect(int32_t, uint32_t classes) {
+bool ItemHasEffect(int32_t, uint32_t classes) {
     return (TheShareFakes().itemEffects & classes) != 0;
 }
-void PcItem_Apply(PcListEntry* entry, int32_t item) {
+void ApplyItem(PcListEntry* entry, int32_t item) {
     Note("PcItem_Apply %d", item);
     if (TheShareFakes().apply) {
         TheShareFakes().apply(entry, item);
     }
 }
-void PcEvolve_Start(int32_t cause) {
+void StartEvolution(int32_t cause) {
     Note("PcEvolve_Start %d", cause);
 }
+void NoticeDropped(const char*) {
+    Note("PcList_NoticeDropped");
+}
+void NoticeFreeMailSlots(int16_t x, int16_t y) {
+    Note("PcMail_NoticeFreeSlots %d %d", x, y);
+}
+void DrawItemRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
+    Note("PcItem_DrawRow %d %d %d", x, y, entry[0] << 8 | quantity);
+}
+// The frame's windows open at once: the mail screen takes input from its first frame.
+void SetUpTwoList(const int16_t*, int32_t commands, int32_t rowHeight, LabCallback) {
+    Note("PcTwoList_Setup %d %d", commands, rowHeight);
+    if (Pc_AllocWidgetRecords(4) == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        Pc_GetWidgetRecord(i)->state = kLabPanelOpen;
+    }
+}
+void SetTwoListMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
+    Note("PcTwoList_SetMenuMode %d", on);
+    *mode = uint32_t(on);
+    for (LabScrollList* l : {a, b}) {
+        LabUi_SetScrollDirections(l, 0x0F00, on == 0);
+    }
+}
+void StepTwoListWindows() {
+    Note("PcTwoList_StepWindows");
+}
+void DrawTwoListFrameOnly() {}
+void DrawTwoListMenuFrame() {}
+void DrawTwoListScreen() {}
+void OpenItemDialog(int32_t purpose) {
+    Note("PcItemDialog_Open %d", purpose);
+}
+void SetPickItem(int32_t item) {
+    Note("PcItemPick_SetItem %d", item);
+}
+void OpenPutAwayMenu(int32_t item) {
+    Note("PcItem_PutAwayMenu %d", item);
+}
+void OpenMailWriter(int32_t mode) {
+    Note("PcMailWrite_Open %d", mode);
+}
+void NoticeHolds(int16_t x, int16_t y, const char* nickname, const char*) {
+    KernelTesting::Recorder::Get().Add("PcNotice_Holds " + std::to_string(x) + " " + std::to_string(y) + " " + nickname);
+}
+
+}  // namespace
+
 // The information pages: every call the PC makes, so that the real pages are not linked.
 CreatureInfoRecord* gCreatureInfo;
 CreatureRecord* gCreatureInfoShown;
@@ -112,50 +153,41 @@ bool CreatureInfo_Open(int32_t kind, CreatureRecord* record, LabCallback opened,
 void CreatureInfo_Free() {
     Note("CreatureInfo_Free");
 }
-void PcList_NoticeDropped(const char*) {
-    Note("PcList_NoticeDropped");
+
+namespace PcTesting {
+
+void ResetShareFakes() {
+    TheShareFakes() = ShareFakes{};
+    PcShareHooks h;
+    h.loadBoxes = LoadBoxes;
+    h.loadMail = LoadMail;
+    h.partyHasNoHealthy = PartyHasNoHealthy;
+    h.anyChanged = AnyChanged;
+    h.openCreatureMenu = OpenCreatureMenu;
+    h.openColumnMenu = OpenColumnMenu;
+    h.startItemSwap = StartItemSwap;
+    h.endItemPick = EndItemPick;
+    h.deliverItemPick = DeliverItemPick;
+    h.pickItem = PickItem;
+    h.canUseItemOn = CanUseItemOn;
+    h.itemHasEffect = ItemHasEffect;
+    h.applyItem = ApplyItem;
+    h.startEvolution = StartEvolution;
+    h.noticeDropped = NoticeDropped;
+    h.noticeFreeMailSlots = NoticeFreeMailSlots;
+    h.drawItemRow = DrawItemRow;
+    h.setUpTwoList = SetUpTwoList;
+    h.setTwoListMenuMode = SetTwoListMenuMode;
+    h.stepTwoListWindows = StepTwoListWindows;
+    h.drawTwoListFrameOnly = DrawTwoListFrameOnly;
+    h.drawTwoListMenuFrame = DrawTwoListMenuFrame;
+    h.drawTwoListScreen = DrawTwoListScreen;
+    h.openItemDialog = OpenItemDialog;
+    h.setPickItem = SetPickItem;
+    h.openPutAwayMenu = OpenPutAwayMenu;
+    h.openMailWriter = OpenMailWriter;
+    h.noticeHolds = NoticeHolds;
+    PcShare_SetHooks(h);
 }
-void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
-    Note("PcMail_NoticeFreeSlots %d %d", x, y);
-}
-void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
-    Note("PcItem_DrawRow %d %d %d", x, y, entry[0] << 8 | quantity);
-}
-// The frame's windows open at once: the mail screen takes input from its first frame.
-void PcTwoList_Setup(const int16_t*, int32_t commands, int32_t rowHeight, LabCallback) {
-    Note("PcTwoList_Setup %d %d", commands, rowHeight);
-    if (Pc_AllocWidgetRecords(4) == nullptr) {
-        return;
-    }
-    for (int32_t i = 0; i < 4; i++) {
-        Pc_GetWidgetRecord(i)->state = kLabPanelOpen;
-    }
-}
-void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
-    Note("PcTwoList_SetMenuMode %d", on);
-    *mode = uint32_t(on);
-    for (LabScrollList* l : {a, b}) {
-        LabUi_SetScrollDirections(l, 0x0F00, on == 0);
-    }
-}
-void PcTwoList_StepWindows() {
-    Note("PcTwoList_StepWindows");
-}
-void PcTwoList_DrawFrameOnly() {}
-void PcTwoList_DrawMenuFrame() {}
-void PcTwoList_DrawScreen() {}
-void PcItemDialog_Open(int32_t purpose) {
-    Note("PcItemDialog_Open %d", purpose);
-}
-void PcItemPick_SetItem(int32_t item) {
-    Note("PcItemPick_SetItem %d", item);
-}
-void PcItem_PutAwayMenu(int32_t item) {
-    Note("PcItem_PutAwayMenu %d", item);
-}
-void PcMailWrite_Open(int32_t mode) {
-    Note("PcMailWrite_Open %d", mode);
-}
-void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char*) {
-    KernelTesting::Recorder::Get().Add("PcNotice_Holds " + std::to_string(x) + " " + std::to_string(y) + " " + nickname);
-}
+
+}  // namespace PcTesting

@@ -1,4 +1,4 @@
-// Recording fakes of the other PC share's hand-overs (fragments/lab_pc/share/pc_share_handovers.cpp)
+// Recording fakes of the other PC share's hand-overs (fragments/lab_pc/base/pc_share.handovers.cpp)
 // for this share's tests, so that a screen's test meets the calls it makes into the PC's other
 // sections: the two-list frame's windows open at once, the calls that open something are recorded
 // ("PcCreatureMenu_Open species y" ...), and the answers the screens ask for are the test's. The
@@ -30,6 +30,7 @@ struct ShareFakes {
     void (*infoFinish)() = nullptr;
 };
 ShareFakes& TheShareFakes();
+// The fakes' answers as at start, and the fakes in the share's hook table.
 void ResetShareFakes();
 
 }  // namespace PcTesting

@@ -20,7 +20,7 @@
 #include "fragments/lab_pc/mail/pc_mail.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/video.h"

@@ -13,7 +13,7 @@
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/effects/pc_marks.h"
 #include "fragments/lab_pc/model/pc_model.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "kernel/assets.h"
 #include "kernel/video.h"
 #include "pc_dialog_test.h"

@@ -11,9 +11,10 @@
 
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/list/pc_list.h"
+#include "fragments/lab_pc/list/pc_list_effects.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/display_list.h"
 #include "pc_dialog_test.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fragments/lab_pc/entry/pc_entry.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

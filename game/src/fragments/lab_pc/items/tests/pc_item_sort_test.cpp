@@ -9,7 +9,7 @@
 
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_pc/items/pc_item_sort.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "pc_dialog_test.h"

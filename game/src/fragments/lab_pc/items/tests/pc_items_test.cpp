@@ -13,7 +13,7 @@
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/items/pc_items.h"
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/video.h"

@@ -11,9 +11,9 @@
 #include "fragments/lab_pc/frame/pc_leave.h"
 #include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "fragments/lab_pc/list/pc_sources.h"
 #include "pc_dialog_test.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "fragments/lab_pc/effects/pc_effects.h"
+#include "fragments/lab_pc/list/pc_list_effects.h"
 #include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/list/pc_send_box.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "pc_dialog_test.h"
 #include "pending_fakes.h"
 

@@ -12,11 +12,12 @@
 #include "data/creature.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_pc/boxes/pc_box_view.h"
+#include "fragments/lab_pc/entry/pc_entry.h"
 #include "fragments/lab_pc/list/pc_list.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_search.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -173,6 +174,8 @@ void RunScreens(void*) {
     Screen_Open(screen);
     Screen_WaitGfxReady();
     Heap_CreateScratchPool();
+    // The PC's sections reach one another as they do in the PC.
+    Pc_InstallHooks();
     SetUpList();
     Screen_PresentBlankFrames(2);
     Screen_FadeIn(5);

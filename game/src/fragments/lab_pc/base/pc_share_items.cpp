@@ -5,9 +5,7 @@
 #include <cstring>
 
 #include "fragments/lab_box_lists/item_lists.h"
-#include "fragments/lab_pc/chooser/pc_chooser.h"
-#include "fragments/lab_pc/list/pc_list.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "kernel/heap.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // whose held items are exchanged.
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/model/pc_moves.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "fragments/lab_pc/base/pc_share.h"
 
 uint32_t gPcMailMoved;
 

@@ -1,5 +1,5 @@
 // The PC's caller-held widget records and the menu's region.
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 
 #include <cstring>
 

@@ -8,13 +8,12 @@
 #include <cstdint>
 
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/base/pc_screens.h"
 
 constexpr int16_t kPcTopBarHidden = 68;
 constexpr int16_t kPcSideBarHidden = 312;
 constexpr int16_t kPcSideBarHalf = 245;
 constexpr int32_t kPcMenuEntries = 5;
-constexpr int32_t kPcScreenLeave = 6;
-constexpr int32_t kPcScreenMenu = 5;
 
 using PcScreenOpener = void (*)();
 
@@ -34,10 +33,9 @@ struct PcMenu {
     LabPulse title_pulse, icon_pulse;
 };
 extern PcMenu gPcMenu;
-// The PC's current screen (0-4 the sub-screens, 5 the menu, 6 leave).
-extern int32_t gPcScreen;
-// The sub-screens' openers by entry (pc_entry.cpp; an entry whose screen is not built yet comes
-// back to the menu at once). The help box is the PC's widget record 0 (pc_widgets.h).
+// The sub-screens' openers by entry, which the entry fills (entry/pc_entry.h; an entry without an
+// opener leaves the menu for its screen index with nothing opened). The help box is the PC's
+// widget record 0 (base/pc_widgets.h).
 extern PcScreenOpener gPcMenuOpeners[kPcMenuEntries];
 // The overlay's data the menu's icons are drawn from (game_link.h): gPcMenuIconPlaces (x, y of
 // each icon) and gPcMenuIconColours (r, g, b of each); their address is not known, so they are

@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include "fragments/lab_library/lab_commands.h"
-#include "fragments/lab_pc/entry/pc_entry.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/base/pc_screens.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"

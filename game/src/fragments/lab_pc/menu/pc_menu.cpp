@@ -1,9 +1,9 @@
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "fragments/lab_pc/entry/pc_widgets.h"
+#include "fragments/lab_pc/base/pc_widgets.h"
 #include "kernel/input.h"
 #include "graphics/utilities.h"
 #include "kernel/assets.h"
@@ -11,7 +11,7 @@
 #include "sound/game_sound.h"
 
 PcMenu gPcMenu;
-int32_t gPcScreen = kPcScreenMenu;
+PcScreenOpener gPcMenuOpeners[kPcMenuEntries];
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/entry/pc_entry.h"
-#include "fragments/lab_pc/entry/pc_menu.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "kernel/heap.h"
 #include "graphics/utilities.h"
 #include "kernel/input.h"

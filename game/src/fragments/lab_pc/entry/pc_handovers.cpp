@@ -1,12 +1,14 @@
-// The other PC share's calls that hand over to the PC's own sections (pc_share.h): the loaders and
-// the model's questions through the PC core, the menus, the bag dialog and its pick through the
-// chooser, the item rules, and the two-list frame's windows through the two-pane frame.
-#include "fragments/lab_pc/share/pc_share.h"
+// The other PC share's calls that hand over to the PC's own sections (the share's hook table,
+// base/pc_share.h): the loaders and the model's questions through the PC core, the menus, the bag
+// dialog and its pick through the chooser, the item rules, and the two-list frame's windows through
+// the two-pane frame.
+#include "fragments/lab_pc/entry/pc_entry.h"
 
 #include <cstring>
 #include <initializer_list>
 
 #include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/base/pc_share.h"
 #include "fragments/lab_pc/chooser/pc_chooser.h"
 #include "fragments/lab_pc/model/pc_commit.h"
 #include "fragments/lab_pc/effects/pc_effects.h"
@@ -27,114 +29,143 @@ void DrawWindowFrames() {
     }
 }
 
-}  // namespace
-
-uint32_t gPcTwoListState;
-uint8_t gPcItemTransferQuantity;
-
 // The PC core's model stands behind the loaders and the questions about it.
-void PcBox_LoadAll(void* pool) {
+void LoadBoxes(void* pool) {
     Pc_LoadCreatureLists(static_cast<HeapPool*>(pool));
     Pc_LoadBoxNames(static_cast<HeapPool*>(pool));
 }
-void PcMail_LoadAll(void* pool) {
+void LoadMail(void* pool) {
     Pc_LoadMailLists(static_cast<HeapPool*>(pool));
 }
-bool PcParty_HasNoHealthy() {
+bool PartyHasNoHealthy() {
     return Pc_ListHasNoHealthyCreature();
 }
-bool PcBox_AnyChanged(uint32_t classes) {
+bool AnyChanged(uint32_t classes) {
     return Pc_DetectChanges(int32_t(classes)) != 0;
 }
-void PcCreatureMenu_Open(int32_t species, int32_t y) {
+void OpenCreatureMenu(int32_t species, int32_t y) {
     Pc_OpenCreatureMenu(species, y);
 }
-void PcColumnMenu_Open(int32_t set, int32_t header) {
+void OpenColumnMenu(int32_t set, int32_t header) {
     Pc_OpenListMenu(set, header);
 }
-void PcItemSwap_Start(void* record) {
+void StartItemSwap(void* record) {
     Pc_EndHeldItemWindow(record);
 }
 // The box list's item-first pick hands back to the chooser.
-void PcItemPick_End(int32_t picked) {
+void EndItemPick(int32_t picked) {
     Pc_ResetListScreenState(picked);
 }
-void PcItemPick_Deliver(int32_t picked) {
+void DeliverItemPick(int32_t picked) {
     Pc_ReopenChooser(picked);
 }
-int32_t PcItemPick_GetItem() {
+int32_t PickItem() {
     return Pc_ChosenItemNumber();
 }
 // The item in question is the chooser's chosen entry (its list tells the item's generation).
-bool PcItem_CanUseOn(const PcListEntry* entry, int32_t item) {
+bool CanUseItemOn(const PcListEntry* entry, int32_t item) {
     return gPcChosenItem != nullptr && gPcChosenItem[0] == item && Pc_CanUseItemOn(entry, gPcChosenItem);
 }
-bool PcItem_HasEffect(int32_t item, uint32_t classes) {
+bool ItemHasEffect(int32_t item, uint32_t classes) {
     return gPcChosenItem != nullptr && gPcChosenItem[0] == item && Pc_ItemHasClass(gPcChosenItem, classes);
 }
-void PcItem_Apply(PcListEntry* entry, int32_t item) {
+void ApplyItem(PcListEntry* entry, int32_t item) {
     if (gPcChosenItem != nullptr && gPcChosenItem[0] == item) {
         Pc_UseItemOn(entry, gPcChosenItem);
     }
 }
-void PcEvolve_Start(int32_t cause) {
+void StartEvolution(int32_t cause) {
     if (Pc_OpenEvolution(cause) == nullptr) {
         gLabShared.screenHasFocus = 1;
     }
 }
-void PcList_NoticeDropped(const char* nickname) {
+void NoticeDropped(const char* nickname) {
     if (!Pc_ShowSearchMismatch(nickname)) {
         gLabShared.screenHasFocus = 1;
     }
 }
-void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
+void NoticeFreeMailSlots(int16_t x, int16_t y) {
     Pc_ShowFreeMailSlots(x, y);
 }
-void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
+void DrawItemRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
     Pc_DrawItemRow(x, y, entry, quantity);
 }
 // The frame's windows are the PC's two-pane frame (the left list's window closing closes the
 // others, the main one's closing hands back); of its picture only the windows' frames are drawn,
 // which also steps their closing.
-void PcTwoList_Setup(const int16_t* layout, int32_t commands, int32_t rowHeight, LabCallback closed) {
+void SetUpTwoList(const int16_t* layout, int32_t commands, int32_t rowHeight, LabCallback closed) {
     PcFrameLayout l;
     std::memcpy(&l, layout, sizeof l);
     Pc_OpenTwoPaneFrame(l, uint8_t(commands), uint8_t(rowHeight), closed);
 }
-void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
+void SetTwoListMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
     *mode = uint32_t(on);
     for (LabScrollList* l : {a, b}) {
         LabUi_SetScrollDirections(l, 0x0F00, on == 0);
     }
 }
-void PcTwoList_StepWindows() {
+void StepTwoListWindows() {
     Pc_StepFramePanels();
 }
-void PcTwoList_DrawFrameOnly() {
+void DrawTwoListFrameOnly() {
     DrawWindowFrames();
 }
-void PcTwoList_DrawMenuFrame() {
+void DrawTwoListMenuFrame() {
     DrawWindowFrames();
 }
-void PcTwoList_DrawScreen() {
+void DrawTwoListScreen() {
     DrawWindowFrames();
 }
-void PcItemDialog_Open(int32_t purpose) {
+void OpenItemDialog(int32_t purpose) {
     if (!Pc_OpenChooser(purpose)) {
         gLabShared.screenHasFocus = 1;
     }
 }
-void PcItemPick_SetItem(int32_t item) {
+void SetPickItem(int32_t item) {
     gPcMailGiveItem = uint8_t(item);
     gPcChosenItem = nullptr;
 }
-void PcItem_PutAwayMenu(int32_t item) {
+void OpenPutAwayMenu(int32_t item) {
     Pc_OpenStoreItemMenu(uint8_t(item));
 }
-void PcMailWrite_Open(int32_t mode) {
+void OpenMailWriter(int32_t mode) {
     Pc_OpenMailWriter(mode);
 }
-void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char* item) {
+void NoticeHolds(int16_t x, int16_t y, const char* nickname, const char* item) {
     Pc_ShowGaveItem(x, y, nickname, item != nullptr ? item : "");
 }
 
+}  // namespace
+
+PcShareHooks Pc_ShareHandovers() {
+    PcShareHooks h;
+    h.loadBoxes = LoadBoxes;
+    h.loadMail = LoadMail;
+    h.partyHasNoHealthy = PartyHasNoHealthy;
+    h.anyChanged = AnyChanged;
+    h.openCreatureMenu = OpenCreatureMenu;
+    h.openColumnMenu = OpenColumnMenu;
+    h.startItemSwap = StartItemSwap;
+    h.endItemPick = EndItemPick;
+    h.deliverItemPick = DeliverItemPick;
+    h.pickItem = PickItem;
+    h.canUseItemOn = CanUseItemOn;
+    h.itemHasEffect = ItemHasEffect;
+    h.applyItem = ApplyItem;
+    h.startEvolution = StartEvolution;
+    h.noticeDropped = NoticeDropped;
+    h.noticeFreeMailSlots = NoticeFreeMailSlots;
+    h.drawItemRow = DrawItemRow;
+    h.setUpTwoList = SetUpTwoList;
+    h.setTwoListMenuMode = SetTwoListMenuMode;
+    h.stepTwoListWindows = StepTwoListWindows;
+    h.drawTwoListFrameOnly = DrawTwoListFrameOnly;
+    h.drawTwoListMenuFrame = DrawTwoListMenuFrame;
+    h.drawTwoListScreen = DrawTwoListScreen;
+    h.openItemDialog = OpenItemDialog;
+    h.setPickItem = SetPickItem;
+    h.openPutAwayMenu = OpenPutAwayMenu;
+    h.openMailWriter = OpenMailWriter;
+    h.noticeHolds = NoticeHolds;
+    return h;
+}

@@ -1,9 +1,10 @@
 // The two-list frame's picture and notices that the mail screen and the item sort ask for
-// (pc_share.h): a titled list in its panel, a refusal's message box and the mail screen's cursor,
-// on the two-pane frame's drawing (frame/pc_frame.h).
+// (pc_two_list.h): a titled list in its panel, a refusal's message box and the box rows, on the
+// two-pane frame's drawing (pc_frame.h).
+#include "fragments/lab_pc/frame/pc_two_list.h"
+
 #include "fragments/lab_pc/frame/pc_frame.h"
-#include "fragments/lab_pc/mail/pc_mail.h"
-#include "fragments/lab_pc/share/pc_share.h"
+#include "graphics/text.h"
 
 namespace {
 
@@ -50,10 +51,16 @@ void PcTwoList_ShowRefusal(const char* text, uint8_t* busy) {
     }
 }
 
-void PcTwoList_DrawCursor() {
-    const PcMailScreen* s = gPcMailScreen;
-    if (s == nullptr) {
-        return;
-    }
-    Pc_DrawPaneCursor(s->side, s->menuMode != 0, s->command, &s->lists[0], &s->lists[1], true);
+// A box row's label in font 8 with the second text style, its count right-aligned on x in font 4,
+// each in the colour set.
+void PcBox_DrawLabel(int32_t x, int32_t y, const char* text) {
+    Text_SetFont(8, 1);
+    Text_SetStyleFlags(1);
+    Text_DrawFormat(x, y, "%s", text != nullptr ? text : "");
+    Text_ClearStyleFlags(1);
+}
+
+void PcBox_DrawCount(int32_t x, int32_t y, int32_t count) {
+    Text_SetFont(4, 1);
+    Text_DrawAlignedFormat(x, y + 4, 2, "%d", int(count));
 }
