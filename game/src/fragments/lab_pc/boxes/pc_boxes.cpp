@@ -702,7 +702,7 @@ bool Pc_OpenBoxArrangement(LabCallback closed) {
     s->countdown = 0;
     MakeCursor(0);
     MakeCursor(1);
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gPcFrameSubState = kPcBoxBrowse;
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;

@@ -126,7 +126,7 @@ void SetInput(bool on) {
 }
 
 void GiveInputBack() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -410,7 +410,7 @@ void Pc_OnMailWritten() {
 // ---- The list window ----
 
 void ChooserOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
@@ -742,7 +742,7 @@ void Pc_OnItemChoiceCancelled() {
     }
     c->step = 1;
     SetInput(true);
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
 }
 
@@ -924,7 +924,7 @@ void Pc_ReopenChooser(int32_t ask) {
         Pc_AskItemTarget();
     } else {
         c->step = 1;
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
     }
 }
 

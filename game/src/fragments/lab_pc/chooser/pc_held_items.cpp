@@ -155,7 +155,7 @@ void MenuDraw() {
 }
 
 void MenuOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
@@ -166,7 +166,7 @@ void SearchCheck() {
     if (e != nullptr && PcSearch_IndexOf(e) < 0 && Pc_ShowSearchMismatch(e->record.nickname)) {
         return;
     }
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -389,7 +389,7 @@ void StoreDraw() {
 }
 
 void StoreOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
@@ -452,7 +452,7 @@ void MailWindowDraw() {
 }
 
 void MailWindowOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
@@ -682,7 +682,7 @@ void SwapDrawMenu() {
 }
 
 void SwapOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 

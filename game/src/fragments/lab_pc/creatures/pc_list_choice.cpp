@@ -179,12 +179,12 @@ void PcBoxChoice_Draw() {
 }
 
 void PcBoxChoice_Opened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
 void PcBoxChoice_Closed() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenHasFocus = 1;
     if (gPcBoxChoiceDlg != nullptr) {
         Heap_FreeScratch(gPcBoxChoiceDlg);

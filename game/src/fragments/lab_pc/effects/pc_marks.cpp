@@ -99,7 +99,7 @@ void MoveMarkDraw() {
 
 void MoveMarkEnd() {
     Sound_PlayEventEffect(94);
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     CreatureInfo_ResetMoveChoice();
     if (gPcCurrentEntry != nullptr && gPcCurrentEntry->box != nullptr) {
         gPcCurrentEntry->box->modified = 1;

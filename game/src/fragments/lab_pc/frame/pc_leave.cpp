@@ -70,7 +70,7 @@ void FormatQuestion() {
 }
 
 void Opened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
@@ -88,7 +88,7 @@ void Closed() {
         }
         return;
     }
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }

@@ -229,12 +229,12 @@ void PcItemSort_Draw() {
 }
 
 void PcItemSort_Opened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
 void PcItemSort_Closed() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenHasFocus = 1;
     if (gPcItemSortDlg != nullptr) {
         Heap_FreeScratch(gPcItemSortDlg);

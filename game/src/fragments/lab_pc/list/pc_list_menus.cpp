@@ -59,7 +59,7 @@ void NoPanel() {
 }
 
 void GiveFocusBack() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -83,7 +83,7 @@ void MenuDraw() {
 }
 
 void MenuOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
 }
 
 void MenuClosed() {
@@ -469,7 +469,7 @@ int32_t Buttons() {
 }
 
 void TypeFilterOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 

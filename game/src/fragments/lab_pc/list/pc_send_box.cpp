@@ -213,7 +213,7 @@ void PcSendBox_Update() {
 }
 
 void PcSendBox_Opened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 

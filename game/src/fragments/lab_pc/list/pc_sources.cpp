@@ -249,13 +249,13 @@ void PcSources_Update() {
 }
 
 void PcSources_Opened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
 void PcSources_Closed() {
     PcSourcesDlg* d = gPcSourcesDlg;
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
     if (d == nullptr) {

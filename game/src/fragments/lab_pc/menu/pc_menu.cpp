@@ -145,7 +145,7 @@ void Pc_MenuUpdate() {
                 m.side_offset = 0;
                 m.state = 3;
                 m.pending_state = 0;
-                Input_SetRepeatSource(Input_PlayerPad[0]);
+                Input_SetRepeatSource(0);
                 OpenHelpBox();
                 StartPulses();
             }

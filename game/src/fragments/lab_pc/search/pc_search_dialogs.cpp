@@ -226,7 +226,7 @@ void PcLevelDlg_Opened() {
 }
 
 void PcLevelDlg_Closed() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenHasFocus = 1;
     if (gPcLevelDlg != nullptr) {
         Heap_FreeScratch(gPcLevelDlg);
@@ -433,12 +433,12 @@ void PcMoveDlg_Draw() {
 }
 
 void PcMoveDlg_Opened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
 void PcMoveDlg_Closed() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenHasFocus = 1;
     if (gPcMoveDlg != nullptr) {
         Heap_FreeScratch(gPcMoveDlg);

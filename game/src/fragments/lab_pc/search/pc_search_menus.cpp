@@ -99,7 +99,7 @@ void GroupDraw() {
 }
 
 void GroupOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
 }
 
 void GroupClosed() {
@@ -107,7 +107,7 @@ void GroupClosed() {
         Heap_FreeScratch(gPcGroupMenu);
         gPcGroupMenu = nullptr;
     }
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -119,7 +119,7 @@ void NoticeDone() {
         PcMail_NoticeFreeSlots(380, 287);
         return;
     }
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -320,7 +320,7 @@ void RulesClosed() {
     }
     Heap_FreeScratch(m);
     gPcRulesMenu = nullptr;
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }

@@ -21,6 +21,7 @@
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "pc_builders.h"
+#include "pc_pad.h"
 #include "pc_share_fakes.h"
 #include "synth_cart/Formats.h"
 #include "pending_fakes.h"
@@ -53,7 +54,7 @@ protected:
         std::memset(gBoxListMailSlots, 0, sizeof gBoxListMailSlots);
         gEvolveMsgBox = nullptr;
         LabUi_ResetPanels();
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
     }
     void TearDown() override {
         gEvolveMsgBox = nullptr;
@@ -112,12 +113,10 @@ protected:
     }
     // One frame with the buttons newly pressed (and held): the panels, then the screen's frame.
     void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
+        PcTesting::SetPadButtons(buttons);
         LabUi_UpdatePanels();
         ScreenFrame();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
+        PcTesting::SetPadButtons(0);
     }
     void Frames(int n) {
         for (int i = 0; i < n; i++) {

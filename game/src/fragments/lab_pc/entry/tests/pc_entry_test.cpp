@@ -12,6 +12,7 @@
 #include "kernel/input.h"
 #include "models/model_loader.h"
 #include "pc_dialog_test.h"
+#include "pc_pad.h"
 #include "pending_fakes.h"
 
 namespace {
@@ -22,14 +23,12 @@ class PcEntryTest : public PcTesting::DialogTest {
 protected:
     // One pass of the PC's loop without its picture: the menu's step, then the panels.
     void Step(uint16_t buttons = 0) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
+        PcTesting::SetPadButtons(buttons);
         if (gPcScreen == kPcScreenMenu) {
             Pc_MenuUpdate();
         }
         LabUi_UpdatePanels();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
+        PcTesting::SetPadButtons(0);
         if (states.empty() || states.back() != gPcMenu.state) {
             states.push_back(gPcMenu.state);
         }

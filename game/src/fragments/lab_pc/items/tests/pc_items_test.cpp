@@ -18,6 +18,7 @@
 #include "kernel/assets.h"
 #include "kernel/video.h"
 #include "pc_dialog_test.h"
+#include "pc_pad.h"
 #include "pending_fakes.h"
 
 namespace {
@@ -130,12 +131,10 @@ protected:
     }
     // One frame in the PC's own order: the screen's input step, then the panels.
     void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
+        PcTesting::SetPadButtons(buttons);
         ScreenFrame();
         LabUi_UpdatePanels();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
+        PcTesting::SetPadButtons(0);
     }
     void Frames(int n) {
         for (int i = 0; i < n; i++) {

@@ -13,6 +13,7 @@
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "pc_dialog_test.h"
+#include "pc_pad.h"
 #include "pending_fakes.h"
 #include "testing/ScreenHarness.h"
 
@@ -53,11 +54,9 @@ protected:
     PcScreenOpener saved_[kPcMenuEntries];
     // One frame with the buttons pressed; the states seen, each once in a row.
     void Step(uint16_t buttons = 0) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
+        PcTesting::SetPadButtons(buttons);
         Pc_MenuUpdate();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
+        PcTesting::SetPadButtons(0);
         if (states.empty() || states.back() != gPcMenu.state) {
             states.push_back(gPcMenu.state);
         }

@@ -15,6 +15,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "pc_builders.h"
+#include "pc_pad.h"
 #include "pc_share_fakes.h"
 #include "testing/ScreenHarness.h"
 
@@ -33,7 +34,7 @@ protected:
         LoadCart(cart);
         Heap_CreateScratchPool();
         gLabShared.cartKind = 5;
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
         LabUi_ResetPanels();
         gPcLevelDlg = nullptr;
         gPcMoveDlg = nullptr;
@@ -51,11 +52,9 @@ protected:
     }
     // One frame with the buttons newly pressed (and held), then one with nothing.
     static void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
+        PcTesting::SetPadButtons(buttons);
         LabUi_UpdatePanels();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
+        PcTesting::SetPadButtons(0);
         LabUi_UpdatePanels();
     }
     static int IndexOfMove(uint8_t move) {
