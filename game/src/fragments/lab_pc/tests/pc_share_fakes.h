@@ -1,9 +1,11 @@
-// Recording fakes of the other PC share's hand-overs (fragments/lab_pc/base/pc_share.handovers.cpp)
-// for this share's tests, so that a screen's test meets the calls it makes into the PC's other
-// sections: the two-list frame's windows open at once, the calls that open something are recorded
-// ("PcCreatureMenu_Open species y" ...), and the answers the screens ask for are the test's. The
-// share's moves, item places, rows, two-list drawing and sent effect are the real ones
-// (pc_share_moves.cpp, pc_share_items.cpp, pc_two_list.cpp and the sections').
+// Recording fakes of the other PC share's hand-overs (fragments/lab_pc/entry/pc_handovers.cpp) for
+// this share's tests, in the share's hook table (fragments/lab_pc/base/pc_share.h), so that a
+// screen's test meets the calls it makes into the PC's other sections: the two-list frame's
+// windows open at once, the calls that open something are recorded ("PcCreatureMenu_Open species
+// y" ...), and the answers the screens ask for are the test's. The share's moves, item places,
+// rows, two-list drawing and sent effect are the real ones (pc_share_moves.cpp,
+// pc_share_items.cpp, frame/pc_two_list.cpp and the sections'). Also the creature information
+// pages' calls, linked in place of their library's.
 #pragma once
 
 #include <cstdint>
