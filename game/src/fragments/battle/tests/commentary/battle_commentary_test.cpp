@@ -147,6 +147,9 @@ class BattleCommentary : public KernelTest {
     void SetUp() override {
         KernelTest::SetUp();
         SetEnv("SDL_AUDIO_DRIVER", "dummy");
+        // The commentary as a fresh process has it: what one battle's announcer has said and
+        // remembered stays for the next battle of the run, as in the game.
+        gCommentary = CommentaryState{};
         g_lines.clear();
         g_turns = -1;
     }
