@@ -1,9 +1,9 @@
-// The program's entry on the main thread, which is also the window thread: arguments, the
-// low-address reservation, the fatal-error handlers, the folder's lock, the save's place, the
-// cartridge image (without one: the configuration repair, then the launcher after the engine
-// set-up), the engine set-up, the
-// language, the shader warm-up, the game's boot, then the main loop until the window closes. The
-// process ends with std::_Exit: game threads are never joined.
+// The program's entry on the main thread, which is also the window thread: the console output,
+// arguments, the low-address reservation, the fatal-error handlers, the folder's lock, the save's
+// place, the cartridge image (without one: the configuration repair, then the launcher after the
+// engine set-up), the engine set-up, the language, the shader warm-up, the game's boot, then the
+// main loop until the window closes. The process ends with std::_Exit: game threads are never
+// joined.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,6 +61,9 @@ int64_t idle_wait_ns() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The Windows program is a window program: started from a command prompt it writes to the
+    // prompt's console, and PORT_CONSOLE=1 opens one of its own when there is none to attach to.
+    Vev::Platform::AttachConsoleOutput();
     const Port::CommandLine line = Port::ReadCommandLine(argc, argv);
     if (line.action == Port::CommandLine::Action::Help) {
         std::puts(Port::kUsageText);

@@ -7,7 +7,7 @@
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack,
-//                TieForkedChildren
+//                TieForkedChildren, AttachConsoleOutput
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
@@ -80,6 +80,26 @@ uintptr_t ModuleBase(const void* address);
 // a call in a fault report sets up nothing. (Windows: nothing to do, its boxes belong to the
 // process itself.)
 void TieForkedChildren(bool on);
+
+// Where standard output and standard error go after AttachConsoleOutput.
+enum class ConsoleOutput {
+    Unchanged,  // left as they were: standard error is a file or a pipe, or the system hands a
+                // program its terminal itself (POSIX)
+    Attached,   // reopened on the console of the process that started this one
+    Allocated,  // reopened on a console of this process's own
+    None,       // none attached or opened: the streams stay as they were (without handles, as a
+                // program started from the desktop has them, what is written is dropped)
+};
+
+// The console output of a window program (Windows, where the program is linked as one and so gets
+// no console of its own): when standard error is neither a disk file nor a pipe, attaches to the
+// console of the process that started it (a command prompt), or, when that fails and the
+// environment's PORT_CONSOLE is exactly "1", opens a console of its own. On either, standard
+// output and standard error are reopened on that console (standard error unbuffered) and become
+// the process's standard handles. A file or a pipe (a redirection, a test's capture) is used as it
+// is, whatever PORT_CONSOLE says. Elsewhere nothing happens. Main thread, first thing in main,
+// before anything is written.
+ConsoleOutput AttachConsoleOutput();
 
 // Stores up to `max` addresses of the calling thread's stack, innermost first: the caller's own
 // frame, then the return addresses above it; returns how many. Safe in a fault handler once
