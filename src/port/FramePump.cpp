@@ -65,6 +65,8 @@ struct PumpState {
     int64_t titleStart = 0;
     int64_t lastPresent = 0;
     uint64_t drawTraces = 0;
+    uint64_t keyTestRuns = 0;
+    uint16_t lastPadButtons = 0;
 };
 PumpState g_pump;
 
@@ -83,6 +85,27 @@ RtCachedSwitch<double> g_draw_ms([] {
 });
 RtCachedSwitch<bool> g_drawlog([] { return rt_env_present("PORT_DRAWLOG"); });
 RtCachedSwitch<bool> g_trace_pacing([] { return rt_env_present("PORT_TRACE_PACING"); });
+RtCachedSwitch<bool> g_keytest([] { return rt_env_present("PORT_KEYTEST"); });
+RtCachedSwitch<bool> g_trace_pads([] { return rt_env_present("PORT_TRACE_PADS"); });
+
+// PORT_KEYTEST's keys in turn: arrow up, arrow left, arrow right, arrow down, X.
+constexpr SDL_Scancode kKeyTestKeys[5] = {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
+                                          SDL_SCANCODE_X};
+
+// A key press or release for the first window, handled with the events of a later pump.
+void push_key(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    if (windows != nullptr && count > 0) {
+        event.key.windowID = SDL_GetWindowID(windows[0]);
+    }
+    SDL_free(windows);
+    event.key.scancode = key;
+    event.key.down = down;
+    SDL_PushEvent(&event);
+}
 
 void check_message(const char* format, ...) VEV_PRINTF_FORMAT(1, 2);
 void check_message(const char* format, ...) {
@@ -287,10 +310,24 @@ bool engine_pump_frame() {
         }
         const auto window = engine_get_window();
         touch_controls_update(&pads[0], window ? window->GetGui().get() : nullptr);
+        engine_pump_pad_switches(pads);
         // The clock thread takes these over at the next retrace.
         pad_publish(reinterpret_cast<const uint8_t*>(pads));
     }
     return running;
+}
+
+void engine_pump_pad_switches(const OSContPad* pads) {
+    if (g_keytest.Get()) {
+        const uint64_t run = ++g_pump.keyTestRuns;
+        if (run % 120 == 60 || run % 120 == 70) {
+            push_key(kKeyTestKeys[(run + 1) / 120 % 5], run % 120 == 60);
+        }
+    }
+    if (g_trace_pads.Get() && pads[0].button != g_pump.lastPadButtons) {
+        g_pump.lastPadButtons = pads[0].button;
+        std::fprintf(stderr, "[pad] button 0x%04x\n", static_cast<unsigned>(pads[0].button));
+    }
 }
 
 bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,

@@ -19,6 +19,13 @@ bool engine_pump_frame();
 // runtime's pad snapshot takes them from here. Main thread.
 OSContPad* engine_pump_pads();
 
+// The developer switches over the pad record of a pump that handles events, once the control deck
+// and the touch controls wrote it and before it is published: PORT_KEYTEST counts these pumps and
+// at the 60th of every 120 presses a key for the first window (released at the 70th: arrow up,
+// left, right, down and X in turn, from the 60th pump on), which a later pump's events hand to the
+// controls; PORT_TRACE_PADS prints "[pad] button 0x%04x" whenever pad 1's button mask changes.
+void engine_pump_pad_switches(const OSContPad* pads);
+
 // Whether a pump at now handles events, given the last pump that did, the host time of the next
 // retrace (0 when unknown) and the retrace period in ns.
 bool engine_pump_due(int64_t now, int64_t lastPump, int64_t due, int64_t period);

@@ -1,3 +1,4 @@
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -5,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "port/Engine.h"
@@ -283,6 +285,76 @@ TEST_F(DrawSwitches, QuitIsPushedOnceAtTheFirstFrameAtOrPastItsRetrace) {
     EXPECT_EQ(DrawAt({3, 4}), "[quit] window close at frame 3\n");
     EXPECT_EQ(window->draws, 2);
     EXPECT_EQ(engine_presented_frames(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The pad switches over runs of the pump's pad step, with SDL's event queue started.
+class PadSwitches : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
+        engine_frame_reset_for_tests();
+    }
+    void TearDown() override {
+        for (const char* name : {"PORT_KEYTEST", "PORT_TRACE_PADS"}) {
+            unsetenv(name);
+        }
+        rt_env_reset_for_tests();
+        engine_frame_reset_for_tests();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+    static void Switch(const char* name, bool on) {
+        if (on) {
+            setenv(name, "1", 1);
+        } else {
+            unsetenv(name);
+        }
+        rt_env_reset_for_tests();
+        engine_frame_reset_for_tests();
+    }
+};
+
+TEST_F(PadSwitches, KeyTestPressesTheKeysInTurnAtThe60thAndReleasesAtThe70thOfEvery120Runs) {
+    using Key = std::tuple<int, bool, int>;  // run, down, scancode
+    const std::vector<Key> expected = {
+        {60, true, SDL_SCANCODE_UP},      {70, false, SDL_SCANCODE_UP},    {180, true, SDL_SCANCODE_LEFT},
+        {190, false, SDL_SCANCODE_LEFT},  {300, true, SDL_SCANCODE_RIGHT}, {310, false, SDL_SCANCODE_RIGHT},
+        {420, true, SDL_SCANCODE_DOWN},   {430, false, SDL_SCANCODE_DOWN}, {540, true, SDL_SCANCODE_X},
+        {550, false, SDL_SCANCODE_X},     {660, true, SDL_SCANCODE_UP},    {670, false, SDL_SCANCODE_UP},
+    };
+    for (const bool on : {false, true}) {
+        Switch("PORT_KEYTEST", on);
+        const OSContPad pads[4] = {};
+        std::vector<Key> keys;
+        for (int run = 1; run <= 700; run++) {
+            engine_pump_pad_switches(pads);
+            SDL_Event event;
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP) == 1) {
+                keys.emplace_back(run, event.key.down, event.key.scancode);
+            }
+        }
+        EXPECT_EQ(keys, on ? expected : std::vector<Key>{}) << on;
+    }
+}
+
+TEST_F(PadSwitches, PadTraceNamesEachChangeOfPadOnesButtons) {
+    // Pad 1's mask and pad 2's, run after run; only pad 1's changes are named.
+    const uint16_t masks[][2] = {{0, 0}, {0x0800, 0}, {0x0800, 0x8000}, {0, 0x8000}, {0x9000, 0}, {0x1000, 0}, {0x1000, 0}};
+    for (const bool on : {false, true}) {
+        Switch("PORT_TRACE_PADS", on);
+        testing::internal::CaptureStderr();
+        for (const auto& mask : masks) {
+            OSContPad pads[4] = {};
+            pads[0].button = mask[0];
+            pads[1].button = mask[1];
+            engine_pump_pad_switches(pads);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  on ? "[pad] button 0x0800\n[pad] button 0x0000\n[pad] button 0x9000\n[pad] button 0x1000\n" : "");
+    }
 }
 
 }  // namespace

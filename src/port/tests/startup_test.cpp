@@ -388,6 +388,46 @@ TEST_F(StartUp, QuitAtEndsARunThatPresentsNoFrame) {
     EXPECT_EQ(run.err.find("[startup] first frame"), std::string::npos) << run.err;
 }
 
+// Runs the fake game on small.z64 until its standard error has held lines beginning with each of
+// `wanted` in turn, then ends it with SIGTERM (an orderly end); a run that never shows them ends at
+// the time limit (status 124).
+ChildRun RunUntilLines(const Testing::TempDir& home, const std::string& env, const std::vector<std::string>& wanted) {
+    const std::string command = "cd '" + home.Path().string() + "' && echo $$ && exec timeout 120 env VEV_HOME='" +
+                                home.Path().string() + "' PORT_NO_MESSAGE_BOX=1 SDL_AUDIO_DRIVER=dummy " + env + " '" +
+                                NORVANE_FAKE_GAME + "' small.z64 2>&1 >/dev/null";
+    ChildRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char line[4096];
+    const pid_t pid = std::fgets(line, sizeof line, pipe) != nullptr ? static_cast<pid_t>(std::atol(line)) : 0;
+    size_t next = 0;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        run.err += line;
+        if (next < wanted.size() && std::string(line).rfind(wanted[next], 0) == 0 && ++next == wanted.size() &&
+            pid > 0) {
+            ::kill(pid, SIGTERM);
+        }
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// PORT_KEYTEST's first key, arrow up, is pressed at the 60th pump that handles events and released
+// at the 70th: through the default keyboard mapping pad 1 holds D-pad up in between, which
+// PORT_TRACE_PADS names as it changes and the game reads.
+TEST_F(StartUp, TheKeyTestsArrowUpReachesPadOneAndThePadTraceNamesIt) {
+    const ChildRun run = RunUntilLines(home, "PORT_ANY_ROM=1 PORT_KEYTEST=1 PORT_TRACE_PADS=1 FAKE_GAME_PADS=1",
+                                       {"[pad] button 0x0800\n", "[pad] button 0x0000\n"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t pressed = run.err.find("[pad] button 0x0800\n");
+    ASSERT_NE(pressed, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": 2048 0 0 0 0 0", pressed), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("[pad] button 0x"), pressed) << run.err;
+}
+
 // Without an image the launcher opens: a damaged configuration is set aside with one line first,
 // the shot switch ends it with 0 after pass 60, and PLAY hands its choices to the game.
 TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
