@@ -118,6 +118,24 @@ printf '#include "fragments/battle/base/battle_base.h"\n' > "$work/tree/game/src
 sed -i 's|^game_battle: .*|& game/src/fragments/battle/extra/extra.cpp|' "$work/tree/sources.txt"
 expect "a folder left out of its order" structure "game_battle builds sources in game/src/fragments/battle/extra, which its folder order"
 
+# A folder order with peers (the academy's screens): two screens' folders over the frame.
+add_academy() {
+    local a=$work/tree/game/src/fragments/murns_vintari_academy
+    mkdir -p "$a/frame" "$a/menus" "$a/lessons"
+    printf '#pragma once\n' > "$a/frame/academy.h"
+    printf '#pragma once\n#include "fragments/murns_vintari_academy/frame/academy.h"\n' > "$a/menus/menus.h"
+    printf '#pragma once\n#include "fragments/murns_vintari_academy/frame/academy.h"\n' > "$a/lessons/reader.h"
+    printf '#include "fragments/murns_vintari_academy/menus/menus.h"\n' > "$a/menus/menus.cpp"
+    printf '#include "fragments/murns_vintari_academy/lessons/reader.h"\n' > "$a/lessons/reader.cpp"
+    printf 'game_murns_vintari_academy: game/src/fragments/murns_vintari_academy/menus/menus.cpp game/src/fragments/murns_vintari_academy/lessons/reader.cpp\n' >> "$work/tree/sources.txt"
+    printf 'game_murns_vintari_academy: game_kernel\n' >> "$work/tree/links.txt"
+}
+make_tree "$work/tree"
+add_academy
+expect "peers over their frame" structure pass
+printf '#include "fragments/murns_vintari_academy/lessons/reader.h"\n' >> "$work/tree/game/src/fragments/murns_vintari_academy/menus/menus.cpp"
+expect "an include between peers" structure "menus.cpp includes game/src/fragments/murns_vintari_academy/lessons/reader.h, a folder of game_murns_vintari_academy beside its own"
+
 # The docs test's faults: the README line added, and what the test must say.
 while IFS='@' read -r name file line want; do
     make_tree "$work/tree"

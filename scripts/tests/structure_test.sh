@@ -21,8 +21,8 @@
 #   - a folder of the checkout holds more than 60 sources and headers (.cpp, .c, .h): carve it
 #     into folders by its sections;
 #   - a file of a library's sub-folder includes a header of a sub-folder that comes after its own
-#     in the library's folder order (folder_orders below), or the library builds sources in a
-#     folder that its order does not list.
+#     in the library's folder order (folder_orders below) or of a peer of its own there, or the
+#     library builds sources in a folder that its order does not list.
 # An include is looked up as the compiler does: beside the including file, then in the source
 # roots (vevuzidurari/include, src, game/src, shaderlang/include: the include views of
 # cmake/NorvaneIncludes.cmake mirror the last but one two), then in the other folders the
@@ -334,9 +334,11 @@ echo "$report"
 
 # The sub-folders of one library in their order, lowest first ("library: folder folder ..."): a
 # file of one of them includes only headers of its own folder or of the folders before it, and
-# every folder the library builds sources from is listed. A lower folder that needs an upper one
-# owns a hook table (a struct of nullable function pointers) that the upper one fills, or what
-# both need moves down.
+# every folder the library builds sources from is listed. Folders between "(" and ")" are peers
+# of one place in the order: each may include the folders before the group, none another of the
+# group (the screens of an overlay, which reach each other's work through a table below them). A
+# lower folder that needs an upper one owns a hook table (a struct of nullable function pointers)
+# that the upper one fills, or what both need moves down.
 folder_orders=(
     # The battle: the helpers and the demo teams, then the battle's own folders from the overlay's
     # variables and hook tables up to the entry (game/src/fragments/battle/README.md).
@@ -357,6 +359,17 @@ folder_orders=(
      game/src/fragments/lab_pc/chooser game/src/fragments/lab_pc/list game/src/fragments/lab_pc/creatures
      game/src/fragments/lab_pc/items game/src/fragments/lab_pc/boxes game/src/fragments/lab_pc/mail
      game/src/fragments/lab_pc/entry"
+    # The academy: the frame (the screen table's types and hook table, the frame loop, the tree
+    # slots, the grid, the shared drawing, what the screens hand each other) and the library
+    # pages' shared parts, then the screens' sections as peers, and the entry with the screen
+    # table on top (game/src/fragments/murns_vintari_academy/README.md).
+    "game_murns_vintari_academy: game/src/fragments/murns_vintari_academy/frame
+     game/src/fragments/murns_vintari_academy/library
+     ( game/src/fragments/murns_vintari_academy/menus game/src/fragments/murns_vintari_academy/lessons
+       game/src/fragments/murns_vintari_academy/courses game/src/fragments/murns_vintari_academy/species
+       game/src/fragments/murns_vintari_academy/moves game/src/fragments/murns_vintari_academy/types
+       game/src/fragments/murns_vintari_academy/items game/src/fragments/murns_vintari_academy/eggs )
+     game/src/fragments/murns_vintari_academy/entry"
 )
 folder_report=$(scan | awk -F'\t' -v orders="$(for o in "${folder_orders[@]}"; do echo $o; done)" -v sources="$sources" '
 function dirname(p) { sub(/\/[^\/]*$/, "", p); return p }
@@ -377,7 +390,13 @@ BEGIN {
         k = split(lines[i], names, " ")
         if (k == 0) continue
         lib = names[1]; sub(/:$/, "", lib); ordered[lib] = 1; norders++
-        for (j = 2; j <= k; j++) { rank[names[j]] = j; owner[names[j]] = lib }
+        r = 0; peers = 0
+        for (j = 2; j <= k; j++) {
+            if (names[j] == "(") { peers = 1; r++; continue }
+            if (names[j] == ")") { peers = 0; continue }
+            if (!peers) r++
+            rank[names[j]] = r; owner[names[j]] = lib
+        }
     }
 }
 {
@@ -410,6 +429,8 @@ END {
             t = dirname(target)
             if ((t in rank) && owner[t] == owner[d] && rank[t] > rank[d])
                 print "FAIL: " f " includes " target ", a folder of " owner[d] " above its own (" d " comes before " t ")"
+            else if ((t in rank) && owner[t] == owner[d] && t != d && rank[t] == rank[d])
+                print "FAIL: " f " includes " target ", a folder of " owner[d] " beside its own (" d " and " t " are peers)"
         }
     }
     print "checked: " norders " folder orders"

@@ -24,6 +24,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/entry/academy_entry.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
 #include "kernel/video.h"

@@ -7,7 +7,6 @@
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
 #include "fragments/murns_vintari_academy/courses/academy_battle_course.h"
-#include "fragments/murns_vintari_academy/lessons/academy_lesson_reader.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
@@ -587,4 +586,9 @@ void Academy_DrawBattleCourse() {
     }
     Text_Begin();
     Text_End();
+}
+
+int32_t Academy_RunBattleHandOver() {
+    gAcademy.exit_code = 2;
+    return 32;
 }

@@ -42,6 +42,9 @@ extern AcademyBattleCourse gAcademyBattleCourse;
 const AcademyOpponentData* Academy_OpponentTable(int32_t rank, int32_t* count, int32_t* first);
 // Whether the first three creatures' species are the model team in any order.
 int32_t Academy_MatchesModelTeam(const uint8_t species[3], const uint32_t team[3]);
+// The lesson reader's start on the lesson of opponent n of a rank (the first for an n outside the
+// rank's table).
+void Academy_SetLessonForOpponent(int32_t rank, int32_t n);
 void Academy_InitBattleCourse();
 int32_t Academy_RunBattleCourse();
 void Academy_DrawBattleCourse();
@@ -49,3 +52,5 @@ void Academy_DrawBattleCourse();
 int32_t Academy_ShowOpponentMarks();
 void Academy_EnterCourseState(int32_t state);
 void Academy_OpponentPortraitCallback(int32_t event, UiNode* node);
+// Screen 32, the hand-over to the battle: the exit code 2, the same screen (drawn as screen 31).
+int32_t Academy_RunBattleHandOver();

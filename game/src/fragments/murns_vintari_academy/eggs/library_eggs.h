@@ -10,21 +10,13 @@
 #include <cstdint>
 
 #include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/library/library_egg_groups.h"
 
 extern int16_t LibraryNameGroup;  // while 26 or 27 is shown: the chosen species
 extern int16_t LibraryBabyGroup;
 extern int16_t LibraryEggGroup;  // the hub's group entry 0-15
 extern uint16_t LibrarySpecies;
 
-constexpr int32_t kEggListRoom = 252;  // 251 species and the end
-constexpr int32_t kGenderUnknownGroup = 16, kNoEggsGroup = 15;
-
-// The species of an egg group (0 counts as 16, the gender-unknown class) in the creature order,
-// ended by -1; `list` holds kEggListRoom entries.
-void Library_ListEggGroupMembers(int16_t* list, int32_t group);
-bool Library_SharesEggGroup(int32_t groups, int32_t group);
-// Whether two egg-group bytes have a group in common.
-bool Library_HaveCommonEggGroup(int32_t a, int32_t b);
 void Library_ResetNameGridScroll();
 void Library_ResetBabyGridScroll();
 

@@ -1,11 +1,12 @@
-// The academy (fragment44): about thirty numbered screens held together by one frame loop. The
-// academy mode runs it with an entry argument (0 fresh, 1 back from an academy battle, 2 back
-// from the quiz) and the session's link record; it answers 0 leave, 1 an academy battle, 2 the
-// quiz. A screen is three routines in the screen table: init (once when it becomes current), run
-// (each frame; answers the next screen, its own number to stay) and draw (after the UI trees);
-// changes take effect at the end of the frame. Each screen loads its UI trees into the ten tree
-// slots and keeps its per-visit state in the zeroed work area; the library (fragment43) does the
-// redraw control, the node effects and the data routines. Game main thread only.
+// The academy's frame (fragment44): what its thirty-odd numbered screens share, below them all. The
+// academy mode runs the entry (entry/academy_entry.h) with an entry argument (0 fresh, 1 back from
+// an academy battle, 2 back from the quiz) and the session's link record; it answers 0 leave, 1 an
+// academy battle, 2 the quiz. A screen is three routines in the screen table: init (once when it
+// becomes current), run (each frame; answers the next screen, its own number to stay) and draw
+// (after the UI trees); changes take effect at the end of the frame. Each screen loads its UI trees
+// into the ten tree slots and keeps its per-visit state in the zeroed work area; the library
+// (fragment43) does the redraw control, the node effects and the data routines. Game main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include "graphics/ui.h"
 #include "kernel/video.h"
 
-struct QuizRequest;
 struct ScreenContext;
 
 constexpr int32_t kAcademyScreens = 40;
@@ -28,7 +28,8 @@ struct AcademyScreen {
     void (*draw)();
     int16_t background;  // file of ROM-table archive 8, or -1 for none
 };
-// The screen table by number; a number without routines has none.
+// The screen table by number (the entry's, entry/academy_screens.cpp, names every screen); a
+// number without routines has none.
 extern AcademyScreen gAcademyScreens[kAcademyScreens];
 
 struct AcademyTreeSlot {
@@ -74,19 +75,12 @@ T* Academy_Work() {
     return reinterpret_cast<T*>(gAcademy.work);
 }
 
-// ---- Entry and loop (academy_loop.cpp; the entry itself in academy_entry.cpp) ----
+// ---- The frame loop (academy_loop.cpp; the entry, its set-up and the screen table in entry/) ----
 
-uint32_t fragment44(uint64_t argument, uint64_t link_record);
-// The entry's body: the set-up, the loop, the tear-down; the answer to the mode flow.
-uint32_t Academy_Main(int32_t argument, SessionPartyRef* link);
-// The entry's set-up (the region, lists, screen context, files, word tables, printer) and its
-// tear-down (the progress block sealed and bank 3 written, all freed); Close answers the entry's
-// answer.
-void Academy_Open(int32_t argument, SessionPartyRef* link);
-uint32_t Academy_Close();
-void Academy_Start();
-void Academy_RunLoop();
+// Makes a screen current: the work area zeroed, the old trees freed, "WALL" pushed anew round it,
+// its background taken and its init called.
 void Academy_SetScreen(int32_t screen);
+void Academy_RunLoop();
 int32_t Academy_RunScreen();
 void Academy_DrawScreen();
 void Academy_DrawFrame();
@@ -95,8 +89,6 @@ int32_t Academy_StepFade(int32_t state);
 int32_t Academy_LoopFrame(int32_t state);
 int32_t Academy_IsQuesselUnlocked();
 int32_t Academy_HasAllMedals();
-void Academy_RunBattleHandOver_Init();
-int32_t Academy_RunBattleHandOver();
 
 // ---- Tree slots (academy_trees.cpp) ----
 
@@ -195,33 +187,50 @@ void Academy_ResetRenderMode();
 void Academy_DrawImage16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
                          int32_t texture_width);
 void Academy_DrawStripImage(int32_t x, int32_t y, const void* pixels);
+// The 18 type icons (sprite file 332, the overlay's entries gAcademyTypeIconEntries) and one of
+// them drawn 20 x 20 at (x, y); an index outside 0-17, or an icon not loaded, draws nothing.
+void Academy_LoadTypeIcons();
+void Academy_DrawTypeIcon(int32_t x, int32_t y, int32_t index);
 
-// ---- The topic menu (academy_topic_menu.cpp) ----
+// ---- What the screens hand each other (academy_handovers.cpp) ----
 
-struct AcademyTopicMenu {
-    uint16_t cursor;  // 0-5, kept between visits
-    int16_t frames;
-    uint16_t phase;   // the icons' pulse
+// Where the lesson reader opens (set before it does: by the battle course for an opponent's
+// lesson, by the entry when the quiz of a lesson returns; cleared by the course board).
+struct AcademyLessonStart {
+    uint32_t entry;
+    uint32_t index_tag;
+    int32_t opponent;  // 1 when opened on an opponent's lesson from the battle course
 };
-extern AcademyTopicMenu gAcademyTopicMenu;
-
-void Academy_ResetTopicCursor();
-void Academy_InitTopicMenu();
-int32_t Academy_RunTopicMenu();
-void Academy_DrawTopicMenu();
-
-// ---- Hand-overs between the screens ----
-
-// The course board's return marks (fragment44_212740.cpp): the cell the board opens on next, and
-// the medal award a completed rank prepares.
-void Academy_SetLessonReturn(int32_t rank);
-void Academy_SetCourseReturn(int32_t course, int32_t rank);
-void Academy_SetBattleReturn();
-// The lesson reader's start point (academy_lesson_reader.cpp; the opponents' lessons in
-// academy_battle_course.cpp).
-void Academy_SetLessonResumePoint(int32_t book, int32_t n);
-void Academy_SetLessonForOpponent(int32_t rank, int32_t n);
+extern AcademyLessonStart gAcademyLessonStart;
 void Academy_ResetLessonStart();
+
+// What the opener of the species page (screen 10) writes.
+struct AcademySpeciesPageInput {
+    int16_t species;
+    int16_t return_screen;
+    int16_t button;  // the initial button: 0 or 1
+};
+extern AcademySpeciesPageInput gAcademySpeciesPageInput;
+
+// What the frame and a screen ask of another screen's section, which they do not include: the
+// entry fills the table beside the screen table (entry/academy_screens.cpp). A null member does
+// nothing.
+struct AcademyHooks {
+    // The frame's steps before the grid jobs: the portraits of the family page (screen 12) and
+    // the species page's model (screen 10).
+    void (*update_family_portraits)();
+    void (*update_species_model)();
+    // The course board's return mark: the cell it opens on next (the lesson reader's B).
+    void (*set_course_return)(int32_t course, int32_t rank);
+    // The saved states the topic menu resets before it opens a topic.
+    void (*reset_book_shelf)();
+    void (*reset_species_search)();
+    void (*reset_move_search)();
+    void (*reset_type_chart)();
+    void (*reset_egg_hub)();
+    void (*reset_controls_choice)();
+};
+extern AcademyHooks gAcademyHooks;
 
 // ---- Screen helpers (academy_screen_draw.cpp) ----
 
@@ -246,31 +255,6 @@ float Academy_StepUp(float value, float step, float ceiling);
 // code has them, so a panel zooming in from below the target snaps at once).
 float Academy_ZoomInStep(float value, float target);
 float Academy_ZoomOutStep(float value, float target);
-
-// ---- The entrance (academy_entrance.cpp) ----
-
-struct AcademyEntrance {
-    int16_t choice;  // 1 the course board (left), 0 the reference topics (right)
-    int16_t remembered;
-    int16_t returning;
-    int16_t frames;
-    int16_t panel_offset;
-    int16_t panel_base;
-    int32_t leaving;
-    int16_t leave_count;
-    int16_t leave_delay;
-    int16_t medals;
-    UiNode* cursors[2];  // csr0, csr1
-    UiNode* labels[2];   // txt0, txt1
-    UiNode* message;
-    UiNode* back;
-    SpriteImage* banner_fill;
-    AcademyNodeAnim title_left, title_right, title_text;
-    AcademyGrowBox grow;
-};
-extern AcademyEntrance gAcademyEntrance;
-
-void Academy_InitEntrance();
-int32_t Academy_RunEntrance();
-void Academy_InitWaitScreen();
-int32_t Academy_RunWaitScreen();
+// Converts n (at least 1) of the overlay's 32-byte text-list items (big-endian) into the host form.
+constexpr int32_t kTextListItemBytes = 32;
+void Academy_ConvertTextListItems(AcademyTextItem* destination, const uint8_t* source, int32_t n);

@@ -1,8 +1,12 @@
 // The academy overlay's own drawing: the pointer sprite, the shade, the swinging cursor, the
-// window, the render-mode reset and the image blits.
+// window, the render-mode reset, the image blits and the type icons; and the screens' small helpers
+// (pad words, node bits, text colours and entries, float and zoom steps, the text-list items).
+#include <cstring>
+
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
+#include "game_link.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
@@ -12,6 +16,16 @@
 using namespace AcademyCommands;
 
 namespace {
+
+SpriteImage* g_type_icons[18];
+
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+int16_t Be16(const uint8_t* p) {
+    return int16_t(uint16_t(p[0] << 8 | p[1]));
+}
 
 int32_t Swing() {
     return int32_t(10.0f * AcademyLib_PulseSine(gAcademyFrameCounter));
@@ -171,4 +185,39 @@ float Academy_ZoomInStep(float value, float target) {
 float Academy_ZoomOutStep(float value, float target) {
     value += (target - value) / 4.0f;
     return target - value < 1.0f ? target : value;
+}
+
+void Academy_LoadTypeIcons() {
+    Sprite_LoadFile(332);
+    for (int32_t i = 0; i < 18; i++) {
+        g_type_icons[i] = Sprite_Get(332, gAcademyTypeIconEntries[i]);
+    }
+}
+
+void Academy_DrawTypeIcon(int32_t x, int32_t y, int32_t index) {
+    if (index < 0 || index > 17 || g_type_icons[index] == nullptr) {
+        return;
+    }
+    SpriteImage* icon = g_type_icons[index];
+    const int32_t w = Sprite_GetWidth(icon), h = Sprite_GetHeight(icon);
+    AcademyLib_ResetRenderMode();
+    Sprite_LoadTexture(icon);
+    TexRectQ(x * 4, y * 4, (x + 20) * 4, (y + 20) * 4, 0, 0, w * 1024 / 20, h * 1024 / 20);
+}
+
+void Academy_ConvertTextListItems(AcademyTextItem* destination, const uint8_t* source, int32_t n) {
+    for (int32_t i = 0; i < n; i++) {
+        const uint8_t* p = source + i * kTextListItemBytes;
+        AcademyTextItem& d = destination[i];
+        d = {};
+        d.state = Be16(p);
+        d.x = Be16(p + 2);
+        d.y = Be16(p + 4);
+        d.file = int32_t(Be32(p + 8));
+        d.entry = int32_t(Be32(p + 12));
+        d.text = nullptr;
+        d.width = Be16(p + 20);
+        std::memcpy(d.normal, p + 22, 4);
+        std::memcpy(d.selected, p + 26, 4);
+    }
 }

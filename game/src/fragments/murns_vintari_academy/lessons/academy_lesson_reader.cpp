@@ -17,7 +17,6 @@
 #include "sound/game_sound.h"
 
 AcademyReader gAcademyReader;
-AcademyLessonStart gAcademyLessonStart;
 AcademyTriggers gAcademyTriggers;
 
 namespace {
@@ -419,7 +418,9 @@ int32_t IndexMode(const AcademyLessonEntry* row) {
         }
     } else if ((pressed & kB) != 0) {
         Academy_PlaySound(3);
-        Academy_SetCourseReturn(0, r.book);
+        if (gAcademyHooks.set_course_return != nullptr) {
+            gAcademyHooks.set_course_return(0, r.book);
+        }
         return -1;
     }
     return 0;
@@ -628,10 +629,6 @@ void Academy_SetLessonResumePoint(int32_t book, int32_t n) {
         gAcademyLessonStart.entry = table[i].id;
         gAcademyLessonStart.index_tag = table[i].index_tag;
     }
-}
-
-void Academy_ResetLessonStart() {
-    gAcademyLessonStart = {};
 }
 
 void Academy_InitLessonReader(int32_t kind) {

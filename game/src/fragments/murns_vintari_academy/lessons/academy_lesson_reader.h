@@ -82,14 +82,6 @@ struct AcademyReader {
 };
 extern AcademyReader gAcademyReader;
 
-// Where the reader opens (set before it does).
-struct AcademyLessonStart {
-    uint32_t entry;
-    uint32_t index_tag;
-    int32_t opponent;  // 1 when opened on an opponent's lesson from the battle course
-};
-extern AcademyLessonStart gAcademyLessonStart;
-
 // The cry and move-sound triggers and the event-sound triggers of the page being read.
 struct AcademyTriggerSlot {
     int16_t state;  // 0 waiting, 1 sounding, 2 done
@@ -122,6 +114,9 @@ void Academy_ResetTriggers();
 void Academy_StopLessonCry();
 int32_t Academy_TriggerSounding();
 
+// The reader's start on lesson n (1-based; outside the book's table its first row) of a book, where
+// the quiz of that lesson returns.
+void Academy_SetLessonResumePoint(int32_t book, int32_t n);
 void Academy_InitLessonReader(int32_t kind);
 int32_t Academy_RunLessonReader();
 void Academy_DrawLessonReader();

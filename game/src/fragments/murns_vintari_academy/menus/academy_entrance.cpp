@@ -6,6 +6,7 @@
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/menus/academy_menus.h"
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

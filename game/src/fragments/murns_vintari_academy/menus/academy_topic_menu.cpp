@@ -2,12 +2,7 @@
 // D-pad, A opens a topic after resetting its screen's saved state, B goes back to the entrance.
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
-#include "fragments/murns_vintari_academy/species/academy_species.h"
-#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
-#include "fragments/murns_vintari_academy/items/library_controls.h"
-#include "fragments/murns_vintari_academy/eggs/library_eggs.h"
-#include "fragments/murns_vintari_academy/moves/library_move_cells.h"
-#include "fragments/murns_vintari_academy/types/library_types.h"
+#include "fragments/murns_vintari_academy/menus/academy_menus.h"
 #include "graphics/text.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
@@ -27,13 +22,16 @@ struct Topic {
     uint32_t cursor;
     int16_t text;    // entry of message file 59 shown in the explanation
     int16_t screen;  // what A opens
-    void (*reset)();
+    void (*AcademyHooks::*reset)();  // the topic's saved-state reset, through the hooks
 };
 // By cursor; the icons' records are attached in another order (kIconOrder).
 const Topic kTopics[6] = {
-    {HeapTag("it_f"), HeapTag("te_1"), 10, 19, Academy_ResetBookShelf},        {HeapTag("po_f"), HeapTag("te_2"), 7, 8, Academy_ResetSpeciesSearch},
-    {HeapTag("wa_f"), HeapTag("te_3"), 8, 13, Library_ResetMoveSearch},        {HeapTag("ai_f"), HeapTag("te_4"), 9, 16, Library_ResetTypeChart},
-    {HeapTag("ta_f"), HeapTag("te_5"), 11, 23, Library_ResetEggHub},           {HeapTag("so_f"), HeapTag("te_6"), 12, 21, Library_ResetControlsChoice},
+    {HeapTag("it_f"), HeapTag("te_1"), 10, 19, &AcademyHooks::reset_book_shelf},
+    {HeapTag("po_f"), HeapTag("te_2"), 7, 8, &AcademyHooks::reset_species_search},
+    {HeapTag("wa_f"), HeapTag("te_3"), 8, 13, &AcademyHooks::reset_move_search},
+    {HeapTag("ai_f"), HeapTag("te_4"), 9, 16, &AcademyHooks::reset_type_chart},
+    {HeapTag("ta_f"), HeapTag("te_5"), 11, 23, &AcademyHooks::reset_egg_hub},
+    {HeapTag("so_f"), HeapTag("te_6"), 12, 21, &AcademyHooks::reset_controls_choice},
 };
 // Icon records 0-5, which follow the cursor's numbers.
 constexpr uint32_t kIconTags[6] = {HeapTag("item"), HeapTag("vnta"), HeapTag("waza"),
@@ -132,7 +130,9 @@ int32_t Academy_RunTopicMenu() {
     }
     if (!moved && (pressed & kA) != 0) {
         Academy_PlaySound(191);
-        kTopics[m.cursor].reset();
+        if (void (*reset)() = gAcademyHooks.*kTopics[m.cursor].reset; reset != nullptr) {
+            reset();
+        }
         next = kTopics[m.cursor].screen;
     }
     if (m.cursor != before) {

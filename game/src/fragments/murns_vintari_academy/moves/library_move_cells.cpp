@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/species.h"
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 #include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "game_link.h"
 #include "kernel/assets.h"
@@ -18,7 +18,7 @@ MoveListCursor gMoveListCursor;
 namespace {
 
 constexpr int32_t kHeadingBytes = 32;
-constexpr int32_t kOrderMoves = 250;
+constexpr int32_t kOrderMoves = kLibraryNameOrderMoves;
 enum Heading { kNameHeading, kLetterGroup, kTypeHeading, kCategoryOnly, kCategoryOnlySecond, kCategory, kSubItem };
 
 // The cells being built: the next free cell, and whether the list was cut.
@@ -108,18 +108,6 @@ void Library_ResetMoveListCursor() {
     c.row = 0;
     c.scroll = {};
     c.keep = 0;
-}
-
-int32_t Library_CopyMovesInNameOrder(int16_t* order) {
-    const int16_t* words = gAcademyWordTables.words[1];
-    const uint32_t n = words != nullptr ? gAcademyWordTables.count[1] : 0;
-    int32_t count = 0;
-    for (uint32_t i = 0; i < n && count < kOrderMoves; i++) {
-        if (uint16_t(words[i]) != 0xFFFF) {
-            order[count++] = words[i];
-        }
-    }
-    return count;
 }
 
 void Library_PadMoveListRow(int32_t count) {

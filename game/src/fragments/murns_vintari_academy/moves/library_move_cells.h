@@ -46,7 +46,6 @@ void Library_ListMovesByName(int32_t group);
 void Library_ListMovesByType(int32_t type_index);
 void Library_ListMovesByEffect(int32_t category, int32_t sub_item);
 // Their steps on the cells being built.
-int32_t Library_CopyMovesInNameOrder(int16_t* order);
 void Library_ListMovesByMask(int32_t table, uint16_t mask);
 void Library_PadMoveListRow(int32_t count);
 

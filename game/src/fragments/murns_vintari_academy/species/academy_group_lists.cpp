@@ -11,8 +11,8 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "fragments/murns_vintari_academy/eggs/library_eggs.h"
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_egg_groups.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 
 namespace {
 

@@ -30,14 +30,6 @@ struct AcademySpeciesList {
 };
 extern AcademySpeciesList gAcademySpeciesList;
 
-// What the opener of the species page writes.
-struct AcademySpeciesPageInput {
-    int16_t species;
-    int16_t return_screen;
-    int16_t button;  // the initial button: 0 or 1
-};
-extern AcademySpeciesPageInput gAcademySpeciesPageInput;
-
 // Screen 8's work area.
 constexpr int32_t kAcademySearchNameItems = 10, kAcademySearchTypeItems = 18;
 struct AcademySpeciesSearchWork {
@@ -119,8 +111,6 @@ void Academy_InitSpeciesPage();
 int32_t Academy_RunSpeciesPage();
 void Academy_DrawSpeciesPage();
 void Academy_UpdateSpeciesModel();
-void Academy_LoadTypeIcons();
-void Academy_DrawTypeIcon(int32_t x, int32_t y, int32_t index);
 // The length of a stat bar of width 150 (the excess bar's too).
 int32_t Academy_StatBarLength(int32_t stat, int32_t maximum);
 

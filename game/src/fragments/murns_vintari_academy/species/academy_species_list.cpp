@@ -13,7 +13,6 @@
 #include "kernel/heap.h"
 
 AcademySpeciesList gAcademySpeciesList;
-AcademySpeciesPageInput gAcademySpeciesPageInput;
 
 namespace {
 

@@ -53,8 +53,6 @@ Work& W() {
     return *Academy_Work<Work>();
 }
 
-SpriteImage* g_type_icons[18];
-
 void ModelBackground(ModelView* view) {
     Window_DrawGradientRect(0, 0, view->width, view->height, &gAcademyPageGradient[0], &gAcademyPageGradient[4]);
 }
@@ -190,24 +188,6 @@ int32_t Academy_StatBarLength(int32_t stat, int32_t maximum) {
     }
     const int32_t f = stat * kBarWidth / maximum;
     return f >= 8 ? f - 8 : f;
-}
-
-void Academy_LoadTypeIcons() {
-    Sprite_LoadFile(332);
-    for (int32_t i = 0; i < 18; i++) {
-        g_type_icons[i] = Sprite_Get(332, gAcademyTypeIconEntries[i]);
-    }
-}
-
-void Academy_DrawTypeIcon(int32_t x, int32_t y, int32_t index) {
-    if (index < 0 || index > 17 || g_type_icons[index] == nullptr) {
-        return;
-    }
-    SpriteImage* icon = g_type_icons[index];
-    const int32_t w = Sprite_GetWidth(icon), h = Sprite_GetHeight(icon);
-    AcademyLib_ResetRenderMode();
-    Sprite_LoadTexture(icon);
-    TexRectQ(x * 4, y * 4, (x + 20) * 4, (y + 20) * 4, 0, 0, w * 1024 / 20, h * 1024 / 20);
 }
 
 void Academy_UpdateSpeciesModel() {

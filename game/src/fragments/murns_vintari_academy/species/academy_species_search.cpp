@@ -4,7 +4,6 @@
 
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/murns_vintari_academy/species/academy_species.h"
-#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
 #include "game_link.h"
 #include "graphics/text.h"
 #include "kernel/heap.h"

@@ -9,7 +9,7 @@
 #include "data/minigame.h"
 #include "data/save_records.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
-#include "fragments/murns_vintari_academy/courses/fragment44_212740.h"
+#include "fragments/murns_vintari_academy/courses/academy_course_board.h"
 #include "kernel/input.h"
 #include "testing/AcademyHarness.h"
 

@@ -10,7 +10,7 @@
 #include "fragments/murns_vintari_academy/frame/academy.h"
 #include "fragments/murns_vintari_academy/courses/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/lessons/academy_lesson_reader.h"
-#include "fragments/murns_vintari_academy/courses/fragment44_212740.h"
+#include "fragments/murns_vintari_academy/courses/academy_course_board.h"
 #include "kernel/input.h"
 #include "testing/AcademyHarness.h"
 

@@ -9,7 +9,7 @@
 #include "data/minigame.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
 #include "fragments/murns_vintari_academy/lessons/academy_lesson_reader.h"
-#include "fragments/murns_vintari_academy/courses/fragment44_212740.h"
+#include "fragments/murns_vintari_academy/courses/academy_course_board.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

@@ -7,6 +7,7 @@
 
 #include "data/save_records.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/menus/academy_menus.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "testing/AcademyHarness.h"

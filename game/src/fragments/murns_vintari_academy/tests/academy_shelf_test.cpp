@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fragments/murns_vintari_academy/frame/academy.h"
-#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
+#include "fragments/murns_vintari_academy/items/academy_book_shelf.h"
 #include "game_link.h"
 #include "kernel/input.h"
 #include "synth_cart/Academy.h"

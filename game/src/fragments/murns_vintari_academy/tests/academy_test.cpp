@@ -11,6 +11,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/menus/academy_menus.h"
 #include "graphics/screen.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 
 namespace LibraryFakes {
 

@@ -8,7 +8,7 @@
 
 #include "data/save_records.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
-#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
+#include "fragments/murns_vintari_academy/items/academy_book_shelf.h"
 #include "fragments/murns_vintari_academy/items/library_items.h"
 #include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "game_link.h"

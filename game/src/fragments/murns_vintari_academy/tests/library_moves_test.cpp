@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fragments/academy_shared_library/academy_library.h"
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 #include "library_fakes.h"
 
 namespace {

@@ -1,14 +1,37 @@
-// The reference library's type pages: the matchup chart (screen 16), the creatures of one type or
-// one pair of types (screen 17) and the moves of a type (screen 18). The chart's tables are
-// rebuilt at each entry; its cursor, state and combination list survive the visits to 17 and 18
-// and are reset by the topic menu. Species types, move types and the word tables come from the
-// cartridge: a type outside the academy's list counts for nothing, and the move cells are never
-// written past. Game main thread only.
+// The reference library's type pages: the creatures that learn a move (screen 15), the matchup
+// chart (screen 16), the creatures of one type or one pair of types (screen 17) and the moves of a
+// type (screen 18). The chart's tables are rebuilt at each entry; its cursor, state and
+// combination list survive the visits to 17 and 18 and are reset by the topic menu. Species types,
+// move types and the word tables come from the cartridge: a type outside the academy's list counts
+// for nothing, and the move cells are never written past. Game main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "fragments/murns_vintari_academy/frame/academy.h"
+
+struct LearnRecord;
+
+// ---- Screen 15: the creatures that learn a move (the work area's record) ----
+
+constexpr int32_t kLibraryLearnerTextBytes = 64;
+extern uint8_t SelectedLearner;
+struct LibraryMoveLearnersWork {
+    AcademyGrid grid;
+    AcademyScroll scroll;
+    int16_t last_column, last_row;
+    UiNode* place;  // po_w
+    UiNode* egg_mark;  // kids
+    UiNode* tutor_mark;  // oyag
+    AcademyScaledSprite arrows[2];  // ya_u, ya_s
+    AcademyBar title_bar;
+    char levels[4][kLibraryLearnerTextBytes];
+    char machines[4][kLibraryLearnerTextBytes];
+};
+void Library_InitMoveLearners();
+int32_t Library_UpdateMoveLearners();
+void Library_DrawMoveLearners();
+void Library_SetLearnerInfo(const LearnRecord* record);
 
 // ---- Screen 16: the chart ----
 

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/entry/academy_entry.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"

@@ -1,11 +1,11 @@
-// Screen 29: how to get eggs of a baby creature. The main grid lists the mothers of its family that
-// can lay eggs, or (down) the fathers that breed with them; a creature of one gender or of none
-// shows its only pairing. B returns to the baby grid.
+// Screen 29 (the console's fragment44_20D3A0): how to get eggs of a baby creature. The main grid
+// lists the mothers of its family that can lay eggs, or (down) the fathers that breed with them; a
+// creature of one gender or of none shows its only pairing. B returns to the baby grid.
 #include <cstring>
 
 #include "data/model_table.h"
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 #include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "game_link.h"
 #include "graphics/window.h"

@@ -1,12 +1,13 @@
-// The course board (screen 36): three courses (lessons, quizzes, battles) and a summary column,
-// each with three ranks. A cell starts its course at its rank; a rank whose three courses are
-// complete wins its medal, which the board saves and flies into its slot.
+// The course board (screen 36; the console's fragment44_212740): three courses (lessons, quizzes,
+// battles) and a summary column, each with three ranks. A cell starts its course at its rank; a
+// rank whose three courses are complete wins its medal, which the board saves and flies into its
+// slot.
 #include "data/minigame.h"
 #include "data/save_records.h"
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
-#include "fragments/murns_vintari_academy/courses/fragment44_212740.h"
+#include "fragments/murns_vintari_academy/courses/academy_course_board.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "kernel/heap.h"

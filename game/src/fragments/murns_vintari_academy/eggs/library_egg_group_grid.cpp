@@ -1,5 +1,5 @@
-// Screen 25: the creatures of one of the hub's sixteen egg groups, a grid that pages while up or
-// down is held; B returns to the hub.
+// Screen 25 (the console's fragment44_20C560): the creatures of one of the hub's sixteen egg
+// groups, a grid that pages while up or down is held; B returns to the hub.
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 #include "game_link.h"
 #include "kernel/assets.h"

@@ -77,6 +77,11 @@ int32_t Library_SpeciesAt(int32_t position);
 // The first stage of a creature's family, never more than seven steps back.
 int32_t Library_GetBaseForm(int32_t species);
 
+// The moves in name order (word table 1 without its separators, at most kLibraryNameOrderMoves),
+// copied into `order`; answers how many.
+constexpr int32_t kLibraryNameOrderMoves = 250;
+int32_t Library_CopyMovesInNameOrder(int16_t* order);
+
 bool Library_MoveGetsTypeBonus(int32_t move);
 bool Library_IsEggMoveAllowed(int32_t species, int32_t move);
 

@@ -1,8 +1,9 @@
-// Screen 26: the egg group of a creature that has a single group, its members in a grid drawn by
-// the window node; B returns to the letter grid (screen 24), which finds its place again.
+// Screen 26 (the console's fragment44_20EBC0): the egg group of a creature that has a single group,
+// its members in a grid drawn by the window node; B returns to the letter grid (screen 24), which
+// finds its place again.
 #include "data/model_table.h"
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 #include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"

@@ -1,6 +1,6 @@
-// Screen 22: a controls topic's page. The page script's content scrolls inside the frame's window a
-// window's height at a time (20 pixels a frame); A or down shows what follows, up what precedes,
-// A at the end and B go back to the topics.
+// Screen 22 (the console's fragment44_209BD0): a controls topic's page. The page script's content
+// scrolls inside the frame's window a window's height at a time (20 pixels a frame); A or down
+// shows what follows, up what precedes, A at the end and B go back to the topics.
 #include <cstring>
 
 #include "fragments/murns_vintari_academy/items/library_controls.h"

@@ -1,14 +1,15 @@
-// Screen 11: the current creature's moves on three pages (level-up; egg and tutor; machines in
-// two columns), stepped with left and right, with an info box on the chosen move. Moves with the
-// same-type bonus blink. Each page keeps its own row and scroll while the screen is shown.
+// Screen 11 (the console's fragment44_1F9DB0): the current creature's moves on three pages
+// (level-up; egg and tutor; machines in two columns), stepped with left and right, with an info box
+// on the chosen move. Moves with the same-type bonus blink. Each page keeps its own row and scroll
+// while the screen is shown.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "data/species.h"
-#include "fragments/murns_vintari_academy/species/academy_species.h"
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 #include "fragments/murns_vintari_academy/library/library_pages.h"
+#include "fragments/murns_vintari_academy/moves/library_move_pages.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"

@@ -1,16 +1,16 @@
-// The book shelf (screen 19): two books (the left of the first-generation editions, the right of
-// the second), each opening to two sections whose topic lists lead to screen 20. Its state lives
-// as long as the academy, so that coming back from screen 20 shows the list that was open.
+// The book shelf (screen 19; the console's fragment44_205C30): two books (the left of the
+// first-generation editions, the right of the second), each opening to two sections whose topic
+// lists lead to screen 20. Its state lives as long as the academy, so that coming back from screen
+// 20 shows the list that was open.
 #pragma once
 
 #include <cstdint>
 
-#include "fragments/academy_shared_library/academy_library.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
 
 // The overlay's three item tables (32-byte big-endian items, one after the other): the first
 // section's 10, the right book's second section's 7, the left book's 5.
 constexpr int32_t kShelfFirstItems = 10, kShelfRightItems = 7, kShelfLeftItems = 5;
-constexpr int32_t kTextListItemBytes = 32;
 
 struct AcademyBookShelf {
     uint16_t state;  // 0 shelf, 8 opening, 7 open book, 9 closing; 2, 1, 3 and 5, 4, 6 the sections
@@ -25,8 +25,6 @@ struct AcademyBookShelf {
 };
 extern AcademyBookShelf gAcademyBookShelf;
 
-// Converts n (at least 1) of the overlay's 32-byte items into the host form.
-void Academy_ConvertTextListItems(AcademyTextItem* destination, const uint8_t* source, int32_t n);
 void Academy_ResetBookShelf();
 void Academy_InitBookShelf();
 int32_t Academy_RunBookShelf();

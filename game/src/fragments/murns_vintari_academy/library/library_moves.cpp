@@ -1,5 +1,5 @@
 // The creature's three move lists and the learn records of a move's learners.
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 
 #include <cstring>
 
@@ -529,4 +529,16 @@ void Library_ListMoveLearners() {
         }
     }
     LearnerList[LearnerCount] = -1;
+}
+
+int32_t Library_CopyMovesInNameOrder(int16_t* order) {
+    const int16_t* words = gAcademyWordTables.words[1];
+    const uint32_t n = words != nullptr ? gAcademyWordTables.count[1] : 0;
+    int32_t count = 0;
+    for (uint32_t i = 0; i < n && count < kLibraryNameOrderMoves; i++) {
+        if (uint16_t(words[i]) != 0xFFFF) {
+            order[count++] = words[i];
+        }
+    }
+    return count;
 }

@@ -1,5 +1,6 @@
-// The course board (screen 36) and its medals: the board's state lives as long as the academy
-// (it starts at zero at each arrival), so the board reopens on the last cell chosen or reported.
+// The course board (screen 36; the console's fragment44_212740) and its medals: the board's state
+// lives as long as the academy (it starts at zero at each arrival), so the board reopens on the
+// last cell chosen or reported.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,12 @@ struct AcademyCourseBoard {
     int32_t completion[9];
 };
 extern AcademyCourseBoard gAcademyCourseBoard;
+
+// The board's return marks: the cell the board opens on next (a course and rank; a lesson's rank,
+// the battle course's rank from the link record), and the medal award a completed rank prepares.
+void Academy_SetLessonReturn(int32_t rank);
+void Academy_SetCourseReturn(int32_t course, int32_t rank);
+void Academy_SetBattleReturn();
 
 void Academy_InitCourseBoard();
 int32_t Academy_RunCourseBoard();

@@ -1,12 +1,13 @@
-// The book shelf (screen 19): choose a book, open it to two sections, open a section to its topic
-// list, and a topic builds screen 20's list; B steps back one level at a time.
+// The book shelf (screen 19; the console's fragment44_205C30): choose a book, open it to two
+// sections, open a section to its topic list, and a topic builds screen 20's list; B steps back
+// one level at a time.
 #include <cmath>
 #include <initializer_list>
 #include <cstring>
 
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
-#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
+#include "fragments/murns_vintari_academy/items/academy_book_shelf.h"
 #include "fragments/murns_vintari_academy/items/library_items.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
@@ -46,10 +47,6 @@ Work& W() {
 
 uint32_t Be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-int16_t Be16(const uint8_t* p) {
-    return int16_t(uint16_t(p[0] << 8 | p[1]));
 }
 
 const uint8_t* ShelfTable(int32_t first_item) {
@@ -223,23 +220,6 @@ void DrawList(int32_t event, UiNode* node, int32_t list) {
 }
 
 }  // namespace
-
-void Academy_ConvertTextListItems(AcademyTextItem* destination, const uint8_t* source, int32_t n) {
-    for (int32_t i = 0; i < n; i++) {
-        const uint8_t* p = source + i * kTextListItemBytes;
-        AcademyTextItem& d = destination[i];
-        d = {};
-        d.state = Be16(p);
-        d.x = Be16(p + 2);
-        d.y = Be16(p + 4);
-        d.file = int32_t(Be32(p + 8));
-        d.entry = int32_t(Be32(p + 12));
-        d.text = nullptr;
-        d.width = Be16(p + 20);
-        std::memcpy(d.normal, p + 22, 4);
-        std::memcpy(d.selected, p + 26, 4);
-    }
-}
 
 void Academy_ResetBookShelf() {
     AcademyBookShelf& s = gAcademyBookShelf;

@@ -1,7 +1,6 @@
-// Screen 23: the egg-group section's hub. Three cards (by name, by group, by baby); A on a card
-// shrinks it into the corner and opens its list, A on a list entry opens the creature grid, B
-// closes the list and the card grows back.
-#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
+// Screen 23 (the console's fragment44_20A610): the egg-group section's hub. Three cards (by name,
+// by group, by baby); A on a card shrinks it into the corner and opens its list, A on a list entry
+// opens the creature grid, B closes the list and the card grows back.
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 #include "game_link.h"
 #include "kernel/assets.h"

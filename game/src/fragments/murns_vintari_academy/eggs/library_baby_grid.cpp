@@ -1,6 +1,5 @@
-// Screen 28: the baby creatures of a letter group; A opens the chosen baby's egg combinations
-// (screen 29), whose return finds the same place.
-#include "fragments/murns_vintari_academy/species/academy_species.h"
+// Screen 28 (the console's fragment44_20CBF0): the baby creatures of a letter group; A opens the
+// chosen baby's egg combinations (screen 29), whose return finds the same place.
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 
 namespace {

@@ -1,11 +1,10 @@
-// Screen 24: the creatures of a letter group, a grid with a cursor; A opens the chosen creature's
-// egg group (screen 26 for a single group, 27 for two), whose return finds the same place. Also
-// the egg-group lists and grid set-up the section's pages share.
+// What the egg-group section's grids share (the console's fragment44_20BDB0 holds it with screen
+// 24): the grid pages' nodes, and the letter grids of the names and the babies (screens 24 and 28)
+// with the places they keep while a deeper page is open.
 #include <cstring>
 
-#include "fragments/murns_vintari_academy/species/academy_species.h"
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
-#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_moves.h"
 #include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
@@ -17,9 +16,7 @@ LibraryGridReturn gNameGridReturn, gBabyGridReturn;
 
 namespace {
 
-constexpr const char* kWhere = "game\\src\\fragments\\murns_vintari_academy\\fragment44_20BDB0";
 constexpr uint16_t kA = 0x8000, kB = 0x4000;
-constexpr int32_t kSpeciesCount = 251;
 
 using Work = LibraryEggGridWork;
 
@@ -28,41 +25,6 @@ Work& W() {
 }
 
 }  // namespace
-
-bool Library_SharesEggGroup(int32_t groups, int32_t group) {
-    const int32_t g = group & 15;
-    return (groups >> 4 & 15) == g || (groups & 15) == g;
-}
-
-bool Library_HaveCommonEggGroup(int32_t a, int32_t b) {
-    return Library_SharesEggGroup(a, b >> 4) || Library_SharesEggGroup(a, b);
-}
-
-void Library_ListEggGroupMembers(int16_t* list, int32_t group) {
-    if (group == 0) {
-        group = kGenderUnknownGroup;
-    }
-    int32_t n = 0;
-    for (int32_t position = 1; position <= kSpeciesCount && n < kEggListRoom - 1; position++) {
-        const int32_t species = Library_SpeciesAt(position);
-        if (species < 1 || species > kSpeciesCount) {
-            continue;
-        }
-        const int32_t g = Library_EggGroups(species);
-        bool listed = false;
-        if (group == 13 || group == kNoEggsGroup) {
-            listed = Library_SharesEggGroup(g, group);
-        } else if (group == kGenderUnknownGroup) {
-            listed = g == 0;
-        } else {
-            listed = Library_HasGender(species) && Library_SharesEggGroup(g, group);
-        }
-        if (listed) {
-            list[n++] = int16_t(species);
-        }
-    }
-    list[n] = -1;
-}
 
 UiNode* Library_InitGridPageNodes(UiNode* tree, LibraryEggGridWork& w, const char* where) {
     UiNode* colours = AcademyLib_FindNode(tree, HeapTag("picc"));
@@ -172,24 +134,4 @@ void Library_DrawLetterGrid() {
     const AcademyGrid& g = w.grid;
     Academy_GridDrawClipped(&w.grid, w.frame != nullptr ? w.frame->width : 0, 260, true);
     Library_DrawScrollArrows(&w.scroll, g.cursor_row, w.arrows);
-}
-
-void Library_InitNameGroupGrid() {
-    Library_InitLetterGrid(gNameGridReturn, LibraryNameGroup, false, kWhere);
-}
-
-int32_t Library_UpdateNameGroupGrid() {
-    int32_t next = 24;
-    const int32_t species = Library_RunLetterGrid(gNameGridReturn, LibraryNameGroup, &next);
-    if (species != 0) {
-        LibraryNameGroup = int16_t(species);
-        gAcademySpeciesPageInput.species = int16_t(species);
-        const int32_t g = Library_EggGroups(species);
-        next = (g >> 4 & 15) == (g & 15) ? 26 : 27;
-    }
-    return next;
-}
-
-void Library_DrawNameGroupGrid() {
-    Library_DrawLetterGrid();
 }

@@ -1,0 +1,17 @@
+// The egg-group lists the reference library's pages share (the egg-group section's grids and the
+// species' group lists, screen 27): an egg group's members in the creature order and the groups'
+// comparisons. Species and egg groups are read through the library's sources (library_moves.h).
+// Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kEggListRoom = 252;  // 251 species and the end
+constexpr int32_t kGenderUnknownGroup = 16, kNoEggsGroup = 15;
+
+// The species of an egg group (0 counts as 16, the gender-unknown class) in the creature order,
+// ended by -1; `list` holds kEggListRoom entries.
+void Library_ListEggGroupMembers(int16_t* list, int32_t group);
+bool Library_SharesEggGroup(int32_t groups, int32_t group);
+// Whether two egg-group bytes have a group in common.
+bool Library_HaveCommonEggGroup(int32_t a, int32_t b);
