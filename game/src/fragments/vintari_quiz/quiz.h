@@ -2,13 +2,13 @@
 // terms (a QuizRequest: which questions, which players, which rules) and answered in the same
 // record. The academy runs it for its rank tests (kinds 1-3) and lesson quizzes (kind 11), the
 // mini-game mode as a race (4), a time attack (6) and a tie-break (8).
-//   - fragment45_2251A0.cpp: the entry, the set-up and tear-down, the frame loop and its drawing;
+//   - quiz_entry.cpp: the entry, the set-up and tear-down, the frame loop and its drawing;
 //   - quiz_questions.cpp: the question archive, the question scripts and the answer assembly;
 //   - quiz_deck.cpp: the deck, the used positions, the laps and the subject history;
 //   - quiz_services.cpp: players, marks, the answer timer, the typewriter, numbers and callbacks;
-//   - fragment45_22AB80.cpp: the solo test (kinds 0-3); fragment45_2348E0.cpp: the lesson quiz;
-//   - fragment45_22D220.cpp (quiz_race.h): the race (kinds 4, 5) and what its relatives share;
-//     fragment45_22FAD0.cpp: the time attack (6); fragment45_2324B0.cpp: the tie-break (8).
+//   - quiz_solo.cpp: the solo test (kinds 0-3); quiz_lesson.cpp: the lesson quiz (11);
+//   - quiz_race.cpp (quiz_race.h): the race (kinds 4, 5); quiz_race_family.cpp: what its relatives
+//     share; quiz_time_attack.cpp: the time attack (6); quiz_tie_break.cpp: the tie-break (8).
 // Game main thread only.
 #pragma once
 
@@ -135,7 +135,7 @@ inline uint32_t Quiz_Tag(const char* t) {
            uint32_t(uint8_t(t[3]));
 }
 
-// ---- The entry (fragment45_2251A0.cpp) ----
+// ---- The entry (quiz_entry.cpp) ----
 
 uint32_t fragment45(uint64_t number, uint64_t request);
 // The screen set-up; its name labels the traced random seed.

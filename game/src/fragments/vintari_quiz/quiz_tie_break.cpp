@@ -1,6 +1,7 @@
-// The tie-break (kind 8): the race among the tied seats of a board game, human and computer, to
-// one right answer. Computers answer after a random delay with a random accuracy, both by the
-// level (a tie-break of computers only plays the hardest row). No start prompt, no menu.
+// The tie-break (kind 8; the console's fragment45_2324B0): the race among the tied seats of a board
+// game, human and computer, to one right answer. Computers answer after a random delay with a
+// random accuracy, both by the level (a tie-break of computers only plays the hardest row). No
+// start prompt, no menu.
 #include <cstring>
 
 #include "fragments/minigame_library/mg_pages.h"

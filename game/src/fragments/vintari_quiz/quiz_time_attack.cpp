@@ -1,6 +1,7 @@
-// The time attack (kind 6): as many right answers as a bank of 100 time units allows; the first
-// answer, right or wrong, ends a question, and a question every player answered wrong costs 10
-// units. The controlling pad's seat's score is the result; the level's best is saved at once.
+// The time attack (kind 6; the console's fragment45_22FAD0): as many right answers as a bank of 100
+// time units allows; the first answer, right or wrong, ends a question, and a question every player
+// answered wrong costs 10 units. The controlling pad's seat's score is the result; the level's best
+// is saved at once.
 #include <algorithm>
 #include <cstring>
 

@@ -1,7 +1,7 @@
-// The quiz's entry: the set-up and tear-down around one quiz game (region, screen context, the
-// question table, sprites, message files, inline images, the cry player and the quiz sequence),
-// the screen set-up with the kind's style, the frame loop and the frame's drawing. Bank 3 is
-// written at the end whatever happened.
+// The quiz's entry (the console's fragment45_2251A0): the set-up and tear-down around one quiz game
+// (region, screen context, the question table, sprites, message files, inline images, the cry
+// player and the quiz sequence), the screen set-up with the kind's style, the frame loop and the
+// frame's drawing. Bank 3 is written at the end whatever happened.
 #include <cstdio>
 #include <cstring>
 

@@ -1,7 +1,7 @@
-// The solo test (kinds 0-3): one player on pad 0 answers ten questions in front of the academy's
-// host, ten seconds each; eight right answers pass. Kinds 1-3 are the academy's rank tests (a
-// pass sets the test's counter, a failure leaves the missed pairs in the review list); kind 0
-// plays the screen on the whole deck in order and never ends by count.
+// The solo test (kinds 0-3; the console's fragment45_22AB80): one player on pad 0 answers ten
+// questions in front of the academy's host, ten seconds each; eight right answers pass. Kinds 1-3
+// are the academy's rank tests (a pass sets the test's counter, a failure leaves the missed pairs
+// in the review list); kind 0 plays the screen on the whole deck in order and never ends by count.
 #include <cstring>
 #include <initializer_list>
 

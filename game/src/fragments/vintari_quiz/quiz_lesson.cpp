@@ -1,6 +1,7 @@
-// The lesson quiz (kind 11): the one question of a lesson, asked on the solo test's screen from
-// the lesson reader. A right answer marks the lesson mastered in the progress flags, may complete
-// the book's rank, and takes the lesson off the review list of the book's last failed test.
+// The lesson quiz (kind 11; the console's fragment45_2348E0): the one question of a lesson, asked
+// on the solo test's screen from the lesson reader. A right answer marks the lesson mastered in the
+// progress flags, may complete the book's rank, and takes the lesson off the review list of the
+// book's last failed test.
 #include <cstring>
 #include <initializer_list>
 
