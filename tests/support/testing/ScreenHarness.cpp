@@ -30,6 +30,17 @@ void PlayPadScript(const std::vector<PadRow>& rows) {
     replay_table_set(std::move(file.entries), end);
 }
 
+InputPad& PadRecord(int player) {
+    InputPad* pad = player >= 0 && player < 4 ? Input_PlayerPad[player] : nullptr;
+    if (pad == nullptr) {
+        ADD_FAILURE() << "player " << player << " has no pad record";
+        static InputPad spare;
+        spare = {};
+        return spare;
+    }
+    return *pad;
+}
+
 SynthCart::Cart ScreenCart(const std::vector<std::string>& areas) {
     return SynthCart::Assemble(areas);
 }

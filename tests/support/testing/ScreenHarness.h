@@ -30,6 +30,7 @@
 
 #include "data/creature.h"
 #include "data/session.h"
+#include "kernel/input.h"
 #include "kernel_testing.h"
 #include "synth_cart/Areas.h"
 #include "testing/DlCapture.h"
@@ -43,6 +44,11 @@ namespace Testing {
 // On the game thread: the script's recording, read by the input replay, plays from the next
 // replay frame on (its frames counted from there).
 void PlayPadScript(const std::vector<PadRow>& rows);
+
+// A player's pad record (0-3), for a test that presses buttons by writing the words a screen
+// reads between two reads of the pads. A record that is not there fails the test; the writes
+// then go to a spare record, which no screen reads.
+InputPad& PadRecord(int player = 0);
 
 // ---- The cartridge ----
 

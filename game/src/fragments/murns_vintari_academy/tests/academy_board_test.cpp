@@ -48,8 +48,8 @@ void CompleteRanks(const std::vector<int32_t>& ranks) {
 }
 
 int32_t Step(uint16_t pressed) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
+    Testing::PadRecord().pressed = pressed;
+    Testing::PadRecord().repeat = pressed;
     return Academy_RunCourseBoard();
 }
 

@@ -24,8 +24,8 @@ bool Draws(const char* tag) {
 }
 
 int32_t Step(uint16_t pressed = 0) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
+    Testing::PadRecord().pressed = pressed;
+    Testing::PadRecord().repeat = pressed;
     return Academy_RunBattleCourse();
 }
 

@@ -36,7 +36,7 @@ bool Shown(int32_t script) {
 // One frame of the reader as the loop runs it (the run, then the draw that calls the callbacks),
 // with the buttons newly pressed (and repeating) and held.
 int32_t Frame(uint16_t pressed = 0, uint16_t held = 0) {
-    InputPad* pad = Input_PlayerPad[0];
+    InputPad* pad = &Testing::PadRecord();
     pad->pressed = pressed;
     pad->repeat = pressed;
     pad->held = uint16_t(held | pressed);

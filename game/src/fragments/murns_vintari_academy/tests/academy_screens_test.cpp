@@ -19,8 +19,8 @@ constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft
 // Runs a screen's run routine with the buttons newly pressed (and repeating).
 template <int32_t (*RunScreen)()>
 int32_t Step(uint16_t pressed) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
+    Testing::PadRecord().pressed = pressed;
+    Testing::PadRecord().repeat = pressed;
     return RunScreen();
 }
 

@@ -17,8 +17,8 @@ namespace {
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 
 int32_t Step(uint16_t pressed = 0) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
+    Testing::PadRecord().pressed = pressed;
+    Testing::PadRecord().repeat = pressed;
     return Academy_RunBookShelf();
 }
 

@@ -38,7 +38,7 @@ void ProbeInit() {
 template <int K>
 int32_t ProbeRun() {
     Probe& p = g_probes[K];
-    p.held.push_back(Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0);
+    p.held.push_back(Input_Held(0));
     const size_t i = p.held.size() - 1;
     return i < p.answers.size() ? p.answers[i] : p.number;
 }
@@ -228,18 +228,18 @@ TEST_F(Academy, GridRowsCardsAndCursor) {
         grid->row_height = 70;
         Academy_GridSetSpeciesList(grid, list.data());
         const size_t mark = Testing::RecordMark();
-        Input_PlayerPad[0]->pressed = kLeft;
+        Testing::PadRecord().pressed = kLeft;
         EXPECT_EQ(Academy_GridUpdate(grid), -1);
         EXPECT_EQ(grid->cursor_column, 0);
         grid->cursor_column = 2;
-        Input_PlayerPad[0]->pressed = kRight;
+        Testing::PadRecord().pressed = kRight;
         Academy_GridUpdate(grid);
         EXPECT_EQ(grid->cursor_column, 2);
         EXPECT_TRUE(Testing::SoundsSince(mark).empty());
         // Page up on the top row: the cursor row 0, no sound.
         grid->input_mode = 1;
         grid->cursor_row = 0;
-        Input_PlayerPad[0]->pressed = 0x0800;
+        Testing::PadRecord().pressed = 0x0800;
         Academy_GridUpdate(grid);
         EXPECT_EQ(grid->cursor_row, 0);
         EXPECT_TRUE(Testing::SoundsSince(mark).empty());
@@ -253,7 +253,7 @@ class Entrance : public Testing::AcademyTest {
 protected:
     // Runs the entrance's run routine with the buttons newly pressed; its answer.
     static int32_t Run(uint16_t pressed) {
-        Input_PlayerPad[0]->pressed = pressed;
+        Testing::PadRecord().pressed = pressed;
         return Academy_RunEntrance();
     }
 };

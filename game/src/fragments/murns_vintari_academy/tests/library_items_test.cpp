@@ -157,7 +157,7 @@ TEST_F(ItemPages, TheItemPageShowsAMachinesMoveAndThePlainItemsOfTheMachineRange
         EXPECT_EQ(Var(48), Msg_Get(59, 70)) << "power 1 shows the dash";
         EXPECT_NE(Var(50).find("100"), std::string::npos) << Var(50);
         EXPECT_EQ(Entry(Node("c_mg")), 273);
-        Input_PlayerPad[0]->held = 0;
+        Testing::PadRecord().held = 0;
         struct Step {
             const char* what;
             bool machine;
@@ -168,7 +168,7 @@ TEST_F(ItemPages, TheItemPageShowsAMachinesMoveAndThePlainItemsOfTheMachineRange
             {"item 250's number has no move", false},
         };
         for (const Step& s : steps) {
-            Input_PlayerPad[0]->pressed = Input_PlayerPad[0]->repeat = kRight;
+            Testing::PadRecord().pressed = Testing::PadRecord().repeat = kRight;
             EXPECT_EQ(Library_UpdateItemList(), 20) << s.what;
             EXPECT_EQ(Shown(Node("onof")), s.machine) << s.what;
             EXPECT_EQ(Shown(Node("pic0")), !s.machine) << s.what;
@@ -185,8 +185,8 @@ TEST_F(ItemPages, TheItemPageShowsAMachinesMoveAndThePlainItemsOfTheMachineRange
         fake.quessel = 0;
         Library_ShowItemDetails(&ItemRows[4]);
         EXPECT_FALSE(Drawn(Node("c_mg"))) << "no caption while the third edition's data is hidden";
-        Input_PlayerPad[0]->pressed = Input_PlayerPad[0]->repeat = 0;
-        Input_PlayerPad[0]->pressed = kB;
+        Testing::PadRecord().repeat = 0;
+        Testing::PadRecord().pressed = kB;
         EXPECT_EQ(Library_UpdateItemList(), 19);
         std::memcpy(gMoveRecords + 29 * 6, saved_moves, sizeof saved_moves);
         Restore();

@@ -9,6 +9,7 @@
 #include "fragments/murns_vintari_academy/frame/academy.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
+#include "testing/ScreenHarness.h"
 
 namespace LibraryTesting {
 
@@ -43,9 +44,9 @@ inline bool Drawn(const UiNode* node) {
 // The screen's run routine with the buttons newly pressed (and repeating) and `held` held.
 template <int32_t (*Run)()>
 int32_t Step(uint16_t pressed, uint16_t held = 0) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
-    Input_PlayerPad[0]->held = held;
+    Testing::PadRecord().pressed = pressed;
+    Testing::PadRecord().repeat = pressed;
+    Testing::PadRecord().held = held;
     return Run();
 }
 

@@ -394,7 +394,7 @@ TEST_F(AreaMap, InputByViewAndEdition) {
             AreaMap_EnterPage();
         };
         auto press = [](uint16_t buttons) {
-            Input_PlayerPad[0]->pressed = buttons;
+            Testing::PadRecord().pressed = buttons;
             AreaMap_HandleInput();
         };
         open(0, 25);

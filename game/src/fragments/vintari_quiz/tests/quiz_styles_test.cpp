@@ -82,8 +82,8 @@ protected:
     }
     void Press(const std::vector<uint16_t>& buttons) {
         for (int s = 0; s < 4; s++) {
-            if (Input_PlayerPad[s] != nullptr) {
-                Input_PlayerPad[s]->pressed = s < int(buttons.size()) ? buttons[size_t(s)] : 0;
+            if (InputPad* pad = Input_PlayerPad[s]; pad != nullptr) {
+                pad->pressed = s < int(buttons.size()) ? buttons[size_t(s)] : 0;
             }
         }
     }
