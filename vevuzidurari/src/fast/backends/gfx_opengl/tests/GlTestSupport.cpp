@@ -33,6 +33,11 @@ std::string DefaultTemplateText() {
 }
 
 Harness::Harness(int width, int height) : window(Testing::SdlTestWindow::Api::OpenGL, width, height) {
+    // A child scenario's caller reads its standard output: without a window it says why there.
+    if (!window.Ok()) {
+        std::printf("no OpenGL window: %s\n", window.Error().c_str());
+        std::fflush(stdout);
+    }
     static int count = 0;
     folder = std::filesystem::temp_directory_path() /
              ("norvane-gl-archive-" + std::to_string(getpid()) + "-" + std::to_string(count++));
