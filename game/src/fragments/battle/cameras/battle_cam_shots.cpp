@@ -10,6 +10,7 @@
 #include "fragments/battle/cameras/battle_cam.h"
 #include "fragments/battle/cameras/battle_cam_shots.h"
 #include "fragments/battle/effects/actions/battle_fx_actions.h"
+#include "fragments/battle/effects/machine/battle_fx_effects.h"
 #include "fragments/battle/effects/scene/battle_fx_context.h"
 #include "fragments/battle/effects/actions/battle_fx_motions.h"
 #include "fragments/battle/effects/scene/battle_fx_scene.h"
@@ -720,7 +721,7 @@ void BattleFx_ResetShotGround(CameraNode* node, BattleFxFighter* fighter) {
     RestoreBoth();
     BattleFx_SetFighterAction(Battle_GetOtherSide(fighter), 0);
     if ((fighter->model.model & ~1) != 50) {
-        fighter->model.node.flags &= uint8_t(~kNodeActive);
+        BattleFx_HideFighterModel(fighter);
         fighter->model.position.y = 30.0f;
     }
     BattleCam_Shake(0);

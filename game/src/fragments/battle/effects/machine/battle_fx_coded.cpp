@@ -1,5 +1,5 @@
 // The eight running coded effects, and the end of effects: the spawners cleared, the particles
-// released, and the sweeps over one fighter's particles.
+// released, the sweeps over one fighter's particles, and hiding a fighter with its status shapes.
 #include <cstdio>
 
 #include "fragments/battle/effects/machine/battle_fx_effects.h"
@@ -189,6 +189,18 @@ void BattleFx_SuspendStatusParticles(BattleFxFighter* fighter, int32_t kind) {
         }
         return true;
     });
+}
+
+void BattleFx_HideFighterModel(BattleFxFighter* fighter) {
+    fighter->model.node.flags &= uint8_t(~kNodeActive);
+    const uint16_t status = BattleFx_SideStatus(Battle_IsOpponentSide(fighter));
+    if ((status & 7) != 0) BattleFx_SuspendStatusParticles(fighter, 2);
+    if (status == 32) BattleFx_SuspendStatusParticles(fighter, 1);
+}
+
+void BattleFx_ShowFighterHideOther(BattleFxFighter* fighter) {
+    BattleFx_ShowFighterModel(fighter);
+    BattleFx_HideFighterModel(Battle_GetOtherSide(fighter));
 }
 
 void BattleFx_ResumeStatusParticle(BattleFxFighter* fighter, int32_t kind) {

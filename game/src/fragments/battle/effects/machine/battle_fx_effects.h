@@ -334,4 +334,9 @@ void BattleFx_ReleaseFighterParticles(BattleFxFighter* fighter);
 void BattleFx_ReleaseFighterParticlesKeepStatus(BattleFxFighter* fighter);
 void BattleFx_ReleaseFighterParticlesKeep211(BattleFxFighter* fighter);
 void BattleFx_SuspendStatusParticles(BattleFxFighter* fighter, int32_t kind);
+// Clears the fighter's draw bit and puts its status shapes away: those of model 18 while the
+// side's status has any of its low three bits, those of model 317 while it is 32.
+void BattleFx_HideFighterModel(BattleFxFighter* fighter);
+// Shows the fighter and hides the other side's as BattleFx_HideFighterModel does.
+void BattleFx_ShowFighterHideOther(BattleFxFighter* fighter);
 void BattleFx_ResumeStatusParticle(BattleFxFighter* fighter, int32_t kind);

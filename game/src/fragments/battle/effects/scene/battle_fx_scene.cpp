@@ -92,16 +92,6 @@ uint16_t* BattleFx_GetFoeIconImage(const ModelObject* model) {
 
 void BattleFx_ShowFighterModel(BattleFxFighter* fighter) { fighter->model.node.flags |= kNodeActive; }
 
-void BattleFx_HideFighterModel(BattleFxFighter* fighter) {
-    fighter->model.node.flags &= uint8_t(~kNodeActive);
-    // Status particles of a hidden fighter are suspended by the effect code once it is there.
-}
-
-void BattleFx_ShowFighterHideOther(BattleFxFighter* fighter) {
-    BattleFx_ShowFighterModel(fighter);
-    BattleFx_HideFighterModel(Battle_GetOtherSide(fighter));
-}
-
 void BattleFx_SetDrawPass0(BattleFxFighter* fighter) { fighter->model.node.layer = 0; }
 void BattleFx_SetDrawPass3(BattleFxFighter* fighter) { fighter->model.node.layer = 3; }
 

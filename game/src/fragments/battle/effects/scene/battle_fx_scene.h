@@ -170,8 +170,8 @@ BattleFxFighter* BattleFx_FighterOfModel(const ModelObject* model);
 // The other side's icon image of a fighter's model object, null for any other object.
 uint16_t* BattleFx_GetFoeIconImage(const ModelObject* model);
 void BattleFx_ShowFighterModel(BattleFxFighter* fighter);
-void BattleFx_HideFighterModel(BattleFxFighter* fighter);
-void BattleFx_ShowFighterHideOther(BattleFxFighter* fighter);
+// Hiding a fighter also puts its status shapes away: BattleFx_HideFighterModel and
+// BattleFx_ShowFighterHideOther are the effect machine's (machine/battle_fx_effects.h).
 void BattleFx_SetDrawPass0(BattleFxFighter* fighter);
 void BattleFx_SetDrawPass3(BattleFxFighter* fighter);
 void BattleFx_SetStepFlags();

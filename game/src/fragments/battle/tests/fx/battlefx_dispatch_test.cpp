@@ -303,6 +303,49 @@ TEST_F(FxDispatchTest, FighterSweepsKeepTheirStatusShapesAndResumeSkipsShapeless
     EXPECT_NE(s2->flags & 0x100000, 0u);
 }
 
+TEST_F(FxDispatchTest, HidingAFighterPutsItsStatusShapesAway) {
+    Load();
+    FxLook looks[2] = {{18, 0, 0, 0, nullptr, nullptr}, {317, 0, 0, 0, nullptr, nullptr}};
+    SpawnerDef defs[2]{};
+    for (int k = 0; k < 2; k++) defs[k].look = &looks[k];
+    auto make = [&](int k, int side) {
+        EffectParticle* p = BattleObj_Alloc();
+        p->kind = 0;
+        p->spawnerDef = &defs[k];
+        p->model = &F(side).model;
+        HmsShape* s = BattleFx_AllocShape();
+        s->object.node.flags |= 1;
+        p->attached = &s->object;
+        return p;
+    };
+    struct Case {
+        uint16_t status;
+        bool marked18, hidden317;
+    };
+    const Case cases[] = {{0, false, false}, {2, true, false}, {4, true, false}, {32, false, true}, {8, false, false}};
+    for (bool throughOther : {false, true}) {
+        for (const Case& c : cases) {
+            BattleObj_ClearAll(true);
+            BattleFx_InitShapePool();
+            R().card[0].status = c.status;
+            R().card[1].status = c.status;
+            EffectParticle* sleep = make(0, 0);
+            EffectParticle* mark = make(1, 0);
+            EffectParticle* othersSleep = make(0, 1);
+            F(0).model.node.flags |= kNodeActive;
+            if (throughOther) {
+                BattleFx_ShowFighterHideOther(&F(1));
+            } else {
+                BattleFx_HideFighterModel(&F(0));
+            }
+            EXPECT_EQ(F(0).model.node.flags & kNodeActive, 0) << c.status;
+            EXPECT_EQ((sleep->flags & 0x100000) != 0, c.marked18) << c.status << " " << throughOther;
+            EXPECT_EQ((mark->attached->node.flags & 1) == 0, c.hidden317) << c.status << " " << throughOther;
+            EXPECT_EQ(othersSleep->flags & 0x100000, 0u) << c.status;  // the shown side keeps its own
+        }
+    }
+}
+
 TEST_F(FxDispatchTest, TimedParticlesAndTheHitCheckEndEffects) {
     Load();
     EffectParticle* timed = BattleObj_Alloc();
