@@ -3,6 +3,7 @@
 @if(VERTEX_SHADER)
 // ---- vertex stage: every attribute adds its size to the host's vertex layout ----
 @{attr} vec4 aVtxPos;
+@{update_floats(4)}
 @for(i in 0..2)
 @if(o_textures[i])
 @{attr} vec2 aTexCoord@{i};

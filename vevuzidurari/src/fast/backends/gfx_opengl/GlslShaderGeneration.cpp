@@ -124,7 +124,7 @@ std::string VertexSource(const GlslBuildSettings&, const CombinerFeatures& f, co
     table["attr"] = Value(String("attribute"));
     table["out"] = Value(String("varying"));
     table["opengles"] = Value(Int(0));
-    int64_t floats = 4;  // the position's
+    int64_t floats = 0;  // every attribute the template declares counts itself, the position too
     std::string source = Generate(table, templateText, &floats, included);
     if (floatsPerVertex != nullptr) {
         *floatsPerVertex = floats > 0 ? static_cast<size_t>(floats) : 0;

@@ -32,7 +32,8 @@ struct GlslBuildSettings {
 // The fragment source; throws facet::SyntaxError / facet::RuntimeError for template errors.
 std::string BuildFsShader(const GlslBuildSettings& settings, const CombinerFeatures& features,
                           const std::string& templateText);
-// The vertex source; `floatsPerVertex` receives the vertex float count the template declared.
+// The vertex source; `floatsPerVertex` receives the vertex float count the template declared (the
+// sum of its update_floats calls: each attribute counts itself, the position too).
 std::string BuildVsShader(const GlslBuildSettings& settings, const CombinerFeatures& features,
                           const std::string& templateText, size_t* floatsPerVertex);
 
@@ -50,7 +51,7 @@ GlslProgramSources BuildGlslProgram(const GlslBuildSettings& settings, const Com
 // The generator's own part in what a source comes out as, for cache keys: raise it whenever the
 // same template and features would give other sources (a variable added or changed here, in the
 // combiner variables, the formula or the template runner).
-inline constexpr const char* kGlslGeneratorVersion = "glsl-generator-2";
+inline constexpr const char* kGlslGeneratorVersion = "glsl-generator-3";
 
 // The text of a shader resource through the resource manager (type "SHAD"), or no value.
 std::optional<std::string> LoadShaderText(const std::shared_ptr<Vev::ResourceManager>& resources,

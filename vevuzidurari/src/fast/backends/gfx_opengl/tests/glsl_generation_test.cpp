@@ -80,6 +80,45 @@ TEST(GlslGeneration, ProgramWithoutFeaturesHasOnlyThePosition) {
     EXPECT_EQ(vs.rfind("#version 110\n", 0), 0u);
 }
 
+// The float count is the template's own: every attribute it declares adds its size, the position
+// too, so a custom shader written that way gets the layout it declares, as the default one does.
+TEST(GlslGeneration, EveryTemplateCountsItsOwnAttributes) {
+    const std::string custom =
+        "@facet(type='fragment', version='1.0.0', name='plain', description='position and fog', author='t')\n"
+        "@{GLSL_VERSION}\n"
+        "@if(VERTEX_SHADER)\n"
+        "@{attr} vec4 aVtxPos;\n"
+        "@{update_floats(4)}\n"
+        "@if(o_fog)\n"
+        "@{attr} vec4 aFog;\n"
+        "@{update_floats(4)}\n"
+        "@end\n"
+        "void main() { gl_Position = aVtxPos; }\n"
+        "@else\n"
+        "void main() { gl_FragColor = vec4(1.0); }\n"
+        "@end\n";
+    const uint64_t shade = CombinerCycle(0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_1);
+    const uint64_t input = CombinerCycle(0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_INPUT_1);
+    struct Case {
+        const char* what;
+        bool custom;
+        uint64_t id, options;
+        size_t floats;
+    };
+    const Case cases[] = {
+        {"custom, position only", true, shade, 0, 4},
+        {"custom, with fog", true, shade, kFog, 8},
+        {"default, position only", false, shade, 0, 4},
+        {"default, with fog", false, shade, kFog, 8},
+        {"default, one input with alpha", false, input, kAlpha, 8},
+    };
+    for (const Case& c : cases) {
+        size_t floats = 0;
+        Fast::BuildVsShader({}, Decode(c.id, c.options), c.custom ? custom : GlTest::DefaultTemplateText(), &floats);
+        EXPECT_EQ(floats, c.floats) << c.what;
+    }
+}
+
 TEST(GlslGeneration, FragmentOutputsAndVersionLines) {
     const std::string text = GlTest::DefaultTemplateText();
     const uint64_t shade = CombinerCycle(0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_INPUT_1);
