@@ -4,7 +4,6 @@
 #include <SDL3/SDL.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <atomic>
 #include <chrono>
@@ -13,7 +12,6 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "fast/DryWalks.h"
 #include "fast/Fast3dWindow.h"
@@ -211,8 +209,8 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
                                                        nullptr);
     engine_set_window(window);
 
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    auto pool = std::make_shared<Vev::ThreadPool>(std::max(1u, processors > 4 ? processors - 4 : 1u));
+    // Four processors fewer than the platform layer counts (every processor group's under Windows).
+    auto pool = std::make_shared<Vev::ThreadPool>(Vev::ThreadPool::DefaultThreadCount());
     context->GetChildren().Add(pool);
 
     auto resources = std::make_shared<Vev::ResourceManager>(pool);
@@ -300,6 +298,9 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
         port_message_box("Norvane: no window", engine_no_window_text(e.what()));
         return false;
     }
+    // The pointer stays shown however long it stands still over the window: the mouse-state
+    // manager's idle timer would hide it after a few seconds.
+    window->SetForceCursorVisibility(true);
     engine_trace_startup("window");
     engine_apply_aspect();
 

@@ -9,7 +9,9 @@
 #include <tuple>
 #include <vector>
 
+#include "fast/Fast3dWindow.h"
 #include "port/Engine.h"
+#include "port/EngineState.h"
 #include "port/EngineInternal.h"
 #include "port/FramePump.h"
 #include "vev/platform/Platform.h"
@@ -17,6 +19,9 @@
 #include "port/runtime/rt_env.h"
 #include "testing/StubWindow.h"
 #include "testing/TempDir.h"
+#include "vev/controller/MouseStateManager.h"
+#include "vev/core/Context.h"
+#include "vev/core/ThreadPool.h"
 
 namespace {
 
@@ -192,6 +197,49 @@ TEST(EngineSetUp, AnArchiveWithoutTheShaderListEndsTheStart) {
         },
         testing::ExitedWithCode(1),
         "The game's resources could not be loaded \\(the resource archive has no shader list\\)\\.");
+}
+
+// The engine started for real in a child of its own (the window on the test's display), then the
+// body, whose answer is the child's exit code.
+template <typename Body>
+void StartedEngine(const char* name, Body body) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Testing::TempDir home{name};
+    EXPECT_EXIT(
+        {
+            setenv("VEV_HOME", home.Path().c_str(), 1);
+            setenv("PORT_NO_MESSAGE_BOX", "1", 1);
+            _exit(Init() ? body() : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Once started, the window keeps the pointer shown however many frames it stands still: each frame
+// opened runs the mouse-state manager's idle timer, which hides it after its frames otherwise.
+TEST(EngineSetUp, ThePointerStaysShownPastTheIdleTime) {
+    StartedEngine("engine-cursor", [] {
+        const auto mouse = engine_get_window()->GetMouseStateManager();
+        mouse->UpdateCursorVisibility();  // the first look may find the pointer moved
+        const int32_t frames = mouse->GetCursorHideFrames();
+        for (int32_t i = 0; i <= frames; i++) {
+            mouse->UpdateCursorVisibility();
+        }
+        return frames > 0 && SDL_CursorVisible() ? 0 : 2;
+    });
+}
+
+// The resource pool leaves four of the processors the platform layer counts to the rest, also on a
+// machine of more than one Windows processor group's 64.
+TEST(EngineSetUp, ThePoolHasFourWorkersFewerThanTheMachinesProcessors) {
+    Vev::Platform::SetProcessorCountOverride(200);
+    StartedEngine("engine-pool", [] {
+        const auto pool = engine_get_context()->GetChildren().GetFirst<Vev::ThreadPool>();
+        return pool != nullptr && pool->GetThreadPool()->GetThreadCount() == 196 ? 0 : 2;
+    });
+    Vev::Platform::SetProcessorCountOverride(0);
 }
 
 TEST(Readability, ProbeTellsReadableFromNoAccessMemory) {

@@ -5,9 +5,9 @@
 // posix/ (Linux and other POSIX systems) and win32/ (Windows), and CMake compiles one folder.
 //
 // Sections and members:
-//   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
-//                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack,
-//                TieForkedChildren, AttachConsoleOutput
+//   Process      ExecutableDirectory, ProcessorCount, SetProcessorCountOverride, ProcessId, StartSelf,
+//                EnvironmentValue, EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase,
+//                CaptureStack, TieForkedChildren, AttachConsoleOutput
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
@@ -21,8 +21,8 @@
 //                InstallThreadFaultStack, InstallStopHandlers, FaultCodeOfSignal, ReadFaultRegisters,
 //                ProgramBase, PrepareFaultReports, WalkFaultStack, FaultReportMayTearDown, WriteStderr
 //
-// Adding a member: declare it here with its contract, implement it in both folders (a Windows
-// body that cannot be built here yet still goes into win32/), and test it in tests/.
+// Adding a member: declare it here with its contract, implement it in both folders (the Windows
+// build, scripts/windows, compiles win32/ and runs its tests under Wine), and test it in tests/.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +42,14 @@ namespace Vev::Platform {
 std::string ExecutableDirectory();
 
 // The processors this process may run on: its affinity mask where the system has one (a process
-// confined by a container or taskset counts only its own), else the machine's count; 0 when
-// unknown. Callers clamp to their own minimum.
+// confined by a container or taskset counts only its own), else the machine's count; under
+// Windows the active processors of every processor group, not only of the group the calling
+// thread runs in (a machine of more than 64 has several). 0 when unknown. Callers clamp to their
+// own minimum.
 int ProcessorCount();
+// Makes ProcessorCount answer `count` from now on, as a machine of that many processors would (a
+// test's large machine); 0 gives the system's own count back. Any thread.
+void SetProcessorCountOverride(int count);
 
 // The process's id, as the system's tools show it.
 long ProcessId();

@@ -10,6 +10,7 @@
 #endif
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@ namespace Vev::Platform {
 
 namespace {
 
+std::atomic<int> gProcessorCountOverride{0};
 thread_local int tTiedForks = 0;
 thread_local pid_t tForkingParent = 0;
 
@@ -69,12 +71,19 @@ std::string ExecutableDirectory() {
 }
 
 int ProcessorCount() {
+    if (const int given = gProcessorCountOverride.load(std::memory_order_relaxed)) {
+        return given;
+    }
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
         return CPU_COUNT(&set);
     }
     return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+void SetProcessorCountOverride(int count) {
+    gProcessorCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed);
 }
 
 long ProcessId() {

@@ -2,6 +2,7 @@
 #include <process.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace Vev::Platform {
 
 namespace {
+
+std::atomic<int> gProcessorCountOverride{0};
 
 // The running program's full path, in UTF-16; empty when it does not fit or is unknown.
 std::wstring ProgramPath() {
@@ -49,7 +52,15 @@ std::string ExecutableDirectory() {
 }
 
 int ProcessorCount() {
+    if (const int given = gProcessorCountOverride.load(std::memory_order_relaxed)) {
+        return given;
+    }
+    // Every group's: std::thread::hardware_concurrency under this toolchain counts only one.
     return static_cast<int>(::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+}
+
+void SetProcessorCountOverride(int count) {
+    gProcessorCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed);
 }
 
 long ProcessId() {
