@@ -106,7 +106,7 @@ bool Rules_CheckParty(const RulesRecord* rules, const CreatureRecord* party) {
         return false;
     }
     const int32_t n = LeadingMembers(party, false);
-    if (n < kPartySize && Rules_NeedsFullParty(rules)) {
+    if (n < kPartySize && !Rules_AllowsFewerThanSix(rules)) {
         return false;
     }
     int32_t sum = 0;
@@ -116,7 +116,7 @@ bool Rules_CheckParty(const RulesRecord* rules, const CreatureRecord* party) {
         }
         sum += party[i].level;
     }
-    if (!Rules_NeedsFullParty(rules)) {
+    if (!Rules_AllowsFewerThanSix(rules)) {
         sum = Party_MinThreeLevelSum(party);
     }
     if (!Rules_LevelSumFits(rules, sum)) {

@@ -31,14 +31,15 @@ constexpr int32_t kRulesOwnCopy = 14;
 
 // The flag bits 31-26, one accessor each.
 enum class RulesFlag : uint32_t {
-    FullParty = 1u << 31,      // six members required; the level sum counts all of them
+    FewerThanSix = 1u << 31,   // fewer than six members may enter, and the level sum counts all of
+                               // them; while clear six are needed and the lowest three are summed
     SameSpecies = 1u << 30,    // members may share a species
     SameItem = 1u << 29,       // members may hold the same item
     RuleFlagD = 1u << 28,      // stored and carried; nothing reads it
     RuleFlagE = 1u << 27,      // while clear the rule viewer lists one more line
     HeldItemsAllowed = 1u << 26,  // held items take part; SameItem is offered only under it
 };
-constexpr RulesFlag kRulesStoredFlags[] = {RulesFlag::FullParty, RulesFlag::SameSpecies, RulesFlag::SameItem,
+constexpr RulesFlag kRulesStoredFlags[] = {RulesFlag::FewerThanSix, RulesFlag::SameSpecies, RulesFlag::SameItem,
                                            RulesFlag::RuleFlagD, RulesFlag::RuleFlagE,   RulesFlag::HeldItemsAllowed};
 inline bool Rules_TestFlag(const RulesRecord* rules, RulesFlag flag) {
     return (rules->flags & uint32_t(flag)) != 0;
@@ -46,8 +47,8 @@ inline bool Rules_TestFlag(const RulesRecord* rules, RulesFlag flag) {
 inline void Rules_SetFlag(RulesRecord* rules, RulesFlag flag, bool on) {
     rules->flags = on ? rules->flags | uint32_t(flag) : rules->flags & ~uint32_t(flag);
 }
-inline bool Rules_NeedsFullParty(const RulesRecord* r) {
-    return Rules_TestFlag(r, RulesFlag::FullParty);
+inline bool Rules_AllowsFewerThanSix(const RulesRecord* r) {
+    return Rules_TestFlag(r, RulesFlag::FewerThanSix);
 }
 
 // Rules.

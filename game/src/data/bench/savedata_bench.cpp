@@ -157,7 +157,7 @@ void BM_BoxThroughCreatureList(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxThroughCreatureList)->Unit(benchmark::kMicrosecond);
 
-// The party rules check of six members (full party, distinct species and items) against a plain
+// The party rules check of six members (every level summed, distinct species and items) against a plain
 // loop over the six that only tests the level range and the species bit.
 void BM_RulesCheckParty(benchmark::State& state) {
     RulesRecord rules{};
@@ -165,7 +165,7 @@ void BM_RulesCheckParty(benchmark::State& state) {
     rules.min_level = 1;
     rules.max_level = 100;
     rules.level_sum_limit = 300;
-    Rules_SetFlag(&rules, RulesFlag::FullParty, true);
+    Rules_SetFlag(&rules, RulesFlag::FewerThanSix, true);
     std::vector<CreatureRecord> party(6);
     for (size_t i = 0; i < party.size(); i++) {
         party[i].species = uint8_t(10 + i);

@@ -38,16 +38,33 @@ class RulesTest : public ::testing::Test {
 };
 
 TEST_F(RulesTest, PartyChecks) {
+    // Bit 31 lets fewer than six enter and then sums every member's level; while it is clear six
+    // are needed and the lowest three levels are summed.
     rules.level_sum_limit = 90;
-    const std::vector<CreatureRecord> four = Party({50, 40, 30, 20});
-    EXPECT_EQ(Party_MinThreeLevelSum(four.data()), 90);
-    EXPECT_TRUE(Rules_CheckParty(&rules, four.data()));
-    Rules_SetFlag(&rules, RulesFlag::FullParty, true);
-    EXPECT_FALSE(Rules_CheckParty(&rules, four.data()));
-    const std::vector<CreatureRecord> six = Party({15, 15, 15, 15, 15, 15});
-    EXPECT_TRUE(Rules_CheckParty(&rules, six.data()));  // the sum of all six: 90
-    Rules_SetFlag(&rules, RulesFlag::FullParty, false);
+    EXPECT_EQ(Party_MinThreeLevelSum(Party({50, 40, 30, 20}).data()), 90);
+    struct Team {
+        bool fewer;
+        std::vector<CreatureRecord> party;
+        bool passes;
+    };
+    const Team teams[] = {
+        {false, Party({30, 20, 20, 20}), false},          // four without the bit
+        {false, Party({50, 40, 30, 20, 10, 10}), true},   // the lowest three: 40
+        {false, Party({50, 50, 50, 50, 30, 31}), false},  // the lowest three: 111
+        {true, Party({30, 20, 20, 20}), true},            // all four: 90
+        {true, Party({50, 40, 30, 20}), false},           // all four: 140
+        {true, Party({15, 15, 15, 15, 15, 15}), true},    // all six: 90
+        {true, Party({50, 40, 30, 20, 10, 10}), false},   // all six: 160
+    };
+    for (const Team& t : teams) {
+        RulesRecord r = rules;
+        Rules_SetFlag(&r, RulesFlag::FewerThanSix, t.fewer);
+        EXPECT_EQ(Rules_AllowsFewerThanSix(&r), t.fewer);
+        EXPECT_EQ(Rules_CheckParty(&r, t.party.data()), t.passes) << t.fewer << " " << int(t.party[0].level);
+    }
 
+    // Six whose lowest three are 90, the limit, without the bit.
+    const std::vector<CreatureRecord> six = Party({50, 40, 30, 20, 60, 70});
     struct Case {
         const char* what;
         void (*change)(std::vector<CreatureRecord>&, RulesRecord&);
@@ -78,7 +95,7 @@ TEST_F(RulesTest, PartyChecks) {
         {"species beyond the table", [](std::vector<CreatureRecord>& p, RulesRecord&) { p[2].species = 252; }, false},
     };
     for (const Case& c : cases) {
-        std::vector<CreatureRecord> party = four;
+        std::vector<CreatureRecord> party = six;
         RulesRecord r = rules;
         c.change(party, r);
         EXPECT_EQ(Rules_CheckParty(&r, party.data()), c.passes) << c.what;

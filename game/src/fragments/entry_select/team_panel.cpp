@@ -400,7 +400,7 @@ int32_t TeamPanel_RemoveLast(TeamPanel* p) {
 }
 
 int32_t TeamPanel_FinishShort(TeamPanel* p) {
-    if (Count(p) < 1 || !Flag(p, RulesFlag::FullParty)) {
+    if (Count(p) < 1 || !Flag(p, RulesFlag::FewerThanSix)) {
         return 0;
     }
     CloseBox(p);
@@ -635,7 +635,7 @@ void TeamPanel_Draw(TeamPanel* p, const MenuRectList* lists) {
     look.controller = entry != nullptr ? entry->map[look.participant & 3] : 0;
     look.alpha = std::clamp(p->open / kTeamPanelOpen, 0.0f, 1.0f);
     look.background = EntrySelect_Background(s);
-    look.short_team = Flag(p, RulesFlag::FullParty) ? 1 : 0;
+    look.short_team = Flag(p, RulesFlag::FewerThanSix) ? 1 : 0;
     look.cursor = TeamPanel_ShowsCursor(p) ? 1 : 0;
     look.reviewing = TeamPanel_IsBrowsingMembers(p) ? 1 : 0;
     look.placeholder = Registering(p) ? EntrySelect_Placeholder(s) : nullptr;

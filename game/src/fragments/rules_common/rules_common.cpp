@@ -98,7 +98,7 @@ void RuleEditor_SetDefaults(RulesRecord* record) {
     record->min_level = 1;
     record->max_level = 100;
     std::memset(record->species_set, 0xFF, sizeof record->species_set);
-    Rules_SetFlag(record, RulesFlag::FullParty, false);
+    Rules_SetFlag(record, RulesFlag::FewerThanSix, false);
     Rules_SetFlag(record, RulesFlag::SameSpecies, false);
     Rules_SetFlag(record, RulesFlag::SameItem, false);
     Rules_SetFlag(record, RulesFlag::RuleFlagE, true);

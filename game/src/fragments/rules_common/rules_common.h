@@ -14,7 +14,7 @@
 
 // ---- The flag word, by name ----
 
-inline bool RulesFlags_FullTeamRequired(const RulesRecord* r) { return Rules_TestFlag(r, RulesFlag::FullParty); }
+inline bool RulesFlags_FewerThanSixAllowed(const RulesRecord* r) { return Rules_TestFlag(r, RulesFlag::FewerThanSix); }
 inline bool RulesFlags_SameSpeciesAllowed(const RulesRecord* r) { return Rules_TestFlag(r, RulesFlag::SameSpecies); }
 inline bool RulesFlags_SameItemAllowed(const RulesRecord* r) { return Rules_TestFlag(r, RulesFlag::SameItem); }
 inline bool RulesFlags_RuleFlagD(const RulesRecord* r) { return Rules_TestFlag(r, RulesFlag::RuleFlagD); }
@@ -66,6 +66,7 @@ bool RuleEditor_SaveList(const CustomRuleWork* work);
 // those past the count included); 0 otherwise.
 int32_t CustomRules_Changed(const CustomRuleWork* work);
 
-// The values a new set starts with: limit 300, kind 14, levels 1-100, every species, full team,
-// same species and same item off, flag E and held items on, flag D as the record had it.
+// The values a new set starts with: limit 300, kind 14, levels 1-100, every species, six needed
+// (the lowest three summed), same species and same item off, flag E and held items on, flag D as
+// the record had it.
 void RuleEditor_SetDefaults(RulesRecord* record);

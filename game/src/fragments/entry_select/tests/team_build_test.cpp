@@ -98,7 +98,7 @@ TEST_F(TeamBuild, ScriptedPadsBuildATeamIntoTheEntryRecord) {
     rules.min_level = 5;
     rules.max_level = 50;
     rules.level_sum_limit = 600;
-    Rules_SetFlag(&rules, RulesFlag::FullParty, true);  // a short team may be finished
+    Rules_SetFlag(&rules, RulesFlag::FewerThanSix, true);  // a short team may be finished
     Rules_SetFlag(&rules, RulesFlag::HeldItemsAllowed, true);
     setup = {};
     setup.map[0] = 0;
@@ -159,7 +159,7 @@ TEST_F(TeamBuild, TheWholeScreenRegistersATeamAndTakesItFromTheList) {
     rules.min_level = 5;
     rules.max_level = 50;
     rules.level_sum_limit = 600;
-    Rules_SetFlag(&rules, RulesFlag::FullParty, true);
+    Rules_SetFlag(&rules, RulesFlag::FewerThanSix, true);
     setup = {};
     setup.map[0] = 0;
     setup.map[1] = -1;  // read from controller 0

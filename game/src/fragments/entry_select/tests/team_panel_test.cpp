@@ -260,7 +260,7 @@ TEST_F(TeamPanelTest, StartAndBWhilePicking) {
     EXPECT_EQ(screen.team_panel.state, kTeamPanelClosing);
     Build({Candidate(10, 20)});
     EXPECT_EQ(TeamPanel_FinishShort(&screen.team_panel), 0);
-    Rules_SetFlag(&rules, RulesFlag::FullParty, true);
+    Rules_SetFlag(&rules, RulesFlag::FewerThanSix, true);
     EXPECT_EQ(TeamPanel_FinishShort(&screen.team_panel), 1);
     EXPECT_EQ(screen.team_panel.state, kTeamPanelTeamMenu);
     Build({Candidate(10, 20), Candidate(11, 20, 1, 1)});

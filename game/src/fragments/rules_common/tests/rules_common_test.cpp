@@ -86,11 +86,11 @@ TEST_F(RulesCommonTest, EmptyBlockLoadsNothing) {
 }
 
 TEST_F(RulesCommonTest, SetsRoundTripThroughTheBlockAndItsFlagsReadByName) {
-    const uint32_t full = uint32_t(RulesFlag::FullParty), held = uint32_t(RulesFlag::HeldItemsAllowed),
+    const uint32_t fewer = uint32_t(RulesFlag::FewerThanSix), held = uint32_t(RulesFlag::HeldItemsAllowed),
                    e = uint32_t(RulesFlag::RuleFlagE), d = uint32_t(RulesFlag::RuleFlagD);
     CustomRuleWork work{};
     work.list.count = 3;
-    work.list.sets[0] = Custom("FIRST", full | held);
+    work.list.sets[0] = Custom("FIRST", fewer | held);
     work.list.sets[1] = Custom("SECOND", e | d);
     work.list.sets[2] = Custom("THIRD", uint32_t(RulesFlag::SameSpecies) | uint32_t(RulesFlag::SameItem));
     ASSERT_TRUE(RuleEditor_SaveList(&work));
@@ -103,7 +103,7 @@ TEST_F(RulesCommonTest, SetsRoundTripThroughTheBlockAndItsFlagsReadByName) {
     ASSERT_EQ(RuleEditor_LoadList(&back), 3);
     EXPECT_EQ(std::memcmp(&back.list, &work.list, sizeof work.list), 0);
     EXPECT_STREQ(back.names[1], "SECOND");
-    EXPECT_TRUE(RulesFlags_FullTeamRequired(&back.list.sets[0]));
+    EXPECT_TRUE(RulesFlags_FewerThanSixAllowed(&back.list.sets[0]));
     EXPECT_TRUE(RulesFlags_HeldItemsAllowed(&back.list.sets[0]));
     EXPECT_FALSE(RulesFlags_SameItemAllowed(&back.list.sets[0]));
     EXPECT_TRUE(RulesFlags_RuleFlagD(&back.list.sets[1]));
@@ -163,14 +163,14 @@ TEST(RulesDefaultsTest, NewSetKeepsFlagD) {
     for (bool d : {false, true}) {
         RulesRecord r;
         std::memset(&r, 0, sizeof r);
-        r.flags = uint32_t(RulesFlag::FullParty) | uint32_t(RulesFlag::SameItem) | (d ? uint32_t(RulesFlag::RuleFlagD) : 0);
+        r.flags = uint32_t(RulesFlag::FewerThanSix) | uint32_t(RulesFlag::SameItem) | (d ? uint32_t(RulesFlag::RuleFlagD) : 0);
         RuleEditor_SetDefaults(&r);
         EXPECT_EQ(r.level_sum_limit, 300);
         EXPECT_EQ(r.kind, 14);
         EXPECT_EQ(r.min_level, 1);
         EXPECT_EQ(r.max_level, 100);
         EXPECT_EQ(RulesBits_Count(r.species_set), 251);
-        EXPECT_FALSE(RulesFlags_FullTeamRequired(&r));
+        EXPECT_FALSE(RulesFlags_FewerThanSixAllowed(&r));
         EXPECT_FALSE(RulesFlags_SameSpeciesAllowed(&r));
         EXPECT_FALSE(RulesFlags_SameItemAllowed(&r));
         EXPECT_TRUE(RulesFlags_RuleFlagE(&r));

@@ -23,7 +23,7 @@ uint32_t Resident(uint32_t address) {
 }
 
 TEST_F(RulesFlagsTest, APresetAndACustomSetReadTheirFlagsAlike) {
-    // Fourteen presets, all the one record: full team, same item, held items (0xA4000000).
+    // Fourteen presets, all the one record: fewer than six, same item, held items (0xA4000000).
     SynthCart::Bytes table(14 * 4, 0);
     for (size_t i = 0; i < 14; i++) {
         SynthCart::PutBe32(table, 4 * i, kPresetRecord);
@@ -37,12 +37,12 @@ TEST_F(RulesFlagsTest, APresetAndACustomSetReadTheirFlagsAlike) {
     cart.Place(Resident(kPresetRecord), record, "a preset rules record");
     LoadCart(cart);
     struct Flags {
-        bool full, species, item, d, e, held;
+        bool fewer, species, item, d, e, held;
     };
     static Flags preset, custom;
     ASSERT_TRUE(RunOnGame([] {
         auto read = [](const RulesRecord* r) {
-            return Flags{RulesFlags_FullTeamRequired(r), RulesFlags_SameSpeciesAllowed(r), RulesFlags_SameItemAllowed(r),
+            return Flags{RulesFlags_FewerThanSixAllowed(r), RulesFlags_SameSpeciesAllowed(r), RulesFlags_SameItemAllowed(r),
                          RulesFlags_RuleFlagD(r),        RulesFlags_RuleFlagE(r),        RulesFlags_HeldItemsAllowed(r)};
         };
         const RulesRecord* p = Rules_GetPreset(0);
@@ -52,7 +52,7 @@ TEST_F(RulesFlagsTest, APresetAndACustomSetReadTheirFlagsAlike) {
         set.kind = kRulesCustomKind;
         set.min_level = 1;
         set.max_level = 100;
-        Rules_SetFlag(&set, RulesFlag::FullParty, true);
+        Rules_SetFlag(&set, RulesFlag::FewerThanSix, true);
         Rules_SetFlag(&set, RulesFlag::SameItem, true);
         Rules_SetFlag(&set, RulesFlag::HeldItemsAllowed, true);
         Testing::Bank3 bank;
@@ -63,7 +63,7 @@ TEST_F(RulesFlagsTest, APresetAndACustomSetReadTheirFlagsAlike) {
         custom = read(&work.list.sets[0]);
     }));
     for (const Flags& f : {preset, custom}) {
-        EXPECT_TRUE(f.full);
+        EXPECT_TRUE(f.fewer);
         EXPECT_FALSE(f.species);
         EXPECT_TRUE(f.item);
         EXPECT_FALSE(f.d);

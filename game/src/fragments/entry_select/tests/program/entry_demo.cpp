@@ -63,7 +63,7 @@ void Entry(EntrySetup* setup, RulesRecord* rules) {
     rules->info_file = kBackgroundFile;
     rules->team_table = 0;  // rental row 0
     Rules_SetFlag(rules, RulesFlag::HeldItemsAllowed, true);
-    Rules_SetFlag(rules, RulesFlag::FullParty, true);
+    Rules_SetFlag(rules, RulesFlag::FewerThanSix, true);
     setup->rules = rules;
     setup->map[0] = 0;
     setup->map[1] = setup->map[2] = setup->map[3] = -2;
