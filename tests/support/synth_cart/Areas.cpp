@@ -2202,7 +2202,7 @@ const std::vector<Area>& OptionalAreas() {
         {"species-order", "the resident species order (0x80099E03): position p names species p", SpeciesOrderArea},
         {"list-orders", "the resident second and third order tables and their place tables (0x8009FA80 to 0x8009FE6E), each reversed over its range", ListOrdersArea},
         {"personalities", "the computer players' personality records (0x15833A0)", PersonalitiesArea},
-        {"lab-growth", "evolution lists and a learnset in the species families, message file 69, fragment38's window and two species records in archive 0 (after species-tables)",
+        {"lab-growth", "evolution lists and two learnsets in the species families, message file 69, fragment38's window, the arrow's sprite file 53 and two species records in archive 0 (after species-tables)",
          LabGrowthArea},
         {"lab-pc", "the resident list orders (as list-orders), message files 8 (items 1-8), 9, 11, 33, 34, 35 and 37 and sprite file 195", LabPcArea},
         {"lab-exchange", "fragment34's window with the picker's sway speeds, the pictures' positions and frame table, message file 52 (entries 0-29) and the link scene's sprite files 325-330 (after fragments)", LabExchangeArea},

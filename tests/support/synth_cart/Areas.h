@@ -326,10 +326,11 @@ FragmentWindow MatchSetupWindow();
 void EventSelectArea(Cart& cart);
 
 // The lab's growth area (Lab.cpp, "lab-growth", after "species-tables"): the evolution lists
-// below ({method, parameter, target} entries ended by method 0) and species 8's learnset ({level,
-// move, edition mask}) in the species families (species 2 and 8 share a growth group); message file 69 (20 entries; 19, the unknown
+// below ({method, parameter, target} entries ended by method 0) and the learnsets of species 8 and
+// 65 ({level, move, edition mask}) in the species families (species 2 and 8 share a growth group); message file 69 (20 entries; 19, the unknown
 // move's name, is 150 letters long); fragment38's window with the move list's formats "%s %s",
-// "%s %d", "%s %d", "%d" and the arrow's frames. Archive 0 (the species records): species 186's
+// "%s %d", "%s %d", "%d" and the arrow's frames; the arrow's sprite file 53 (eight 16 x 16 images
+// in kSynthEvolveArrow) where no other area put one. Archive 0 (the species records): species 186's
 // record (entry 185) is 0x13B1 bytes with kSynthTradeAnimation as its last, species 65's (entry
 // 64) only 0x13B0, one short of that byte.
 inline const std::vector<std::pair<int, std::vector<uint8_t>>> kSynthEvolutions = {
@@ -341,8 +342,13 @@ inline const std::vector<std::pair<int, std::vector<uint8_t>>> kSynthEvolutions 
 };
 inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F, 16, 60, 0x01, 16, 170, 0x0C,
                                                      16, 51, 0x0F, 20, 61, 0x0F, 0, 0, 0};
+// Species 65's learnset: move 55 at level 12, for every edition (a trade's evolution into it
+// learns it).
+inline const std::vector<uint8_t> kSynthLearnset65 = {12, 55, 0x0F, 0, 0, 0};
 inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
 inline constexpr uint8_t kSynthTradeAnimation = 3;
+inline constexpr int kSynthEvolveArrowFile = 53;
+inline constexpr Rgb kSynthEvolveArrow = {250, 40, 200};
 void LabGrowthArea(Cart& cart);
 // The resident list orders ("list-orders", Areas.cpp): the second order table reversed (position
 // p holds id 252 - p, so id n stands at 252 - n, 1-251) with its place table, the third order

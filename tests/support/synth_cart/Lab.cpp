@@ -1,7 +1,8 @@
 // The lab's growth area ("lab-growth", over "species-tables"): evolution lists for a few species
-// and the learnset of species 8, put into the species families; message file 69 (entry 19, the
+// and the learnsets of species 8 and 65, put into the species families; message file 69 (entry 19, the
 // unknown move's name, 150 letters long); fragment38's window with the move list's formats and the
-// arrow's frames; two species records in archive 0 around the change's animation byte. The PC's
+// arrow's frames, and the arrow's sprite file; two species records in archive 0 around the change's
+// animation byte. The PC's
 // area ("lab-pc"): the resident second order table, reversed, message files 37 and 35, the item
 // names of items 1-8 (message file 8, each of its own length) and sprite file 195 (the letters'
 // picture).
@@ -43,6 +44,7 @@ void LabGrowthArea(Cart& cart) {
         add(species, 4, entries);
     }
     add(8, 8, kSynthLearnset8);
+    add(65, 8, kSynthLearnset65);
     cart.Replace("species families", std::move(families));
     cart.Place(ResidentAt(kGrowthLists), std::move(lists), "lab-growth evolution lists and learnset");
 
@@ -66,6 +68,13 @@ void LabGrowthArea(Cart& cart) {
     record[kAnimationByte] = kSynthTradeAnimation;
     cart.SetArchiveFile(kSpeciesRecords, 185, std::move(record));
     cart.SetArchiveFile(kSpeciesRecords, 64, Bytes(kAnimationByte, 0));
+
+    // The learning messages' blinking arrow: one image for each frame the frame table names.
+    constexpr int kSpriteArchive = 1;
+    if (!cart.HasArchiveFile(kSpriteArchive, kSynthEvolveArrowFile)) {
+        cart.SetArchiveFile(kSpriteArchive, kSynthEvolveArrowFile,
+                            SpriteFile(std::vector<SpriteImage>(8, FlatImage(16, 16, kSynthEvolveArrow))));
+    }
 
     FragmentWindow w(kLinkAddress_fragment38, 0x4190);
     const char* formats[4] = {"%s %s", "%s %d", "%s %d", "%d"};

@@ -114,7 +114,7 @@ void Evolve_Draw() {
     }
     if (s->state == 6 || s->state == 7 || s->state == 8 || s->state == 10) {
         CallList(kArrowList);
-        if (SpriteImage* arrow = Sprite_Get(53, gEvolveArrowFrames[s->arrowFrame % 12])) {
+        if (SpriteImage* arrow = Sprite_Get(kEvolveArrowSprites, gEvolveArrowFrames[s->arrowFrame % 12])) {
             Sprite_Draw(x + 489, y + 405, arrow, 0, 0);
         }
         s->arrowFrame = uint8_t(s->arrowFrame >= 11 ? 0 : s->arrowFrame + 1);

@@ -11,6 +11,7 @@
 #include "gbcart/gbcart.h"
 #include "kernel/archive.h"
 #include "kernel/assets.h"
+#include "graphics/sprite.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -345,13 +346,16 @@ void DefaultSetControl(ModelView* view, uint8_t bits, bool on) {
         view->control = on ? uint8_t(view->control | bits) : uint8_t(view->control & ~bits);
     }
 }
+void DefaultSetBackground(ModelView* view, ModelViewBackground background) {
+    ModelView_SetBackground(view, background);
+}
 
 }  // namespace
 
 EvolveViewOps Evolve_DefaultViewOps() {
     return {DefaultCreate,        DefaultSetCreature,       DefaultRender,           DefaultLoadAnimation,
             DefaultSetAnimationSpeed, DefaultStartAnimation, DefaultAnimationFinished, DefaultPlayingAnimation,
-            DefaultSetControl,    Video_IsIdle};
+            DefaultSetControl,    DefaultSetBackground,     Video_IsIdle};
 }
 EvolveViewOps gEvolveViewOps = Evolve_DefaultViewOps();
 
@@ -369,6 +373,7 @@ bool Evolve_Open() {
     }
     std::memset(s, 0, sizeof *s);
     Msg_LoadFile(kMessageFile);
+    Sprite_LoadFile(kEvolveArrowSprites);
     LabUi_LoadBackdrop(58);
     const float r = float(Video_GetFrameRate());
     s->t1 = int16_t(int32_t(r * 20 * 0.5f));
@@ -378,6 +383,7 @@ bool Evolve_Open() {
     s->t5 = Frames(2);
     s->phaseStep = uint16_t(LabUi_Round(245760.0f / r));
     s->view = gEvolveViewOps.create(208, 141);
+    gEvolveViewOps.setBackground(s->view, LabUi_DrawBackdropForScreen);
     return true;
 }
 

@@ -22,11 +22,15 @@ struct EvolveViewOps {
     bool (*animationFinished)(ModelView* view);
     int32_t (*playingAnimation)(ModelView* view);
     void (*setControl)(ModelView* view, uint8_t bits, bool on);
+    void (*setBackground)(ModelView* view, void (*background)(ModelView* view));
     bool (*videoIdle)();
 };
 extern EvolveViewOps gEvolveViewOps;
 // The real model view's operations.
 EvolveViewOps Evolve_DefaultViewOps();
+
+// The sprite file of the learning messages' blinking arrow, loaded by Evolve_Open.
+constexpr int32_t kEvolveArrowSprites = 53;
 
 enum EvolveFlag : uint8_t {
     kEvolveCancellable = 0x01,

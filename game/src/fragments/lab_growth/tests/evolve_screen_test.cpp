@@ -12,6 +12,8 @@
 #include "data/model_table.h"
 #include "data/species.h"
 #include "fragments/lab_growth/evolve_screen.h"
+#include "graphics/sprite.h"
+#include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "pending_fakes.h"
@@ -29,6 +31,7 @@ struct FakeView {
     int loadedAnimation = -1;
     int speed = -1;
     int started = -1;
+    void (*background)(ModelView*) = nullptr;
 };
 FakeView g_view;
 ModelView* const kView = reinterpret_cast<ModelView*>(&g_view);
@@ -44,6 +47,7 @@ EvolveViewOps FakeOps() {
     ops.animationFinished = [](ModelView*) { return true; };
     ops.playingAnimation = [](ModelView*) { return g_view.loadedAnimation; };
     ops.setControl = [](ModelView*, uint8_t, bool) {};
+    ops.setBackground = [](ModelView*, void (*b)(ModelView*)) { g_view.background = b; };
     ops.videoIdle = [] { return true; };
     return ops;
 }
@@ -121,6 +125,19 @@ protected:
     static bool Over() { return gEvolveScreen == nullptr; }
     SynthCart::Cart cart;
 };
+
+// The learning messages' arrow comes from sprite file 53, and the model view stands the creature
+// on the lab's backdrop.
+TEST_F(EvolveScreenTest, OpenLoadsTheArrowAndGivesTheViewTheBackdrop) {
+    Run([&] {
+        Archive_OpenCommon(kAssetSprites | kAssetMessages);  // as the lab mode opens them
+        ASSERT_TRUE(Evolve_Open());
+        EXPECT_NE(Sprite_Get(kEvolveArrowSprites, 0), nullptr);
+        EXPECT_NE(Sprite_Get(kEvolveArrowSprites, SynthCart::kSynthArrowFrames[5]), nullptr);
+        EXPECT_EQ(g_view.background, LabUi_DrawBackdropForScreen);
+        Evolve_Close();
+    });
+}
 
 TEST_F(EvolveScreenTest, TradeWithoutTargetShowsItsMessageAndEndsUnchanged) {
     Run([&] {
