@@ -464,8 +464,9 @@ void BattleFx_StartSendOut(int32_t side) {
     BattleFx_SetTurnDelay(100);
     BattleFx_SetFighterAction(&gBattleScene.fighters[0], 0);
     BattleFx_SetFighterAction(&gBattleScene.fighters[1], 0);
-    // The main view's preset is the cameras' once they are there; the draw keeps the stream.
-    (void)BattleFxSendOutPresets[Rand_Next() % 5];
+    // One of the five send-out presets of the game data frames the main view's camera program.
+    const uint8_t preset = BattleFxSendOutPresets[Rand_Next() % 5];
+    if (gBattleCamMain != nullptr) gBattleCamMain->preset = int16_t(preset);
     BattleCam_LoadFirst(Battle_GetFighterByFlag(side), 10);
 }
 
@@ -474,6 +475,7 @@ void BattleFx_StartReturn(int32_t side) {
     BattleFx_SetFighterAction(&gBattleScene.fighters[0], 27);
     BattleFx_SetFighterAction(&gBattleScene.fighters[1], 27);
     BattleFx_MarkTurnFlag1(nullptr);
+    if (gBattleCamMain != nullptr) gBattleCamMain->preset = 0;
     BattleCam_LoadFirst(Battle_GetFighterByFlag(side), 18);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fragments/battle/cameras/battle_cam.h"
 #include "fragments/battle/effects/actions/battle_fx_actions.h"
 #include "fragments/battle/effects/machine/battle_fx_effects.h"
 #include "fragments/battle/effects/machine/effect_objects.h"
@@ -14,6 +15,7 @@
 #include "fragments/battle/effects/scene/battle_fx_scene.h"
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
+#include "graphics/vectors.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
 
@@ -321,13 +323,31 @@ TEST_F(BattleFxEventTest, EventsToActions) {
             EXPECT_EQ(R().busyFrames, 100);
         }
     }
-    // Send out: both fighters to action 0; return: both to 27 with flag bit 0 and delay 300.
-    EXPECT_EQ(Play(1, 90, 0), std::make_pair(0, 0));
-    EXPECT_EQ(R().busyFrames, 100);
+    // Send out: both fighters to action 0, the main view's preset drawn from the five of the game
+    // data; return: both to 27 with flag bit 0, delay 300 and preset 0.
+    BattleCameraControl main{};
+    BattleCameraControl* const savedMain = gBattleCamMain;
+    gBattleCamMain = &main;
+    const uint8_t savedPresets[5] = {BattleFxSendOutPresets[0], BattleFxSendOutPresets[1], BattleFxSendOutPresets[2],
+                                     BattleFxSendOutPresets[3], BattleFxSendOutPresets[4]};
+    const uint8_t presets[5] = {11, 12, 13, 14, 15};
+    std::memcpy(BattleFxSendOutPresets, presets, sizeof presets);
+    for (uint32_t seed : {3u, 4u, 5u, 6u, 7u}) {
+        Rand_SetSeed(seed);
+        const uint32_t draw = Rand_Next() % 5;
+        Rand_SetSeed(seed);
+        main.preset = 0;
+        EXPECT_EQ(Play(1, 90, 0), std::make_pair(0, 0));
+        EXPECT_EQ(R().busyFrames, 100);
+        EXPECT_EQ(main.preset, presets[draw]) << seed;
+    }
     R().startFlags = 0;
     EXPECT_EQ(Play(0, 91, 0), std::make_pair(27, 27));
     EXPECT_EQ(R().busyFrames, 300);
     EXPECT_EQ(R().startFlags & 1, 1);
+    EXPECT_EQ(main.preset, 0);
+    std::memcpy(BattleFxSendOutPresets, savedPresets, sizeof savedPresets);
+    gBattleCamMain = savedMain;
     EXPECT_EQ(Play(1, 102, 0), std::make_pair(29, -1));
     // Event 106 and above clear play-pending and set the delay, starting nothing.
     EXPECT_EQ(Play(0, 106, 0), std::make_pair(-1, -1));
