@@ -5,7 +5,7 @@
 #include "port/runtime/rt_env.h"
 
 void GbEmu_Start(void*) {}
-// No emulator runs the Transfer Pak's cartridges yet: with a cartridge handed to a Transfer Pak
+// No emulator runs the Transfer Pak's cartridges: with a cartridge handed to a Transfer Pak
 // (PORT_GB_ROM, PORT_GB_ROM2-4), it cannot run the one it was given and ends with the cartridge
 // access error (2), which the flow shows on the cartridge error screen; with none there is nothing
 // to run, and it ends at once (0).

@@ -1,6 +1,9 @@
-// Calls into parts of the game that are not built yet. Each group has its own file in this
-// folder that answers neutrally; the part that builds the real calls deletes its file. Tests link
-// recording fakes in their place.
+// Calls into parts of the game that no description gives, so that they are not built (the Game
+// Boy emulator, the save-to-cartridge dialog's screens, a few of the session's and the entry
+// select's steps). Each group has its own file in this folder that answers neutrally and says
+// what it lacks; a change that builds a part deletes its file. The cartridge lists' calls answer
+// through the hook table the cartridge layer fills (cart_list_hooks.cpp). Tests link recording
+// fakes in their place.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +86,8 @@ struct GbCartListHooks {
 void GbCart_SetListHooks(const GbCartListHooks& hooks);
 const GbCartListHooks& GbCart_ListHooks();
 // The first of the seven bytes the slot keeps from cartridge RAM (the third second-generation
-// edition's extra byte); 0 until the emulator is built (cart_pending.cpp).
+// edition's extra byte); 0: the byte has no place in the saves the cartridge layer keeps
+// (cart_pending.cpp).
 int32_t func_800606F4(int32_t slot);
 
 // The additions' host side the game reads (port/enhancements). The debug menu's switch is the

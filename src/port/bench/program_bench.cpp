@@ -1,7 +1,7 @@
 // The whole program against a bare window (not a timed test; under a display): the real program on
 // the synthetic image at the main menu, and the battle presentation's scene program (the engine
-// set-up with the battle scene as its main thread: the real program reaches no battle on the
-// synthetic image yet), each through OpenGL and Vulkan (Mesa's lavapipe), against
+// set-up with the battle scene as its main thread: the real program's debug battle on the
+// synthetic image starts without its 3D scene), each through OpenGL and Vulkan (Mesa's lavapipe), against
 // norvane_bare_window presenting at the rate the program presented, at the same window size, in
 // alternating rounds (program, peer, program, peer). Each run starts from a fresh application
 // folder with the first start's settings (interpolation on) and is measured for kMeasure seconds

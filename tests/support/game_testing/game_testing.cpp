@@ -1,6 +1,6 @@
 // The game tests' common part: the recorder, the main thread's test entry, the quick exit once the
-// results are written, and recording fakes of the parts of the game the kernel calls but that
-// are not built yet.
+// results are written, and recording fakes of the parts of the game the kernel calls that
+// game/src/pending/ stands in for.
 #include "kernel_testing.h"
 
 #include "kernel/dma.h"

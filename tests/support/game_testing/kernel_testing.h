@@ -1,7 +1,7 @@
-// Shared pieces of the kernel tests: recording fakes of the parts not built yet, a fake
-// cartridge the test writes and loads, and a fixture that boots the kernel on the real runtime
-// (console threads, frame clock at full speed) and runs a body on the main game thread while the
-// test thread drains the signal-processor tasks.
+// Shared pieces of the kernel tests: recording fakes of the parts game/src/pending/ stands in
+// for, a fake cartridge the test writes and loads, and a fixture that boots the kernel on the real
+// runtime (console threads, frame clock at full speed) and runs a body on the main game thread
+// while the test thread drains the signal-processor tasks.
 #pragma once
 
 #include <gtest/gtest.h>

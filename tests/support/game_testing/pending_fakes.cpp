@@ -281,7 +281,7 @@ NamingFinish g_keyboard_finish = nullptr;
     g_keyboard_finish = nullptr;
 }
 
-// The session's flows not built yet.
+// The session's steps game/src/pending/ stands in for.
 void Session_StoreEventResult(void*, int32_t result) {
     Note("Session_StoreEventResult %d", result);
 }

@@ -17,8 +17,8 @@
 //
 // The fragment's own tables come from its window in the image (SynthCart::FragmentWindow), lifted
 // when the kernel installs the fragment; a screen that needs routines at console addresses gives
-// them in a test overlay of the link map. Neighbours not built yet answer from the recording fakes
-// of tests/support/game_testing/ (KernelTesting::TheFakes(), the Recorder).
+// them in a test overlay of the link map. Neighbours game/src/pending/ stands in for answer from
+// the recording fakes of tests/support/game_testing/ (KernelTesting::TheFakes(), the Recorder).
 #pragma once
 
 #include <cstdint>

@@ -269,7 +269,8 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     env.push_back("PORT_TRACE_STARTUP=1");
     env.push_back("PORT_TRACE_FRAGMENTS=1");
     env.push_back("PORT_SCREENSHOT_DIR=" + shots);
-    // A screen that stays the same (black, while the screens are not built) must not end the run.
+    // A screen that stays the same (a black one while the image holds nothing to draw, or one
+    // waiting for a press) must not end the run.
     env.push_back("PORT_SCREENSHOT_NOSTOP=1");
     // The C library's fatal messages ("malloc(): corrupted ...") go to standard error, not to the
     // terminal, so that the run's log holds them.

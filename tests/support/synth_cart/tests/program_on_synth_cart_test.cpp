@@ -299,7 +299,7 @@ TEST(ProgramOnSyntheticCart, TheDebugBattleFindsNoBattleOverlayAndGoesToTheMainM
 
 // The first mode's logo (fragment15) and, after the opening, the title (fragment16): the image
 // holds them in the gap after the entry selection's range, where the start-up finds them, so both
-// are loaded (without host code yet, each answers 0 at once, before the first picture is
+// are loaded (neither has host code: each answers 0 at once, before the first picture is
 // presented: the title's answer leads to the main menu). The log names each found range once and
 // no "not known" line for them.
 TEST(ProgramOnSyntheticCart, TheFirstModeFindsTheLogoAndTheTitle) {
@@ -452,8 +452,9 @@ TEST(ProgramOnSyntheticCart, TheBattleDebugsTeamSelectionHasNoRentalsHereAndBGoe
 
 // The mini-game mode booted on game 0: it loads the library's images for the mode (fragment64 with
 // the context routines, then fragment26 and fragment2; fragment3 only once its range is known),
-// runs the library's context set-up, loads fragment65 before game 0 (no host code yet, so it
-// answers 0), and goes back and forth between the hub and game 0 until the quit. The outside
+// runs the library's context set-up, loads fragment65 (the float geometry library, which nothing
+// runs by its entry) before game 0, and goes back and forth between the hub and game 0 until the
+// quit. The outside
 // driver's state dump shows the context as the mode starts it.
 TEST(ProgramOnSyntheticCart, MiniGameModeRunsItsStepLoop) {
     Testing::TempDir dir("synth-minigame");

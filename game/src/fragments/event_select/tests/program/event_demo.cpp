@@ -1,8 +1,8 @@
 // The program with the event select in place of the game's main thread (the rest is the real
 // kernel on the engine set-up): the cartridge's file table and the fixed message files read as
 // the main loop does, the balloons' and the menu library's fragments loaded as the event mode
-// does, then the screen's passes over two players whose cartridges hold six creatures each (the
-// cartridge layer is not built, so the demo gives them in its place), again and again.
+// does, then the screen's passes over two players with six creatures each (the demo writes the
+// players' records itself, in place of the Transfer Pak cartridges), again and again.
 #include <cstdio>
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The real program on a synthetic image booted into the mini-game mode on game 0: the flap run's
 // pre-game page, START to the countdown, START to the pause menu, down, down and A (leave for the
-// hub menu, result 1), after which the mode goes on to the hub (no host code yet). Sound on SDL's
+// hub menu, result 1), after which the mode goes on to the hub (fragment63). Sound on SDL's
 // dummy driver; no "[gfx]" or "[minigame]" line. Pictures of the page, the countdown and the pause
 // menu go to docs/screenshots/ when NORVANE_WRITE_SHOTS is set. And a whole round on the
 // synthetic course to the goal, the banner and the after-game menu (result 0), its play frame's HUD

@@ -1,6 +1,6 @@
 // The PC's entry into its menu: the unlock (a first-generation cartridge, or 150 owned species)
-// with its model view, the sub-screens not built yet coming back to the menu at its side-bar step,
-// the widget records, and the heap regions balanced after leaving.
+// with its model view, a sub-screen that comes back at once (as one with no room does) coming back
+// to the menu at its side-bar step, the widget records, and the heap regions balanced after leaving.
 #include <gtest/gtest.h>
 
 #include <vector>
