@@ -342,9 +342,9 @@ inline const std::vector<std::pair<int, std::vector<uint8_t>>> kSynthEvolutions 
 };
 inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F, 16, 60, 0x01, 16, 170, 0x0C,
                                                      16, 51, 0x0F, 20, 61, 0x0F, 0, 0, 0};
-// Species 65's learnset: move 55 at level 12, for every edition (a trade's evolution into it
-// learns it).
-inline const std::vector<uint8_t> kSynthLearnset65 = {12, 55, 0x0F, 0, 0, 0};
+// Species 65's learnset: move 55 at level 2, for every edition (a trade's evolution into it learns
+// it: the change gives the creature the level of its experience, 2 for a little of it).
+inline const std::vector<uint8_t> kSynthLearnset65 = {2, 55, 0x0F, 0, 0, 0};
 inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
 inline constexpr uint8_t kSynthTradeAnimation = 3;
 inline constexpr int kSynthEvolveArrowFile = 53;

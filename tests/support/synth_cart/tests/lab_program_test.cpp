@@ -180,19 +180,22 @@ int64_t SpeciesOf(const brevast_save::Json& mon) {
 }
 
 // The real program trades between two cards: the hub, the exchange, port 1 as the partner, each
-// side's creature chosen, the trade, the evolution checks' messages, save and quit (the run ends
-// once the program reports both cartridges written).
-// Both battery saves hold the other's creature (friendship 70), the flash file is not written.
+// side's creature chosen, the trade, the evolution screens (the partner's species 64 evolves into
+// 65 on arriving and learns move 55 under the learning message; species 152 has no trade
+// evolution), save and quit (the run ends once the program reports both cartridges written).
+// Both battery saves hold the other's creature (friendship 70), the arrival evolved with its new
+// move, the flash file is not written; a picture shows the evolution screen's panel frames.
 TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
-    TradeCard own("GOLD", 12345, 152), partner("SILVER", 54321, 155);
+    TradeCard own("GOLD", 12345, 152), partner("SILVER", 54321, 64);
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
              "PORT_GB_ROM=" + own.files.rom, "PORT_GB_SAVE=" + own.files.save,
              "PORT_GB_ROM2=" + partner.files.rom, "PORT_GB_SAVE2=" + partner.files.save,
              // The synthetic species have no pictures: while the glowing copies wait on the cable
-             // (128 of the game's frames) nothing on the screen moves.
-             "PORT_FREEZE_FRAMES=900"};
+             // (128 of the game's frames) nothing on the screen moves, nor during the evolution's
+             // whitening and wave (about 900 frames: the image holds none of their lists).
+             "PORT_FREEZE_FRAMES=1800"};
     // Right from the PC wraps to the exchange; from then on every step of the trade takes A.
     o.pads = Testing::Presses({{140, kRight}});
     o.limit = std::chrono::milliseconds(280000);
@@ -205,6 +208,10 @@ TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
     for (uint64_t f = 480; f <= 720; f += 30) {
         o.shots.push_back(f);
     }
+    // Side 0's evolution screen stands about here.
+    for (uint64_t f = 2200; f <= 2800; f += 100) {
+        o.shots.push_back(f);
+    }
     o.read_back = {"game.flash"};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kTradeAreas, kTradeFrames, o);
     ExpectCleanRun(run);
@@ -214,8 +221,11 @@ TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
     const brevast_save::Json mine = own.Party(), theirs = partner.Party();
     ASSERT_EQ(mine.size(), 1u) << run.log;
     ASSERT_EQ(theirs.size(), 1u) << run.log;
-    EXPECT_EQ(SpeciesOf(mine[0]), 155) << mine.dump();
+    EXPECT_EQ(SpeciesOf(mine[0]), 65) << mine.dump();
     EXPECT_EQ(SpeciesOf(theirs[0]), 152) << theirs.dump();
+    const brevast_save::Json& learnt = mine[0].at("moves").at(1);
+    ASSERT_TRUE(learnt.is_object()) << mine.dump();
+    EXPECT_EQ(learnt.at("move"), 55) << mine.dump();
     EXPECT_EQ(mine[0].at("happiness").get<int64_t>(), 70);
     EXPECT_EQ(theirs[0].at("happiness").get<int64_t>(), 70);
     EXPECT_TRUE(run.File("game.flash").empty()) << "the exchange writes no console save";
@@ -230,6 +240,18 @@ TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
     }
     ASSERT_NE(grid, nullptr) << "no picture shows side 0's box view";
     Testing::KeepShot(*grid, "exchange-box-view.png");
+    // The evolution screen of a trade: its upper and lower panel frames, 26 left of and 57 above
+    // the screen's own places, in the frame colour.
+    const Testing::Capture* evolution = nullptr;
+    for (const Testing::Capture* c : Testing::StopShots(run)) {
+        const Rgb upper = At(*c, 134, 100), lower = At(*c, 134, 380);
+        if (evolution == nullptr && upper.r < 24 && std::abs(upper.g - 123) < 24 && upper.b > 230 && lower.r < 24 &&
+            std::abs(lower.g - 123) < 24 && lower.b > 230) {
+            evolution = c;
+        }
+    }
+    ASSERT_NE(evolution, nullptr) << "no picture shows side 0's evolution screen";
+    Testing::KeepShot(*evolution, "exchange-evolution-screen.png");
 }
 
 TEST(LabProgram, TheGiftModeReachesTheGiftRoomsGreeting) {
