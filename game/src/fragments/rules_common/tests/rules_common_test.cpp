@@ -163,7 +163,8 @@ TEST(RulesDefaultsTest, NewSetKeepsFlagD) {
     for (bool d : {false, true}) {
         RulesRecord r;
         std::memset(&r, 0, sizeof r);
-        r.flags = uint32_t(RulesFlag::FewerThanSix) | uint32_t(RulesFlag::SameItem) | (d ? uint32_t(RulesFlag::RuleFlagD) : 0);
+        r.flags = uint32_t(RulesFlag::FewerThanSix) | uint32_t(RulesFlag::SameItem) |
+                  (d ? uint32_t(RulesFlag::RuleFlagD) : 0);
         RuleEditor_SetDefaults(&r);
         EXPECT_EQ(r.level_sum_limit, 300);
         EXPECT_EQ(r.kind, 14);

@@ -42,8 +42,9 @@ TEST_F(RulesFlagsTest, APresetAndACustomSetReadTheirFlagsAlike) {
     static Flags preset, custom;
     ASSERT_TRUE(RunOnGame([] {
         auto read = [](const RulesRecord* r) {
-            return Flags{RulesFlags_FewerThanSixAllowed(r), RulesFlags_SameSpeciesAllowed(r), RulesFlags_SameItemAllowed(r),
-                         RulesFlags_RuleFlagD(r),        RulesFlags_RuleFlagE(r),        RulesFlags_HeldItemsAllowed(r)};
+            return Flags{RulesFlags_FewerThanSixAllowed(r), RulesFlags_SameSpeciesAllowed(r),
+                         RulesFlags_SameItemAllowed(r),        RulesFlags_RuleFlagD(r),
+                         RulesFlags_RuleFlagE(r),              RulesFlags_HeldItemsAllowed(r)};
         };
         const RulesRecord* p = Rules_GetPreset(0);
         ASSERT_NE(p, nullptr);

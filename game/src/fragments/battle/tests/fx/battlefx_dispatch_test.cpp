@@ -20,6 +20,22 @@ class FxDispatchTest : public EffectsTest {
         const uint32_t def = Words({0x0100, 0, 0, 0});
         SetScript(id, Script{}.Def(5, def).Op(0));
     }
+    // A particle of the fighter drawn by the definition, with its flags, and a shown shape when
+    // asked for.
+    static EffectParticle* FighterParticle(const SpawnerDef* def, BattleFxFighter& fighter, uint32_t flags,
+                                           bool shape) {
+        EffectParticle* p = BattleObj_Alloc();
+        p->kind = 0;
+        p->spawnerDef = def;
+        p->model = &fighter.model;
+        p->flags = flags;
+        if (shape) {
+            HmsShape* s = BattleFx_AllocShape();
+            s->object.node.flags |= 1;
+            p->attached = &s->object;
+        }
+        return p;
+    }
 };
 
 TEST_F(FxDispatchTest, IdsRouteToScriptsAndCodedEffectsAndNumbersPastTheTableStartNothing) {
@@ -237,17 +253,7 @@ TEST_F(FxDispatchTest, FighterSweepsKeepTheirStatusShapesAndResumeSkipsShapeless
     SpawnerDef defs[3]{};
     for (int k = 0; k < 3; k++) defs[k].look = &looks[k];
     auto make = [&](int k, bool shape) {
-        EffectParticle* p = BattleObj_Alloc();
-        p->kind = 0;
-        p->spawnerDef = &defs[k];
-        p->model = &F(0).model;
-        p->flags = kObjHeld | 0x8000 | kObjEndMark;
-        if (shape) {
-            HmsShape* s = BattleFx_AllocShape();
-            s->object.node.flags |= 1;
-            p->attached = &s->object;
-        }
-        return p;
+        return FighterParticle(&defs[k], F(0), kObjHeld | 0x8000 | kObjEndMark, shape);
     };
     struct Case {
         uint16_t status, flags;
@@ -308,16 +314,7 @@ TEST_F(FxDispatchTest, HidingAFighterPutsItsStatusShapesAway) {
     FxLook looks[2] = {{18, 0, 0, 0, nullptr, nullptr}, {317, 0, 0, 0, nullptr, nullptr}};
     SpawnerDef defs[2]{};
     for (int k = 0; k < 2; k++) defs[k].look = &looks[k];
-    auto make = [&](int k, int side) {
-        EffectParticle* p = BattleObj_Alloc();
-        p->kind = 0;
-        p->spawnerDef = &defs[k];
-        p->model = &F(side).model;
-        HmsShape* s = BattleFx_AllocShape();
-        s->object.node.flags |= 1;
-        p->attached = &s->object;
-        return p;
-    };
+    auto make = [&](int k, int side) { return FighterParticle(&defs[k], F(side), 0, true); };
     struct Case {
         uint16_t status;
         bool marked18, hidden317;
