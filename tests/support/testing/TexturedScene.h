@@ -1,10 +1,10 @@
 #pragma once
 
-// The textured scene the rendering APIs' interpreter tests share, so that every API reads back
-// the same values: on a 320 x 240 picture, a dark blue fill; a point-sampled 4 x 4 RGBA16 triangle
-// (red on the texture's left half, green on its right); and a 16 x 16 gradient (red growing to the
-// right, green downwards) copied at one texel per pixel to (200, 40). `kTexturedSceneProbes` are
-// the RGBA5551 values expected at chosen pixels.
+// The textured scenes the rendering APIs' interpreter tests share, so that every API reads back
+// the same values. The first: on a 320 x 240 picture, a dark blue fill; a point-sampled 4 x 4
+// RGBA16 triangle (red on the texture's left half, green on its right); and a 16 x 16 gradient (red
+// growing to the right, green downwards) copied at one texel per pixel to (200, 40).
+// `kTexturedSceneProbes` are the RGBA5551 values expected at chosen pixels.
 
 #include <cstdint>
 #include <vector>
@@ -49,6 +49,16 @@ inline constexpr PixelProbe kTexturedSceneProbes[] = {
     {203, 45, Rgba5551(6, 10, 31, true), "copy, texel 3 5"},
     {215, 55, Rgba5551(30, 30, 31, true), "copy, texel 15 15"},
     {216, 56, Rgba5551(0, 0, 16, true), "past the copy"},
+};
+
+// The scene's companion for textures that have no image: on the same dark blue fill, two
+// rectangles whose tiles load nothing (the first's tile has a line size of 0 over a red load, the
+// second samples texel 1 from a tile never set, as a list does whose tile set-up lies in data that
+// is not there). Every API samples such a texture as one opaque white texel.
+inline constexpr PixelProbe kMissingTextureProbes[] = {
+    {70, 70, Rgba5551(31, 31, 31, true), "texel 0 of a tile that loads nothing"},
+    {190, 70, Rgba5551(31, 31, 31, true), "texel 1 of a tile never set"},
+    {130, 70, Rgba5551(0, 0, 16, true), "between the rectangles"},
 };
 
 // A read-back picture of RGBA5551 pixels as 8-bit RGB (each 5-bit channel scaled to 0-255), for
@@ -115,6 +125,31 @@ struct TexturedScene {
     }
     TexturedScene(const TexturedScene&) = delete;
     TexturedScene& operator=(const TexturedScene&) = delete;
+};
+
+// The list of `kMissingTextureProbes` and the data it points at (not to be copied).
+struct MissingTextureScene {
+    std::vector<uint8_t> redBytes = ConsoleTexels(std::vector<uint16_t>(16, Rgba5551(31, 0, 0, true)));
+    int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+    GfxList list;
+
+    MissingTextureScene() {
+        const uint32_t texel0[4] = {15, 15, 31, 1}, texel0Alpha[4] = {7, 7, 7, 1};
+        const uint32_t texel1[4] = {15, 15, 31, 2}, texel1Alpha[4] = {7, 7, 7, 2};
+        list.Scissor(0, 0, 320 * 4, 240 * 4).MoveMem(Fast::G_MV_VIEWPORT, 0, viewport);
+        list.SetOtherMode(kCycleFill, 0).FillColor(static_cast<uint32_t>(Rgba5551(0, 0, 16, true)) * 0x10001u);
+        list.FillRect(0, 0, 319 * 4, 239 * 4);
+        list.SetOtherMode(kCycleOne, 0).Combine(texel0, texel0Alpha, texel0, texel0Alpha);
+        list.SetTextureImage(kImageRgba, kImageSiz16, 1, GfxList::Ptr(redBytes.data()));
+        list.SetTile(7, kImageRgba, kImageSiz16, 0, 0).LoadBlock(7, 15, 2048);
+        list.SetTile(0, kImageRgba, kImageSiz16, 0, 0).SetTileSize(0, 0, 0, 3 * 4, 3 * 4);
+        list.TexRect(0, 40 * 4, 40 * 4, 100 * 4, 100 * 4, 0, 0, 1 << 10, 1 << 10);
+        list.Combine(texel1, texel1Alpha, texel1, texel1Alpha);
+        list.TexRect(0, 160 * 4, 40 * 4, 220 * 4, 100 * 4, 0, 0, 1 << 10, 1 << 10);
+        list.End();
+    }
+    MissingTextureScene(const MissingTextureScene&) = delete;
+    MissingTextureScene& operator=(const MissingTextureScene&) = delete;
 };
 
 }  // namespace Testing

@@ -199,6 +199,8 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     void ApplyDecalOffset();
     void ActivateUnit(int unit);
     void RebindActiveUnitTexture();
+    // A 1 x 1 opaque white image, point-sampled, for the texture bound on the active unit.
+    void GiveWhiteTexel();
     void RestoreDepthMask();
     void ScissorOff();
     void ScissorOn();

@@ -132,11 +132,13 @@ GfxRenderingAPIDX11::GfxRenderingAPIDX11(GfxWindowBackendDXGI* window, std::shar
 
 GfxRenderingAPIDX11::~GfxRenderingAPIDX11() {
     ForgetPrograms();
-    for (auto& t : mTextures) {
+    auto releaseTexture = [](TextureEntry& t) {
         Release(t.texture);
         Release(t.view);
         Release(t.sampler);
-    }
+    };
+    for (auto& t : mTextures) releaseTexture(t);
+    releaseTexture(mWhiteTexel);
     for (auto& f : mFramebuffers) {
         Release(f.renderTarget);
         Release(f.depthStencil);
@@ -275,6 +277,14 @@ void GfxRenderingAPIDX11::Init() {
     ThrowIfFailed(mDevice->CreateComputeShader(cs.data(), cs.size(), nullptr, &mDepthShader));
     mDepthShaderMsaaCode =
         CompileUncached(kDepthReadMsaaSource, "CSMain", "cs_4_1", 0xC000, "MSAA compute shader compilation failed");
+
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    FillTexture(mWhiteTexel, kWhite, 1, 1);
+    D3D11_SAMPLER_DESC point{};
+    point.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
+    point.AddressU = point.AddressV = point.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
+    point.MaxLOD = FLT_MAX;
+    ThrowIfFailed(mDevice->CreateSamplerState(&point, &mWhiteTexel.sampler));
 
     gResources = mResources;
     SetHlslIncludeResources(mResources);
@@ -481,7 +491,10 @@ void GfxRenderingAPIDX11::UploadTexture(const uint8_t* rgba8, uint32_t width, ui
     if (width == 0 || height == 0) {
         return;
     }
-    TextureEntry& t = mTextures.at(mSelected[mCurrentUnit]);
+    FillTexture(mTextures.at(mSelected[mCurrentUnit]), rgba8, width, height);
+}
+
+void GfxRenderingAPIDX11::FillTexture(TextureEntry& t, const uint8_t* rgba8, uint32_t width, uint32_t height) {
     t.width = width;
     t.height = height;
     D3D11_TEXTURE2D_DESC d{};
@@ -599,7 +612,7 @@ void GfxRenderingAPIDX11::DrawTriangles(float buffer[], size_t floatCount, size_
         if (!mProgram->usedUnits[unit] || mSelected[unit] >= mTextures.size()) {
             continue;
         }
-        TextureEntry& t = mTextures[mSelected[unit]];
+        const TextureEntry& t = mTextures[mSelected[unit]].view != nullptr ? mTextures[mSelected[unit]] : mWhiteTexel;
         if (mBoundViews[unit] != t.view) {
             Hold(mBoundViews[unit], t.view);
             mContext->PSSetShaderResources(unit, 1, &t.view);

@@ -135,6 +135,8 @@ class GfxRenderingAPIDX11 final : public GfxRenderingAPI {
     void ScaledCopy(int destination, int source, int srcX0, int srcY0, int srcX1, int srcY1, int dstX0, int dstY0,
                     int dstX1, int dstY1);
     void WriteConstantBuffer(ID3D11Buffer* buffer, const void* data, size_t size);
+    // The entry's texture and view made anew from RGBA8 pixels.
+    void FillTexture(TextureEntry& t, const uint8_t* rgba8, uint32_t width, uint32_t height);
     void DrawChunk(const float* vertices, size_t floatCount, size_t triangleCount);
     HWND Window() const;
 
@@ -191,6 +193,9 @@ class GfxRenderingAPIDX11 final : public GfxRenderingAPI {
     } mPerPrimDepthData{};
     std::map<std::pair<uint64_t, uint64_t>, ShaderProgram> mPrograms;
     std::vector<TextureEntry> mTextures;
+    // What a unit samples whose texture has no image: one opaque white texel, point-sampled with
+    // wrapping, as on the other APIs.
+    TextureEntry mWhiteTexel;
     int mCurrentUnit = 0;
     uint32_t mSelected[6] = {};
     std::vector<FramebufferEntry> mFramebuffers;

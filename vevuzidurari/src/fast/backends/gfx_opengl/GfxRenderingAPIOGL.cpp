@@ -446,8 +446,20 @@ uint32_t GfxRenderingAPIOGL::NewTexture() {
     if (mTextures.size() <= texture) {
         mTextures.resize(static_cast<size_t>(texture) + 1);
     }
-    mTextures[texture] = TextureInfo{};
+    // Until an upload fills it, the texture is the one white texel every API samples where a
+    // texture has no image (a tile that loads nothing draws alike on all of them).
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GiveWhiteTexel();
+    RebindActiveUnitTexture();
+    mTextures[texture] = TextureInfo{1, 1, 1};
     return texture;
+}
+
+void GfxRenderingAPIOGL::GiveWhiteTexel() {
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kWhite);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 void GfxRenderingAPIOGL::SelectTexture(int unit, uint32_t textureId) {
@@ -633,14 +645,15 @@ void GfxRenderingAPIOGL::Init() {
     }
     glGenBuffers(1, &mVertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    // The default texture, which a unit samples before any texture is chosen for it: one texel of
-    // what sampling a texture without an image gives (0, 0, 0, 1), point-sampled, so that such a
-    // sample takes the driver's plain path (an incomplete texture takes its slowest one).
-    const uint8_t blackTexel[4] = {0, 0, 0, 255};
+    // The default texture, which a unit samples before any texture is chosen for it, is a texture
+    // without an image too: the same white texel, point-sampled, so that such a sample takes the
+    // driver's plain path (an incomplete texture takes its slowest one).
     glBindTexture(GL_TEXTURE_2D, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GiveWhiteTexel();
+    if (mTextures.empty()) {
+        mTextures.resize(1);
+    }
+    mTextures[0] = TextureInfo{1, 1, 1};
     glEnable(GL_DEPTH_CLAMP);
     glDepthFunc(GL_LEQUAL);
     if (GlSwitch::DualSourceOn()) {

@@ -3,9 +3,9 @@
 // values within the tolerance those tests give a filtered pixel: one step of each 5-bit colour
 // channel, the alpha bit equal. (Direct3D 11 rounds a read-back to 5 bits by scaling where OpenGL
 // drops the low bits, so a channel between two steps can come out one lower.) Shade, textured and filtered programs, combiners,
-// depth, scissor and frame-buffer copies through the API; the shared textured scene through the
-// display-list interpreter. With NORVANE_SHOT_DIR set, the scene's picture is written there as
-// "direct3d11-scene.png".
+// depth, scissor and frame-buffer copies through the API; the shared textured scenes through the
+// display-list interpreter (the second with textures that have no image). With NORVANE_SHOT_DIR
+// set, the first scene's picture is written there as "direct3d11-scene.png".
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -268,23 +268,30 @@ TEST(Dx11Pictures, DepthScissorAndFrameBufferCopies) {
     EXPECT_EQ(unscaled[15], To5551(0, 0, 255, true));
 }
 
-// The shared textured scene through the interpreter: a fill, a point-sampled triangle and a
-// copy-mode rectangle, with the values OpenGL and Vulkan read back.
-TEST(Dx11Pictures, TheInterpreterDrawsTheSharedTexturedScene) {
-    DX11_HARNESS(h, 320, 240);
+// A list drawn in one frame by an interpreter on the harness's API, read back as RGBA5551.
+std::vector<uint16_t> InterpreterPicture(Dx11Test::Harness& h, Gfx* list) {
     Testing::FakeWindowBackend window;
     window.log.enabled = false;
     window.width = 320;
     window.height = 240;
     Fast::Interpreter interp;
     interp.Init(&window, h.api.get(), "Game", false, 320, 240, 0, 0, h.cvars, h.resources);
-    Testing::TexturedScene scene;
     h.api->StartFrame();
     interp.BeginFrame();
-    interp.Run(scene.list.data());
+    interp.Run(list);
     interp.EndFrame();
     std::vector<uint16_t> pixels(320 * 240, 0xABCD);
     h.api->ReadFramebufferPixels(interp.output.game_framebuffer, 320, 240, pixels.data());
+    interp.Destroy();
+    return pixels;
+}
+
+// The shared textured scene through the interpreter: a fill, a point-sampled triangle and a
+// copy-mode rectangle, with the values OpenGL and Vulkan read back.
+TEST(Dx11Pictures, TheInterpreterDrawsTheSharedTexturedScene) {
+    DX11_HARNESS(h, 320, 240);
+    Testing::TexturedScene scene;
+    const std::vector<uint16_t> pixels = InterpreterPicture(h, scene.list.data());
     for (const Testing::PixelProbe& p : Testing::kTexturedSceneProbes) {
         EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
     }
@@ -294,7 +301,17 @@ TEST(Dx11Pictures, TheInterpreterDrawsTheSharedTexturedScene) {
         const std::string path = std::string(shots) + "/direct3d11-scene.png";
         EXPECT_NE(stbi_write_png(path.c_str(), 320, 240, 3, rgb.data(), 320 * 3), 0);
     }
-    interp.Destroy();
+}
+
+// Rectangles whose textures have no image (their tiles load nothing) sample one opaque white
+// texel, as on OpenGL and Vulkan (an empty view sampled transparent black here).
+TEST(Dx11Pictures, ATextureWithoutAnImageIsSampledWhite) {
+    DX11_HARNESS(h, 320, 240);
+    Testing::MissingTextureScene scene;
+    const std::vector<uint16_t> pixels = InterpreterPicture(h, scene.list.data());
+    for (const Testing::PixelProbe& p : Testing::kMissingTextureProbes) {
+        EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
+    }
 }
 
 }  // namespace

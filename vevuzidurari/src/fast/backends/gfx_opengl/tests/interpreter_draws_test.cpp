@@ -1,5 +1,6 @@
 // The interpreter drawing for real on the OpenGL API: a fill rectangle, a textured RGBA16
-// triangle and a copy-cycle texture rectangle, read back from the game frame buffer as RGBA5551.
+// triangle and a copy-cycle texture rectangle, and rectangles whose textures have no image, read
+// back from the game frame buffer as RGBA5551.
 // With NORVANE_SHOT_PATH set, the scenario also writes what it drew as a PNG.
 
 #include <gtest/gtest.h>
@@ -21,9 +22,11 @@
 
 namespace {
 
-// The scene drawn in `frames` frames. The first run starts from the interpreter's first state, the
-// others from the state the list leaves: from the fourth frame on the list is shown again.
-int DrawsScenarioFrames(int frames) {
+// A scene's list drawn in `frames` frames, its probes read back. The first run starts from the
+// interpreter's first state, the others from the state the list leaves: from the fourth frame on
+// the list is shown again.
+template <size_t N>
+int DrawsScenarioFrames(Gfx* list, const Testing::PixelProbe (&probes)[N], int frames) {
     dup2(STDOUT_FILENO, STDERR_FILENO);
     GlTest::Harness h(320, 240);
     if (!h.Ok()) {
@@ -37,11 +40,9 @@ int DrawsScenarioFrames(int frames) {
     interp.Init(&window, h.api.get(), "Game", false, 320, 240, 0, 0);
     interp.pictures.show_equal_pictures_again = true;
 
-    Testing::TexturedScene scene;
-
     for (int frame = 0; frame < frames; frame++) {
         interp.BeginFrame();
-        interp.Run(scene.list.data());
+        interp.Run(list);
         interp.EndFrame();
     }
     if (frames > 1) {
@@ -55,14 +56,14 @@ int DrawsScenarioFrames(int frames) {
         return 3;
     }
     int wrong = 0;
-    for (const Testing::PixelProbe& p : Testing::kTexturedSceneProbes) {
+    for (const Testing::PixelProbe& p : probes) {
         const uint16_t got = pixels[static_cast<size_t>(p.y) * 320 + p.x];
         if (got != p.value) {
             std::printf("%s at %d,%d: %04x, not %04x\n", p.what, p.x, p.y, got, p.value);
             wrong++;
         }
     }
-    std::printf("%d of %zu probes wrong\n", wrong, std::size(Testing::kTexturedSceneProbes));
+    std::printf("%d of %zu probes wrong\n", wrong, N);
 
     if (const char* path = std::getenv("NORVANE_SHOT_PATH")) {
         const std::vector<uint8_t> rgb = Testing::Rgb8From5551(pixels);
@@ -156,14 +157,23 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
     return moved == Testing::Rgba5551(0, 0, 31, true) && left == Testing::Rgba5551(0, 0, 16, true) ? 0 : 5;
 }
 
-const bool kRegistered = GlTest::RegisterChildScenario("interpreter-draws", [] { return DrawsScenarioFrames(1); });
+int TexturedSceneFrames(int frames) {
+    Testing::TexturedScene scene;
+    return DrawsScenarioFrames(scene.list.data(), Testing::kTexturedSceneProbes, frames);
+}
+
+const bool kRegistered = GlTest::RegisterChildScenario("interpreter-draws", [] { return TexturedSceneFrames(1); });
+const bool kRegisteredMissing = GlTest::RegisterChildScenario("interpreter-draws-missing-texture", [] {
+    Testing::MissingTextureScene scene;
+    return DrawsScenarioFrames(scene.list.data(), Testing::kMissingTextureProbes, 1);
+});
 const bool kRegisteredMoved =
     GlTest::RegisterChildScenario("interpreter-draws-moved", [] { return MovedRectangleScenario(1, 1); }) &&
     GlTest::RegisterChildScenario("interpreter-draws-moved-msaa", [] { return MovedRectangleScenario(4, 1); }) &&
     GlTest::RegisterChildScenario("interpreter-draws-moved-screens", [] { return MovedRectangleScenario(1, 2); }) &&
     GlTest::RegisterChildScenario("interpreter-draws-moved-screens-msaa", [] { return MovedRectangleScenario(4, 2); });
 const bool kRegisteredAgain =
-    GlTest::RegisterChildScenario("interpreter-draws-again", [] { return DrawsScenarioFrames(5); });
+    GlTest::RegisterChildScenario("interpreter-draws-again", [] { return TexturedSceneFrames(5); });
 
 }  // namespace
 
@@ -176,6 +186,16 @@ TEST(OpenGLInterpreter, FillTriangleAndCopyRectangleReachTheGameFramebuffer) {
     EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
 }
 
+// A texture that has no image (its tile loads nothing) is sampled as one opaque white texel, as
+// on Vulkan and Direct3D 11 (it was sampled black here).
+TEST(OpenGLInterpreter, ATextureWithoutAnImageIsSampledWhite) {
+    ASSERT_TRUE(kRegisteredMissing);
+    int code = -1;
+    const std::string out = GlTest::RunChild("interpreter-draws-missing-texture", {"PORT_GL_CHECK=1"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("0 of 3 probes wrong"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
+}
 
 TEST(OpenGLInterpreter, AnUnchangedSceneShownAgainKeepsItsPixels) {
     ASSERT_TRUE(kRegisteredAgain);

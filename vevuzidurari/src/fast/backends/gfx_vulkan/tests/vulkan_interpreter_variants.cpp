@@ -43,6 +43,12 @@ struct Game {
         interp.Run(list);
         interp.EndFrame();
     }
+    // The game frame buffer's picture as RGBA5551.
+    std::vector<uint16_t> Read() {
+        std::vector<uint16_t> pixels(320 * 240, 0xABCD);
+        h.api->ReadFramebufferPixels(interp.output.game_framebuffer, 320, 240, pixels.data());
+        return pixels;
+    }
     VkTest::Harness& h;
     Testing::FakeWindowBackend window;
     Interpreter interp;
@@ -57,8 +63,7 @@ TEST(VulkanInterpreter, TexturedListReadsBackTheOpenGLValues) {
 
     Testing::TexturedScene scene;
     game.Frame(scene.list.data());
-    std::vector<uint16_t> pixels(320 * 240, 0xABCD);
-    h.api->ReadFramebufferPixels(game.interp.output.game_framebuffer, 320, 240, pixels.data());
+    const std::vector<uint16_t> pixels = game.Read();
 
     for (const Testing::PixelProbe& p : Testing::kTexturedSceneProbes) {
         EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
@@ -72,6 +77,21 @@ TEST(VulkanInterpreter, TexturedListReadsBackTheOpenGLValues) {
             bgra.insert(bgra.end(), {rgb[i + 2], rgb[i + 1], rgb[i], 255});
         }
         EXPECT_TRUE(VkTest::WritePng(std::string(shots) + "/vulkan-scene.png", bgra, 320, 240));
+    }
+}
+
+// Rectangles whose textures have no image (their tiles load nothing) sample the placeholder's
+// opaque white, the values OpenGL and Direct3D 11 read back too.
+TEST(VulkanInterpreter, ATextureWithoutAnImageIsSampledWhite) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 320, 240);
+    ASSERT_TRUE(h.api->VulkanInit(h.window.Window()));
+    Game game(h);
+    Testing::MissingTextureScene scene;
+    game.Frame(scene.list.data());
+    const std::vector<uint16_t> pixels = game.Read();
+    for (const Testing::PixelProbe& p : Testing::kMissingTextureProbes) {
+        EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
     }
 }
 
