@@ -50,8 +50,11 @@ int32_t SdlTranslateScancode(int32_t scancode);
 // wait), or, when the last 32 sleeps woke only a little late (their 90th percentile plus 10 us no
 // more than 100 us), until that margin before the target and spins with a pause hint for the
 // rest; on a system whose wake-ups come later than that a spin would not make them punctual, so
-// it only sleeps. Its thread's waits wake precisely (Vev::Platform::SetPreciseWakeUps, at the first
-// sleep). The clock and the sleep are replaceable for tests.
+// it only sleeps. A spin that ends more than 100 us past its target (the thread held off the
+// processor while it spun, as a loaded machine does) shows its picture later than a plain sleep
+// would: after one, the pacer only sleeps for the next 300 pictures. Its thread's waits wake precisely and run at once on a
+// busy machine (Vev::Platform::SetPreciseWakeUps, at the first sleep). The clock and the sleep are
+// replaceable for tests.
 class FramePacer {
   public:
     using Clock = uint64_t (*)(void* user);
@@ -75,6 +78,8 @@ class FramePacer {
     static constexpr uint64_t kSpinSlackTicks = 100;  // 10 us above the wake-ups' delay
     static constexpr uint64_t kBacklogTicks = 1000000;  // 100 ms: a backlog dropped
     static constexpr size_t kWakeSamples = 32;
+    static constexpr uint64_t kHeldOffTicks = 1000;  // 100 us past the target: a held-off spin
+    static constexpr uint32_t kSpinPausePictures = 300;
 
   private:
     Clock mClock;
@@ -84,6 +89,7 @@ class FramePacer {
     // How late the last sleeps woke, in turn (the first ones count as too late to spin for).
     std::array<uint64_t, kWakeSamples> mWakeDelays;
     size_t mNextWake = 0;
+    uint32_t mSpinPause = 0;  // pictures left without a spin
 };
 
 class GfxWindowBackendSDL : public GfxWindowBackend {

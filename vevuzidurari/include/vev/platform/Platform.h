@@ -271,8 +271,10 @@ void SleepUntilNanoseconds(int64_t deadline);
 bool BoostCurrentThreadPriority();
 
 // Lets the calling thread's timed waits wake as close to their time as the system can (on Linux
-// a timer slack of 1 us instead of 50 us; Windows' high-resolution timers need nothing). For a
-// thread that paces pictures; a failure is harmless.
+// a timer slack of 1 us instead of 50 us, and the shortest time slice, 100 us, so that a wake-up
+// on a busy machine runs at once instead of after the running thread's slice; its share of the
+// processor is unchanged; Windows' high-resolution timers need nothing). For a thread that paces
+// pictures; a failure is harmless.
 void SetPreciseWakeUps();
 
 // Names the calling thread for debuggers and the system's tools (cut to what the system keeps:

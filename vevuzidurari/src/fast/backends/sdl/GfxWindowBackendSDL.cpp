@@ -91,6 +91,9 @@ FramePacer::FramePacer() : mClock(&PlatformTicks), mSleep(&PlatformSleepUntil) {
 }
 
 uint64_t FramePacer::SpinMargin() const {
+    if (mSpinPause > 0) {
+        return 0;
+    }
     std::array<uint64_t, kWakeSamples> delays = mWakeDelays;
     const size_t p90 = kWakeSamples * 9 / 10;
     std::nth_element(delays.begin(), delays.begin() + p90, delays.end());
@@ -118,10 +121,17 @@ void FramePacer::Sync(int32_t fps) {
         mWakeDelays[mNextWake] = now > wake ? now - wake : 0;
         mNextWake = (mNextWake + 1) % kWakeSamples;
         // The spin lasts at most the margin: the sleep ended no earlier than its wake time.
+        const bool spins = now < target;
         while (now < target) {
             NORVANE_PAUSE();
             now = mClock(mUser);
         }
+        if (spins && now > target + kHeldOffTicks) {
+            mSpinPause = kSpinPausePictures;
+        }
+    }
+    if (mSpinPause > 0) {
+        mSpinPause--;
     }
     mPreviousTarget = target;
 }

@@ -1,7 +1,8 @@
 // Threads and time on POSIX systems: CLOCK_MONOTONIC with absolute clock_nanosleep, the timer
-// slack (Linux), the nice value of the calling thread, and pthread names.
+// slack and the time slice (Linux), the nice value of the calling thread, and pthread names.
 
 #include <pthread.h>
+#include <sched.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -31,9 +33,48 @@ void SleepUntilNanoseconds(int64_t deadline) {
     }
 }
 
+#if defined(__linux__)
+namespace {
+
+// The kernel's sched_attr (linux/sched/types.h), first version: C libraries of this age have no
+// wrapper for sched_setattr.
+struct SchedAttr {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;
+    uint64_t deadline;
+    uint64_t period;
+};
+
+// The shortest time slice a thread of the ordinary policy may ask for (100 us).
+constexpr uint64_t kShortSliceNanoseconds = 100000;
+
+}  // namespace
+#endif
+
 void SetPreciseWakeUps() {
 #if defined(__linux__)
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    // A short time slice: the scheduler lets a thread that wakes with one run at once, ahead of
+    // busy threads that are in the middle of their longer slices, so that a loaded machine does
+    // not hold the wake-up back by a slice or more. Its share of the processor stays that of its
+    // nice value (kept as it is); any user may ask, and kernels without slices ignore it.
+    const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+    if (sched_getscheduler(tid) == SCHED_OTHER) {
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+        if (errno == 0) {
+            SchedAttr attr{};
+            attr.size = sizeof attr;
+            attr.policy = SCHED_OTHER;
+            attr.nice = nice;
+            attr.runtime = kShortSliceNanoseconds;
+            syscall(SYS_sched_setattr, tid, &attr, 0u);
+        }
+    }
 #endif
 }
 

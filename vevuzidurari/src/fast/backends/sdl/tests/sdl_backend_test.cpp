@@ -149,11 +149,13 @@ struct FakeClock {
     uint64_t now = 0;
     uint64_t spinStep = 100;  // ticks a clock read takes
     uint64_t oversleep = 0;   // how late a sleep wakes
+    uint64_t spinStall = 0;   // how long the first read after a sleep's own read is held up
     uint64_t reads = 0;
+    uint64_t readsSinceSleep = 0;
     std::vector<uint64_t> sleeps;  // the times slept until
     static uint64_t Read(void* self) {
         auto* c = static_cast<FakeClock*>(self);
-        c->now += c->spinStep;
+        c->now += c->spinStep + (++c->readsSinceSleep == 2 ? c->spinStall : 0);
         c->reads++;
         return c->now;
     }
@@ -161,6 +163,7 @@ struct FakeClock {
         auto* c = static_cast<FakeClock*>(self);
         c->sleeps.push_back(until);
         c->now = std::max(c->now, until) + c->oversleep;
+        c->readsSinceSleep = 0;
     }
 };
 
@@ -211,28 +214,40 @@ TEST(FramePacing, ScheduleOnAFakeClock) {
     EXPECT_EQ(pacer.PreviousTarget(), clock.now);
 }
 
+// A pacer on the fake clock whose pictures are ready 100 us after the last target.
+struct EarlyPictures {
+    FakeClock clock;
+    FramePacer pacer;
+    EarlyPictures() { pacer.SetClock(&FakeClock::Read, &FakeClock::Sleep, &clock); }
+    // The first picture, then 40 whose sleeps wake 30 us late.
+    void Start() {
+        clock.now = 10'000'000;
+        pacer.Sync(60);
+        clock.oversleep = 300;
+        for (int i = 0; i < 40; i++) {
+            Frame();
+        }
+    }
+    // One picture; answers how late it was shown.
+    uint64_t Frame() {
+        clock.now = pacer.PreviousTarget() + 1'000;
+        const uint64_t target = pacer.PreviousTarget() + kPeriod60;
+        pacer.Sync(60);
+        return clock.now - target;
+    }
+};
+
 // Where the sleeps wake almost on time the pacer sleeps until a margin before the target and
 // spins the rest (the wake-ups' 90th percentile and 10 us, at most 100 us); where they keep waking
 // milliseconds late (a loaded machine) a spin would not help: it sleeps until the target, spins
 // not at all, and the rate stays the target's.
 TEST(FramePacing, ASpinOnlyWhereTheWakeUpsArePunctual) {
-    FakeClock clock;
-    FramePacer pacer;
-    pacer.SetClock(&FakeClock::Read, &FakeClock::Sleep, &clock);
+    EarlyPictures p;
+    FakeClock& clock = p.clock;
+    FramePacer& pacer = p.pacer;
+    auto frame = [&] { return p.Frame(); };
     EXPECT_EQ(pacer.SpinMargin(), 0u);
-    clock.now = 10'000'000;
-    pacer.Sync(60);
-    // One picture that is ready early; answers how late it was shown.
-    auto frame = [&] {
-        clock.now = pacer.PreviousTarget() + 1'000;
-        const uint64_t target = pacer.PreviousTarget() + kPeriod60;
-        pacer.Sync(60);
-        return clock.now - target;
-    };
-    clock.oversleep = 300;  // 30 us
-    for (int i = 0; i < 40; i++) {
-        frame();
-    }
+    p.Start();
     EXPECT_EQ(pacer.SpinMargin(), 300u + 100u + 100u) << "the wake-up delay, a clock read and the slack";
     clock.reads = 0;
     EXPECT_LT(frame(), 200u);
@@ -258,6 +273,28 @@ TEST(FramePacing, ASpinOnlyWhereTheWakeUpsArePunctual) {
         frame();
     }
     EXPECT_EQ(pacer.SpinMargin(), 500u);
+}
+
+// Wake-ups that come on time, but a spin that the machine holds off the processor (a loaded
+// machine lets the thread wake, then runs others while it spins): such a spin shows its picture
+// later than a plain sleep to the target would, so after one the pacer only sleeps, for 300
+// pictures.
+TEST(FramePacing, ASpinHeldOffTheProcessorStopsTheSpins) {
+    EarlyPictures p;
+    FakeClock& clock = p.clock;
+    FramePacer& pacer = p.pacer;
+    auto frame = [&] { return p.Frame(); };
+    p.Start();
+    ASSERT_EQ(pacer.SpinMargin(), 500u);
+    clock.spinStall = 30'000;  // 3 ms
+    EXPECT_GE(frame(), 29'000u) << "a held-off spin";
+    for (int i = 0; i < 299; i++) {
+        ASSERT_EQ(pacer.SpinMargin(), 0u) << i;
+        clock.reads = 0;
+        ASSERT_LT(frame(), 1'000u) << "a sleep to the target, no spin: " << i;
+        ASSERT_LE(clock.reads, 2u) << i;
+    }
+    EXPECT_EQ(pacer.SpinMargin(), 500u) << "the wake-ups were punctual all along";
 }
 
 }  // namespace
