@@ -5,6 +5,7 @@
 #include "data/species.h"
 #include "fragments/lab_pc/effects/pc_effects.h"
 #include "fragments/lab_pc/frame/pc_frame.h"
+#include "fragments/lab_pc/menu/pc_menu.h"
 #include "fragments/lab_pc/mail/pc_mail.h"
 #include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_pc/base/pc_share.h"
@@ -255,6 +256,12 @@ void PcMail_Draw() {
     if (s->busy != 0 && LabUi_CountOpenPanels() == 0) {
         s->busy--;
     }
+    // The wallpaper under the screen in every frame: a notice or a dialog that closes leaves
+    // nothing behind in either frame buffer, and the windows' frames are drawn from the same state
+    // whether one was open or not.
+    Clip(44, 72, 553, 383);
+    Pc_DrawBackground();
+    Clip(0, 0, 640, 480);
     for (int side = 0; side < 2; side++) {
         const LabScrollList& l = s->lists[side];
         PcMail_DrawRowBands(side, l.motion != 0 || l.offset != 0 ? kPcMailRows + 1 : kPcMailRows);

@@ -156,6 +156,29 @@ bool SamePixels(const Testing::Capture& a, const Testing::Capture& b, int x0, in
     return true;
 }
 
+// A window's pictures: the first of each range of retraces before it opened, while it was open
+// and after it closed.
+struct WindowShots {
+    const Testing::Capture* before;
+    const Testing::Capture* open;
+    const Testing::Capture* after;
+    bool Complete() const { return before != nullptr && open != nullptr && after != nullptr; }
+};
+
+using Retraces = std::pair<uint64_t, uint64_t>;
+
+WindowShots ShotsAround(const Testing::ProgramRun& run, Retraces before, Retraces open, Retraces after) {
+    return {Testing::FirstShot(run, before.first, before.second), Testing::FirstShot(run, open.first, open.second),
+            Testing::FirstShot(run, after.first, after.second)};
+}
+
+// A notice window at (320, 240): over the screen while open, and once closed its place (with a
+// margin) as it was before it opened.
+void ExpectTheWindowLeftNothing(const WindowShots& shots) {
+    EXPECT_FALSE(SamePixels(*shots.before, *shots.open, 240, 225, 400, 255)) << "the window over the screen";
+    EXPECT_TRUE(SamePixels(*shots.before, *shots.after, 180, 200, 460, 280)) << "closed again";
+}
+
 using Press = std::pair<uint64_t, uint16_t>;
 
 // Pad 1's presses, each held 4 retraces: `before`, then `downs` presses of down 15 retraces apart
@@ -820,8 +843,33 @@ TEST(PcGameProgram, TheItemSortOrdersTheBagAndTheOrderIsSaved) {
     EXPECT_EQ(bag[1]["quantity"], 4);
 }
 
+// The box arrangement's exchange across the panes with the console's boxes all empty: its notice
+// opens over the panes and B closes it, leaving the screen as it was before the notice opened.
+TEST(PcGameProgram, TheBoxArrangementsNoticeLeavesTheScreenAsBefore) {
+    constexpr uint16_t kDown = 0x0400;
+    Card card;
+    const Testing::ProgramRun run = RunLab(card,
+                                           Testing::Presses({{150, kA},
+                                                             {400, kDown},
+                                                             {410, kDown},
+                                                             {430, kA},    // the box arrangement
+                                                             {560, kDown},
+                                                             {575, kDown},
+                                                             {590, kDown},  // exchange across
+                                                             {610, kA},     // into the pane
+                                                             {630, kA},     // refused
+                                                             {720, kB}}),   // the notice closes
+                                           860, 10);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
+    const WindowShots shots = ShotsAround(run, {615, 630}, {660, 720}, {780, 861});
+    ASSERT_TRUE(shots.Complete());
+    Testing::KeepShot(*shots.open, "pc-box-arrangement-notice.png");
+    ExpectTheWindowLeftNothing(shots);
+}
+
 // The mail screen's move command on the card's empty mailbox is refused: the refusal's window
-// opens over the screen at (320, 240) with its text (message 35/10), and B closes it again.
+// opens over the screen at (320, 240) with its text (message 35/10), and B closes it again,
+// leaving the screen as it was before the window opened (it left its box behind).
 TEST(PcGameProgram, TheMailScreensRefusalWindowShowsItsText) {
     constexpr uint16_t kDown = 0x0400;
     constexpr uint64_t kLast = 900;
@@ -839,18 +887,15 @@ TEST(PcGameProgram, TheMailScreensRefusalWindowShowsItsText) {
                                                              {760, kB}}),  // the window closes
                                            kLast, 10, WithPcTexts());
     ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
-    const Testing::Capture* mail = Testing::FirstShot(run, 650, 670);
-    const Testing::Capture* refusal = Testing::FirstShot(run, 720, 760);
-    const Testing::Capture* after = Testing::FirstShot(run, 820, kLast + 1);
-    ASSERT_NE(mail, nullptr);
-    ASSERT_NE(refusal, nullptr);
-    ASSERT_NE(after, nullptr);
-    Testing::KeepShot(*refusal, "pc-mail-refusal-window.png");
-    EXPECT_FALSE(SamePixels(*mail, *refusal, 240, 225, 400, 255)) << "the window over the screen";
+    const WindowShots shots = ShotsAround(run, {650, 670}, {720, 760}, {820, kLast + 1});
+    ASSERT_TRUE(shots.Complete());
+    Testing::KeepShot(*shots.before, "pc-mail-before-the-refusal.png");
+    Testing::KeepShot(*shots.open, "pc-mail-refusal-window.png");
+    Testing::KeepShot(*shots.after, "pc-mail-after-the-refusal.png");
+    ExpectTheWindowLeftNothing(shots);
     // Its text: white glyphs on the window's fill in the middle of the window.
-    const Testing::Rgb fill = Testing::ScreenPixel(*refusal, 320, 225);
-    EXPECT_GT(Testing::DifferingPixels(*refusal, 220, 230, 420, 252, fill, 12), 50) << "the text";
-    EXPECT_FALSE(SamePixels(*refusal, *after, 220, 230, 420, 252)) << "closed again";
+    const Testing::Rgb fill = Testing::ScreenPixel(*shots.open, 320, 225);
+    EXPECT_GT(Testing::DifferingPixels(*shots.open, 220, 230, 420, 252, fill, 12), 50) << "the text";
     EXPECT_EQ(ReadFile(card.files.save), save_before) << "the battery save";
 }
 
