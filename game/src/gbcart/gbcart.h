@@ -47,9 +47,9 @@ int32_t GbCart_GetLoadError(int32_t port);
 void GbCart_MarkSlotInUse(int32_t port);
 void GbCart_ClearSlotInUse(int32_t port);
 bool GbCart_IsSlotInUse(int32_t port);
-// The slot flags: 8 and 9 are set on every loaded save, 13 once the extra block is loaded, 20 by a
-// second-generation save whose main-block byte 1570 (1539 for kind 7) has bit 7 set; 12 and 18
-// are never set by this layer.
+// The slot flags: 0, 8 and 9 are set on every loaded save, 13 once the extra block is loaded, 20
+// by a second-generation save whose main-block byte 1570 (1539 for kind 7) has bit 7 set; 12, 14
+// and 18 are never set by this layer.
 bool GbCart_TestSlotFlag8(int32_t port);
 bool GbCart_TestSlotFlag9(int32_t port);
 bool GbCart_TestSlotFlag12(int32_t port);
@@ -173,10 +173,22 @@ void GbCart_StoreGiftRecord(int32_t port, const uint8_t* record);
 // use, runs the fatal handler (code 1).
 void GbCart_PollRemoval();
 uint8_t GbCart_SetRemovalPollMask(uint8_t mask);
-// The prize counter, which no save part is known to hold: no cartridge has one.
+// The prize counter: bit 14 of the slot flags says the cartridge has one (this layer never sets
+// it). The count lies in the loaded main block: kinds 1-4 four BCD digits in the big-endian word
+// at 720 (a nibble of 10-15 reads as its value less 10), kinds 5 and 6 the big-endian word at 994,
+// kind 7 at 995. Reading answers 0 without a loaded save (slot flag 0) and for other kinds;
+// writing caps the value at 9,999 and answers 1 when written, 0 without a loaded save, 1 without
+// writing for other kinds. A written count reaches the cartridge with the main block.
 int32_t GbCart_HasPrizeCounter(int32_t port);
 uint16_t GbCart_ReadPrizeCounter(int32_t port);
 int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value);
+constexpr uint16_t kGbCartPrizeCounterMax = 9999;
+// The third second-generation edition's kept byte: for a kind-7 cartridge, the first of the seven
+// bytes the slot keeps from the cartridge RAM at 0x8000 when its save is loaded; 0 for any other
+// kind and without a loaded save.
+constexpr uint32_t kGbCartKeptRamOffset = 0x8000;
+constexpr uint32_t kGbCartKeptRamSize = 7;
+int32_t func_800606F4(int32_t port);
 
 // ---- The data lists (lists.cpp)
 //

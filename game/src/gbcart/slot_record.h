@@ -72,6 +72,9 @@ struct GbSlotRecord {
     uint8_t signature[kGbCartSignatureSize] = {};
     bool main_loaded = false;
     std::vector<uint8_t> main;
+    // A kind-7 cartridge's seven bytes of cartridge RAM from 0x8000 as they were at the load (zero
+    // for other kinds and past the file's end).
+    uint8_t kept_ram[kGbCartKeptRamSize] = {};
     // The whole save as the lists changed it (the main block's bytes are `main`'s): the boxes and
     // what else lies outside the main block.
     std::vector<uint8_t> image;

@@ -29,10 +29,17 @@ constexpr GbSaveLayout kSecond = {0x2000, 0x2D6A, true,  0x2009, 0x2D68, 0x2D69,
 constexpr GbSaveLayout kThird = {0x2000, 0x2D0E, true,  0x2009, 0x2B82, 0x2D0D, 0x2008, 0x2D0F, 9, 11, 0xA27, 32,
                                  0x865,  1536,   1539,  1762,   0x1208, 0x1F0F, 0x1F0D, kThirdPieces, 1};
 
+constexpr uint32_t kFlagLoaded0 = 1u << 0;
 constexpr uint32_t kFlagLoaded8 = 1u << 8;
 constexpr uint32_t kFlagLoaded9 = 1u << 9;
 constexpr uint32_t kFlagExtra = 1u << 13;
+constexpr uint32_t kFlagPrizeCounter = 1u << 14;
 constexpr uint32_t kFlag20 = 1u << 20;
+
+// Where the prize counter lies in the main block, by kind (first generation as BCD digits).
+constexpr uint32_t kPrizeFirst = 720;
+constexpr uint32_t kPrizeSecond = 994;
+constexpr uint32_t kPrizeThird = 995;
 
 constexpr uint32_t kGiftHandout = 1508;
 constexpr uint32_t kGiftCounter = 1509;
@@ -99,7 +106,13 @@ void LoadMain(GbSlotRecord& s) {
     s.image.assign(s.file.begin(), s.file.begin() + kGbSaveSize);
     s.main_loaded = true;
     s.error = kGbCartLoaded;
-    s.flags |= kFlagLoaded8 | kFlagLoaded9;
+    s.flags |= kFlagLoaded0 | kFlagLoaded8 | kFlagLoaded9;
+    if (s.kind == 7) {
+        for (uint32_t i = 0; i < kGbCartKeptRamSize; i++) {
+            const size_t at = kGbCartKeptRamOffset + i;
+            s.kept_ram[i] = at < s.file.size() ? s.file[at] : 0;
+        }
+    }
     s.carrier = GbCart_IsCarrier(s);
     if (l->second && (s.main[l->flag20_byte] & 0x80) != 0) {
         s.flags |= kFlag20;
@@ -195,6 +208,7 @@ void GbCart_ForgetParts(GbSlotRecord& s) {
     s.main.clear();
     s.image.clear();
     std::memset(s.held, 0, sizeof s.held);
+    std::memset(s.kept_ram, 0, sizeof s.kept_ram);
     s.main_loaded = false;
     s.extra_loaded = false;
     std::memset(s.extra, 0, sizeof s.extra);
@@ -535,14 +549,51 @@ uint8_t GbCart_WatchedPorts() {
     return g_removal_mask;
 }
 
-int32_t GbCart_HasPrizeCounter(int32_t) {
-    return 0;
+int32_t GbCart_HasPrizeCounter(int32_t port) {
+    return Flag(port, kFlagPrizeCounter) ? 1 : 0;
 }
 
-uint16_t GbCart_ReadPrizeCounter(int32_t) {
-    return 0;
+uint16_t GbCart_ReadPrizeCounter(int32_t port) {
+    const GbSlotRecord* s = Loaded(port);
+    if (s == nullptr || (s->flags & kFlagLoaded0) == 0) {
+        return 0;
+    }
+    if (s->kind >= 1 && s->kind <= 4) {
+        const uint16_t digits = Bytes_ReadBe16(&s->main[kPrizeFirst]);
+        uint16_t value = 0;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const uint16_t nibble = uint16_t(digits >> shift & 0xF);
+            value = uint16_t(value * 10 + (nibble >= 10 ? nibble - 10 : nibble));
+        }
+        return value;
+    }
+    if (s->kind == 5 || s->kind == 6) {
+        return Bytes_ReadBe16(&s->main[kPrizeSecond]);
+    }
+    return s->kind == 7 ? Bytes_ReadBe16(&s->main[kPrizeThird]) : 0;
 }
 
-int32_t GbCart_WritePrizeCounter(int32_t, uint16_t) {
-    return 0;
+int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value) {
+    GbSlotRecord* s = Loaded(port);
+    if (s == nullptr || (s->flags & kFlagLoaded0) == 0) {
+        return 0;
+    }
+    value = std::min(value, kGbCartPrizeCounterMax);
+    if (s->kind >= 1 && s->kind <= 4) {
+        uint16_t digits = 0;
+        for (int shift = 0; shift <= 12; shift += 4, value /= 10) {
+            digits = uint16_t(digits | (value % 10) << shift);
+        }
+        Bytes_WriteBe16(&s->main[kPrizeFirst], digits);
+    } else if (s->kind == 5 || s->kind == 6) {
+        Bytes_WriteBe16(&s->main[kPrizeSecond], value);
+    } else if (s->kind == 7) {
+        Bytes_WriteBe16(&s->main[kPrizeThird], value);
+    }
+    return 1;
+}
+
+int32_t func_800606F4(int32_t port) {
+    const GbSlotRecord* s = Loaded(port);
+    return s != nullptr && s->kind == 7 ? s->kept_ram[0] : 0;
 }

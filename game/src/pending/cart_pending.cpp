@@ -18,6 +18,3 @@ int32_t GbEmu_WaitForExit() {
     return 0;
 }
 void GbEmu_Stop(void*) {}
-int32_t func_800606F4(int32_t) {
-    return 0;
-}

@@ -85,10 +85,6 @@ struct GbCartListHooks {
 };
 void GbCart_SetListHooks(const GbCartListHooks& hooks);
 const GbCartListHooks& GbCart_ListHooks();
-// The first of the seven bytes the slot keeps from cartridge RAM (the third second-generation
-// edition's extra byte); 0: the byte has no place in the saves the cartridge layer keeps
-// (cart_pending.cpp).
-int32_t func_800606F4(int32_t slot);
 
 // The additions' host side the game reads (port/enhancements). The debug menu's switch is the
 // runtime's (port/runtime/cart_rom.h).

@@ -374,6 +374,9 @@ int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value) {
     Cart().prize[port] = value;
     return 1;
 }
+int32_t func_800606F4(int32_t port) {
+    return Port(port) ? Cart().extra[port] : 0;
+}
 
 int32_t GbCart_ReadRawClock(int32_t port, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_t* second) {
     if (!ClockReads(port)) {

@@ -323,9 +323,6 @@ void CartSave_SetServices(const CartSaveServices&) {}
 void CartSave_HideError(CartSaveDialog*) {
     Note("CartSave_HideError");
 }
-int32_t func_800606F4(int32_t slot) {
-    return slot >= 0 && slot < 4 ? TheFakes().cart.extra[slot] : 0;
-}
 // Language.
 int32_t lang_copy_text_table(uint32_t n, void* destination) {
     return TheFakes().copy_message_file ? TheFakes().copy_message_file(int32_t(n), destination) : 0;

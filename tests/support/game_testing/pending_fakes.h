@@ -48,7 +48,7 @@ struct FakeCartridges {
     bool clock_fails[4] = {true, true, true, true};
     uint16_t trainer_id[4] = {};
     char trainer_name[4][12] = {};  // as the layer gives it: not always terminated
-    int32_t extra[4] = {};
+    int32_t extra[4] = {};  // the third edition's kept byte (func_800606F4)
     int32_t owned_species[4] = {};
     // The encyclopaedia: each species' status (0-3, index the species) and the recorded letters
     // of species 201 (0 ends the list). With any status set, the seen, owned and held counts are

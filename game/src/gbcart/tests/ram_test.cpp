@@ -77,6 +77,39 @@ TEST_F(RamTest, BytesPastTheFileAndRefusedSpans) {
     EXPECT_EQ(byte, 0x55);
 }
 
+// The third edition's kept byte: the first of the seven bytes at 0x8000 of a kind-7 cartridge's
+// RAM as loaded (0 past a 32 KiB file), 0 for every other kind whatever its file holds there and
+// without a loaded save; a byte written there is the kept one from the next load on.
+TEST_F(RamTest, TheThirdEditionKeepsItsByteAt0x8000) {
+    struct Case {
+        int kind;
+        uint32_t trailer;
+        int32_t kept;
+    };
+    for (const Case& c : {Case{7, 0x8000, 0xA5}, Case{7, 0, 0}, Case{5, 0x8000, 0}, Case{6, 16, 0}, Case{1, 0x8000, 0},
+                          Case{4, 16, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.trailer);
+        GbSaveSpec spec;
+        spec.kind = c.kind;
+        spec.trailer = c.trailer;
+        Insert(0, spec, "k" + std::to_string(c.kind) + "-" + std::to_string(c.trailer));
+        EXPECT_EQ(func_800606F4(0), c.kept);
+    }
+    const uint8_t bytes[7] = {0x3C, 1, 2, 3, 4, 5, 6};
+    GbSaveSpec spec;
+    spec.kind = 7;
+    Insert(1, spec, "seven");
+    ASSERT_EQ(GbCart_WriteRam(1, bytes, kGbCartKeptRamOffset, 7), 0);
+    EXPECT_EQ(func_800606F4(1), 0) << "kept as loaded";
+    GbCart_ReloadSlot(1);
+    EXPECT_EQ(func_800606F4(1), 0x3C);
+    EXPECT_EQ(func_800606F4(0), 0) << "the kind-4 card in port 0";
+    g_present[1] = false;
+    GbCart_InitAllSlots();
+    EXPECT_EQ(func_800606F4(1), 0);
+    EXPECT_EQ(func_800606F4(4), 0);
+}
+
 // The save changed on disk since it was loaded is not overwritten (answer 2, the reinsertion poll
 // armed); a changed signature written through the RAM fails the next same-cartridge check, while
 // the end of the access only asks that the card is still there.

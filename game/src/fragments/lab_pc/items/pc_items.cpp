@@ -16,6 +16,7 @@
 #include "fragments/lab_pc/items/pc_item_sort.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
 #include "fragments/lab_pc/base/pc_share.h"
+#include "gbcart/gbcart.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"
