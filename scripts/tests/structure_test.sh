@@ -65,6 +65,7 @@ layers=(
     "game_graphics"
     "game_sound"
     "game_models"
+    "game_cart_save"
     "game_menu_library game_balloons game_rules_common game_lab_library game_lab_gift_select game_academy_shared_library
      game_minigame_library game_double_math game_float_geometry"
     "game_model_library game_widget_library game_pulse_markers game_minigame_overlay game_lab_box_lists game_lab_naming game_lab_creature_info game_lab_book_library"

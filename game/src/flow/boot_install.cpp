@@ -23,7 +23,6 @@ void Flow_InstallHookTables() {
     Flow_InstallAudioStart();
     Flow_InstallMainLoop();
     Flow_InstallSchedHooks();
-    Flow_InstallCartSaveServices();
     Flow_InstallKernelHooks();
     Flow_InstallGraphicsHooks();
     Flow_InstallDataHooks();

@@ -84,12 +84,5 @@ inline void Flow_InstallKernelHooks() {
     KernelHooks_Set(hooks);
 }
 
-// The save-to-cartridge dialog's stand-in writes through the cartridge layer.
-inline void Flow_InstallCartSaveServices() {
-    CartSaveServices services;
-    services.write_all_blocks = GbCart_WriteAllBlocks;
-    CartSave_SetServices(services);
-}
-
 // Every table of the flow's; the program's install (flow/boot_install.cpp) and the benchmarks.
 void Flow_InstallHookTables();

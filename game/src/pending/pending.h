@@ -25,27 +25,6 @@ void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
 
-// The save-to-cartridge dialog, fragment3 (cart_save_pending.cpp): its record's result is its state
-// word, -1 while idle (after the set-up and again after a finished write), another value while it
-// writes. The stand-in shows nothing: at its first update it writes the cartridge's changed parts
-// through the cartridge layer's atomic write (CartSaveServices, which the flow installs; unset,
-// nothing is written) and reports done, idle again; `written` says whether that write took (1) or
-// not (0), -1 before any.
-struct CartSaveDialog {
-    int32_t result;
-    int32_t state;
-    int32_t written;
-};
-void CartSave_Init(CartSaveDialog* dialog);
-int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port);
-void CartSave_Draw(CartSaveDialog* dialog);
-struct CartSaveServices {
-    int32_t (*write_all_blocks)(int32_t port) = nullptr;
-};
-void CartSave_SetServices(const CartSaveServices& services);
-// Hides the dialog's error panel; the stand-in shows none.
-void CartSave_HideError(CartSaveDialog* dialog);
-
 // The Game Boy cry driver's tick (gb_sound.cpp).
 void GbCry_DriverTick();
 

@@ -299,30 +299,6 @@ int32_t GbEmu_WaitForExit() {
 void GbEmu_Stop(void*) {
     Note("GbEmu_Stop");
 }
-// The save-to-cartridge dialog as its stand-in answers (done at its first update unless the test
-// scripts "CartSave_Update" answers, nothing written; done, it is idle again and counts as
-// written), each update recorded.
-void CartSave_Init(CartSaveDialog* dialog) {
-    if (dialog != nullptr) {
-        dialog->result = -1;
-        dialog->state = 0;
-        dialog->written = -1;
-    }
-}
-int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
-    Note("CartSave_Update %d", port);
-    const int32_t done = int32_t(TheFakes().Next("CartSave_Update", 1));
-    if (dialog != nullptr && done != 0) {
-        dialog->result = -1;
-        dialog->written = 1;
-    }
-    return done;
-}
-void CartSave_Draw(CartSaveDialog*) {}
-void CartSave_SetServices(const CartSaveServices&) {}
-void CartSave_HideError(CartSaveDialog*) {
-    Note("CartSave_HideError");
-}
 // Language.
 int32_t lang_copy_text_table(uint32_t n, void* destination) {
     return TheFakes().copy_message_file ? TheFakes().copy_message_file(int32_t(n), destination) : 0;

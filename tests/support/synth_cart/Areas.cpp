@@ -1782,6 +1782,13 @@ void BalloonsArea(Cart& cart) {
     cart.SetArchiveFile(kSpriteArchive, 284, SpriteFile({WhiteSprite(26, 20), WhiteSprite(20, 20)}));
 }
 
+// The save-to-cartridge dialog (fragment3): its sprite files 448 and 349, one flat image each (what
+// the dialog's images show is not known), which its set-up loads with message file 39.
+void CartSaveArea(Cart& cart) {
+    cart.SetArchiveFile(kSpriteArchive, 448, SpriteFile({FlatSprite(16, 16, 200, 60, 60)}));
+    cart.SetArchiveFile(kSpriteArchive, 349, SpriteFile({FlatSprite(16, 16, 60, 60, 200)}));
+}
+
 // ---- The castle (fragment21) ----
 
 constexpr uint32_t kCastleHalls = 0x82508800;
@@ -2187,6 +2194,7 @@ const std::vector<Area>& OptionalAreas() {
          FallingPointerArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
         {"balloons", "the text balloons' body and emblem sprites (files 319 and 284)", BalloonsArea},
+        {"cart-save", "the save-to-cartridge dialog's sprite files 448 and 349", CartSaveArea},
         {"academy", "the academy: its word tables, UI scripts 27, 53 and 210, backgrounds 4, 14 and 16, its sprites, fragments 43 and 44 at the academy's test ranges", AcademyArea},
         {"quiz", "the quiz: the question archive, message files 49, 57 and 58, UI scripts 224 and 225, sprite files 276, 280, 153, 436 and 437", QuizArea},
         {"castle", "the castle: its fragment's halls and tables, UI scripts, backgrounds, teams, card and icon sprites, portraits, message files", CastleArea},

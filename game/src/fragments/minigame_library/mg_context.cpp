@@ -9,6 +9,7 @@
 #include "data/creature.h"
 #include "data/creature_list.h"
 #include "data/model_table.h"
+#include "fragments/cart_save/cart_save.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
 #include "graphics/vectors.h"

@@ -240,9 +240,8 @@ bool MobileLink_CommitLists(MobileLinkState* s) {
             }
             return true;
         }
-        // A save part or the mobile-link file not written: the references stay, so that leaving
-        // the manager asks again.
-        failed |= s->save_dialog.written == 0;
+        // The dialog is done only once the cartridge took the write; a list the mobile-link file did
+        // not take keeps the references, so that leaving the manager asks again.
         if (!failed) {
             r.cart_cards = l.cart_cards;
             r.cart_rules = l.cart_rules;

@@ -22,6 +22,7 @@
 #include "data/mobile_battle.h"
 #include "data/rules.h"
 #include "data/session.h"
+#include "fragments/cart_save/cart_save.h"
 #include "fragments/widget_library/widget.h"
 #include "pending/pending.h"
 

@@ -510,11 +510,11 @@ int32_t RelearnScene_Step(RelearnScene* s, int32_t state) {
             break;
         case 11:
             // Without a write nothing went to the cartridge, so the dialog is not run either.
-            s->dialog.result = RelearnScene_WriteMove(s, s->request.port - 1) ? -1 : 1;
+            s->save_due = RelearnScene_WriteMove(s, s->request.port - 1);
             s->state = 12;
             break;
         case 12:
-            if (s->dialog.result != -1 || CartSave_Update(&s->dialog, s->request.port - 1) != 0) {
+            if (!s->save_due || CartSave_Update(&s->dialog, s->request.port - 1) != 0) {
                 FadeOutTo(s, 5, kBlack, 13, kRelearnStateEnd);
             }
             break;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "fragments/cart_save/cart_save.h"
 #include "fragments/move_relearn_scene/scene_tuning.h"
 #include "graphics/vectors.h"
 #include "pending/pending.h"
@@ -91,6 +92,7 @@ struct RelearnScene {
     RelearnSceneRequest request;
     RelearnCaption caption;
     CartSaveDialog dialog;
+    bool save_due;  // the move went into the cartridge's list: the dialog writes it
     ModelObject* intro[3];
     ModelObject* creature;
     ModelObject* sparkle;

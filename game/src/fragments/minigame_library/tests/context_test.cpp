@@ -245,8 +245,10 @@ TEST_F(MgContextTest, TheCartridgeWatch) {
     EXPECT_EQ(Entry(0, 0).list_index, 0);
 }
 
-// The write-back writes each cartridge entry once and then only polls the dialog; an entry whose
-// list place no longer holds its creature (friendship aside) is not written.
+// The write-back writes each cartridge entry once and then only steps the dialog; an entry whose
+// list place no longer holds its creature (friendship aside) is not written. The slot is done only
+// once the dialog's write took: a failed one keeps it busy, the dialog not idle (the hub reads no
+// pads), until the cartridge is back and written.
 TEST_F(MgContextTest, TheWriteBackWritesOnceAndNeverOverAMovedCreature) {
     Testing::PutCartParty(0, {CartCreature(1), CartCreature(7)});
     LoadPort0();
@@ -257,6 +259,7 @@ TEST_F(MgContextTest, TheWriteBackWritesOnceAndNeverOverAMovedCreature) {
     MgCartSave_Open();
     EXPECT_EQ(MgCartSave_GetResult(), -1);
     testing::internal::CaptureStderr();
+    EXPECT_EQ(MgCtx_WriteBackSlot(&c_, 0), 0);
     EXPECT_EQ(MgCtx_WriteBackSlot(&c_, 0), 1);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "[minigame] port 0 entry 0 moved\n[minigame] port 0 entry 6 moved\n");
@@ -267,15 +270,26 @@ TEST_F(MgContextTest, TheWriteBackWritesOnceAndNeverOverAMovedCreature) {
 
     std::swap(party[0], party[1]);
     MgCartSave_Open();
-    TheFakes().Script("CartSave_Update", {0, 0, 1});
+    TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
+    TheFakes().Script("GbCart_PollReinsert", {1, 2});
+    KernelTesting::Recorder::Get().Clear();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(MgCtx_WriteBackSlot(&c_, 0), 0);
     std::memcpy(&stored, party[0].data(), sizeof stored);
     EXPECT_EQ(stored.friendship, 90) << "written";
     party[0][offsetof(CreatureRecord, friendship)] = 70;
-    EXPECT_EQ(MgCtx_WriteBackSlot(&c_, 0), 0);
-    EXPECT_EQ(MgCtx_WriteBackSlot(&c_, 0), 1);
-    EXPECT_EQ(party[0][offsetof(CreatureRecord, friendship)], 70) << "written once, then the dialog polled";
-    EXPECT_EQ(KernelTesting::Recorder::Get().Entries().back(), "CartSave_Update 0");
+    std::vector<int32_t> answers, states;
+    for (int i = 0; i < 4; i++) {
+        answers.push_back(MgCtx_WriteBackSlot(&c_, 0));
+        states.push_back(MgCartSave_GetResult());
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answers, (std::vector<int32_t>{0, 0, 0, 1})) << "the failed write, waiting, the cartridge back, written";
+    EXPECT_NE(states[0], -1);
+    EXPECT_NE(states[1], -1);
+    EXPECT_EQ(states[3], -1);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count("GbCart_WriteAllBlocks 0"), 2);
+    EXPECT_EQ(party[0][offsetof(CreatureRecord, friendship)], 70) << "written once, then the dialog stepped";
     EXPECT_EQ(MgCtx_WriteBackSlot(&c_, 1), 1) << "no cartridge: done at once";
 }
 

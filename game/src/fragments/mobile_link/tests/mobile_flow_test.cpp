@@ -1,8 +1,9 @@
 // The mobile-link screens' callbacks and step on the booted kernel over the cartridge fakes: the
 // managers' copy into a full list (asked twice), the two-pick swap with B between, B on the rules
 // choice by the team's source, the card battle's sides by the card's rules index, the save prompt
-// and the commit (a failed write keeps the reference copies), the pads read while the save dialog
-// is idle, and coming back after a battle.
+// and the commit (a failed write keeps the reference copies, a failed cartridge write holds the save
+// until the cartridge is back), the pads read while the save dialog is idle, and coming back after a
+// battle.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -238,6 +239,47 @@ TEST_F(MobileFlow, TheSavePromptSavesDiscardsOrCancels) {
         MobileLink_ReadCardList(&back);
         ASSERT_EQ(MobileList_Count(back.header), 1);
         EXPECT_EQ(back.entries[0].halves[0].name[0], 1);
+    }));
+}
+
+// A cartridge write that fails holds the save: the saving flag stays, the reference copies keep
+// the cartridge's lists as they were and the dialog is not idle (no pads are read), until the
+// cartridge is taken out and put back; then the lists are written and the save ends.
+TEST_F(MobileFlow, AFailedCartridgeWriteHoldsTheSaveUntilTheCartridgeIsBack) {
+    ASSERT_TRUE(RunOnGame([&] {
+        auto& fake = TheFakes().cart;
+        fake.List(0x27, 0, 0).push_back(BytesOf(Card(1)));
+        MobileLinkRequest request{};
+        MobileLinkState* s = Fresh(&request);
+        s->sel.manage_kind = 1;
+        s->sel.manage_action = 1;
+        s->sel.cart_card_row = 1;
+        MobileLink_ChooseCartridgeCard(s, 1, nullptr);
+        MobileLink_ConfirmManageAction(s, 1, nullptr);
+        TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
+        // Two commits a step: the page stays on state 8 while it saves.
+        TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 1, 1, 1, 2});
+        testing::internal::CaptureStderr();
+        At(s, 8);
+        for (int frame = 0; frame < 4; frame++) {
+            const auto reads = TheFakes().cart.removal_polls;
+            MobileLink_Step(s, 0);
+            EXPECT_EQ(s->saving, 1u) << frame;
+            EXPECT_NE(s->save_dialog.result, kCartSaveIdle) << frame;
+            EXPECT_EQ(MobileList_Count(s->reference.cart_cards.header), 1) << frame;
+            if (frame > 0) {
+                EXPECT_EQ(TheFakes().cart.removal_polls, reads) << "no pads read while it waits";
+            }
+        }
+        int frames = 0;
+        while (s->saving != 0 && frames++ < 10) {
+            MobileLink_Step(s, 0);
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s->saving, 0u);
+        EXPECT_EQ(s->save_dialog.result, kCartSaveIdle);
+        EXPECT_EQ(MobileList_Count(s->reference.cart_cards.header), 0);
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count("GbCart_WriteAllBlocks 0"), 2);
     }));
 }
 

@@ -346,7 +346,9 @@ TEST_F(RelearnWrite, ChangesOnlyTheMoveAndItsPointsOfThatElement) {
 }
 
 // The save dialog runs after a write only: a write that did not happen (a box with nothing in it,
-// a position past the count) leaves the scene without it.
+// a position past the count) leaves the scene without it. After a write the scene leaves state 12
+// once the dialog's write took: two steps when it takes at once; a failed one holds the scene, the
+// dialog not idle (the screen reads no pads), until the cartridge is back and written.
 TEST_F(RelearnWrite, TheSaveDialogRunsOnlyAfterAWrite) {
     SynthCart::Cart cart = Testing::ScreenCart({"species-tables"});
     LoadCart(cart);
@@ -354,33 +356,56 @@ TEST_F(RelearnWrite, TheSaveDialogRunsOnlyAfterAWrite) {
     fakes.cart.pak_state[0] = 0;
     fakes.cart.load_error[0] = 0;
     fakes.cart.List(kGbCartBoxList, 0, 2) = {Element(10), Element(11)};
-    static std::vector<size_t> dialogs;
-    dialogs.clear();
+    struct Case {
+        int16_t box, position;
+        bool fails;
+        int steps;  // the steps in state 12
+        int writes;
+    };
+    static const Case cases[] = {{3, 1, false, 2, 1}, {1, 0, false, 1, 0}, {3, 2, false, 1, 0}, {3, 1, true, 5, 2}};
+    static std::vector<std::pair<int, int>> seen;
+    static std::vector<bool> held_idle;
+    seen.clear();
+    held_idle.clear();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(RunOnGame([] {
-        const int16_t cases[3][2] = {{3, 1}, {1, 0}, {3, 2}};  // box, position
-        for (const auto& c : cases) {
+        for (const Case& c : cases) {
             KernelTesting::Recorder::Get().Clear();
+            if (c.fails) {
+                KernelTesting::TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
+                KernelTesting::TheFakes().Script("GbCart_PollReinsert", {1, 2});
+            }
             RelearnSceneRequest r{};
             r.move = 33;
             r.slot = 1;
             r.port = 1;
-            r.box = uint8_t(c[0]);
-            r.position = uint8_t(c[1]);
+            r.box = uint8_t(c.box);
+            r.position = uint8_t(c.position);
             r.creature[0] = 11;
             RelearnScene s{};
             MgParticlePool particles{};
             s.pool = &particles;
             RelearnScene_Begin(&s, 60, &r);
+            CartSave_Init(&s.dialog);
             int32_t state = RelearnScene_Step(&s, 11);
             EXPECT_EQ(state, 12);
-            state = RelearnScene_Step(&s, state);
+            int steps = 0;
+            bool idle_while_held = false;
+            while (state == 12 && steps < 10) {
+                state = RelearnScene_Step(&s, state);
+                steps++;
+                idle_while_held |= state == 12 && s.dialog.result == kCartSaveIdle;
+            }
             EXPECT_EQ(state, 13);
-            dialogs.push_back(Testing::Recorded("CartSave_Update 0").size());
+            held_idle.push_back(idle_while_held);
+            seen.push_back({steps, KernelTesting::Recorder::Get().Count("GbCart_WriteAllBlocks 0")});
         }
     }));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(dialogs, (std::vector<size_t>{1, 0, 0}));
+    for (size_t i = 0; i < std::size(cases); i++) {
+        EXPECT_EQ(seen[i], std::make_pair(cases[i].steps, cases[i].writes)) << i;
+        EXPECT_FALSE(held_idle[i]) << i;
+    }
 }
 
 }  // namespace
