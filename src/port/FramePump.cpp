@@ -28,6 +28,7 @@
 #include "port/dl/dl.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
+#include "port/runtime/end_notice.h"
 #include "port/runtime/input_replay.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
@@ -258,6 +259,15 @@ bool engine_pump_frame() {
             g_pump.saveFailureShown = true;
             port_message_box(kind == SaveErrorKind::UnreadableSave ? "Save not read" : "Save failed",
                              SaveErrorText(error, kind));
+        }
+    }
+    std::string endTitle, endText;
+    if (rt_take_end_notice(&endTitle, &endText)) {
+        // The game has reached a part this program does not hold: the player is told, then the
+        // loop ends as if the window had closed.
+        port_message_box(endTitle.c_str(), endText);
+        if (auto window = engine_get_window()) {
+            window->Close();
         }
     }
     if (fatal_stop_requested()) {

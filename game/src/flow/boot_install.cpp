@@ -24,6 +24,7 @@ void Flow_InstallHookTables() {
     Flow_InstallMainLoop();
     Flow_InstallSchedHooks();
     Flow_InstallKernelHooks();
+    Flow_InstallGbEmuQuery();
     Flow_InstallGraphicsHooks();
     Flow_InstallDataHooks();
     Flow_InstallModelHooks();

@@ -84,5 +84,17 @@ inline void Flow_InstallKernelHooks() {
     KernelHooks_Set(hooks);
 }
 
+// Whether a Transfer Pak holds a cartridge, which the Game Boy emulator's stand-in asks.
+inline void Flow_InstallGbEmuQuery() {
+    GbEmu_SetCartridgeQuery([] {
+        for (int32_t port = 0; port < kGbCartPorts; port++) {
+            if (GbCart_GetPakState(port) != 1) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
 // Every table of the flow's; the program's install (flow/boot_install.cpp) and the benchmarks.
 void Flow_InstallHookTables();

@@ -28,8 +28,13 @@ void Session_SetupMobileBattle(void* request, int32_t kind);
 // The Game Boy cry driver's tick (gb_sound.cpp).
 void GbCry_DriverTick();
 
-// The Game Boy emulator (cart_pending.cpp); the cartridge slots themselves, with the removal watch
-// after each pad read, are gbcart/.
+// The Game Boy emulator (gb_emulator_pending.cpp), which is not part of the program: with a
+// cartridge in a Transfer Pak, the wait tells the player so (the program's message box, then the
+// program ends) and answers the access error (2); with none it answers 0 at once. Whether a
+// Transfer Pak holds a cartridge is the cartridge layer's answer, which the flow installs (unset:
+// none does). The cartridge slots themselves, with the removal watch after each pad read, are
+// gbcart/.
+void GbEmu_SetCartridgeQuery(bool (*holds_cartridge)());
 void GbEmu_Start(void* settings);
 int32_t GbEmu_WaitForExit();
 void GbEmu_Stop(void* settings);

@@ -290,6 +290,7 @@ void Session_SetupMobileBattle(void*, int32_t kind) {
 }
 
 // The emulator.
+void GbEmu_SetCartridgeQuery(bool (*)()) {}
 void GbEmu_Start(void*) {
     Note("GbEmu_Start");
 }

@@ -324,32 +324,27 @@ TEST(ProgramOnSyntheticCart, TheFirstModeFindsTheLogoAndTheTitle) {
     }
 }
 
-// The Game Boy mode with a cartridge handed to the Transfer Pak: no emulator runs it yet, so the
-// mode ends with the access error, and the flow runs the cartridge error screen
-// (fragment23, its range the gap between the options and the event select) with port 0 and code 2;
+// The Game Boy mode with a cartridge handed to the Transfer Pak: its emulator is not part of the
+// program, so the player is told so in one sentence (the message box, which a test run replaces
+// by standard error alone) and the program ends by itself with 0, with no quit retrace asked for;
 // nothing is written back to the save.
-TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErrorScreen) {
+TEST(ProgramOnSyntheticCart, TheGameBoyModeWithACartridgeSaysItsEmulatorIsNotHereAndEnds) {
     Testing::TempDir dir("synth-gb");
     const std::string flash = dir.File("game.flash");
     const std::string cartridge = dir.File("red.gb");
     std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge, "PORT_FLASH_FILE=" + flash};
-    o.shots = {40};
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 60, o);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 0, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectNoErrorLines(run);
-    bool error_screen = false;
-    for (const std::string& line : run.Lines("[fragment] slot ")) {
-        error_screen = error_screen || line.find("(ROM 0x14DF30)") != std::string::npos;
-    }
-    EXPECT_TRUE(error_screen) << run.log;
-    EXPECT_TRUE(run.Has("[fragment] ROM 0x14df30: no host code is linked for it")) << run.log;
+    EXPECT_EQ(run.Count("The Game Boy mode's emulator is not part of Norvane, so the Game Boy cartridge cannot be "
+                        "played and Norvane ends now.\n"),
+              1u)
+        << run.log;
+    EXPECT_TRUE(run.Lines("[quit]").empty()) << run.log;
     EXPECT_FALSE(std::filesystem::exists(flash));
-    const Testing::Capture* shot = run.StopShot();
-    ASSERT_NE(shot, nullptr) << run.log;
-    Testing::KeepShot(*shot, "cartridge-error-screen-reached.png");
 }
 
 // With the battle-fx area the image holds the battle overlay's window at its start, and the start-up
