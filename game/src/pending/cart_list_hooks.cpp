@@ -1,6 +1,7 @@
-// The cartridge lists' calls, answered through the hook table the cartridge layer fills when it
-// reads the slots (gbcart/lists.cpp); unset (a program or a test without the layer), no list
-// holds an entry and no slot reads as first-generation.
+// Not a stand-in: the cartridge lists' calls, which the data layer's list handles make below the
+// cartridge layer, answered through the hook table that layer fills when it reads the slots
+// (gbcart/lists.cpp builds them); unset (a program or a test without the layer), no list holds an
+// entry and no slot reads as first-generation.
 #include "pending/pending.h"
 
 namespace {

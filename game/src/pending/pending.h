@@ -1,9 +1,8 @@
-// Calls into parts of the game that no description gives, so that they are not built (the Game
-// Boy emulator, the save-to-cartridge dialog's screens, a few of the session's and the entry
-// select's steps). Each group has its own file in this folder that answers neutrally and says
-// what it lacks; a change that builds a part deletes its file. The cartridge lists' calls answer
-// through the hook table the cartridge layer fills (cart_list_hooks.cpp). Tests link recording
-// fakes in their place.
+// What the game's lowest layers call that lies elsewhere or nowhere: the calls of parts no text
+// describes, each group's stand-in a file of this folder that says which text is missing
+// (the emulator, the battle's quit request, the event result, the views' choice flags); the
+// cartridge lists' hook table; and the declarations of calls built above these layers or in the
+// system, which the libraries below them share. Tests link recording fakes of the stand-ins.
 #pragma once
 
 #include <cstdint>

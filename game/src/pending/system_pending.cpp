@@ -1,8 +1,8 @@
-// The system's hooks for builds that link the game without the system's library (benchmarks and
-// tools), where what describes them is not built in: no 16:9 margin, no 4:3 switch, no
-// cross-check trace. The program links the system's
-// library first, so its definitions are the ones it uses and this file is never taken in (were it
-// taken in beside them, the link would fail on the doubled names).
+// Not a stand-in: the system's hooks the game calls, answered for builds that link the game
+// without the system's library (benchmarks and tools), which hold no 16:9 margin, 4:3 switch or
+// cross-check trace; the system builds them (src/port). The program links the system's library
+// first, so its definitions are the ones it uses and this file is never taken in (were it taken in
+// beside them, the link would fail on the doubled names).
 #include "pending/pending.h"
 
 int engine_widescreen_margin_px() {
