@@ -6,10 +6,6 @@
 #include <set>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "vev/platform/Platform.h"
 
 namespace {
@@ -83,16 +79,15 @@ uint32_t rt_env_epoch() {
 }
 
 void rt_env_reset_for_tests() {
-#ifndef _WIN32
     {
+        const std::vector<std::string> entries = Vev::Platform::EnvironmentEntries();
         std::lock_guard<std::mutex> lock(g_view_mutex);
         g_view.clear();
-        for (char** entry = environ; entry != nullptr && *entry != nullptr; entry++) {
-            g_view.push_back(g_view_entries.insert(*entry).first->c_str());
+        for (const std::string& entry : entries) {
+            g_view.push_back(g_view_entries.insert(entry).first->c_str());
         }
         g_have_view = true;
     }
-#endif
     g_epoch.fetch_add(1, std::memory_order_acq_rel);
 }
 

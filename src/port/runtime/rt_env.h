@@ -25,8 +25,9 @@ bool port_audio_enabled();
 
 // The epoch of cached switches; bumped by the test reset.
 uint32_t rt_env_epoch();
-// Also keeps a copy of the environment as the reset found it, which the runtime's own threads read
-// from then on (rt_env_mark_runtime_thread).
+// Also keeps a copy of the environment as the reset found it (the platform layer's list of its
+// entries, the values in UTF-8 on every system), which the runtime's own threads read from then on
+// (rt_env_mark_runtime_thread).
 void rt_env_reset_for_tests();
 
 // Marks the calling thread as one of the runtime's own (the clock's), which lives on from one test

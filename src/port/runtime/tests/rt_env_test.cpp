@@ -1,27 +1,38 @@
 // The environment as the runtime's own threads read it: after a test reset, the copy that reset
-// took, so that they never read the environment while the test's thread changes it.
+// took, so that they never read the environment while the test's thread changes it. Run under Wine
+// by the Windows build too, where the copy's paths are UTF-8 as the live reads give them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "port/runtime/rt_env.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
 RtCachedSwitch<int64_t> g_level([] { return rt_env_int("PORT_RT_ENV_TEST_LEVEL", -1); });
 
+// A folder's name that is not ASCII, numbered.
+std::string Folder(int64_t n) {
+    return "Spielst\xC3\xA4nde \xE5\xAD\x98\xE6\xA1\xA3 " + std::to_string(n);
+}
+
+void Set(const char* name, const char* value) {
+    Vev::Platform::SetEnvironment(name, value);
+}
+
 struct Seen {
     int64_t level = 0, cached = 0;
     bool added = false;
-    std::string path;
+    std::string path, folder;
     bool raw_null = false;
 };
 
 Seen Read() {
     return {rt_env_int("PORT_RT_ENV_TEST_LEVEL", -1), g_level.Get(), rt_env_present("PORT_RT_ENV_TEST_ADDED"),
-            rt_env_path("PORT_RT_ENV_TEST_LEVEL"), rt_env_raw("PORT_RT_ENV_TEST_ADDED") == nullptr};
+            rt_env_path("PORT_RT_ENV_TEST_LEVEL"), rt_env_path("PORT_RT_ENV_TEST_FOLDER"),
+            rt_env_raw("PORT_RT_ENV_TEST_ADDED") == nullptr};
 }
 
 Seen ReadOn(bool runtime_thread) {
@@ -34,13 +45,15 @@ Seen ReadOn(bool runtime_thread) {
 }
 
 TEST(RtEnv, TheRuntimesThreadsReadTheEnvironmentAsTheLastResetFoundIt) {
-    setenv("PORT_RT_ENV_TEST_LEVEL", "1", 1);
-    unsetenv("PORT_RT_ENV_TEST_ADDED");
+    Set("PORT_RT_ENV_TEST_LEVEL", "1");
+    Set("PORT_RT_ENV_TEST_FOLDER", Folder(1).c_str());
+    Set("PORT_RT_ENV_TEST_ADDED", nullptr);
     rt_env_reset_for_tests();
     // Changed after the reset: another thread and this one read it as it is now, a runtime thread
     // as the reset found it, its cached switch too.
-    setenv("PORT_RT_ENV_TEST_LEVEL", "2", 1);
-    setenv("PORT_RT_ENV_TEST_ADDED", "x", 1);
+    Set("PORT_RT_ENV_TEST_LEVEL", "2");
+    Set("PORT_RT_ENV_TEST_FOLDER", Folder(2).c_str());
+    Set("PORT_RT_ENV_TEST_ADDED", "x");
     const struct {
         const char* name;
         Seen seen;
@@ -56,6 +69,7 @@ TEST(RtEnv, TheRuntimesThreadsReadTheEnvironmentAsTheLastResetFoundIt) {
         EXPECT_EQ(c.seen.added, c.added) << c.name;
         EXPECT_EQ(c.seen.raw_null, !c.added) << c.name;
         EXPECT_EQ(c.seen.path, std::to_string(c.level)) << c.name;
+        EXPECT_EQ(c.seen.folder, Folder(c.level)) << c.name;
     }
     EXPECT_EQ(cases[0].seen.cached, 1) << "computed on the runtime thread first";
     rt_env_reset_for_tests();
@@ -63,8 +77,10 @@ TEST(RtEnv, TheRuntimesThreadsReadTheEnvironmentAsTheLastResetFoundIt) {
     EXPECT_EQ(after.level, 2);
     EXPECT_EQ(after.cached, 2);
     EXPECT_TRUE(after.added);
-    unsetenv("PORT_RT_ENV_TEST_LEVEL");
-    unsetenv("PORT_RT_ENV_TEST_ADDED");
+    EXPECT_EQ(after.folder, Folder(2));
+    for (const char* name : {"PORT_RT_ENV_TEST_LEVEL", "PORT_RT_ENV_TEST_FOLDER", "PORT_RT_ENV_TEST_ADDED"}) {
+        Set(name, nullptr);
+    }
     rt_env_reset_for_tests();
     EXPECT_EQ(ReadOn(true).level, -1);
 }

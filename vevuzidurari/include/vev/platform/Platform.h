@@ -6,8 +6,8 @@
 //
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, SetProcessorCountOverride, ProcessId, StartSelf,
-//                EnvironmentValue, EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase,
-//                CaptureStack, TieForkedChildren, AttachConsoleOutput
+//                EnvironmentValue, EnvironmentHas, EnvironmentRaw, SetEnvironment, EnvironmentEntries,
+//                ModuleBase, CaptureStack, TieForkedChildren, AttachConsoleOutput
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
@@ -71,6 +71,12 @@ const char* EnvironmentRaw(const char* name);
 // Sets an environment variable of this process (and the processes it starts) to a UTF-8 value;
 // null removes it. Main thread, before other threads read the environment.
 void SetEnvironment(const char* name, const char* value);
+
+// Every variable of this process's environment as it is now, one "NAME=VALUE" entry each, the
+// value in UTF-8 as EnvironmentValue gives it (Windows' entries for the drives' working folders,
+// "=C:=C:\\...", are no variables and left out). For a copy taken at one moment: the runtime's
+// snapshot for its own threads (rt_env). Not while another thread changes the environment.
+std::vector<std::string> EnvironmentEntries();
 
 // The load address of the module (the program or a shared library) holding `address`; 0 when the
 // address lies in none. Traces print addresses relative to it.

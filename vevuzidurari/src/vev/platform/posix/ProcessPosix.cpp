@@ -129,6 +129,14 @@ void SetEnvironment(const char* name, const char* value) {
     }
 }
 
+std::vector<std::string> EnvironmentEntries() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        entries.emplace_back(*entry);
+    }
+    return entries;
+}
+
 uintptr_t ModuleBase(const void* address) {
     Dl_info info{};
     if (dladdr(address, &info) != 0) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,23 @@ void SetEnvironment(const char* name, const char* value) {
     }
     // An empty value removes the variable, as the C runtime defines it.
     _wputenv_s(wideName.c_str(), wideValue.c_str());
+}
+
+std::vector<std::string> EnvironmentEntries() {
+    // The process's own block, which SetEnvironment changes together with the C runtime's copy:
+    // entries one after the other, each ended by a zero, the block by an empty one.
+    std::vector<std::string> entries;
+    wchar_t* block = GetEnvironmentStringsW();
+    if (block == nullptr) {
+        return entries;
+    }
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        if (entry[0] != L'=') {
+            entries.push_back(ToUtf8(entry));
+        }
+    }
+    FreeEnvironmentStringsW(block);
+    return entries;
 }
 
 uintptr_t ModuleBase(const void* address) {
