@@ -26,8 +26,8 @@ uint32_t fragment68(uint64_t previous, uint64_t) {
     Msg_LoadFile(66);
     Text_CreatePrinter(0x1B, 0);
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    if (Input_PlayerPad[0] != nullptr) {
-        Input_EnableStickAsDpad(Input_PlayerPad[0]);
+    if (InputPad* pad = Input_PlayerPad[0]) {
+        Input_EnableStickAsDpad(pad);
     }
     DebugSelect_InitModelView();
     s.countdown = 0;

@@ -293,7 +293,7 @@ void CreatureCard_HandleInput(CreatureCard* c, uint16_t buttons, uint16_t presse
         }
     }
     if (c->state == kCardInput && c->reload == 0 && c->entry != nullptr) {
-        const InputPad* pad = c->port < 4 ? Input_PlayerPad[c->port] : nullptr;
+        const InputPad* pad = c->port < 4 ? &Input_ReadPad(c->port) : nullptr;
         if (EntrySelectHooks_HuePickerInput(&c->entry->creature, pad) != 0 && c->view != nullptr && c->view->object != nullptr) {
             // The colour changed: the same pose and turn on the recoloured model, and its picture.
             const int32_t frame = c->view->object->anim.position;

@@ -169,7 +169,7 @@ void ClockEdit_Setup() {
     }
     s->selectedField = 0;
     RestartClock(s);
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
 }
 
 bool ClockEdit_Step() {

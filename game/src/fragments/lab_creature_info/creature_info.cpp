@@ -445,7 +445,7 @@ void CreatureInfo_MoveWindowOpened() {
     r->inputDelay = 2;
     r->trainerPane = 0;
     if (r->moveWindowKind == 2) {
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
         if (r->disabledSlots[r->moveCursor] != 0) {
             r->moveCursor = NextEnabled(r, r->moveCursor);
         }

@@ -517,7 +517,7 @@ void GiftScreen_Setup(int32_t slot) {
         s->visitHistory = 0;
     }
     LabUi_ResetPanels();
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
 }
 
 void GiftScreen_Step() {

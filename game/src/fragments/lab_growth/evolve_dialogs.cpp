@@ -224,7 +224,7 @@ void Evolve_MsgBoxClosed() {
     if (box == nullptr) {
         return;
     }
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     LabUi_ResetScrollRepeat();
     if (box->focus != nullptr) {
         *box->focus = 1;

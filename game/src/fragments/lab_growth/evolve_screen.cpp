@@ -684,7 +684,7 @@ void Evolve_YesNoDraw() {
 }
 
 void Evolve_YesNoOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
 }
 
 void Evolve_YesNoClosed() {
@@ -725,5 +725,5 @@ void Evolve_ForgetListDraw() {
 }
 
 void Evolve_ForgetListOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
 }

@@ -306,12 +306,12 @@ int32_t LabHub_OpenItemGift(uint8_t item) {
 }
 
 void LabHub_OnItemGiftOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
 void LabHub_OnItemGiftClosed() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenHasFocus = 1;
     if (gLabItemGift != nullptr) {
         Heap_FreeScratch(gLabItemGift);
@@ -487,12 +487,12 @@ void LabHub_FreeCreatureGift() {
 }
 
 void LabHub_OnCreatureGiftOpened() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenVisible = 0;
 }
 
 void LabHub_OnCreatureGiftClosed() {
-    Input_SetRepeatSource(Input_PlayerPad[0]);
+    Input_SetRepeatSource(0);
     gLabShared.screenHasFocus = 1;
     LabHub_FreeCreatureGift();
 }

@@ -478,8 +478,8 @@ int16_t TurnToward(int16_t yaw, int16_t target, int32_t step) {
 }
 
 void PressA(int32_t player) {
-    if (Input_PlayerPad[player] != nullptr) {
-        Input_PlayerPad[player]->pressed |= kA;
+    if (InputPad* pad = Input_PlayerPad[player]) {
+        pad->pressed |= kA;
     }
 }
 
@@ -806,8 +806,8 @@ void ParadeCount_DriveComputerPresses() {
         if (!ParadeCount_IsComputer(p)) {
             continue;
         }
-        if (Input_PlayerPad[p] != nullptr) {
-            Input_PlayerPad[p]->pressed &= uint16_t(~kA);
+        if (InputPad* pad = Input_PlayerPad[p]) {
+            pad->pressed &= uint16_t(~kA);
         }
         if (s.in_view_tally == 0 || s.level < 0 || s.level > 3) {
             continue;

@@ -29,7 +29,7 @@ struct SpriteImage;
 struct WidgetPage {
     Widget* const* widgets;  // null-ended, in drawing order
     MenuRectList* tracker;   // or null
-    const InputPad* pad;     // the player's pad; null for a player above 3
+    const InputPad* pad;     // the player's pad as the reader gives it; null for a player above 3
     float stick_x, stick_y;
     uint16_t new_buttons;
     uint16_t repeat_buttons;  // new presses and auto-repeated directions; the selections read it

@@ -282,7 +282,7 @@ bool Widget_InitList(WidgetPage* page, int32_t player, int32_t state_count, Widg
     page->state_count = uint8_t(state_count);
     page->eased = page->blend = 1.0f;
     page->record_size = record_size;
-    page->pad = player >= 0 && player <= 3 ? Input_PlayerPad[player] : nullptr;
+    page->pad = player >= 0 && player <= 3 ? &Input_ReadPad(player) : nullptr;
     page->widgets = nullptr;
     if (widgets == nullptr) {
         std::fprintf(stderr, "[widget] no widget list: the screen is not bound\n");
