@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "game_testing/test_pads.h"
 #include "kernel/boot.h"
 #include "kernel/heap.h"
 #include "port/runtime/cart_rom.h"

@@ -1,8 +1,10 @@
 #include "pending_fakes.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "vev/utils/PrintfFormat.h"
@@ -89,9 +91,7 @@ namespace {
 class FreshBetweenTests : public ::testing::EmptyTestEventListener {
   public:
     FreshBetweenTests() : game_seed_(Rand_GetSeed()), console_seed_(gu_random_get_seed()) {
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = Input_PlayerPad[p];
-        }
+        std::copy(std::begin(Input_PlayerPad), std::end(Input_PlayerPad), pads_);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -101,9 +101,7 @@ class FreshBetweenTests : public ::testing::EmptyTestEventListener {
         std::fill(list.begin(), list.end(), Gfx{});
         f.list = std::move(list);
         OverlayVariable::ResetAll();
-        for (int p = 0; p < 4; p++) {
-            Input_PlayerPad[p] = pads_[p];
-        }
+        std::copy(std::begin(pads_), std::end(pads_), Input_PlayerPad);
         gGfxWritePos = nullptr;
         Rand_SetSeed(game_seed_);
         gu_random_set_seed(console_seed_);

@@ -169,7 +169,7 @@ class MiniGameRulesTest : public ::testing::Test {
         KernelTesting::Recorder::Get().Clear();
         for (int p = 0; p < 4; p++) {
             pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
+            KernelTesting::PutPad(p, &pads_[p]);
         }
         context_ = {};
     }

@@ -120,7 +120,7 @@ TEST(MoveDebugMenu, NumbersWrapWithin1To251) {
 }
 
 TEST(MoveDebugQuit, LAndRLeaveOnlyAMoveDebugBattle) {
-    InputPad* pad = Input_PlayerPad[0];
+    InputPad* pad = Input_GetPad(0);
     const InputPad saved = *pad;
     pad->held = kL | kR;
     pad->pressed = kR;

@@ -105,8 +105,9 @@ void Meet(int trainer, const char* name, std::initializer_list<uint8_t> species)
 
 // One frame of the pick screen with these buttons newly pressed and auto-repeated.
 int32_t Frame(uint16_t pressed, uint16_t repeat = 0) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = repeat;
+    InputPad* pad = Input_GetPad(0);
+    pad->pressed = pressed;
+    pad->repeat = repeat;
     return memory_screen_frame(0);
 }
 
@@ -269,14 +270,14 @@ TEST_F(MemoryScreenOnTheKernel, ButtonsSwallowedWhileSlidingAndTheListRebuiltAft
     ASSERT_TRUE(RunOnGame([] {
         Meet(0, "KADRO", {25});
         EXPECT_EQ(Frame(kB), 0) << "hidden: B is the screen's";
-        EXPECT_EQ(Input_PlayerPad[0]->pressed, kB);
+        EXPECT_EQ(Input_Pressed(0), kB);
         EXPECT_EQ(Frame(kCLeft), 1) << "any C button opens";
-        EXPECT_EQ(Input_PlayerPad[0]->pressed, 0);
+        EXPECT_EQ(Input_Pressed(0), 0);
         // Sliding in (8 frames) and fading in (6): every frame taken, B and browsing ignored.
         for (int i = 0; i < 12; i++) {
             EXPECT_EQ(Frame(kB, kDDown), 1) << "frame " << i;
-            EXPECT_EQ(Input_PlayerPad[0]->pressed, 0);
-            EXPECT_EQ(Input_PlayerPad[0]->repeat, 0);
+            EXPECT_EQ(Input_Pressed(0), 0);
+            EXPECT_EQ(Input_Repeated(0), 0);
         }
         MemoryScreenSnapshot s = Posted();
         EXPECT_EQ(s.open, 1);

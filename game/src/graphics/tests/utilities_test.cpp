@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game_testing/test_pads.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "testing/DlCapture.h"
@@ -117,18 +118,17 @@ TEST(DpadRepeatTest, HeldDirectionRepeatsAfterTenThenEveryTwo) {
 
 TEST(DpadRepeatTest, APlayerNamesItsPadAndOneWithoutAPadRepeatsNothing) {
     InputPad pad{};
-    InputPad* const kept = Input_PlayerPad[2];
-    Input_PlayerPad[2] = &pad;
+    InputPad* const kept = KernelTesting::PutPad(2, &pad);
     Input_SetRepeatSource(2);
     EXPECT_EQ(Input_GetRepeatSource(), &pad);
     pad.pressed = 0x0100;
     EXPECT_EQ(Input_GetRepeatedDpad(), 0x0100);
-    Input_PlayerPad[2] = nullptr;
+    KernelTesting::PutPad(2, nullptr);
     for (int player : {2, -1, 4}) {
         Input_SetRepeatSource(player);
         EXPECT_EQ(Input_GetRepeatedDpad(), 0) << player;
     }
-    Input_PlayerPad[2] = kept;
+    KernelTesting::PutPad(2, kept);
     Input_SetRepeatSource(nullptr);
 }
 

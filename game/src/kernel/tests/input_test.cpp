@@ -55,7 +55,7 @@ TEST_F(InputTest, StickConversion) {
         Input_Init();
         for (size_t i = 0; i < std::size(cases) + 1; i++) {
             Input_ReadPads();
-            seen.push_back(*Input_PlayerPad[0]);
+            seen.push_back(Input_ReadPad(0));
         }
     }));
     for (size_t i = 0; i < std::size(cases); i++) {
@@ -90,15 +90,15 @@ TEST_F(InputTest, StickAsDpadAndOppositeDirections) {
     static std::vector<InputPad> seen;
     ASSERT_TRUE(BootAndRun([] {
         Input_Init();
-        Input_EnableStickAsDpad(Input_PlayerPad[0]);
+        Input_EnableStickAsDpad(Input_GetPad(0));
         for (int i = 0; i < 4; i++) {
             Input_ReadPads();
-            seen.push_back(*Input_PlayerPad[0]);
+            seen.push_back(Input_ReadPad(0));
         }
         Input_ResetPads();
         for (int i = 0; i < 2; i++) {
             Input_ReadPads();
-            seen.push_back(*Input_PlayerPad[0]);
+            seen.push_back(Input_ReadPad(0));
         }
     }));
     ASSERT_EQ(seen.size(), 6u);
@@ -137,7 +137,7 @@ TEST_F(InputTest, RepeatTiming) {
         auto run = [](int set, int reads) {
             for (int i = 0; i < reads; i++) {
                 Input_ReadPads();
-                if (Input_PlayerPad[0]->repeat != 0) {
+                if (Input_Repeated(0) != 0) {
                     pulses[set].push_back(i);
                 }
             }
@@ -190,7 +190,7 @@ TEST_F(InputTest, NonStandardPads) {
         mask = Input_GetConnectedMask();
         pad1 = Input_IsPad1Standard();
         for (int i = 0; i < 4; i++) {
-            p[i] = *Input_PlayerPad[i];
+            p[i] = Input_ReadPad(i);
         }
     }));
     EXPECT_EQ(mask, 0x6);
@@ -206,26 +206,25 @@ TEST_F(InputTest, NonStandardPads) {
 // The screens' reader follows the records as they are swapped (a test's or a tool's pad), and a
 // missing record or a player out of range reads as a pad at rest instead of a null read.
 TEST(InputReader, ReadsTheCurrentRecordAndRestsWithoutOne) {
-    InputPad* saved = Input_PlayerPad[1];
     InputPad pad{};
     pad.held = 0x8000;
     pad.pressed = 0x4000;
     pad.released = 0x2000;
     pad.repeat = 0x0800;
     pad.x = 12.0f;
-    Input_PlayerPad[1] = &pad;
+    InputPad* const saved = KernelTesting::PutPad(1, &pad);
     EXPECT_EQ(Input_Held(1), 0x8000);
     EXPECT_EQ(Input_Pressed(1), 0x4000);
     EXPECT_EQ(Input_Released(1), 0x2000);
     EXPECT_EQ(Input_Repeated(1), 0x0800);
     EXPECT_EQ(Input_ReadPad(1).x, 12.0f);
-    Input_PlayerPad[1] = nullptr;
+    KernelTesting::PutPad(1, nullptr);
     for (int player : {1, -1, 4, 255}) {
         SCOPED_TRACE(player);
         EXPECT_EQ(Input_Held(player) | Input_Pressed(player) | Input_Released(player) | Input_Repeated(player), 0);
         EXPECT_EQ(Input_ReadPad(player).magnitude, 0.0f);
     }
-    Input_PlayerPad[1] = saved;
+    KernelTesting::PutPad(1, saved);
 }
 
 struct EepromLog {

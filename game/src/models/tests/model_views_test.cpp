@@ -23,8 +23,7 @@ class ModelViewTest : public ModelsTest {
 protected:
     void SetUp() override {
         ModelsTest::SetUp();
-        saved_pad_ = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad_;
+        saved_pad_ = KernelTesting::PutPad(0, &pad_);
         const Vec3f at = {0, 0, 0}, one = {1, 1, 1};
         const Vec3s turn = {0, 0, 0};
         view_.object = GraphNode_InitObject(arena_, nullptr, 5, &at, &turn, &one);
@@ -33,7 +32,7 @@ protected:
         view_.speed = 256;
     }
     void TearDown() override {
-        Input_PlayerPad[0] = saved_pad_;
+        KernelTesting::PutPad(0, saved_pad_);
         ModelsTest::TearDown();
     }
     void Frame(uint16_t held) {

@@ -83,7 +83,7 @@ TEST_F(CupCastle, TheFirstCupsCardsComeFromItsTableAndUnfoldThroughTheTeamView) 
         Castle_Begin();
         Castle_SetupHall(1, 0);
         g_pad = InputPad{};
-        Input_PlayerPad[0] = &g_pad;
+        KernelTesting::PutPad(0, &g_pad);
         Gfx_SetColorImage(&gGfxWritePos, &g_screen);
 
         uint8_t c[4] = {};

@@ -41,10 +41,10 @@ void WriteTables() {
     std::memcpy(gBallGuardAnimPairs, kPairs, sizeof kPairs);
 }
 
-class BallGuardModules : public ::testing::Test {
+class BallGuardModules : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
+        Testing::MiniGameRulesTest::SetUp();
         Video_SetFrameRateForTests(60);
         WriteTables();
         SetUpGame();
@@ -94,18 +94,12 @@ protected:
             p.line[1] = d[3];
             p.inward[0] = d[4];
             p.inward[1] = d[5];
-            Input_PlayerPad[i] = &pads_[i];
             pads_[i] = {};
         }
         g().arena_half = 180;
         BallGuard_ScaleArena();
         g().timer = 1800;
         Rand_SetSeed(3);
-    }
-    void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
     }
     static BallGuardGame& g() { return gBallGuard; }
     static int Count(const std::string& line) { return KernelTesting::Recorder::Get().Count(line); }
@@ -132,8 +126,6 @@ protected:
     }
     static BallGuardBall& Rec(MgActor* a) { return *static_cast<BallGuardBall*>(a->data); }
 
-    MgContext context_{};
-    InputPad pads_[4]{};
     std::string stderr_;
 };
 

@@ -87,7 +87,7 @@ TEST_F(DebugSelect, OneSoundPerMoveNoneWhenUpAndDownCancel) {
         UseThreePortRows();
         for (const Case& c : cases) {
             gDebugSelect.cursor = c.cursor;
-            InputPad* pad = Input_PlayerPad[0];
+            InputPad* pad = &Testing::PadRecord(0);
             pad->repeat = c.repeat;
             pad->pressed = c.pressed;
             const size_t mark = Testing::RecordMark();

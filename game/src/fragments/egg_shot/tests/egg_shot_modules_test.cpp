@@ -76,15 +76,14 @@ void WriteTables() {
     }
 }
 
-class EggShotModules : public ::testing::Test {
+class EggShotModules : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
+        Testing::MiniGameRulesTest::SetUp();
         Video_SetFrameRateForTests(60);
         WriteTables();
         gEggShot = {};
         gEggShotGame = &gEggShot;
-        context_ = {};
         context_.level = 1;
         g().context = &context_;
         g().state = kMgPlay;
@@ -102,17 +101,13 @@ protected:
             g().players[i] = {};
             g().players[i].side = uint8_t(i);
             g().players[i].flags = kEggShotComputer;
-            Input_PlayerPad[i] = &pads_[i];
-            pads_[i] = {};
         }
         EggShot_ComputeAllMeshPlanes();
         g().timer = 1800;
         Rand_SetSeed(7);
     }
     void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
+        Testing::MiniGameRulesTest::TearDown();
         Video_SetFrameRateForTests(60);
     }
     static EggShotGame& g() { return gEggShot; }
@@ -141,9 +136,6 @@ protected:
         a->frames = 100;
         return a;
     }
-
-    MgContext context_{};
-    InputPad pads_[4]{};
 };
 
 TEST_F(EggShotModules, TuningDefaultsByFrameRate) {

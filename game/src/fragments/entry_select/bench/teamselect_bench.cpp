@@ -23,6 +23,7 @@
 #include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "game_testing/bench_boot.h"
+#include "game_testing/test_pads.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "kernel/archive.h"
@@ -127,7 +128,7 @@ void SetUp() {
     g_screen_record.rentals = Rentals_GetRow(rentals, 0);
     g_screen_record.background = Archive_GetRomt8File(SynthCart::kEntrySelectBackgroundFile);
     g_screen_record.participant = 0;
-    Input_PlayerPad[0] = &g_pad;
+    KernelTesting::PutPad(0, &g_pad);
     MenuLib_PinTime60(true, 1.0f);
     TeamBuilding_Open(&g_screen_record, 6, 1, 0);
     // Open both: the panel asks the box list for input once it is shown.

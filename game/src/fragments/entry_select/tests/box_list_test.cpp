@@ -11,6 +11,7 @@
 #include "data/species.h"
 #include "fragments/entry_select/box_list.h"
 #include "game_link.h"
+#include "game_testing/test_pads.h"
 #include "kernel/archive.h"
 #include "kernel/input.h"
 #include "pending_fakes.h"
@@ -165,15 +166,14 @@ TEST_F(BoxListTest, HeldRKeepsChangingBoxes) {
     BoxList_HandleInput(list.get(), 0x0010, 0x0010);
     EXPECT_EQ(list->current, 2);
     InputPad pad{};
-    InputPad* saved = Input_PlayerPad[0];
-    Input_PlayerPad[0] = &pad;
+    InputPad* saved = KernelTesting::PutPad(0, &pad);
     std::vector<int> boxes;
     for (int frame = 0; frame < 6; frame++) {
         pad.held = frame < 3 ? 0x0010 : 0;  // slides of three frames; R let go during the second
         BoxList_Update(list.get(), nullptr);
         boxes.push_back(list->current);
     }
-    Input_PlayerPad[0] = saved;
+    KernelTesting::PutPad(0, saved);
     MenuLib_PinTime60(false, 1.0f);
     EXPECT_EQ(boxes, (std::vector<int>{2, 2, 5, 5, 5, 5}));
     EXPECT_EQ(list->state, kBoxListInput);

@@ -214,7 +214,7 @@ TEST_F(CreatureCardColourTest, AColourChangeKeepsThePoseAndTurnAndReloadsThePict
         static CreatureCard card;
         CreatureCard_Init(&card, nullptr, loader, view);
         static InputPad pad{};
-        Input_PlayerPad[0] = &pad;
+        KernelTesting::PutPad(0, &pad);
         static MemberEntry e = Creature(2, 0, {33});
         std::memset(e.picture, 0x5A, sizeof e.picture);
         const ScreenRect cell{100, 300, 117, 40};

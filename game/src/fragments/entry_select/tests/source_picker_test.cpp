@@ -84,7 +84,7 @@ TEST_F(SourcePickerTest, EmptySlotsStartOnTheRentalsOrOfferNothing) {
     static int32_t result;
     ASSERT_TRUE(RunOnGame([] {
         static InputPad pad;
-        Input_PlayerPad[0] = &pad;
+        KernelTesting::PutPad(0, &pad);
         SourcePicker_Update(&picker, nullptr);  // opened
         pad.pressed = pad.repeat = 0x8000;
         SourcePicker_Update(&picker, nullptr);

@@ -113,7 +113,7 @@ TEST_F(TeamBuild, ScriptedPadsBuildATeamIntoTheEntryRecord) {
         static InputPad pad;
         EntrySelect_Setup(&screen, nullptr, &setup, nullptr);
         screen.card.view = nullptr;  // no model loader runs here: a card without its model
-        Input_PlayerPad[0] = &pad;
+        KernelTesting::PutPad(0, &pad);
         MenuLib_PinTime60(true, 16.0f);
         for (int frame = 0; frame < 60 && screen.state != kEntryStateFinished; frame++) {
             pad.pressed = pad.repeat = Decide(screen, 0);  // 26: use the team
@@ -180,7 +180,7 @@ TEST_F(TeamBuild, TheWholeScreenRegistersATeamAndTakesItFromTheList) {
         EntrySelect_Setup(&screen, nullptr, &setup, nullptr);
         screen.card.view = nullptr;  // no model loader runs here: a card without its model
         screen.rentals = RentalList{rentals.data(), 3};
-        Input_PlayerPad[0] = &pad;
+        KernelTesting::PutPad(0, &pad);
         MenuLib_PinTime60(true, 16.0f);
         for (int frame = 0; frame < 300 && screen.state != kEntryStateFinished && screen.state != kEntryStateBack;
              frame++) {

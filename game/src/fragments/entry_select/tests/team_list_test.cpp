@@ -73,7 +73,7 @@ class TeamListTest : public Testing::ScreenTest {
         screen.setup = &setup;
         screen.participant = 0;
         EntrySelect_ChoiceReset(&screen.choice);
-        Input_PlayerPad[0] = &pad;
+        KernelTesting::PutPad(0, &pad);
         MenuLib_PinTime60(true, 16.0f);
     }
     static void Frame(uint16_t buttons = 0) {

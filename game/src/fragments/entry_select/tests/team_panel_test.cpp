@@ -69,7 +69,7 @@ class TeamPanelTest : public Testing::ScreenTest {
         }
         MenuLib_SetPartyCursor(&p.party, int32_t(members.size() % 6));
         p.state = kTeamPanelPicking;
-        Input_PlayerPad[0] = &pad;
+        KernelTesting::PutPad(0, &pad);
         MenuLib_PinTime60(true, 16.0f);
     }
     // One frame with these buttons newly pressed: the panel, the box list and the choice window.

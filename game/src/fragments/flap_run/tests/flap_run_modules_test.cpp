@@ -24,13 +24,12 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kRight = 0x0100, kLeft = 0x0200;
 
-class FlapRunModules : public ::testing::Test {
+class FlapRunModules : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
+        Testing::MiniGameRulesTest::SetUp();
         gFlapRun = {};
         gFlapRunGame = &gFlapRun;
-        context_ = {};
         g().context = &context_;
         g().state = kMgPlay;
         g().level = 0;
@@ -46,16 +45,7 @@ protected:
             g().piece_slots[k].data = &g().piece_types[k];
         }
         MgActorPool_Init(&g().goal_pool, g().goal_slots, 1);
-        for (int p = 0; p < 4; p++) {
-            Input_PlayerPad[p] = &pads_[p];
-            pads_[p] = {};
-        }
         Rand_SetSeed(1);
-    }
-    void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
     }
     static FlapRunGame& g() { return gFlapRun; }
 
@@ -90,9 +80,6 @@ protected:
         a->frames++;
     }
     static int Count(const std::string& line) { return KernelTesting::Recorder::Get().Count(line); }
-
-    MgContext context_{};
-    InputPad pads_[4]{};
 };
 
 TEST_F(FlapRunModules, HumanSteeringAndFlapTypes) {

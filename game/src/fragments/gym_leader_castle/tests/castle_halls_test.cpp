@@ -69,7 +69,7 @@ void Open(const Visit& v) {
     Castle_Begin();
     Castle_SetupHall(v.hall, v.returning);
     g_pad = InputPad{};
-    Input_PlayerPad[0] = &g_pad;
+    KernelTesting::PutPad(0, &g_pad);
     Gfx_SetColorImage(&gGfxWritePos, &g_screen);
 }
 

@@ -248,8 +248,7 @@ TEST_F(DissolveTest, ATableThatNeverLetsTheCellsFinishEndsAfterSixHundredFrames)
 
 TEST(CastleDebug, TheCursorKeepsToTheTwoColumnsAndBGivesNone) {
     InputPad pad{};
-    InputPad* before = Input_PlayerPad[0];
-    Input_PlayerPad[0] = &pad;
+    InputPad* before = KernelTesting::PutPad(0, &pad);
     struct Case {
         int16_t from;
         uint16_t repeat, pressed;
@@ -274,7 +273,7 @@ TEST(CastleDebug, TheCursorKeepsToTheTwoColumnsAndBGivesNone) {
         EXPECT_EQ(gCastle.debug_choice, c.choice) << c.from;
     }
     EXPECT_EQ(Castle_GetResult(gCastle.debug_choice), 0u);  // B: the castle's result 0
-    Input_PlayerPad[0] = before;
+    KernelTesting::PutPad(0, before);
 }
 
 TEST(CastleTint, TheGradientFollowsTheCursorAndAStartAtTheLastEntryIsWhole) {

@@ -55,8 +55,8 @@ protected:
         Heap_PopRegion(HeapTag("BOOK"));
     }
     static void Frame(uint16_t pressed = 0, uint16_t held = 0) {
-        Input_PlayerPad[0]->pressed = pressed;
-        Input_PlayerPad[0]->held = uint16_t(held | pressed);
+        Testing::PadRecord(0).pressed = pressed;
+        Testing::PadRecord(0).held = uint16_t(held | pressed);
         Book_Update();
     }
     // Frames without buttons until the panels are open and every counter that holds input back is 0.

@@ -46,9 +46,9 @@ protected:
     }
     // Runs one step with the buttons newly pressed on controllers 1 and 2.
     static bool Press(uint16_t one, uint16_t two = 0) {
-        Input_PlayerPad[0]->pressed = one;
-        Input_PlayerPad[0]->held = one;
-        Input_PlayerPad[1]->pressed = two;
+        Testing::PadRecord(0).pressed = one;
+        Testing::PadRecord(0).held = one;
+        Testing::PadRecord(1).pressed = two;
         return ClockEdit_Step();
     }
     static std::vector<int> Sounds(size_t mark) { return Testing::SoundsSince(mark); }
@@ -103,7 +103,7 @@ TEST_P(ClockEditor, ButtonsFieldsAndWhatReachesTheCartridge) {
         ClockEdit_Setup();
         ClockEditState* s = gClockEditState;
         ASSERT_NE(s, nullptr);
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
         // Left at a field's bottom and right at its top play nothing; moving between fields always does.
         s->editDay = s->minDay;
         size_t mark = Mark();

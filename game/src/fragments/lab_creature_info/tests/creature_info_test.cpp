@@ -98,11 +98,12 @@ protected:
         KernelTesting::Recorder::Get().Clear();
     }
     void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
+        InputPad& pad = Testing::PadRecord(0);
+        pad.pressed = buttons;
+        pad.held = buttons;
         LabUi_UpdatePanels();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
+        pad.pressed = 0;
+        pad.held = 0;
     }
     void Frames(int n) {
         for (int i = 0; i < n; i++) {

@@ -72,7 +72,7 @@ protected:
         LabUi_ResetPanels();
         gEvolveMsgBox = nullptr;
         gEvolveScreen = nullptr;
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
         ASSERT_TRUE(RunOnGame([] {
             Archive_OpenCommon(kAssetMessages);
             for (int32_t file : {52, 38, 13, 14, 7}) {
@@ -118,13 +118,14 @@ protected:
     }
     // One frame of the screen loop without its drawing: the machine, the widgets, a step.
     int Frame(uint16_t pressed = 0) {
-        Input_PlayerPad[0]->pressed = pressed;
-        Input_PlayerPad[0]->repeat = pressed;
+        InputPad& pad = Testing::PadRecord(0);
+        pad.pressed = pressed;
+        pad.repeat = pressed;
         Exchange_UpdateScene();
         LabUi_UpdatePanels();
         const int r = Exchange_Step();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->repeat = 0;
+        pad.pressed = 0;
+        pad.repeat = 0;
         return r;
     }
     bool Until(const std::function<bool()>& done, int frames = 600) {

@@ -40,7 +40,7 @@ protected:
         gEvolveMsgBox = nullptr;
         gEvolveScreen = nullptr;
         gLabShared.screenHasFocus = 1;
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
         ASSERT_TRUE(RunOnGame([] {
             Archive_OpenCommon(kAssetMessages);
             Msg_LoadFile(52);
@@ -60,9 +60,9 @@ protected:
         c.trainer_id[port] = uint16_t(100 + port);
     }
     void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
+        Testing::PadRecord(0).pressed = buttons;
         LabUi_UpdatePanels();
-        Input_PlayerPad[0]->pressed = 0;
+        Testing::PadRecord(0).pressed = 0;
     }
     void Frames(int n) {
         for (int i = 0; i < n; i++) {

@@ -89,8 +89,8 @@ protected:
         return gGiftScreen;
     }
     static void Step(uint16_t pressed) {
-        Input_PlayerPad[0]->pressed = pressed;
-        Input_PlayerPad[0]->held = pressed;
+        Testing::PadRecord(0).pressed = pressed;
+        Testing::PadRecord(0).held = pressed;
         GiftScreen_Step();
     }
     // Types the current text to its end (one more frame: the input is taken after).
@@ -226,10 +226,10 @@ TEST_P(GiftRoom, TypingTakesATagWholeAndNeverRunsPastTheEnd) {
         EXPECT_FALSE(GiftScreen_TypeText(&text));
         // A held doubles the speed.
         GiftScreen_SetText(&text, "abcdefgh", true);
-        Input_PlayerPad[0]->held = kA;
+        Testing::PadRecord(0).held = kA;
         GiftScreen_TypeText(&text);
         EXPECT_STREQ(text.display, "abcdef");
-        Input_PlayerPad[0]->held = 0;
+        Testing::PadRecord(0).held = 0;
     }));
 }
 

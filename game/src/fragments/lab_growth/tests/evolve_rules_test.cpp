@@ -242,7 +242,7 @@ TEST_F(EvolveRules, MessageBoxHandsTheWordsBackAndForth) {
     EXPECT_EQ(gEvolveMsgBox->menu.padRight, 18);
 
     auto frame = [](uint16_t pressed) {
-        Input_PlayerPad[0]->pressed = pressed;
+        Testing::PadRecord(0).pressed = pressed;
         LabUi_UpdatePanels();
     };
     for (int i = 0; i < 12; i++) {

@@ -97,7 +97,7 @@ protected:
                             [] { g_finished++; }, 0);
     }
     static void Frame(uint16_t pressed = 0) {
-        Input_PlayerPad[0]->pressed = pressed;
+        Testing::PadRecord(0).pressed = pressed;
         LabUi_UpdatePanels();
         Evolve_Poll();
     }

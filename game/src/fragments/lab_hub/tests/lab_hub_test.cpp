@@ -65,8 +65,8 @@ protected:
         return s;
     }
     static void Frame(uint16_t pressed) {
-        Input_PlayerPad[0]->pressed = pressed;
-        Input_PlayerPad[0]->held = pressed;
+        Testing::PadRecord(0).pressed = pressed;
+        Testing::PadRecord(0).held = pressed;
         LabHub_Update();
     }
     static std::vector<int> Sounds(size_t mark) { return Testing::SoundsSince(mark); }
@@ -198,7 +198,7 @@ TEST_P(LabHub, TheCursorMovesBetweenTheMainRowAndTheGifts) {
         Video_SetFrameRateForTests(GetParam());
         LabHubState* s = Enter(0, {42, true, true});
         ASSERT_NE(s, nullptr);
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
         struct Move {
             uint16_t dpad;
             uint16_t col, row;
@@ -226,8 +226,8 @@ constexpr uint16_t kNoKey = 0;
 
 // One hub frame with its panels: the pad, the hub, the dialogs.
 void Step(uint16_t pressed) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->held = pressed;
+    Testing::PadRecord(0).pressed = pressed;
+    Testing::PadRecord(0).held = pressed;
     LabHub_Update();
     LabUi_UpdatePanels();
 }
@@ -253,7 +253,7 @@ protected:
         }
         s->col = col;
         s->row = row;
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        Input_SetRepeatSource(0);
         Step(kA);
         Settle();
         return s;

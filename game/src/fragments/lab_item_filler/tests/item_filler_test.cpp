@@ -54,7 +54,7 @@ TEST_F(ItemFiller, StartFillsBothStoresAndWritesTheSaveEachTime) {
         const PcItemLists* lists = ItemFill_Lists();
         ASSERT_NE(lists, nullptr);
         const int writes = flash->file_writes;
-        InputPad* pad = Input_PlayerPad[0];
+        InputPad* pad = &Testing::PadRecord(0);
         for (int press = 1; press <= 2; press++) {
             pad->pressed = 0x1000;
             EXPECT_FALSE(ItemFill_Step());

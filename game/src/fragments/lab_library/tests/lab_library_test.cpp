@@ -39,15 +39,14 @@ class LabTest : public MenuTesting::CommandListTest<::testing::TestWithParam<int
 protected:
     void SetUp() override {
         CommandListTest::SetUp();
-        saved_pad_ = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad_;
+        saved_pad_ = KernelTesting::PutPad(0, &pad_);
         Input_SetRepeatSource(&pad_);
         gLabStep = 7;
         gLabShared = {};
         LabUi_ResetPanels();
     }
     void TearDown() override {
-        Input_PlayerPad[0] = saved_pad_;
+        KernelTesting::PutPad(0, saved_pad_);
         Input_SetRepeatSource(nullptr);
         CommandListTest::TearDown();
     }

@@ -56,11 +56,12 @@ protected:
     }
     // One frame with the buttons newly pressed and repeated.
     void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->repeat = buttons;
+        InputPad& pad = Testing::PadRecord(0);
+        pad.pressed = buttons;
+        pad.repeat = buttons;
         Naming_Update();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->repeat = 0;
+        pad.pressed = 0;
+        pad.repeat = 0;
     }
     std::vector<int> Sounds() {
         std::vector<int> s;

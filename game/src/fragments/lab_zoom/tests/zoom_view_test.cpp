@@ -73,7 +73,7 @@ protected:
     }
     // The view's set-up for the species, with nothing held.
     static ZoomView* Open(int32_t species) {
-        Input_PlayerPad[0]->pressed = Input_PlayerPad[0]->held = 0;
+        Testing::PadRecord(0).pressed = Testing::PadRecord(0).held = 0;
         Archive_OpenCommon(3);
         ZoomView* z = ZoomView_Setup(species);
         if (z != nullptr) {
@@ -82,12 +82,12 @@ protected:
         return z;
     }
     static void Hold(uint16_t buttons) {
-        Input_PlayerPad[0]->held = buttons;
-        Input_PlayerPad[0]->pressed = buttons;
+        Testing::PadRecord(0).held = buttons;
+        Testing::PadRecord(0).pressed = buttons;
     }
     // One frame of the running loop's buttons, newly pressed, with the Game Boy sound's channels.
     static bool Step(uint16_t pressed, uint8_t channels = 0) {
-        Input_PlayerPad[0]->pressed = pressed;
+        Testing::PadRecord(0).pressed = pressed;
         return ZoomView_Step(channels);
     }
     SynthCart::Cart cart;

@@ -63,17 +63,16 @@ void WriteTables() {
     gLapRaceTuning[0] = t.speed_numerator;
 }
 
-class LapRaceModules : public ::testing::Test {
+class LapRaceModules : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
+        Testing::MiniGameRulesTest::SetUp();
         Video_SetFrameRateForTests(60);
         FillArctanTable();
         FillSineTable();
         WriteTables();
         gLapRace = {};
         gLapRaceGame = &gLapRace;
-        context_ = {};
         context_.level = 2;
         g().context = &context_;
         g().state = kMgPlay;
@@ -83,8 +82,6 @@ protected:
         MgActorPool_Init(&g().runners, g().runner_slots, 4);
         for (int i = 0; i < 4; i++) {
             g().runner_slots[i].data = &g().runner_records[i];
-            Input_PlayerPad[i] = &pads_[i];
-            pads_[i] = {};
         }
         MgActorPool_Init(&g().hazards, g().hazard_slots, 24);
         for (int i = 0; i < 24; i++) {
@@ -107,9 +104,7 @@ protected:
         KernelTesting::Recorder::Get().Clear();
     }
     void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
+        Testing::MiniGameRulesTest::TearDown();
         Video_SetFrameRateForTests(60);
     }
     static LapRaceGame& g() { return gLapRace; }
@@ -131,9 +126,6 @@ protected:
         static_cast<LapRaceHazard*>(h->data)->owner = uint8_t(owner);
         return h;
     }
-
-    MgContext context_{};
-    InputPad pads_[4]{};
 };
 
 TEST_F(LapRaceModules, FrameCountsFollowTheRateOfTheMoment) {

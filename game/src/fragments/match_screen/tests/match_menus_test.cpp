@@ -48,8 +48,7 @@ protected:
         context.record = &record;
         board->context = &context;
         board->step = 14;
-        saved_pad = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad;
+        saved_pad = KernelTesting::PutPad(0, &pad);
 
         // Options: the same round (costs a continue), the next round, the title (costs one).
         options[0] = {1, 1, 10, 1, 200};
@@ -64,7 +63,7 @@ protected:
         }
     }
     void TearDown() override {
-        Input_PlayerPad[0] = saved_pad;
+        KernelTesting::PutPad(0, saved_pad);
         unsetenv("PORT_CONTINUE_GLITCH_FIX");
         rt_env_reset_for_tests();
         Session_Forget();

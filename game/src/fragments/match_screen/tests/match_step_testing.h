@@ -39,10 +39,9 @@ protected:
         context.result = 99;
         board->context = &context;
         board->flags = kBoardOn;
-        saved_pad = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad;
+        saved_pad = KernelTesting::PutPad(0, &pad);
     }
-    void TearDown() override { Input_PlayerPad[0] = saved_pad; }
+    void TearDown() override { KernelTesting::PutPad(0, saved_pad); }
 
     MatchBoard* board = nullptr;
     MatchScreenContext context{};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fragments/match_screen/match_screen.h"
+#include "game_testing/test_pads.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
@@ -179,11 +180,10 @@ TEST_F(MatchTexts, TheContinuesLineShowsTheCountAfterTheFramesStepAndNeverBelowZ
         // A chooses the first option, which costs a continue; the text pass of the same frame
         // shows what is left.
         static InputPad pad{};
-        InputPad* saved = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad;
+        InputPad* saved = KernelTesting::PutPad(0, &pad);
         pad.pressed = 0x8000;
         MatchScreen_UpdateMenus();
-        Input_PlayerPad[0] = saved;
+        KernelTesting::PutPad(0, saved);
         after = Capture([b] { MatchScreen_PassTexts(b); });
         g_record.continues = 0xFFFF;
         negative = Capture([b] { MatchScreen_PassTexts(b); });

@@ -365,7 +365,7 @@ TEST_F(HubBoard, TheSecretSequencesNeedTheExactWords) {
     static int sounds_before;
     WithBoard([](MgHubBoard&) {
         Testing::SoundRecorder sounds;
-        InputPad* pad = Input_PlayerPad[0];
+        InputPad* pad = &Testing::PadRecord(0);
         auto press = [pad](uint16_t word) {
             pad->pressed = word;
             MgHubBoard_CheckSequences();

@@ -134,7 +134,7 @@ TEST_F(HubDie, AComputerThrowsBetweenFrames16And46) {
 // A human's held die turns only by the stick's or D-pad's horizontal part, and is thrown only on A.
 TEST_F(HubDie, AHeldDieRollsOnlyByHorizontalInput) {
     WithDie([](MgHubDie& die) {
-        InputPad* pad = Input_PlayerPad[0];
+        InputPad* pad = &Testing::PadRecord(0);
         struct Case {
             const char* name;
             float x, y;

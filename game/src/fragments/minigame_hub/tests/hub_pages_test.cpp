@@ -214,8 +214,7 @@ TEST_F(HubPages, TheControllerPagesCursorsAndFigures) {
         Sprite_LoadFile(368);
         GraphNode_InitGroup(nullptr, &hud.cursor_root);
         MgHubHud_InitScene();
-        InputPad* const saved = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad;
+        InputPad* const saved = KernelTesting::PutPad(0, &pad);
         const auto sounds = [](const char* which) {
             int n = 0;
             for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
@@ -298,7 +297,7 @@ TEST_F(HubPages, TheControllerPagesCursorsAndFigures) {
         for (const MgActor& a : hud.cursor_slots) {
             EXPECT_EQ(a.flags & kMgActorLive, 0u) << "removed on leaving the page";
         }
-        Input_PlayerPad[0] = saved;
+        KernelTesting::PutPad(0, saved);
         gMgHubHud = nullptr;
     });
 }

@@ -37,7 +37,7 @@ TEST_F(HubPieces, TheDialStaysWithinFiveToNineAndAnswersOnceItStops) {
         if (Testing::LoadMiniGameLibraries() && Testing::LoadFragment(kLinkRange_fragment63)) {
             Testing::BuildMgContext(&gMgContext, {.kind = 1});
             MgPad_Init(&gMgHubState.pad, &gMgContext);
-            InputPad* pad = Input_PlayerPad[0];
+            InputPad* pad = &Testing::PadRecord(0);
             for (uint16_t confirm : {uint16_t(0x8000), uint16_t(0x4000)}) {
                 Heap_PushRegion(HeapTag("CMTV"));
                 static MgHubGoalDial dial;

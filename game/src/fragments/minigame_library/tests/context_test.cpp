@@ -27,12 +27,12 @@ using Testing::CartCreature;
 
 constexpr uint16_t kCUp = 0x0008, kCLeft = 0x0002, kCRight = 0x0001;
 
-class MgContextTest : public ::testing::Test {
+class MgContextTest : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
+        Testing::MiniGameRulesTest::SetUp();
         Heap_CreateScratchPool();  // the list handles come from it
         TheFakes().cart = {};
-        KernelTesting::Recorder::Get().Clear();
         for (int k = 0; k < 18; k++) {
             gMgKindSpecies[k] = SynthCart::kSynthKindSpecies[k];
         }
@@ -42,17 +42,8 @@ protected:
                 gMgDefaultAllowed[3 * g + i] = 1;
             }
         }
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
         Testing::BuildMgContext(&c_);
         MgCtx_Reset(&c_);
-    }
-    void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
     }
     // Loads port 0's cartridge as the hub's creature-load phase does.
     void LoadPort0() {
@@ -62,7 +53,6 @@ protected:
     const MgCreatureEntry& Entry(int port, int kind) const { return c_.slots[port].entries[kind]; }
 
     KernelTesting::SmallHeap heap_;
-    InputPad pads_[4];
     MgContext c_{};
 };
 

@@ -11,23 +11,16 @@
 #include "fragments/minigame_library/mg_pad.h"
 #include "kernel/input.h"
 #include "models/objects.h"
+#include "testing/MiniGameHarness.h"
 
 namespace {
 
-class MgPadTest : public ::testing::Test {
+class MgPadTest : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        for (int p = 0; p < 4; p++) {
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        Testing::MiniGameRulesTest::SetUp();
         MgPad_Init(&reader_, &c_);
     }
-    void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
-    }
-    InputPad pads_[4]{};
     MgContext c_{};
     MgPadReader reader_{};
 };

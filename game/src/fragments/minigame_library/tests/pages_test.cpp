@@ -35,12 +35,10 @@ std::vector<int32_t> Recorded(const std::string& call) {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kUp = 0x0800, kDown = 0x0400;
 
-class MgPagesTest : public ::testing::Test {
+class MgPagesTest : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        for (int p = 0; p < 4; p++) {
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        Testing::MiniGameRulesTest::SetUp();
         Testing::BuildMgContext(&c_, {});
         gScreenCurrent = &screen_;
         gGfxWritePos = list_.data();
@@ -51,9 +49,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
+        Testing::MiniGameRulesTest::TearDown();
         gScreenCurrent = nullptr;
         gGfxWritePos = nullptr;
         Video_SetFrameRateForTests(60);
@@ -69,7 +65,6 @@ protected:
         }
         return ids;
     }
-    InputPad pads_[4]{};
     std::vector<Gfx> list_ = std::vector<Gfx>(1u << 18);  // what the pages draw
     MgContext c_{};
     ScreenContext screen_{};

@@ -8,6 +8,7 @@
 
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
+#include "game_testing/test_pads.h"
 #include "kernel/input.h"
 
 namespace {
@@ -20,10 +21,10 @@ protected:
         gMgTune.page = 0;
         gMgTune.saved_page = 0;
         MgLib_ResetState();
-        Input_PlayerPad[3] = &pad_;
+        KernelTesting::PutPad(3, &pad_);
         pad_ = {};
     }
-    void TearDown() override { Input_PlayerPad[3] = nullptr; }
+    void TearDown() override { KernelTesting::PutPad(3, nullptr); }
     // Puts the cursor on a cell and presses A (or B) for one update.
     void EditAt(int32_t column, int32_t row, uint16_t button) {
         gMgTune.cursor_x = float(28 + 7 * column + 3);

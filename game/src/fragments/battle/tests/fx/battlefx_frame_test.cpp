@@ -48,12 +48,11 @@ class BattleFxFrameTest : public ::testing::Test {
         gBattleFxTint = FxSceneTint{255, 255, 255, 0, 1.0f};
         gBattleFxBackground = 0;
         pad_ = InputPad{};
-        savedPad_ = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad_;
+        savedPad_ = KernelTesting::PutPad(0, &pad_);
         gBattleScene.built = 1;
     }
     void TearDown() override {
-        Input_PlayerPad[0] = savedPad_;
+        KernelTesting::PutPad(0, savedPad_);
         gBattleFxActions = FxActionTable{};
         Gfx_ResetColorImage();  // the screen image dies with the fixture
         Gfx_FreeDisplayLists();

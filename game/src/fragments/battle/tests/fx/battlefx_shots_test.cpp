@@ -218,8 +218,7 @@ TEST_F(BattleCamShots, TheEntryShotHoldsExactlyTwentyFramesAfterArriving) {
 
 TEST_F(BattleCamShots, TheFreeCameraInTheFieldEventsAndOffOtherwise) {
     InputPad pad{};
-    InputPad* saved = Input_PlayerPad[0];
-    Input_PlayerPad[0] = &pad;
+    InputPad* saved = KernelTesting::PutPad(0, &pad);
     BattleCameraControl& c = *gBattleCamMain;
     c.orbitDistance = 300;
     c.orbitPitch = 0;
@@ -245,7 +244,7 @@ TEST_F(BattleCamShots, TheFreeCameraInTheFieldEventsAndOffOtherwise) {
     EXPECT_EQ(c.orbitDistance, 308.0f);
     EXPECT_EQ(main_.eye.x, eye.x);
     EXPECT_EQ(Recorder::Get().Count("enh_pause_analog_to_digital 3"), 1);
-    Input_PlayerPad[0] = saved;
+    KernelTesting::PutPad(0, saved);
 }
 
 TEST_F(BattleCamShots, AStageShotPastItsTableReadsZeros) {
