@@ -173,8 +173,8 @@ void Input_SetRepeatSource(int player) {
     Input_SetRepeatSource(player >= 0 && player < 4 ? Input_PlayerPad[player] : nullptr);
 }
 
-InputPad* Input_GetRepeatSource() {
-    return g_repeat_pad != nullptr ? g_repeat_pad : Input_PlayerPad[0];
+const InputPad* Input_GetRepeatSource() {
+    return g_repeat_pad != nullptr ? g_repeat_pad : &Input_ReadPad(0);
 }
 
 uint16_t Input_GetRepeatedDpad() {

@@ -30,8 +30,9 @@ void Input_SetRepeatSource(InputPad* pad);
 // The same for a player's pad (0-3): the screens name the player, not the record. A player out of
 // range, or one whose record is not there, leaves the repeat without a pad (no repeated presses).
 void Input_SetRepeatSource(int player);
-// The pad the repeat follows (controller 1 until a screen names another).
-InputPad* Input_GetRepeatSource();
+// The pad the repeat follows, for reading (controller 1's as the reader gives it until a screen
+// names another).
+const InputPad* Input_GetRepeatSource();
 // 0x0800 up, 0x0400 down, 0x0200 left, 0x0100 right, or 0.
 uint16_t Input_GetRepeatedDpad();
 void func_80049ED0();
