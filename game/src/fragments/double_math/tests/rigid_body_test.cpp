@@ -17,6 +17,7 @@ namespace {
 class RigidBodyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ForgetDieData();  // a test that loaded fragment48 left its image's walls and gravity
         gMathDEpsilon = 1e-12;
         gRigidContactFactor = 0.1;
         saved_ = gScreenCurrent;
@@ -29,6 +30,9 @@ protected:
         gScreenCurrent = saved_;
         gMathDEpsilon = 0;
         gRigidContactFactor = 0;
+        ForgetDieData();
+    }
+    static void ForgetDieData() {
         std::memset(gMgDieWalls, 0, sizeof gMgDieWalls);
         std::memset(gMgDieGravity, 0, sizeof gMgDieGravity);
         std::memset(gMgDieFaces, 0, sizeof gMgDieFaces);
