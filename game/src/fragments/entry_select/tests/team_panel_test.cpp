@@ -12,6 +12,7 @@
 #include "data/save_records.h"
 #include "data/session.h"
 #include "fragments/entry_select/entry_select.h"
+#include "game_link.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "pending_fakes.h"
@@ -34,6 +35,9 @@ class TeamPanelTest : public Testing::ScreenTest {
   protected:
     void SetUp() override {
         Testing::ScreenTest::SetUp();
+        // The order tables as at start-up: a test that loaded an image left its species order, and
+        // the box list then listed the rentals in it.
+        std::memset(NameOrderBlock, 0, sizeof NameOrderBlock);
         cart = Testing::ScreenCart({});
         TheFakes().answers.clear();
         TheFakes().cart = {};
