@@ -1,14 +1,22 @@
-// The fatal handlers beside a POSIX signal handler installed by someone else.
+// The fatal handlers beside a POSIX signal handler installed by someone else, and a stack
+// overflow reported on the signal stack (under Wine the overflowing thread ends without its fault
+// reaching the process's filter, so the Windows build leaves these out).
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "port/FatalHandlers.h"
+#include "vev/core/Context.h"
+#include "vev/core/WorkerPool.h"
+#include "vev/debug/CrashHandler.h"
 #include "vev/debug/CrashSignals.h"
 #include "vev/platform/Platform.h"
+#include "testing/DeathRegex.h"
 
 namespace {
 
@@ -61,6 +69,59 @@ TEST(FatalHandlersDeathTest, SigtermDuringACrashReportEndsWithThree) {
             std::exit(9);
         },
         testing::ExitedWithCode(3), "\\*\\*\\* crash: .*\n(  0x[0-9a-f]+\n)+$");
+}
+
+__attribute__((noinline)) int Recurse(int depth) {
+    if (depth < 0) {
+        return 0;
+    }
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return Recurse(depth + 1) + frame[0];
+}
+
+TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
+#endif
+    EXPECT_EXIT(
+        {
+            Vev::Platform::SetEnvironment("SDL_VIDEO_DRIVER", "dummy");
+            fatal_handlers_install();
+            std::thread([] {
+                crash_install_thread_stack();
+                std::exit(Recurse(0));
+            }).join();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3), Testing::StderrMatches("\\*\\*\\* crash: exception 0xc0000005 at "));
+}
+
+// A stack overflow on a thread of the worker pool is reported on that thread's own signal stack,
+// which the pool gives every worker.
+TEST(FatalHandlersDeathTest, StackOverflowOnAPoolWorkerIsReported) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
+#endif
+    EXPECT_EXIT(
+        {
+            Vev::Platform::SetEnvironment("SDL_VIDEO_DRIVER", "dummy");
+            fatal_handlers_install();
+            auto context = Vev::Context::CreateInstance("Norvane", "nrv");
+            context->GetChildren().Add(std::make_shared<Vev::CrashHandler>());
+            fatal_handlers_install();
+            Vev::WorkerPool pool(1);
+            pool.Submit([] { return Recurse(0); }).get();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3),
+        Testing::StderrMatches("\\*\\*\\* crash: exception 0xc0000005 at .*Crash: Norvane has crashed\\. Please upload the logs"));
 }
 
 }  // namespace

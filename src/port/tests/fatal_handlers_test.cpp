@@ -22,7 +22,6 @@
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
 #include "vev/window/Window.h"
-#include "vev/core/WorkerPool.h"
 #include "vev/debug/CrashHandler.h"
 #include "vev/log/Logger.h"
 #include "vev/platform/Platform.h"
@@ -228,65 +227,6 @@ TEST(FatalHandlersDeathTest, CrashOnASecondThreadUsesItsOwnSignalStack) {
         },
         testing::ExitedWithCode(3),
         Testing::StderrMatches("\\*\\*\\* crash: exception 0xc0000005 at 0x[0-9a-f]+, image base .*, game frame 0\n"));
-}
-
-__attribute__((noinline)) int Recurse(int depth) {
-    if (depth < 0) {
-        return 0;
-    }
-    volatile char frame[1024];
-    frame[0] = static_cast<char>(depth);
-    return Recurse(depth + 1) + frame[0];
-}
-
-TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
-    if (kThreadSanitizer) {
-        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
-    }
-    if (kAddressSanitizer) {
-        GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
-    }
-#if defined(_WIN32)
-    GTEST_SKIP() << "under Wine the overflowing thread ends without its fault reaching the process's filter";
-#endif
-    EXPECT_EXIT(
-        {
-            NoDisplay();
-            fatal_handlers_install();
-            std::thread([] {
-                crash_install_thread_stack();
-                std::exit(Recurse(0));
-            }).join();
-            std::exit(9);
-        },
-        testing::ExitedWithCode(3), Testing::StderrMatches("\\*\\*\\* crash: exception 0xc0000005 at "));
-}
-
-// A stack overflow on a thread of the worker pool is reported on that thread's own signal stack,
-// which the pool gives every worker.
-TEST(FatalHandlersDeathTest, StackOverflowOnAPoolWorkerIsReported) {
-    if (kThreadSanitizer) {
-        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
-    }
-    if (kAddressSanitizer) {
-        GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
-    }
-#if defined(_WIN32)
-    GTEST_SKIP() << "under Wine the overflowing thread ends without its fault reaching the process's filter";
-#endif
-    EXPECT_EXIT(
-        {
-            NoDisplay();
-            fatal_handlers_install();
-            auto context = Vev::Context::CreateInstance("Norvane", "nrv");
-            context->GetChildren().Add(std::make_shared<Vev::CrashHandler>());
-            fatal_handlers_install();
-            Vev::WorkerPool pool(1);
-            pool.Submit([] { return Recurse(0); }).get();
-            std::exit(9);
-        },
-        testing::ExitedWithCode(3),
-        Testing::StderrMatches("\\*\\*\\* crash: exception 0xc0000005 at .*Crash: Norvane has crashed\\. Please upload the logs"));
 }
 
 // The lines the asynchronous log still held when the program crashed reach the file before the
