@@ -212,6 +212,34 @@ inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds li
     return true;
 }
 
+// The console as a fresh process has it, for a test that reads the console clock (the sound
+// driver's random value draws from its count): the last boot's threads at rest and the frame
+// clock back at retrace 0, with no timers and no tasks. A test's threads outlive it: the task they
+// handed over last waits to be drained, and the next boot's drain lets them run beside its own
+// threads, for as many retraces as the machine's speed allows, until those are made again. The
+// stop request ends the clock thread and lets a thread that waits for its task go on; once no
+// console thread is ready, their tasks are dropped (their lists lie in memory the next test lays
+// out anew) and the clock is made fresh; the next boot's run set-up starts it again (the input
+// fakes' replay_start: the screen harness's real one starts it once a process, so its tests
+// cannot call this). Call it first in a set-up, before the test places what those threads could
+// still touch; false, with a thread dump, when they did not come to rest within the limit.
+inline bool SettleLastBoot(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    rt_request_stop();
+    const auto end = std::chrono::steady_clock::now() + limit;
+    bool rested = true;
+    while (!ultra_game_is_idle()) {
+        if (std::chrono::steady_clock::now() > end) {
+            ultra_dump_threads();
+            rested = false;
+            break;
+        }
+        rt_activity_wait(rt_activity_count(), 1000000, nullptr);
+    }
+    clock_reset_for_tests();
+    sp_task_reset_for_tests();
+    return rested;
+}
+
 // Boots the kernel with the body as the main thread's work; drains tasks on this thread until
 // the body is done (false after the time limit).
 inline bool BootAndRun(std::function<void()> body, std::chrono::milliseconds limit = std::chrono::seconds(20)) {

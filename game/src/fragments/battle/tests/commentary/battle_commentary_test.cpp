@@ -145,11 +145,13 @@ void TapPlayerFour() {
 class BattleCommentary : public KernelTest {
   protected:
     void SetUp() override {
+        // A turn carried out is commented on a draw of the sound driver's random value, which
+        // reads the console clock: each test starts from the clock a fresh process has, not from
+        // where the last test's threads left it (after the rules' faint, a turn's comment came
+        // before the move's name, in about half the runs and in every one under load).
+        ASSERT_TRUE(SettleLastBoot());
         KernelTest::SetUp();
         SetEnv("SDL_AUDIO_DRIVER", "dummy");
-        // The commentary as a fresh process has it: what one battle's announcer has said and
-        // remembered stays for the next battle of the run, as in the game.
-        gCommentary = CommentaryState{};
         g_lines.clear();
         g_turns = -1;
     }
