@@ -34,6 +34,8 @@ class BoxListTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheFakes().cart = {};
+        std::memcpy(species_before, gSpeciesBase, sizeof species_before);
+        std::memcpy(orders_before, NameOrderBlock, sizeof orders_before);
         std::memset(gSpeciesBase, 0, sizeof gSpeciesBase);
         rules = {};
         Bits_FillAll(rules.species_set, 1);
@@ -42,7 +44,14 @@ class BoxListTest : public ::testing::Test {
         gBoxListSortMode = 1;
         list = std::make_unique<BoxList>();
     }
-    void TearDown() override { TheFakes().cart = {}; }
+    // The species data, the species orders and the sort mode outlive a visit of the screen: the
+    // tests after this one find them as they were before it.
+    void TearDown() override {
+        TheFakes().cart = {};
+        std::memcpy(gSpeciesBase, species_before, sizeof species_before);
+        std::memcpy(NameOrderBlock, orders_before, sizeof orders_before);
+        gBoxListSortMode = 1;
+    }
     // A rental row of these species in memory (24-byte members from byte 4).
     RentalList Rentals(std::initializer_list<uint8_t> species) {
         rental_bytes.assign(kRentalHeader + kOpponentMemberSize * species.size(), 0);
@@ -59,6 +68,8 @@ class BoxListTest : public ::testing::Test {
     RulesRecord rules;
     std::unique_ptr<BoxList> list;
     std::vector<uint8_t> rental_bytes;
+    uint8_t species_before[sizeof gSpeciesBase];
+    uint8_t orders_before[sizeof NameOrderBlock];
 };
 
 // Twelve storage boxes: boxes 13 and 14 (storage 12 and 13) are never listed. Out-of-range levels
