@@ -28,6 +28,7 @@
 #include "kernel/overlay_variables.h"
 #include "kernel_testing.h"
 #include "libultra/gu.h"
+#include "models/objects.h"
 #include "port/enhancements/HdqShiny.h"
 #include "port/lang/glyphs.h"
 #include "port/lang/lang.h"
@@ -87,7 +88,10 @@ namespace {
 // buffer. The game's generator and the console library's start from their start-up seeds again:
 // the program's hub seeds the game's before every game, a test that plays a game without it draws
 // from whatever the tests before it left (a board game of the drop timing then ran into its pads'
-// presses, meant for the banner, while a drop was still falling).
+// presses, meant for the banner, while a drop was still falling). The resident scene roots are
+// empty again, as the boot leaves them: what a test hung under them lived in its own heap, and a
+// screen that a test sets up without the set-up that starts the roots afresh (the hub's board
+// screen without the hub) hung its first slot behind a node of that freed heap.
 class FreshBetweenTests : public ::testing::EmptyTestEventListener {
   public:
     FreshBetweenTests() : game_seed_(Rand_GetSeed()), console_seed_(gu_random_get_seed()) {
@@ -103,6 +107,8 @@ class FreshBetweenTests : public ::testing::EmptyTestEventListener {
         OverlayVariable::ResetAll();
         std::copy(std::begin(pads_), std::end(pads_), Input_PlayerPad);
         gGfxWritePos = nullptr;
+        gSceneRoot1 = {};
+        gSceneRoot2 = {};
         Rand_SetSeed(game_seed_);
         gu_random_set_seed(console_seed_);
     }

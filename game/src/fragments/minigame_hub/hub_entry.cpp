@@ -17,6 +17,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "kernel/overlay_variables.h"
 #include "models/geo.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
@@ -29,6 +30,8 @@ using namespace MgCommands;
 
 MgHubState gMgHubState;
 GraphNode gMgHubRoots[4];
+// Empty at every load of the image: what the last run hung under them lived in its heap.
+OVERLAY_VARIABLE("fragment63", gMgHubRoots);
 
 namespace {
 
