@@ -264,6 +264,14 @@ void Heap_Init(void* start, void* end) {
     ultra_send_mesg(&g_heap.lock, nullptr, OS_MESG_NOBLOCK);
 }
 
+void heap_reset_for_tests() {
+    g_heap = HeapState{};
+    g_bottom_count = 0;
+    g_top_count = 0;
+    g_indexed = false;
+    g_scratch = nullptr;
+}
+
 void* Heap_Alloc(uint32_t size, int side) {
     return Heap_AllocWithCallback(size, side, 0, nullptr);
 }

@@ -91,6 +91,9 @@ uint32_t Mem_GetUpperBase();
 
 // A new heap over [start, end), without a scratch pool (the one of an earlier heap is forgotten).
 void Heap_Init(void* start, void* end);
+// Tests: no heap at all, as before the first Heap_Init of the process (a test's own buffer that
+// held the heap is about to go).
+void heap_reset_for_tests();
 void* Heap_Alloc(uint32_t size, int side);
 void* Heap_AllocWithCallback(uint32_t size, int side, uint64_t user, HeapFreeCallback callback);
 HeapBlockHeader* Heap_SetBlockCallback(void* data, uint64_t user, HeapFreeCallback callback);

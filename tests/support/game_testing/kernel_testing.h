@@ -149,12 +149,17 @@ struct FakeCart {
 };
 
 // The game heap over a buffer of its own, fresh for each test that makes one (no boot needed: the
-// heap's lock is a message queue that works from the test thread).
+// heap's lock is a message queue that works from the test thread). When it goes, so does the heap:
+// a later test finds none, as a fresh process does, instead of one over a freed buffer (where the
+// heap's range took a host block allocated later for one of its own blocks).
 class SmallHeap {
 public:
     explicit SmallHeap(size_t bytes = 1u << 20) : buffer_(bytes, 0) {
         Heap_Init(buffer_.data(), buffer_.data() + buffer_.size());
     }
+    ~SmallHeap() { heap_reset_for_tests(); }
+    SmallHeap(const SmallHeap&) = delete;
+    SmallHeap& operator=(const SmallHeap&) = delete;
     // Takes one block from the bottom so that exactly `bytes` (a multiple of 16) stay free;
     // false when fewer are free already.
     bool LeaveFree(uint32_t bytes) {
