@@ -187,17 +187,18 @@ std::string ResolveStoredPath(const std::string& stored, const std::string& fold
     }
     const fs::path path = FromUtf8(stored);
     const fs::path joined = IsStoredAbsolute(stored) ? path : FromUtf8(folder) / path;
-    return Utf8(joined.lexically_normal());
+    return Utf8(Vev::Platform::NormalPath(joined));
 }
 
 std::string StoredPathForm(const std::string& path, const std::string& folder) {
     if (path.empty()) {
         return "";
     }
-    const fs::path normal = FromUtf8(path).lexically_normal();
-    const fs::path base = FromUtf8(folder).lexically_normal();
+    const fs::path normal = Vev::Platform::NormalPath(FromUtf8(path));
+    const fs::path base = Vev::Platform::NormalPath(FromUtf8(folder));
     const fs::path relative = normal.lexically_relative(base);
-    if (!relative.empty() && *relative.begin() != "..") {
+    // Stored relative only when it reads back as the same path.
+    if (!relative.empty() && *relative.begin() != ".." && Vev::Platform::NormalPath(base / relative) == normal) {
         // The generic form turns the platform's own separators into "/" and nothing else: a
         // backslash in a POSIX file name stays part of the name.
         return Utf8(fs::path(relative.generic_u8string()));
@@ -438,7 +439,7 @@ bool HeaderChecksumValid(const Bytes& rom) {
 
 fs::path AbsoluteNormal(const std::string& text) {
     std::error_code ec;
-    return fs::absolute(FromUtf8(text), ec).lexically_normal();
+    return Vev::Platform::NormalPath(fs::absolute(FromUtf8(text), ec));
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {

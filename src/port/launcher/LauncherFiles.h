@@ -62,10 +62,12 @@ std::string RepairConfigAtStartup(const std::filesystem::path& config);
 
 // ---- Stored paths
 
-// Stored text -> the absolute, lexically normalised path kept in memory ("" stays "").
+// Stored text -> the absolute path kept in memory ("" stays ""), without "." and ".." steps where
+// that names the same file (Platform::NormalPath: never folded by the letters across a link).
 std::string ResolveStoredPath(const std::string& stored, const std::string& folder);
-// Absolute path -> the text to store: relative with "/" when inside the folder, else the
-// normalised absolute path. Backslashes are kept where they are file-name characters.
+// Absolute path -> the text to store: relative with "/" when inside the folder (and reading back
+// as the same path), else the normal absolute path. Backslashes are kept where they are
+// file-name characters.
 std::string StoredPathForm(const std::string& path, const std::string& folder);
 
 // ---- Saves

@@ -692,7 +692,7 @@ void LauncherWindow::DrawPathEntry() {
             // The file checked is the one kept: a path typed relative to this working folder is
             // kept absolute, since the settings read it again from another start's.
             const fs::path absolute = fs::absolute(typed, ec);
-            launcher_dialog_answer(ec ? path : Utf8(absolute.lexically_normal()));
+            launcher_dialog_answer(ec ? path : Utf8(Vev::Platform::NormalPath(absolute)));
             ImGui::CloseCurrentPopup();
         } else {
             mEntryProblem = "No such file: " + path;

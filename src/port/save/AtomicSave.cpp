@@ -159,12 +159,13 @@ void sweep_stale_temporaries(const fs::path& folder) {
     sweep(folder, is_temp_name, kStaleAge);
 }
 
-// The target as one absolute path without "." or ".." (as given when that cannot be had): the one
-// name every write of a file goes by.
+// The target as one absolute path without "." or ".." steps, naming the file the system opens for
+// it (a ".." after a link is not folded by its letters; as given when no absolute path can be
+// had): the one name every write of a file goes by.
 fs::path normalised(const fs::path& target) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(target, ec);
-    return (ec ? target : absolute).lexically_normal();
+    return Vev::Platform::NormalPath(ec ? target : absolute);
 }
 
 }  // namespace

@@ -244,6 +244,29 @@ TEST(LauncherStoredPaths, FormsInMemoryAndOnDisk) {
     }
 }
 
+// ".." after a link to a folder elsewhere is the parent of that folder, as the system opens the
+// path: such a path is kept through the link, never folded by its letters, both as it is held and
+// as it is stored.
+TEST(LauncherStoredPaths, APathThroughALinkNamesTheFileTheSystemOpens) {
+    Testing::TempDir dir;
+    const fs::path app = dir.Path() / "app";
+    fs::create_directories(app);
+    fs::create_directories(dir.Path() / "elsewhere" / "inner");
+    if (const std::string why = Testing::MakeSymlink(dir.Path() / "elsewhere" / "inner", app / "link"); !why.empty()) {
+        GTEST_SKIP() << "no symbolic link here: " << why;
+    }
+    WriteBytes(dir.Path() / "elsewhere" / "image one.z64", Text("through the link"));
+    WriteBytes(app / "image one.z64", Text("beside the link"));
+    for (const std::string& stored : {std::string("link/../image one.z64"), Utf8(app / "link" / ".." / "image one.z64"),
+                                      std::string("./link/./../image one.z64")}) {
+        SCOPED_TRACE(stored);
+        const std::string resolved = ResolveStoredPath(stored, Utf8(app));
+        EXPECT_EQ(ReadBytes(resolved), Text("through the link")) << resolved;
+        const std::string back = StoredPathForm(resolved, Utf8(app));
+        EXPECT_EQ(ReadBytes(ResolveStoredPath(back, Utf8(app))), Text("through the link")) << back;
+    }
+}
+
 TEST(LauncherRawSave, SwappedSettingsBlocksAreRefused) {
     Bytes blank(kFlashImageSize, 0xFF);
     Bytes valid = Testing::LauncherFiles::FlashWithSettings(0xC1A0);

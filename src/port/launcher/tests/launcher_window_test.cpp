@@ -213,6 +213,27 @@ TEST_F(LauncherWindowTest, APathTypedRelativeToTheWorkingFolderIsKeptAbsolute) {
     EXPECT_TRUE(fs::is_regular_file(again.rom));
 }
 
+// A path typed through a link to a folder elsewhere names the file the system opens there, and so
+// does the path kept: "link/.." is not folded away by its letters.
+TEST_F(LauncherWindowTest, APathTypedThroughALinkIsKeptAsTheSystemOpensIt) {
+    Testing::TempDir place("norvane-launcher-link");
+    fs::create_directories(place.Path() / "elsewhere" / "inner");
+    if (const std::string why = Testing::MakeSymlink(place.Path() / "elsewhere" / "inner", File("link")); !why.empty()) {
+        GTEST_SKIP() << "no symbolic link here: " << why;
+    }
+    WriteBytes((place.Path() / "elsewhere" / "image one.z64").string(), Z64("VINTARI BREVAST 2"));
+    Open();
+    Frame();
+    const Port::FileFilter filters[2] = {{"N64 ROM (.z64)", "z64"}, {"All files", "*"}};
+    ASSERT_TRUE(Port::OpenFileDialog(&settings.rom, filters, "", 0));
+    Frame();
+    Type(File("link/../image one.z64"));
+    Frame();
+    EXPECT_EQ(Testing::LauncherFiles::ReadBytes(settings.rom), Z64("VINTARI BREVAST 2")) << settings.rom;
+    const LauncherSettings again = launcher_settings_load();
+    EXPECT_EQ(Testing::LauncherFiles::ReadBytes(again.rom), Z64("VINTARI BREVAST 2")) << again.rom;
+}
+
 TEST_F(LauncherWindowTest, DialogAnswersReachTheirTargetOnce) {
     Open();
     Frame();

@@ -42,6 +42,21 @@ TEST_F(AtomicSaveTest, OnlyRegularFilesAreReplaced) {
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// A target named through a link to a folder elsewhere and ".." is the file the system opens for
+// that name (beside the link's target), not the one its letters fold to; its backups go with it.
+TEST_F(AtomicSaveTest, ATargetThroughALinkIsTheFileTheSystemOpens) {
+    fs::create_directories(dir_ / "elsewhere" / "inner");
+    fs::create_symlink(dir_ / "elsewhere" / "inner", dir_ / "link");
+    Write(dir_ / "elsewhere" / "save.bin", "old");
+    Write(dir_ / "save.bin", "beside the link");
+    std::string msg;
+    ASSERT_TRUE(WriteSaveFileAtomic(dir_ / "link" / ".." / "save.bin", "new", 3, msg)) << msg;
+    EXPECT_EQ(Read(dir_ / "elsewhere" / "save.bin"), "new");
+    EXPECT_EQ(Read(dir_ / "save.bin"), "beside the link");
+    ASSERT_EQ(Backups(dir_ / "elsewhere" / "save.bin").size(), 1u);
+    EXPECT_EQ(Read(Backups(dir_ / "elsewhere" / "save.bin")[0]), "old");
+}
+
 // A writer process killed at random moments never leaves a mixed target, and its backups are
 // whole copies of earlier images, at most five of them once a save completes.
 TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {

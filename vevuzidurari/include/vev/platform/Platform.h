@@ -10,7 +10,7 @@
 //                ModuleBase, CaptureStack, TieForkedChildren, AttachConsoleOutput
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
-//                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
+//                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile, NormalPath,
 //                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, KeepFreedHeapMemory,
 //                MemoryReadable, ProgramDataRanges
@@ -174,6 +174,13 @@ bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_
 // Gives a file another name in one step, replacing a file that had the new name; false on any
 // failure (a folder under either name among them), and the file then keeps its name.
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The path without "." elements, repeated separators and "name/.." steps, naming the file the
+// system opens for the path itself: on POSIX a ".." after a symbolic link goes to the parent of
+// what the link names, so such a link is resolved through the file system first (a link that
+// names nothing leaves the path as it was given); on Windows, whose calls fold ".." by the letters
+// before they look at the disk, the lexical form (lexically_normal).
+std::filesystem::path NormalPath(const std::filesystem::path& path);
 
 enum class ReplaceResult {
     Written,        // the new contents are in place under the target's name

@@ -362,6 +362,28 @@ bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::filesystem::path NormalPath(const std::filesystem::path& path) {
+    std::filesystem::path out = path.root_path();
+    for (const std::filesystem::path& element : path.relative_path()) {
+        if (element == ".") {
+            continue;  // "link/./.." is "link/.."
+        }
+        std::error_code error;
+        if (element == ".." && out.has_filename() &&
+            std::filesystem::is_symlink(std::filesystem::symlink_status(out, error))) {
+            // The system's ".." here is the parent of the link's target, not of the link.
+            const std::filesystem::path target = std::filesystem::canonical(out, error);
+            if (error) {
+                return path;
+            }
+            out = target.parent_path();
+            continue;
+        }
+        out /= element;
+    }
+    return out.lexically_normal();
+}
+
 namespace {
 
 ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,

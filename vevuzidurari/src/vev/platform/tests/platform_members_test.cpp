@@ -333,6 +333,34 @@ TEST(Files, TheInstanceLockLastsAsLongAsItsHolder) {
     EXPECT_EQ(reason, "no such file or directory");
 }
 
+// "." and "name/.." steps go as the system resolves them: after a link, ".." is the parent of what
+// the link names (the link is resolved), after anything else it folds; a link to nothing keeps
+// the path as given.
+TEST(Files, NormalPathFoldsDotDotAsTheSystemResolvesIt) {
+    Testing::TempDir dir{"platform-normal-path"};
+    const std::filesystem::path d = dir.Path();
+    std::filesystem::create_directories(d / "elsewhere" / "inner");
+    std::filesystem::create_directories(d / "real");
+    std::filesystem::create_symlink(d / "elsewhere" / "inner", d / "link");
+    std::filesystem::create_symlink(d / "nothing", d / "dangling");
+    const std::filesystem::path canonical = std::filesystem::canonical(d);
+    struct Case {
+        std::filesystem::path given, normal;
+    } cases[] = {
+        {d / "real" / ".." / "x", d / "x"},
+        {d / "." / "missing" / ".." / "x", d / "x"},
+        {d / "link" / ".." / "x", canonical / "elsewhere" / "x"},
+        {d / "link" / "." / ".." / "x", canonical / "elsewhere" / "x"},
+        {d / "link" / "y" / ".." / "x", d / "link" / "x"},
+        {d / "dangling" / ".." / "x", d / "dangling" / ".." / "x"},
+        {"a/./b/../c", "a/c"},
+        {"../a", "../a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Platform::NormalPath(c.given), c.normal) << c.given;
+    }
+}
+
 TEST(Files, OpenFileTakesUtf8PathsAndRefusesNull) {
     Testing::TempDir dir{"platform-open"};
     const std::string path = (dir.Path() / "s\xC3\xA4ve \xE2\x9C\x93.txt").string();

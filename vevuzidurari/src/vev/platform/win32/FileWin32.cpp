@@ -312,6 +312,11 @@ bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_
     return ok;
 }
 
+std::filesystem::path NormalPath(const std::filesystem::path& path) {
+    // The system folds "name\.." by the letters before it looks at the disk, links or not.
+    return path.lexically_normal();
+}
+
 namespace {
 
 ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,
