@@ -120,7 +120,13 @@ std::string already_running_text(const std::string& folder) {
            ".\nSwitch to its window, or close it before you start Norvane again.";
 }
 
-bool startup_claim_folder() {
+std::string lock_blocked_text(const std::string& folder, const std::string& lock, const std::string& what) {
+    return "Norvane cannot start from " + folder + ": " + lock + " " + what +
+           ", where Norvane keeps the file that lets only one copy run on the folder.\nRemove it, then start "
+           "Norvane again.";
+}
+
+FolderClaim startup_claim_folder() {
     const std::string folder = Vev::Context::GetAppDirectory();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::u8path(folder), ignored);
@@ -128,13 +134,17 @@ bool startup_claim_folder() {
     const std::string lock = Vev::Context::GetPathInAppDirectory("norvane.lock");
     switch (Vev::Platform::TakeInstanceLock(lock.c_str(), reason)) {
         case Vev::Platform::InstanceLock::Taken:
+            return FolderClaim::Held;
         case Vev::Platform::InstanceLock::Unavailable:  // a folder that cannot be written: the set-up says so
-            return true;
+            return FolderClaim::NotHeld;
+        case Vev::Platform::InstanceLock::Blocked:
+            port_message_box("Norvane: cannot start", lock_blocked_text(folder, lock, reason));
+            return FolderClaim::Refused;
         case Vev::Platform::InstanceLock::HeldByAnother:
             break;
     }
     port_message_box("Norvane: already running", already_running_text(folder));
-    return false;
+    return FolderClaim::Refused;
 }
 
 namespace {
@@ -199,6 +209,14 @@ void startup_adopt_working_folder_save(const std::string& target) {
 }
 
 void startup_remove_save_leftovers() {
-    RemoveSaveLeftovers(utf8_path(flash_file_path()));
-    RemoveSaveLeftovers(utf8_path(sram_file_path()));
+    std::error_code ec;
+    const std::filesystem::path folder =
+        Vev::Platform::NormalPath(std::filesystem::absolute(utf8_path(Vev::Context::GetAppDirectory()), ec));
+    for (const std::string& save : {flash_file_path(), sram_file_path()}) {
+        const std::filesystem::path target = Vev::Platform::NormalPath(std::filesystem::absolute(utf8_path(save), ec));
+        const std::filesystem::path inside = target.lexically_relative(folder);
+        if (!ec && !inside.empty() && *inside.begin() != "..") {
+            RemoveSaveLeftovers(target);
+        }
+    }
 }

@@ -31,12 +31,16 @@ std::string rom_unreadable_text(const std::string& path, const std::string& reas
 void restart_with_launcher();
 
 // Takes the program folder's lock ("norvane.lock", the system's lock on an open file, so a copy
-// that crashed leaves none behind). False when another copy of the program holds it: then the
-// player is told, on standard error and in a box titled "Norvane: already running", and the start
-// ends. A folder where no lock can be taken (it cannot be written) does not stop the start.
-bool startup_claim_folder();
-// The text of that refusal.
+// that crashed leaves none behind). Refused when another copy of the program holds it (the player
+// is told, on standard error and in a box titled "Norvane: already running") or when something
+// that takes no lock holds its name, a folder or a link (told in a box titled "Norvane: cannot
+// start"): the start then ends. A folder where no lock can be taken (it cannot be written) does
+// not stop the start, but the lock is not held then.
+enum class FolderClaim { Held, NotHeld, Refused };
+FolderClaim startup_claim_folder();
+// The texts of those refusals.
 std::string already_running_text(const std::string& folder);
+std::string lock_blocked_text(const std::string& folder, const std::string& lock, const std::string& what);
 
 // Saves lived in the working folder ("norvane.flash") for starts with an image before they moved
 // beside the program: when `target` (the save of the program's folder) is not there yet and the
@@ -46,7 +50,8 @@ std::string already_running_text(const std::string& folder);
 // Called once PORT_FLASH_FILE names `target`.
 void startup_adopt_working_folder_save(const std::string& target);
 // Removes what saves killed inside their write left beside the save and the SRAM and in their
-// backups folders (once the folder's lock is held).
+// backups folders. Only once the folder's lock is held, and only for saves inside the program's
+// folder: the lock guards no other, and a copy started from another folder may be writing there.
 void startup_remove_save_leftovers();
 
 // The language set-up: installs the cartridge windows, loads a regional image from

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     Vev::Platform::CopyStandardError();
     engine_trace_startup("reservation");
     // One copy of the program per folder: a second would write the same save and settings.
-    if (!startup_claim_folder()) {
+    const FolderClaim claim = startup_claim_folder();
+    if (claim == FolderClaim::Refused) {
         return 1;
     }
 
@@ -97,7 +98,10 @@ int main(int argc, char** argv) {
     if (save_defaulted) {
         startup_adopt_working_folder_save(default_flash_save_path());
     }
-    startup_remove_save_leftovers();
+    // What a save killed inside its write left: this copy's to clear only while it holds the lock.
+    if (claim == FolderClaim::Held) {
+        startup_remove_save_leftovers();
+    }
 
     std::string path = line.path;
     if (path.empty()) {

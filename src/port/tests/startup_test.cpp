@@ -541,6 +541,59 @@ TEST_F(StartUp, ASecondCopyOnOneFolderSaysOneIsRunningAndEnds) {
     EXPECT_EQ(third.status, 0) << third.err;
 }
 
+// What no lock can be taken on at the lock's name (a folder, a link to nothing) does not let a
+// copy start beside another: the start is refused with the reason, and it clears none of the save
+// leftovers, which may be another copy's writes under way.
+TEST_F(StartUp, AFolderOrADanglingLinkAtTheLocksNameRefusesTheStart) {
+    const std::filesystem::path lock = home.Path() / "norvane.lock";
+    const std::filesystem::path saves = home.Path() / "saves";
+    std::filesystem::create_directories(saves);
+    const std::filesystem::path temp = saves / ".norvane-save-1800000000000000000-0";
+    struct Case {
+        const char* what;
+        const char* reason;
+        bool folder;
+    } cases[] = {{"a folder", "is a folder", true}, {"a link to nothing", "is a link", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(lock);
+        if (c.folder) {
+            std::filesystem::create_directories(lock / "inside");
+        } else {
+            std::filesystem::create_symlink(home.Path() / "nothing", lock);
+        }
+        Testing::WriteText(temp, "another copy's write");
+        const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_TRACE_STARTUP=1", "small.z64", 30);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("Norvane cannot start from " + home.Path().string() + ": " + lock.string() + " " +
+                               c.reason),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("[startup] window"), std::string::npos) << run.err;
+        EXPECT_EQ(Testing::ReadText(temp), "another copy's write");
+        EXPECT_EQ(std::filesystem::symlink_status(lock).type(),
+                  c.folder ? std::filesystem::file_type::directory : std::filesystem::file_type::symlink);
+    }
+    // With the odd entry gone the start goes on and takes the lock.
+    std::filesystem::remove_all(lock);
+    const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+// A save outside the program's folder is not guarded by the folder's lock: a copy started from
+// another folder may be writing it, so the start leaves the leftovers beside it to the writer's
+// own sweep of stale temporaries.
+TEST_F(StartUp, TheStartClearsOnlyTheLeftoversOfSavesInItsOwnFolder) {
+    Testing::TempDir elsewhere{"startup-elsewhere"};
+    const std::filesystem::path temp = elsewhere.Path() / ".norvane-save-1800000000000000000-0";
+    Testing::WriteText(temp, "another copy's write");
+    const std::string flash = (elsewhere.Path() / "norvane.flash").string();
+    const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_FLASH_FILE=" + flash, "small.z64", 60);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Testing::ReadText(temp), "another copy's write");
+}
+
 // The state letter of a process (R, S, Z ...), 0 when there is none.
 char ProcessState(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

@@ -213,14 +213,18 @@ ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::f
 enum class InstanceLock {
     Taken,          // this process holds the lock now
     HeldByAnother,  // another running process holds it
+    Blocked,        // something that is no file holds the lock's name (a folder, a link, a pipe)
     Unavailable,    // the lock file cannot be opened or locked (a folder that cannot be written)
 };
 
 // Takes the system's exclusive lock on the file at `utf8Path` (created when missing, never through
-// a link) and holds it until ReleaseInstanceLock or the end of the process: the system drops it
-// when the process ends in any way, a crash included, so a lock never outlives its holder. The
-// lock is not handed to programs this one starts. Returns at once; `reason` gets the system's
-// message for Unavailable. One lock per process: a second call while one is held returns Taken.
+// a link; a lock file that may only be read still takes the lock) and holds it until
+// ReleaseInstanceLock or the end of the process: the system drops it when the process ends in any
+// way, a crash included, so a lock never outlives its holder. The lock is not handed to programs
+// this one starts. Returns at once; `reason` gets the system's message for Unavailable and, for
+// Blocked, what is there: "is a folder", "is a link" or "is not a regular file" (Windows takes
+// the lock on a link itself and never says "is a link"). One lock per process: a second call
+// while one is held returns Taken.
 InstanceLock TakeInstanceLock(const char* utf8Path, std::string& reason);
 // Gives the lock up (before the program starts a copy of itself that takes it); nothing when none
 // is held.

@@ -458,10 +458,28 @@ InstanceLock TakeInstanceLock(const char* utf8Path, std::string& reason) {
         return InstanceLock::Taken;
     }
     // Not inherited by programs started from here (O_CLOEXEC), so a restarted copy can take it.
-    const int fd = ::open(utf8Path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int fd = ::open(utf8Path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int error = errno;
+    if (fd < 0 && (error == EACCES || error == EROFS)) {
+        // flock needs no write access: a lock file that may only be read still locks.
+        fd = ::open(utf8Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
+    }
+    struct stat info {};
     if (fd < 0) {
-        reason = LowerFirst(std::strerror(errno));
+        // A folder or a link at the name (a link to nothing too) defeats no lock: what is there
+        // is told, and the caller stops.
+        if (::lstat(utf8Path, &info) == 0 && !S_ISREG(info.st_mode)) {
+            reason = S_ISDIR(info.st_mode) ? "is a folder" : S_ISLNK(info.st_mode) ? "is a link" : "is not a regular file";
+            return InstanceLock::Blocked;
+        }
+        reason = LowerFirst(std::strerror(error));
         return InstanceLock::Unavailable;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        reason = "is not a regular file";
+        return InstanceLock::Blocked;
     }
     // flock's lock belongs to the open file: it goes when the descriptor is closed, at the latest
     // when the process ends.

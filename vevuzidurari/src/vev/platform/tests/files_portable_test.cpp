@@ -48,4 +48,16 @@ TEST(PortableFiles, TheInstanceLockIsTakenOnceAndGivenUp) {
     EXPECT_FALSE(reason.empty());
 }
 
+// A folder at the lock's name takes no lock: it is told as what it is, never taken for a folder
+// that cannot be written (which lets a start go on without the lock).
+TEST(PortableFiles, AFolderAtTheLocksNameBlocksTheLock) {
+    Testing::TempDir dir{"platform-portable-lock-folder"};
+    const std::string lock = dir.File("norvane.lock");
+    std::filesystem::create_directories(std::filesystem::u8path(lock) / "inside");
+    std::string reason;
+    EXPECT_EQ(Platform::TakeInstanceLock(lock.c_str(), reason), Platform::InstanceLock::Blocked);
+    EXPECT_EQ(reason, "is a folder");
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(lock) / "inside"));
+}
+
 }  // namespace

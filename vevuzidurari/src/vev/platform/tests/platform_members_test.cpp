@@ -361,6 +361,32 @@ TEST(Files, NormalPathFoldsDotDotAsTheSystemResolvesIt) {
     }
 }
 
+// A link (to nothing, or to a file) or a FIFO at the lock's name takes no lock and is told as what
+// it is; it stays as it was.
+TEST(Files, ALinkOrAPipeAtTheLocksNameBlocksTheLock) {
+    Testing::TempDir dir{"platform-lock-odd"};
+    const std::string lock = dir.File("norvane.lock");
+    struct Case {
+        const char* what;
+        const char* reason;
+    } cases[] = {{"dangling", "is a link"}, {"file link", "is a link"}, {"fifo", "is not a regular file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(lock);
+        if (std::string(c.what) == "fifo") {
+            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(dir.File(c.what[0] == 'd' ? "nothing" : "real.lock"), lock);
+            Testing::WriteText(dir.File("real.lock"), "");
+        }
+        const std::filesystem::file_type type = std::filesystem::symlink_status(lock).type();
+        std::string reason;
+        EXPECT_EQ(Platform::TakeInstanceLock(lock.c_str(), reason), Platform::InstanceLock::Blocked);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(std::filesystem::symlink_status(lock).type(), type);
+    }
+}
+
 TEST(Files, OpenFileTakesUtf8PathsAndRefusesNull) {
     Testing::TempDir dir{"platform-open"};
     const std::string path = (dir.Path() / "s\xC3\xA4ve \xE2\x9C\x93.txt").string();

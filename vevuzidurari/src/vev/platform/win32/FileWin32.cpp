@@ -395,8 +395,19 @@ InstanceLock TakeInstanceLock(const char* utf8Path, std::string& reason) {
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
             return InstanceLock::HeldByAnother;
         }
+        // A folder at the name defeats no lock: what is there is told, and the caller stops.
+        const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            reason = "is a folder";
+            return InstanceLock::Blocked;
+        }
         reason = LowerFirst(std::system_category().message(static_cast<int>(error)));
         return InstanceLock::Unavailable;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        reason = "is not a regular file";
+        return InstanceLock::Blocked;
     }
     gInstanceLock = file;
     return InstanceLock::Taken;
