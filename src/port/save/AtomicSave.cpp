@@ -25,6 +25,9 @@ std::set<std::string> g_replaced_this_run;  // normalised targets, guarded by g_
 std::set<std::string> g_swept_this_run;     // folders cleared of stale temporaries, same mutex
 
 constexpr const char* kTempPrefix = ".norvane-save-";
+// The most of a file the writer reads to keep a copy of it (a backup, a long save's original):
+// far past any save, and what a file there may take of memory.
+constexpr uint64_t kLargestKeptSave = uint64_t{64} << 20;
 constexpr auto kStaleAge = std::chrono::minutes(1);
 std::atomic<uint32_t> g_token_counter{0};
 
@@ -51,22 +54,29 @@ std::string not_regular(const fs::path& target) {
     return "Cannot replace " + utf8(target) + ": it is not a regular file and was left alone.";
 }
 
-// Copies the target into the backups folder as "<token>.bak". The copy is made under a name that
-// does not end in ".bak" and renamed when complete, so a process killed half-way through never
-// leaves a truncated backup among the kept ones.
-void copy_backup(const fs::path& target, const fs::path& backups, std::error_code& ec) {
-    const std::string token = UniqueSaveToken();
-    const fs::path partial = backups / ("." + token + ".bak.part");
-    if (!fs::copy_file(target, partial, fs::copy_options::none, ec) || ec) {
-        if (!ec) {
-            ec = std::make_error_code(std::errc::file_exists);
-        }
-        remove_quietly(partial);
-        return;
+constexpr const char* kDiskFull = "the disk is full";
+
+// Copies the target into the backups folder as "<token>.bak": read whole, then written durably
+// under a name that does not end in ".bak" and renamed when complete, so a process killed
+// half-way through never leaves a truncated backup among the kept ones. Empty when done, else why
+// not (a full disk told as such).
+std::string copy_backup(const fs::path& target, const fs::path& backups) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(utf8(target).c_str(), kLargestKeptSave, bytes, reason)) {
+        return reason;
     }
-    fs::rename(partial, backups / (token + ".bak"), ec);
-    if (ec) {
-        remove_quietly(partial);
+    const std::string token = UniqueSaveToken();
+    switch (Vev::Platform::WriteAndReplace(backups / (token + ".bak"), backups / ("." + token + ".bak.part"),
+                                           bytes.data(), bytes.size())) {
+        case Vev::Platform::ReplaceResult::Written:
+            return "";
+        case Vev::Platform::ReplaceResult::DiskFull:
+            return kDiskFull;
+        case Vev::Platform::ReplaceResult::CannotCreate:
+            return "cannot create a file in " + utf8(backups);
+        default:
+            return "could not finish writing in " + utf8(backups);
     }
 }
 
@@ -214,11 +224,9 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
         backups += ".backups";
         std::error_code bk_ec;
         fs::create_directories(backups, bk_ec);
-        if (!bk_ec) {
-            copy_backup(target, backups, bk_ec);
-        }
-        if (bk_ec) {
-            refusal = "Cannot back up the existing save; it was kept unchanged: " + bk_ec.message();
+        const std::string why = bk_ec ? bk_ec.message() : copy_backup(target, backups);
+        if (!why.empty()) {
+            refusal = "Cannot back up the existing save; it was kept unchanged: " + why;
             return false;
         }
         if (!prune_backups(backups, bk_ec)) {
@@ -235,6 +243,8 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
             return fail(message, "Cannot create file: " + utf8(temp));
         case Vev::Platform::ReplaceResult::WriteFailed:
             return fail(message, "Could not finish writing: " + utf8(temp));
+        case Vev::Platform::ReplaceResult::DiskFull:
+            return fail(message, "Could not finish writing: " + utf8(temp) + " (" + kDiskFull + ")");
         case Vev::Platform::ReplaceResult::Aborted:
             return fail(message, refusal);
         case Vev::Platform::ReplaceResult::CannotReplace:

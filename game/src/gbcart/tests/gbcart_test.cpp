@@ -27,6 +27,7 @@
 #include "pending_fakes.h"
 #include "synth_cart/GbCards.h"
 #include "testing/TempDir.h"
+#include "vev/platform/Platform.h"
 
 #include "gbcart_fixture.h"
 
@@ -382,6 +383,38 @@ TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     expected[SynthCart::GbSaveLayoutOf(5).event_flags + 100 / 8] |= uint8_t(1u << (100 % 8));
     SynthCart::SealGbSave(expected, 5);
     EXPECT_EQ(ReadFile(files.save), expected);
+}
+
+// A disk that fills up during a cartridge write, at the new save or at the backup of the old one,
+// is told as a full disk on both generations; the save stays as it was, and the retry once there is
+// room writes it.
+TEST_F(GbCartTest, AFullDiskIsToldAsAFullDisk) {
+    int n = 0;
+    for (int kind : {1, 5}) {
+        for (int64_t left : {int64_t{0}, int64_t{0x8000}}) {
+            SCOPED_TRACE(std::to_string(kind) + ", room for " + std::to_string(left) + " bytes");
+            GbSaveSpec spec;
+            spec.kind = kind;
+            const SynthCart::GbCardFiles files = Insert(0, spec, "full" + std::to_string(n++));
+            GbCart_LoadMainExtraAndBoxes(0);
+            const Bytes before = ReadFile(files.save);
+            GbCart_SetTrainerId(0, 4321);
+            testing::internal::CaptureStderr();
+            Vev::Platform::SimulateFullDisk(left);
+            EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+            Vev::Platform::SimulateFullDisk(-1);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("[gbcart] port 1: " + files.save + " was not written: "), std::string::npos) << err;
+            EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
+            EXPECT_EQ(err.find("Input/output error"), std::string::npos) << err;
+            EXPECT_EQ(ReadFile(files.save), before);
+            EXPECT_EQ(GbCart_PollReinsert(0), 1);
+            EXPECT_EQ(GbCart_PollReinsert(0), 2);
+            EXPECT_EQ(GbCart_WriteAllBlocks(0), 1);
+            GbCart_ReloadSlot(0);
+            EXPECT_EQ(GbCart_GetTrainerId(0), 4321);
+        }
+    }
 }
 
 // A writer killed at any moment leaves the old save or the new one, each whole and checked, and

@@ -17,6 +17,7 @@
 #include "port/runtime/ultra_os.h"
 #include "port/save/AtomicSave.h"
 #include "testing/HostileFiles.h"
+#include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -328,6 +329,30 @@ TEST_F(FlashTest, FailedSavesKeepTheOldFileAndRecordOneError) {
     fs::remove(path_.string() + ".backups");
     drv.WriteBank(2, bank.data());
     EXPECT_EQ(Read(path_).substr(0, 3 * 0x4000), std::string(3 * 0x4000, '\0'));
+}
+
+// A disk that fills up during a save, at the new image or at the backup of the old one, is told
+// to the player as a full disk; the old file stays.
+TEST_F(FlashTest, AFullDiskIsToldAsAFullDisk) {
+    const std::string old(kFlashSize, '\x11');
+    for (int64_t left : {int64_t{0}, int64_t{kFlashSize}}) {
+        SCOPED_TRACE(left);
+        flash_reset_for_tests();
+        TakeSaveError();
+        Write(path_, old);
+        FlashDriver drv;
+        std::vector<u8> bank(0x4000, 0);
+        testing::internal::CaptureStderr();
+        Vev::Platform::SimulateFullDisk(left);
+        drv.WriteBank(0, bank.data());
+        Vev::Platform::SimulateFullDisk(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[flash] SAVE FAILED: "), std::string::npos) << err;
+        EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Input/output error"), std::string::npos) << err;
+        EXPECT_NE(TakeSaveError().find("the disk is full"), std::string::npos);
+        EXPECT_EQ(Read(path_), old);
+    }
 }
 
 TEST_F(FlashTest, UnreadableSaveIsReportedAndNeverOverwritten) {

@@ -12,6 +12,7 @@
 
 #include "AtomicSaveTesting.h"
 #include "port/save/AtomicSave.h"
+#include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +107,32 @@ TEST_F(AtomicSaveTest, FailuresLeaveTargetAndNoTemporaryFile) {
         EXPECT_EQ(Read(Backups(target)[0]), "keep");
     }
     EXPECT_EQ(TempFiles(dir_), 0);
+}
+
+// A disk that fills up during a save, at the new file or at the backup of the old one, is told as
+// a full disk; the old file stays, and no temporary or partial backup is left.
+TEST_F(AtomicSaveTest, AFullDiskIsToldAsAFullDisk) {
+    const fs::path target = dir_ / "full.bin";
+    struct Case {
+        int64_t left;
+        std::string sentence;
+    } cases[] = {
+        {0, "Could not finish writing: " + (dir_ / ".norvane-save-").string()},
+        {8, "Cannot back up the existing save; it was kept unchanged: the disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        Write(target, "old");
+        std::string msg;
+        Vev::Platform::SimulateFullDisk(c.left);
+        EXPECT_FALSE(WriteSaveFileAtomic(target, "new data", 8, msg));
+        Vev::Platform::SimulateFullDisk(-1);
+        EXPECT_EQ(msg.rfind(c.sentence, 0), 0u) << msg;
+        EXPECT_NE(msg.find("the disk is full"), std::string::npos) << msg;
+        EXPECT_EQ(Read(target), "old");
+        EXPECT_EQ(TempFiles(dir_), 0);
+        EXPECT_TRUE(Names(fs::path(target.string() + ".backups")).empty());
+    }
 }
 
 TEST_F(AtomicSaveTest, ErrorSlotKeepsFirstMessageUntilTaken) {

@@ -10,8 +10,8 @@
 //                ModuleBase, CaptureStack, TieForkedChildren, AttachConsoleOutput
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
-//                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile, NormalPath,
-//                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
+//                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile, SimulateFullDisk,
+//                NormalPath, TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, KeepFreedHeapMemory,
 //                MemoryReadable, ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, SetPreciseWakeUps,
@@ -186,6 +186,7 @@ enum class ReplaceResult {
     Written,        // the new contents are in place under the target's name
     CannotCreate,   // the temporary could not be created (it exists, is a link, or the folder is not writable)
     WriteFailed,    // writing or flushing the temporary failed
+    DiskFull,       // writing or flushing the temporary failed for want of room (the disk or a quota is full)
     Aborted,        // the caller's check before the replace refused
     CannotReplace,  // the temporary could not be renamed over the target
     NotRegularFile, // the target exists and is no regular file (a folder, a device, a pipe, a link to one)
@@ -209,6 +210,11 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
 // cache files, whose readers check each file whole and rebuild one that a power loss left short.
 ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
                                const void* data, size_t size);
+
+// For tests of what a full disk does: from now on the temporaries of WriteAndReplace and
+// ReplaceCacheFile take `bytesLeft` more bytes in all, and a write past them fails as on a full
+// disk (DiskFull, the temporary removed); a negative count ends it. Any thread.
+void SimulateFullDisk(int64_t bytesLeft);
 
 enum class InstanceLock {
     Taken,          // this process holds the lock now

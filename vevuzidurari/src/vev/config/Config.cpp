@@ -307,6 +307,9 @@ bool Config::Save() {
             return true;
         case Platform::ReplaceResult::CannotCreate:
             return failed(fmt::format("Failed to save config file {}: cannot create {}", mPath, tempPath));
+        case Platform::ReplaceResult::DiskFull:
+            return failed(
+                fmt::format("Failed to save config file {}: the disk is full; the previous file was kept", mPath));
         case Platform::ReplaceResult::Aborted:
         case Platform::ReplaceResult::WriteFailed:
             return failed(

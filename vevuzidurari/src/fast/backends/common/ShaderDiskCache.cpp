@@ -217,6 +217,7 @@ void ShaderDiskCacheStore(const ShaderDiskCache& cache, uint64_t key, const void
         if (ShaderDiskCacheTraceEnabled()) {
             const char* step = result == Vev::Platform::ReplaceResult::CannotCreate ? "open"
                                : result == Vev::Platform::ReplaceResult::WriteFailed ? "write"
+                               : result == Vev::Platform::ReplaceResult::DiskFull    ? "write, the disk is full"
                                                                                      : "move";
             std::fprintf(stderr, "[shader-cache] %s %016llx store failed (%s)\n", CacheName(cache).c_str(),
                          static_cast<unsigned long long>(key), step);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -386,6 +387,27 @@ std::filesystem::path NormalPath(const std::filesystem::path& path) {
 
 namespace {
 
+std::atomic<int64_t> gFullDiskAfter{-1};  // SimulateFullDisk's bytes left; negative: no full disk
+
+// Writes the temporary's bytes, as far as a simulated full disk lets them go.
+bool WriteTemporary(int fd, const void* data, size_t size) {
+    int64_t left = gFullDiskAfter.load();
+    while (left >= 0) {
+        const int64_t taken = std::min<int64_t>(left, static_cast<int64_t>(size));
+        if (gFullDiskAfter.compare_exchange_weak(left, left - taken)) {
+            if (!WriteAll(fd, data, static_cast<size_t>(taken))) {
+                return false;
+            }
+            if (static_cast<size_t>(taken) < size) {
+                errno = ENOSPC;
+                return false;
+            }
+            return true;
+        }
+    }
+    return WriteAll(fd, data, size);
+}
+
 ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,
                       size_t size, bool durable, const std::function<bool()>& beforeReplace, long* errorCode) {
     // Created exclusively without following links, so nothing but a fresh file of our own is written.
@@ -393,12 +415,19 @@ ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem
     if (fd < 0) {
         return ReplaceResult::CannotCreate;
     }
-    bool ok = WriteAll(fd, data, size);
-    ok = ok && (!durable || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
+    // The first failure's error tells a full disk (a write, the flush to disk or the close may
+    // be the one that meets it).
+    errno = 0;
+    int error = WriteTemporary(fd, data, size) ? 0 : (errno != 0 ? errno : EIO);
+    if (error == 0 && durable && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
         RemoveQuietly(temp);
-        return ReplaceResult::WriteFailed;
+        return error == ENOSPC || error == EDQUOT ? ReplaceResult::DiskFull : ReplaceResult::WriteFailed;
     }
     if (beforeReplace && !beforeReplace()) {
         RemoveQuietly(temp);
@@ -445,6 +474,10 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
 ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
                                const void* data, size_t size) {
     return Replace(target, temp, data, size, false, {}, nullptr);
+}
+
+void SimulateFullDisk(int64_t bytesLeft) {
+    gFullDiskAfter.store(bytesLeft < 0 ? -1 : bytesLeft);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,27 @@ TEST(PortableFiles, TheInstanceLockIsTakenOnceAndGivenUp) {
     EXPECT_EQ(Platform::TakeInstanceLock(dir.File("missing/norvane.lock").c_str(), reason),
               Platform::InstanceLock::Unavailable);
     EXPECT_FALSE(reason.empty());
+}
+
+// A write that meets a full disk says so (DiskFull, not a write failure of no reason), removes its
+// temporary and leaves the target as it was; once there is room again the write goes through.
+TEST(PortableFiles, AFullDiskIsToldAsSuchAndLeavesTheTarget) {
+    Testing::TempDir dir{"platform-portable-full"};
+    const std::filesystem::path target = std::filesystem::u8path(dir.File("save.bin"));
+    const std::filesystem::path temp = std::filesystem::u8path(dir.File(".save.tmp"));
+    std::ofstream(target, std::ios::binary) << "old";
+    for (int64_t left : {0, 3}) {
+        SCOPED_TRACE(left);
+        Platform::SimulateFullDisk(left);
+        EXPECT_EQ(Platform::WriteAndReplace(target, temp, "new bytes", 9), Platform::ReplaceResult::DiskFull);
+        Platform::SimulateFullDisk(-1);
+        EXPECT_FALSE(std::filesystem::exists(temp));
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    }
+    Platform::SimulateFullDisk(9);
+    EXPECT_EQ(Platform::WriteAndReplace(target, temp, "new bytes", 9), Platform::ReplaceResult::Written);
+    Platform::SimulateFullDisk(-1);
 }
 
 // A folder at the lock's name takes no lock: it is told as what it is, never taken for a folder

@@ -5,6 +5,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -319,6 +322,26 @@ std::filesystem::path NormalPath(const std::filesystem::path& path) {
 
 namespace {
 
+std::atomic<int64_t> gFullDiskAfter{-1};  // SimulateFullDisk's bytes left; negative: no full disk
+
+// How many of `size` bytes a simulated full disk lets through (all of them while none is simulated).
+size_t RoomFor(size_t size) {
+    int64_t left = gFullDiskAfter.load();
+    while (left >= 0) {
+        const int64_t taken = std::min<int64_t>(left, static_cast<int64_t>(size));
+        if (gFullDiskAfter.compare_exchange_weak(left, left - taken)) {
+            return static_cast<size_t>(taken);
+        }
+    }
+    return size;
+}
+
+// Whether the C runtime's or the system's last error says the disk (or a quota) is full.
+bool DiskFullError() {
+    const DWORD error = GetLastError();
+    return errno == ENOSPC || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+}
+
 ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,
                       size_t size, bool durable, const std::function<bool()>& beforeReplace, long* errorCode) {
     // Created exclusively, so nothing but a fresh file of our own is ever written.
@@ -326,13 +349,26 @@ ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem
     if (file == nullptr) {
         return ReplaceResult::CannotCreate;
     }
-    bool ok = size == 0 || fwrite(data, 1, size, file) == size;
+    errno = 0;
+    SetLastError(ERROR_SUCCESS);
+    const size_t room = RoomFor(size);
+    bool ok = room == 0 || fwrite(data, 1, room, file) == room;
+    if (ok && room < size) {
+        errno = ENOSPC;
+        ok = false;
+    }
     ok = ok && fflush(file) == 0;
     ok = ok && (!durable || _commit(_fileno(file)) == 0);
-    ok = (fclose(file) == 0) && ok;
+    // The first failure's error tells a full disk (a write, the flush to disk or the close may
+    // be the one that meets it).
+    bool full = !ok && DiskFullError();
+    if (fclose(file) != 0 && ok) {
+        ok = false;
+        full = DiskFullError();
+    }
     if (!ok) {
         RemoveQuietly(temp);
-        return ReplaceResult::WriteFailed;
+        return full ? ReplaceResult::DiskFull : ReplaceResult::WriteFailed;
     }
     if (beforeReplace && !beforeReplace()) {
         RemoveQuietly(temp);
@@ -372,6 +408,10 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
 ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
                                const void* data, size_t size) {
     return Replace(target, temp, data, size, false, {}, nullptr);
+}
+
+void SimulateFullDisk(int64_t bytesLeft) {
+    gFullDiskAfter.store(bytesLeft < 0 ? -1 : bytesLeft);
 }
 
 namespace {
