@@ -69,8 +69,8 @@ bool file_exists(const std::string& path) {
 }
 
 // Reads up to the image's size of the file into image (a shorter one fills only its bytes; of a
-// longer one only the first image's worth is read, and the first save keeps the whole file among
-// its backups). A missing file leaves the image as it is; a file that exists but cannot be read
+// longer one only the first image's worth is read, and the first save keeps the whole file under
+// a name of its own, KeepLongSaveOriginal, as well as among its backups). A missing file leaves the image as it is; a file that exists but cannot be read
 // (a folder, a pipe or a device, a failed read) leaves it too, and is marked so that it is never
 // overwritten. Nothing waits on a pipe.
 void load_file(const char* tag, const std::string& path, uint8_t* image, size_t size, SaveFileState& state) {
@@ -103,7 +103,14 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
         kind = SaveErrorKind::UnreadableSave;
         ok = false;
     } else {
-        ok = WriteSaveFileAtomic(utf8_path(path), image, size, message);
+        // A longer file is cut to the image by this save: its whole is kept first, and the player
+        // told where.
+        std::string notice;
+        ok = KeepLongSaveOriginal(utf8_path(path), size, notice, message) &&
+             WriteSaveFileAtomic(utf8_path(path), image, size, message);
+        if (!notice.empty()) {
+            std::fprintf(stderr, "[%s] %s\n", tag, notice.c_str());
+        }
     }
     if (ok) {
         save_written_hook();

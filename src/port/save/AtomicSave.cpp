@@ -256,6 +256,45 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     return true;
 }
 
+bool KeepLongSaveOriginal(const fs::path& target_in, size_t size, std::string& notice, std::string& message) {
+    std::lock_guard<std::mutex> lock(g_writer_mutex);
+    notice.clear();
+    const fs::path target = normalised(target_in);
+    std::error_code ec;
+    const uintmax_t length = fs::file_size(target, ec);
+    if (ec || length <= size) {
+        return true;
+    }
+    const std::string cut = "; it was kept unchanged.";
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(utf8(target).c_str(), kLargestKeptSave, bytes, reason)) {
+        return fail(message, "Cannot keep the whole of " + utf8(target) + " before the save cuts it (" + reason + ")" + cut);
+    }
+    fs::path kept = target;
+    kept += ".original";
+    std::vector<uint8_t> there;
+    if (fs::exists(fs::symlink_status(kept, ec))) {
+        if (Vev::Platform::ReadWholeRegularFile(utf8(kept).c_str(), kLargestKeptSave, there, reason) && there == bytes) {
+            return true;
+        }
+        kept += "-" + UniqueSaveToken();
+    }
+    const fs::path temp = target.parent_path() / (kTempPrefix + UniqueSaveToken());
+    switch (Vev::Platform::WriteAndReplace(kept, temp, bytes.data(), bytes.size())) {
+        case Vev::Platform::ReplaceResult::Written:
+            break;
+        case Vev::Platform::ReplaceResult::DiskFull:
+            return fail(message, "Cannot keep the whole of " + utf8(target) + " before the save cuts it (" + kDiskFull + ")" + cut);
+        default:
+            return fail(message, "Cannot keep the whole of " + utf8(target) + " before the save cuts it (cannot write " + utf8(kept) + ")" + cut);
+    }
+    notice = utf8(target) + " held " + std::to_string(bytes.size()) + " bytes, more than a save's " +
+             std::to_string(size) + ": the whole file is kept as " + utf8(kept) + ", and the save keeps its first " +
+             std::to_string(size) + " bytes";
+    return true;
+}
+
 void RemoveSaveLeftovers(const fs::path& target_in) {
     std::lock_guard<std::mutex> lock(g_writer_mutex);
     const fs::path target = normalised(target_in);

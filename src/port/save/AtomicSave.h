@@ -14,6 +14,16 @@
 bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size,
                          std::string& message);
 
+// Before a save that cuts `target` to `size` bytes (a save file longer than its image, of which
+// only the image's worth was read): when the file there is longer, it is copied whole, durably
+// and outside the backups' rotation, to "<target>.original" (or "<target>.original-<token>" when
+// that name holds other bytes), and `notice` gets the line that tells the player where; a copy
+// of the same bytes already there is enough (nothing said again). True with `notice` empty when
+// the file is not longer (or not there). False with a sentence for the user in `message` when the
+// copy cannot be made: the caller then does not write the save, which stays as it is.
+bool KeepLongSaveOriginal(const std::filesystem::path& target, size_t size, std::string& notice,
+                          std::string& message);
+
 // Removes what writes of `target` killed half-way left behind: the temporaries of this writer
 // beside it (".norvane-save-<token>") and the partial backups (".<token>.bak.part") in its backups
 // folder, whatever their age. Only for a start that holds the program folder's instance lock: no

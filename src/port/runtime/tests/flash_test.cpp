@@ -413,7 +413,8 @@ TEST_F(FlashTest, HostileSaveFilesAreRefusedWithTheReasonAndKept) {
 
 // A save longer than the image (the flash's or the SRAM's) loads its first image's worth, and only
 // that much is read, however long the file (a sparse one of 64 GiB here, never saved over); the
-// game saves on, and the first save keeps the whole longer file among the backups.
+// game saves on, and the first save keeps the whole longer file among the backups and, outside
+// their rotation, under a name of its own that one line names.
 TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
     OSPiHandle sram{};
     sram.type = DEVICE_TYPE_SRAM;
@@ -480,6 +481,26 @@ TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
         }
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(Read(kept[0]), bytes);
+        const std::string original = path.string() + ".original";
+        EXPECT_EQ(Read(original), bytes);
+        const std::string line = std::string(c.flash ? "[flash] " : "[sram] ") + path.string() + " held " +
+                                 std::to_string(bytes.size()) + " bytes, more than a save's " + std::to_string(image) +
+                                 ": the whole file is kept as " + original;
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
+        // Cut to the image, it is kept no further: the next saves say nothing more of it.
+        testing::internal::CaptureStderr();
+        if (c.flash) {
+            FlashDriver drv;
+            drv.WriteBuffer(std::vector<u8>(128, 1).data());
+            drv.Cmd(0xD2000000u);
+            drv.WriteArray(4);
+        } else {
+            u8 changed[4] = {1, 1, 1, 1};
+            SramDma(sram, changed, 4 * 128, sizeof changed, OS_WRITE);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
+        EXPECT_EQ(Read(original), bytes);
     }
 }
 

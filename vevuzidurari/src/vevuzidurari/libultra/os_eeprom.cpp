@@ -1,5 +1,6 @@
 #include "libultra/os_eeprom.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -98,7 +99,14 @@ s32 osEepromLongWrite(OSMesgQueue* mq, u8 address, u8* buffer, int length) {
     }
     std::memcpy(image + address * EEPROM_BLOCK_SIZE, buffer, static_cast<size_t>(length));
     std::string message;
-    if (!WriteSaveFileAtomic(path, image, sizeof image, message)) {
+    // A longer file is cut to the image by this write: its whole is kept first, and the player
+    // told where.
+    std::string notice;
+    const bool kept = KeepLongSaveOriginal(path, sizeof image, notice, message);
+    if (!notice.empty()) {
+        std::fprintf(stderr, "[eeprom] %s\n", notice.c_str());
+    }
+    if (!kept || !WriteSaveFileAtomic(path, image, sizeof image, message)) {
         RecordSaveError(message);
         return -1;
     }

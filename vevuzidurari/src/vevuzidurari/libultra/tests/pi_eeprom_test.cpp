@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,36 @@ TEST_F(EepromTest, ShortFileReadsFailAndIsReplacedWhole) {
     EXPECT_EQ(file.substr(0, 8), std::string(8, '\0'));
     EXPECT_EQ(file.substr(8, 8), std::string(8, '\1'));
     EXPECT_EQ(file.substr(16), std::string(496, '\0'));
+}
+
+// A file longer than the EEPROM reads as its first 512 bytes; the first write cuts it to the
+// image, and before that the whole file is kept under a name of its own (outside the backups'
+// rotation), which one line names.
+TEST_F(EepromTest, ALongerFileIsKeptWholeBeforeTheFirstWriteCutsIt) {
+    std::string bytes(600, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 5 + 1);
+    }
+    std::ofstream(file_, std::ios::binary) << bytes;
+    u8 out[8];
+    ASSERT_EQ(osEepromRead(nullptr, 0, out), 0);
+    EXPECT_EQ(out[1], 6);
+    u8 block[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(osEepromWrite(nullptr, 2, block), 0);
+    ASSERT_EQ(osEepromWrite(nullptr, 3, block), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const fs::path original = file_.string() + ".original";
+    std::ifstream in(original, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    const std::string line = "[eeprom] " + file_.string() + " held 600 bytes, more than a save's 512: the whole file "
+                             "is kept as " + original.string();
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
+    std::string expected = bytes.substr(0, 512);
+    expected.replace(16, 16, 16, '\7');
+    EXPECT_EQ(Read(), expected);
+    fs::remove(original);
 }
 
 TEST_F(EepromTest, RequestsPastTheEndAreRefused) {
