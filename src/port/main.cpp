@@ -1,6 +1,6 @@
 // The program's entry on the main thread, which is also the window thread: the console output,
 // arguments, the low-address reservation, the fatal-error handlers, the folder's lock, the save's
-// place, the cartridge image (without one: the configuration repair, then the launcher after the
+// place, the configuration repair, the cartridge image (without one: the launcher after the
 // engine set-up), the engine set-up, the language, the shader warm-up, the game's boot, then the
 // main loop until the window closes. The process ends with std::_Exit: game threads are never
 // joined.
@@ -103,14 +103,13 @@ int main(int argc, char** argv) {
         startup_remove_save_leftovers();
     }
 
+    // Both ways of starting: settings that cannot be read are set aside and the backup the last
+    // good start left is taken, before anything reads them.
+    if (const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json")); !note.empty()) {
+        std::fprintf(stderr, "[config] %s\n", note.c_str());
+    }
     std::string path = line.path;
-    if (path.empty()) {
-        // The launcher's start: a damaged configuration is set aside before anything reads it.
-        const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json"));
-        if (!note.empty()) {
-            std::fprintf(stderr, "[config] %s\n", note.c_str());
-        }
-    } else {
+    if (!path.empty()) {
         if (!rom_load_for_start(path)) {
             return 1;
         }

@@ -117,14 +117,27 @@ bool ReplaceConfigFile(const fs::path& target, const Bytes& bytes, std::string& 
 std::string RepairConfigAtStartup(const fs::path& config) {
     std::error_code ec;
     const fs::file_status status = fs::status(config, ec);
+    const fs::path bak = Appended(config, ".bak");
+    const fs::path broken = Appended(config, ".broken");
+    Bytes backup;
+    if (status.type() == fs::file_type::not_found) {
+        // A first start has neither. Settings that are gone while their backup is good come back
+        // from it: defaults started now would be written over the backup at the next start.
+        if (!CheckConfigFile(bak, backup).empty()) {
+            return "";
+        }
+        const std::string head = FileNameOf(config) + " is missing";
+        std::string error;
+        if (ReplaceConfigFile(config, backup, error)) {
+            return head + "; restored the settings from " + FileNameOf(bak) + ".";
+        }
+        return head + "; " + FileNameOf(bak) + " could not be restored (" + error + "), starting with default settings.";
+    }
     if (ec || !fs::exists(status)) {
         return "";
     }
-    const fs::path bak = Appended(config, ".bak");
-    const fs::path broken = Appended(config, ".broken");
     Bytes bytes;
     const std::string verdict = CheckConfigFile(config, bytes);
-    Bytes backup;
     if (verdict.empty()) {
         if (!CheckConfigFile(bak, backup).empty() || backup != bytes) {
             std::string ignored;

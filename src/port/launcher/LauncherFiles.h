@@ -56,8 +56,9 @@ std::string CheckConfigFile(const std::filesystem::path& path, Bytes& bytes);
 // Replaces the target by the bytes through a ".norvane-config-<suffix>" file beside it.
 bool ReplaceConfigFile(const std::filesystem::path& target, const Bytes& bytes, std::string& error);
 // A good configuration refreshes "<config>.bak" when that differs; a damaged one is set aside as
-// "<config>.broken" and the backup restored. Returns the one line to report, empty when there is
-// nothing to say (also when the configuration does not exist).
+// "<config>.broken" and the backup restored, and a missing one is restored from a good backup.
+// Returns the one line to report, empty when there is nothing to say (also when neither the
+// configuration nor a good backup exists). Every start runs it, with an image or without.
 std::string RepairConfigAtStartup(const std::filesystem::path& config);
 
 // ---- Stored paths

@@ -470,6 +470,49 @@ TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
 }
 
 
+// Settings the program cannot read are taken from the backup the last good start left, at a start
+// with an image as at the launcher's, with one line; and no later start writes defaults over that
+// backup.
+TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
+    const std::filesystem::path config = home.Path() / "norvane.cfg.json";
+    const std::filesystem::path bak = home.Path() / "norvane.cfg.json.bak";
+    Testing::WriteText(config, R"({"Mine": {"Setting": 7}})");
+    const std::string shot = "PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'";
+    const ChildRun launcher = Start(home, shot, "", 60);
+    ASSERT_EQ(launcher.status, 0) << launcher.err;
+    ASSERT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+
+    std::string damaged = Testing::ReadText(config);
+    damaged[damaged.size() / 2] = '\0';
+    Testing::WriteText(config, damaged);
+    const ChildRun direct = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
+    EXPECT_EQ(direct.status, 0) << direct.err;
+    const std::string line = "[config] norvane.cfg.json is " + std::to_string(damaged.size()) +
+                             " bytes, not valid JSON (";
+    EXPECT_NE(direct.err.find(line), std::string::npos) << direct.err;
+    EXPECT_NE(direct.err.find("; kept it as norvane.cfg.json.broken; restored the settings from norvane.cfg.json.bak.\n"),
+              std::string::npos)
+        << direct.err;
+    EXPECT_EQ(direct.err.find("[config]"), direct.err.rfind("[config]")) << "said once";
+    EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json.broken"), damaged);
+    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
+
+    const ChildRun again = Start(home, shot, "", 60);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("[config]"), std::string::npos) << again.err;
+    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+
+    // A settings file that is gone is taken from the backup too, rather than defaults replacing both.
+    std::filesystem::remove(config);
+    const ChildRun gone = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
+    EXPECT_EQ(gone.status, 0) << gone.err;
+    EXPECT_NE(gone.err.find("[config] norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.\n"),
+              std::string::npos)
+        << gone.err;
+    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
+    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos);
+}
+
 // Started with an image, as from the launcher, the save is saves/norvane.flash in the program's
 // folder. A norvane.flash of the working folder, where such starts kept it before, is copied there
 // once with the files beside it, one line saying so, the originals left in place.

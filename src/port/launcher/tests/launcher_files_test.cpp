@@ -127,6 +127,22 @@ TEST(LauncherRepair, DamagedConfigurationIsSetAsideAndTheBackupDecides) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "norvane.cfg.json.broken" / "inner"));
 }
 
+// Settings that are gone come back from a good backup, so that defaults never replace both; a
+// damaged backup alone says nothing (a first start has neither).
+TEST(LauncherRepair, AMissingConfigurationComesBackFromAGoodBackup) {
+    Testing::TempDir dir;
+    const fs::path config = dir.Path() / "norvane.cfg.json";
+    const fs::path bak = dir.Path() / "norvane.cfg.json.bak";
+    WriteBytes(bak, Text("{"));
+    EXPECT_EQ(RepairConfigAtStartup(config), "");
+    EXPECT_FALSE(fs::exists(config));
+    WriteBytes(bak, Text("{\"a\":1}"));
+    EXPECT_EQ(RepairConfigAtStartup(config),
+              "norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.");
+    EXPECT_EQ(ReadBytes(config), Text("{\"a\":1}"));
+    EXPECT_EQ(RepairConfigAtStartup(config), "");
+}
+
 TEST(LauncherFileOps, NewFilesAreExclusiveAndSuffixesUnique) {
     Testing::TempDir dir;
     const fs::path file = dir.Path() / "new.bin";
