@@ -22,6 +22,8 @@ constexpr uint32_t Tag(const char (&s)[5]) {
 }
 constexpr uint32_t kExtraTag = Tag("XTRA");
 constexpr uint32_t kClockTag = Tag("CLCK");
+constexpr uint32_t kPairTag = Tag("PAIR");
+constexpr uint32_t kPairHead = 16;
 
 void Append(std::vector<uint8_t>& b, uint32_t tag, const uint8_t* bytes, size_t size) {
     const size_t at = b.size();
@@ -58,6 +60,16 @@ std::vector<uint8_t> GbCart_CompanionBytes(const GbCartCompanion& c) {
         clock[11] = c.clock.minute;
         clock[12] = c.clock.second;
         Append(b, kClockTag, clock, sizeof clock);
+        count++;
+    }
+    if (c.has_pair) {
+        std::vector<uint8_t> pair(kPairHead);
+        enh_store32(&pair[0], c.pair.before_size);
+        enh_store32(&pair[4], c.pair.before_crc);
+        enh_store32(&pair[8], c.pair.after_size);
+        enh_store32(&pair[12], c.pair.after_crc);
+        pair.insert(pair.end(), c.pair.previous.begin(), c.pair.previous.end());
+        Append(b, kPairTag, pair.data(), pair.size());
         count++;
     }
     for (const GbCartCompanion::Section& s : c.others) {
@@ -102,6 +114,15 @@ bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* o
                 c.clock.hour = p[10];
                 c.clock.minute = p[11];
                 c.clock.second = p[12];
+            }
+        } else if (tag == kPairTag) {
+            if (length >= kPairHead) {
+                c.has_pair = true;
+                c.pair.before_size = enh_load32(p);
+                c.pair.before_crc = enh_load32(p + 4);
+                c.pair.after_size = enh_load32(p + 8);
+                c.pair.after_crc = enh_load32(p + 12);
+                c.pair.previous.assign(p + kPairHead, p + length);
             }
         } else {
             c.others.push_back({tag, std::vector<uint8_t>(p, p + length)});

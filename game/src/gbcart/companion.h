@@ -7,6 +7,10 @@
 //   "CLCK"  the clock: the host time (u64 seconds since 1970) at which the cartridge's own clock
 //           read day 0, 00:00:00, then the save's offset (u16 day, hour, minute, second bytes) and
 //           a zero byte
+//   "PAIR"  a write of the battery save and this file as one, under way (write_back.cpp): the
+//           save before the write and after it (u32 size and CRC-32 each), then this file as it
+//           was before (its bytes; none when there was no file). Only a write that a kill cut off
+//           leaves it; the next load settles it.
 //   "MOBL", "VSCR" (the mobile buffers, the VS carrier: their own files read them) and every
 //           other tag: kept as they are, in their order
 //
@@ -32,7 +36,17 @@ struct GbCartClockBase {
     uint8_t second = 0;
 };
 
+// The record of a write of the battery save and its companion as one: the save before and after
+// it, and the companion file as it was (empty: there was none).
+struct GbCartPairWrite {
+    uint32_t before_size = 0, before_crc = 0;
+    uint32_t after_size = 0, after_crc = 0;
+    std::vector<uint8_t> previous;
+};
+
 struct GbCartCompanion {
+    bool has_pair = false;
+    GbCartPairWrite pair;
     bool has_extra = false;
     uint8_t extra[kGbCartExtraSize] = {};
     bool has_clock = false;
@@ -44,7 +58,8 @@ struct GbCartCompanion {
     std::vector<Section> others;  // unknown tags, in file order
 };
 
-constexpr uint32_t kCompanionMaxSize = 1u << 20;
+// A file of sections of up to 1 MiB with the record of a write, which holds the file before it.
+constexpr uint32_t kCompanionMaxSize = 2u << 20;
 
 // The file's path beside the battery save.
 std::string GbCart_CompanionPath(const std::string& save);

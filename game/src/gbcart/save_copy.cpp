@@ -11,23 +11,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool PutBackSave(int32_t port, GbSlotRecord& s) {
+enum class OnDisk { kKept, kWritten, kOther };
+
+// Which save the disk holds: the kept one, the one last written (to be put back), or another
+// (unreadable, or changed since by another program: left alone, with one line).
+OnDisk SaveOnDisk(int32_t port, const GbSlotRecord& s) {
     std::vector<uint8_t> disk;
     std::string reason;
     if (!GbCart_ReadSaveFile(s.save, &disk, &reason)) {
         std::fprintf(stderr, "[gbcart] port %d: %s cannot be read (%s); it is not restored\n", port + 1,
                      s.save.c_str(), reason.c_str());
-        return false;
+        return OnDisk::kOther;
     }
     if (disk == s.kept_file) {
-        return true;
+        return OnDisk::kKept;
     }
     if (disk != s.file) {
         std::fprintf(stderr, "[gbcart] port %d: %s changed on disk since it was written; it is not restored\n",
                      port + 1, s.save.c_str());
-        return false;
+        return OnDisk::kOther;
     }
+    return OnDisk::kWritten;
+}
+
+bool PutBackSave(int32_t port, GbSlotRecord& s) {
     std::string message;
+    std::string reason;
     if (!GbCart_WriteSaveFile(s.save, s.kept_file.data(), s.kept_file.size(), &message)) {
         std::fprintf(stderr, "[gbcart] port %d: %s was not restored: %s\n", port + 1, s.save.c_str(),
                      message.c_str());
@@ -85,9 +94,18 @@ int32_t GbCart_RestoreSaveCopy(int32_t port) {
     if (s == nullptr || !s->kept) {
         return 1;
     }
-    const bool save = PutBackSave(port, *s);
-    const bool companion = save && PutBackCompanion(*s);
-    if (!save || !companion) {
+    GbCart_EnsureCompanion(*s);
+    const OnDisk disk = SaveOnDisk(port, *s);
+    if (disk == OnDisk::kOther) {
+        return 0;
+    }
+    if (disk == OnDisk::kWritten && s->companion_raw != s->kept_companion) {
+        // Both go back, as one pair that a kill leaves whole.
+        std::vector<uint8_t> kept = s->kept_file;
+        if (!GbCart_WritePair(port, *s, kept, s->kept_companion)) {
+            return 0;
+        }
+    } else if ((disk == OnDisk::kWritten && !PutBackSave(port, *s)) || !PutBackCompanion(*s)) {
         return 0;
     }
     // The slot reads its parts from the restored files again.

@@ -117,6 +117,18 @@ bool GbCart_IsCarrier(GbSlotRecord& s);
 void GbCart_EnsureCompanion(GbSlotRecord& s);
 // Writes the companion file when its bytes changed: false when the write failed.
 bool GbCart_WriteCompanion(GbSlotRecord& s);
+// Writes a new battery save (`save`, over the loaded file: the slot's `file` becomes it) and a new
+// companion file (its bytes; empty: none) as one pair that a kill at any moment leaves as both of before or
+// both of after, or with a record of the write that the next load settles: the companion first,
+// holding the record (the save before and after, the companion as it was), then the save, then
+// the companion without the record. False (the slot marked failed) when the companion or the save
+// could not be written; the companion is then put back, or its record does it at the next load.
+bool GbCart_WritePair(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& save, const std::vector<uint8_t>& companion);
+// At a load, with the save's bytes and the companion just read: a record of a pair write that a
+// kill cut off is settled. Beside the save after the write, only the record goes; beside the save
+// before it, the companion as it was comes back, with one "[gbcart]" line; beside another save
+// (changed since by another hand) the sections stay as they are.
+void GbCart_SettlePairWrite(GbSlotRecord& s);
 // Reads the battery save from disk: false (with the reason) when it is missing, bigger than a save
 // can be, or unreadable.
 bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);

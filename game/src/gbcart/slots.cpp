@@ -243,6 +243,7 @@ void GbCart_EnsureCompanion(GbSlotRecord& s) {
     if (!s.companion_read) {
         s.companion = GbCart_ReadCompanion(s.save, &s.companion_raw, &s.companion_unreadable);
         s.companion_read = true;
+        GbCart_SettlePairWrite(s);
     }
 }
 

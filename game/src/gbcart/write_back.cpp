@@ -1,5 +1,7 @@
-// Writing a cartridge back: the battery save over the bytes it was loaded from, then the companion
-// file, and the watch that follows a failed write until the save can be written again.
+// Writing a cartridge back: the battery save over the bytes it was loaded from and the companion
+// file, as one pair when both change (a kill at any moment leaves both of before or both of after,
+// or a record the next load settles), and the watch that follows a failed write until the save can
+// be written again.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
+#include "port/enhancements/EnhFiles.h"
 #include "port/save/AtomicSave.h"
 
 namespace {
@@ -18,6 +21,8 @@ namespace fs = std::filesystem;
 // clock, the other sections as they were read.
 GbCartCompanion CurrentCompanion(const GbSlotRecord& s) {
     GbCartCompanion c = s.companion;
+    c.has_pair = false;
+    c.pair = {};
     if (s.extra_loaded) {
         c.has_extra = true;
         std::memcpy(c.extra, s.extra, sizeof c.extra);
@@ -188,81 +193,209 @@ bool WriteAndVerify(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& out) {
     return true;
 }
 
-// The parts named into a copy of the loaded file, written and verified: 1 when on disk.
-int32_t WriteParts(int32_t port, uint32_t parts) {
-    GbSlotRecord* s = GbCart_Slot(port);
-    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
-    if (l == nullptr) {
-        return 0;
+// The parts named into a copy of the loaded file: false (the slot marked failed) when the save may
+// not be written now.
+bool PrepareParts(int32_t port, GbSlotRecord& s, const GbSaveLayout& l, uint32_t parts, std::vector<uint8_t>& out) {
+    if (CompanionRefuses(s, false, s.save)) {
+        Failed(s);
+        return false;
     }
-    if (CompanionRefuses(*s, false, s->save)) {
-        Failed(*s);
-        return 0;
+    if (!DiskIsLoaded(port, s)) {
+        return false;
     }
-    if (!DiskIsLoaded(port, *s)) {
-        return 0;
-    }
-    std::vector<uint8_t> out = s->file;
+    out = s.file;
     if ((parts & kPartBoxes) != 0) {
-        PutBoxes(*s, *l, out);
+        PutBoxes(s, l, out);
     }
     if ((parts & kPartMain) != 0) {
-        PutMain(*s, *l, out);
+        PutMain(s, l, out);
     }
     if ((parts & kPartChecksum) != 0) {
         // The checksum of the main block as it is in memory. On disk it goes only beside the main
         // block it belongs to: while the file's main block still holds other bytes, the new sum
         // waits for the main block's write (a save on disk always passes its check).
         std::vector<uint8_t> sealed = out;
-        std::memcpy(&sealed[l->main_start], s->main.data(), s->main.size());
-        GbSave_Seal(*l, sealed.data());
-        const uint32_t n = ChecksumBytes(*l);
-        std::memcpy(&s->main[l->checksum - l->main_start], &sealed[l->checksum], n);
-        if (std::memcmp(&out[l->main_start], s->main.data(), s->main.size()) != 0) {
+        std::memcpy(&sealed[l.main_start], s.main.data(), s.main.size());
+        GbSave_Seal(l, sealed.data());
+        const uint32_t n = ChecksumBytes(l);
+        std::memcpy(&s.main[l.checksum - l.main_start], &sealed[l.checksum], n);
+        if (std::memcmp(&out[l.main_start], s.main.data(), s.main.size()) != 0) {
             std::vector<uint8_t> only_sum = out;
-            std::memcpy(&only_sum[l->checksum], &sealed[l->checksum], n);
-            if (std::memcmp(&only_sum[l->main_start], s->main.data(), s->main.size()) == 0) {
+            std::memcpy(&only_sum[l.checksum], &sealed[l.checksum], n);
+            if (std::memcmp(&only_sum[l.main_start], s.main.data(), s.main.size()) == 0) {
                 out = std::move(sealed);
             }
         }
     }
-    if (!WriteAndVerify(port, *s, out)) {
-        return 0;
-    }
+    return true;
+}
+
+// The slot's parts from the file just written.
+void TakeParts(GbSlotRecord& s, const GbSaveLayout& l, uint32_t parts) {
     if ((parts & kPartMain) != 0) {
-        std::memcpy(s->main.data(), &s->file[l->main_start], s->main.size());
+        std::memcpy(s.main.data(), &s.file[l.main_start], s.main.size());
     }
     if ((parts & kPartBoxes) != 0) {
         // The image outside the main block is now the file's (the main block's bytes stay `main`'s).
         for (uint32_t i = 0; i < kGbSaveSize; i++) {
-            if (i < l->main_start || i > l->main_end) {
-                s->image[i] = s->file[i];
+            if (i < l.main_start || i > l.main_end) {
+                s.image[i] = s.file[i];
             }
         }
     }
-    s->error = kGbCartLoaded;
-    s->reinsert = GbReinsert::kIdle;
-    s->changed_on_disk = false;
+    s.error = kGbCartLoaded;
+    s.reinsert = GbReinsert::kIdle;
+    s.changed_on_disk = false;
+}
+
+// The parts named into a copy of the loaded file, written and verified: 1 when on disk.
+int32_t WriteParts(int32_t port, uint32_t parts) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
+    std::vector<uint8_t> out;
+    if (l == nullptr || !PrepareParts(port, *s, *l, parts, out) || !WriteAndVerify(port, *s, out)) {
+        return 0;
+    }
+    TakeParts(*s, *l, parts);
     return 1;
 }
 
-// Puts the save back as it was before a whole write whose companion part failed, so that the
-// cartridge holds neither half of it.
-void PutSaveBack(int32_t port, GbSlotRecord& s, std::vector<uint8_t> before) {
-    if (s.file == before) {
-        return;
-    }
-    std::string message = "it does not read back as written";
-    std::vector<uint8_t> back;
-    std::string reason;
-    if (GbCart_WriteSaveFile(s.save, before.data(), before.size(), &message) &&
-        GbCart_ReadSaveFile(s.save, &back, &reason) && back == before) {
-        s.file = std::move(before);
-        return;
-    }
-    std::fprintf(stderr, "[gbcart] port %d: %s could not be put back as it was (%s)\n", port + 1, s.save.c_str(),
-                 message.c_str());
+// ---- A pair write: the battery save and the companion file as one
+
+uint32_t Crc(const std::vector<uint8_t>& bytes) {
+    return enh_crc32(bytes.data(), bytes.size());
 }
+
+bool HasSections(const GbCartCompanion& c) {
+    return c.has_extra || c.has_clock || !c.others.empty();
+}
+
+// Which pair a save's bytes make with a companion file that holds the record of a pair write.
+enum class Paired {
+    kNoRecord,  // the file holds none (or there is no file)
+    kDone,      // the save is the write's: the file's sections go with it
+    kCutOff,    // the save is as before the write: the companion as it was goes with it
+    kOther,     // the save is neither (another hand changed it): the file's sections stay
+};
+
+// The companion bytes that go with `save` (empty: no file), from the companion file's bytes.
+Paired PairOf(const std::vector<uint8_t>& raw, const std::vector<uint8_t>& save, std::vector<uint8_t>* paired) {
+    GbCartCompanion c;
+    if (raw.empty() || !GbCart_ParseCompanion(raw.data(), raw.size(), &c) || !c.has_pair) {
+        *paired = raw;
+        return Paired::kNoRecord;
+    }
+    const GbCartPairWrite pair = std::move(c.pair);
+    c.has_pair = false;
+    c.pair = {};
+    const uint32_t size = uint32_t(save.size());
+    const uint32_t crc = Crc(save);
+    if (size == pair.before_size && crc == pair.before_crc &&
+        (size != pair.after_size || crc != pair.after_crc)) {
+        *paired = pair.previous;
+        return Paired::kCutOff;
+    }
+    *paired = HasSections(c) ? GbCart_CompanionBytes(c) : std::vector<uint8_t>{};
+    return size == pair.after_size && crc == pair.after_crc ? Paired::kDone : Paired::kOther;
+}
+
+// The companion file that goes with the save on disk now, without a record of a write: none
+// (empty) when there is no file.
+std::vector<uint8_t> CompanionOnDisk(const GbSlotRecord& s) {
+    std::vector<uint8_t> paired;
+    PairOf(s.companion_raw, s.file, &paired);
+    return paired;
+}
+
+// Puts `bytes` in the companion file's place (none: the file removed); false with one line.
+bool PutCompanion(GbSlotRecord& s, const std::vector<uint8_t>& bytes) {
+    const std::string path = GbCart_CompanionPath(s.save);
+    std::string message;
+    if (bytes.empty()) {
+        std::error_code ec;
+        fs::remove(fs::u8path(path), ec);
+        if (ec) {
+            std::fprintf(stderr, "[gbcart] %s was not removed: %s\n", path.c_str(), ec.message().c_str());
+            return false;
+        }
+    } else if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), &message)) {
+        std::fprintf(stderr, "[gbcart] %s was not written: %s\n", path.c_str(), message.c_str());
+        return false;
+    }
+    s.companion_raw = bytes;
+    return true;
+}
+
+}  // namespace
+
+// The companion goes first, holding the record of the write (the save before and after it, and
+// the companion as it was), then the save, then the companion without the record. A kill before
+// the save's replace leaves the record beside the old save, one after it beside the new save:
+// either way the next load knows which pair the disk holds (GbCart_SettlePairWrite).
+bool GbCart_WritePair(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& save, const std::vector<uint8_t>& companion) {
+    GbCartCompanion sections;
+    if (!companion.empty() && !GbCart_ParseCompanion(companion.data(), companion.size(), &sections)) {
+        Failed(s);
+        return false;
+    }
+    sections.has_pair = false;
+    GbCartCompanion pending = sections;
+    pending.has_pair = true;
+    pending.pair = {uint32_t(s.file.size()), Crc(s.file), uint32_t(save.size()), Crc(save), CompanionOnDisk(s)};
+    const std::vector<uint8_t> before = pending.pair.previous;
+    const std::vector<uint8_t> with_record = GbCart_CompanionBytes(pending);
+    if (with_record.size() > kCompanionMaxSize) {
+        std::fprintf(stderr, "[gbcart] port %d: %s was not written: its companion file would pass %u bytes\n", port + 1,
+                     s.save.c_str(), kCompanionMaxSize);
+        Failed(s);
+        return false;
+    }
+    if (!PutCompanion(s, with_record)) {
+        Failed(s);
+        return false;
+    }
+    if (!WriteAndVerify(port, s, save)) {
+        // The save is as it was: so is the companion, or the record puts it back at the next load.
+        if (!PutCompanion(s, before)) {
+            std::fprintf(stderr, "[gbcart] port %d: the next load puts %s back as it was\n", port + 1,
+                         GbCart_CompanionPath(s.save).c_str());
+        }
+        return false;
+    }
+    s.companion = sections;
+    // The pair is on disk: should the record stay (this write failed), the next load takes it as done.
+    PutCompanion(s, companion);
+    return true;
+}
+
+void GbCart_SettlePairWrite(GbSlotRecord& s) {
+    if (!s.companion.has_pair || s.file.empty()) {
+        return;
+    }
+    std::vector<uint8_t> paired;
+    const Paired which = PairOf(s.companion_raw, s.file, &paired);
+    GbCartCompanion c;
+    if (!paired.empty() && !GbCart_ParseCompanion(paired.data(), paired.size(), &c)) {
+        c = GbCartCompanion{};
+    }
+    s.companion = c;
+    switch (which) {
+        case Paired::kNoRecord:
+        case Paired::kOther:  // nothing of ours to settle: the file stays as it is
+            return;
+        case Paired::kDone:  // the save took its part: only the record goes
+            break;
+        case Paired::kCutOff:
+            std::fprintf(stderr,
+                         "[gbcart] port %d: the last write of %s was cut off between its companion file and the "
+                         "save; both are back as they were before it\n",
+                         int32_t(&s - GbCart_Slot(0)) + 1, s.save.c_str());
+            break;
+    }
+    PutCompanion(s, paired);
+}
+
+namespace {
 
 GbCartFatalHandler g_fatal = nullptr;
 
@@ -314,24 +447,35 @@ bool GbCart_WriteCompanion(GbSlotRecord& s) {
 }
 
 // A cartridge write is all or nothing: the companion file is checked before the save is touched,
-// and the save is put back when the companion's write fails after it.
+// and when both change they are written as one pair (GbCart_WritePair).
 int32_t GbCart_WriteAllBlocks(int32_t port) {
     GbSlotRecord* s = GbCart_Slot(port);
-    if (s == nullptr || GbCart_LoadedLayout(*s) == nullptr) {
+    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
+    if (l == nullptr) {
         return 0;
     }
     std::vector<uint8_t> companion;
-    if (CompanionRefuses(*s, CompanionChanged(*s, &companion), s->save)) {
+    const bool companion_changes = CompanionChanged(*s, &companion);
+    if (CompanionRefuses(*s, companion_changes, s->save)) {
         Failed(*s);
         return 0;
     }
-    std::vector<uint8_t> before = s->file;
-    if (WriteParts(port, kPartBoxes | kPartMain) == 0) {
+    std::vector<uint8_t> out;
+    if (!PrepareParts(port, *s, *l, kPartBoxes | kPartMain, out)) {
         return 0;
     }
+    const bool pair = companion_changes && out != s->file;
+    if (pair) {
+        if (!GbCart_WritePair(port, *s, out, companion)) {
+            return 0;
+        }
+    } else if (!WriteAndVerify(port, *s, out)) {
+        return 0;
+    }
+    TakeParts(*s, *l, kPartBoxes | kPartMain);
     s->image.assign(s->file.begin(), s->file.begin() + kGbSaveSize);
-    if (!GbCart_WriteCompanion(*s)) {
-        PutSaveBack(port, *s, std::move(before));
+    // Only the companion changed (or nothing): one file, written whole or not at all.
+    if (!pair && !GbCart_WriteCompanion(*s)) {
         Failed(*s);
         return 0;
     }

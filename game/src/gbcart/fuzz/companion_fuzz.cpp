@@ -14,7 +14,12 @@ namespace {
 
 bool Same(const GbCartCompanion& a, const GbCartCompanion& b) {
     if (a.has_extra != b.has_extra || (a.has_extra && std::memcmp(a.extra, b.extra, sizeof a.extra) != 0) ||
-        a.has_clock != b.has_clock || a.others.size() != b.others.size()) {
+        a.has_clock != b.has_clock || a.others.size() != b.others.size() || a.has_pair != b.has_pair) {
+        return false;
+    }
+    if (a.has_pair && (a.pair.before_size != b.pair.before_size || a.pair.before_crc != b.pair.before_crc ||
+                       a.pair.after_size != b.pair.after_size || a.pair.after_crc != b.pair.after_crc ||
+                       a.pair.previous != b.pair.previous)) {
         return false;
     }
     if (a.has_clock && (a.clock.base != b.clock.base || a.clock.day != b.clock.day || a.clock.hour != b.clock.hour ||

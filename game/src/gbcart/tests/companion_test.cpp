@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "gbcart/companion.h"
+#include "port/enhancements/EnhFiles.h"
 #include "testing/HostileFiles.h"
 #include "testing/UnreadableFile.h"
 
@@ -206,11 +207,11 @@ TEST_F(CompanionFileTest, ACompanionFileThatCannotBeReadIsKeptWhole) {
     EXPECT_EQ(GbCart_Slot(1)->companion.clock.base, 1600000000);
 }
 
-// The companion's write fails after the battery save took its part (its first replace of the run
-// cannot keep the old file: a file lies where its backups go, for root as well): the save is put
-// back as it was loaded, so the cartridge holds neither half; the next write, with the way clear,
+// The companion's write fails (its first replace of the run cannot keep the old file: a file lies
+// where its backups go, for root as well): the companion goes first in a write of both, so the
+// save is never touched and the cartridge holds neither half; the next write, with the way clear,
 // writes both.
-TEST_F(CompanionFileTest, ACompanionWriteThatFailsPutsTheSaveBack) {
+TEST_F(CompanionFileTest, ACompanionWriteThatFailsLeavesTheSaveUntouched) {
     GbSaveSpec spec;
     const SynthCart::GbCardFiles files = Insert(2, spec);
     const std::string companion = files.save + ".norvane";
@@ -241,6 +242,116 @@ TEST_F(CompanionFileTest, ACompanionWriteThatFailsPutsTheSaveBack) {
     GbCartCompanion back;
     ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
     EXPECT_EQ(back.extra[kGiftCounter], 9);
+}
+
+// The save's write fails once the companion holds the record of the write (the save's first
+// replace of the run cannot keep the old file: a file lies where its backups go): the companion is
+// put back as it was, beside the save as it was; the next write, with the way clear, writes both.
+TEST_F(CompanionFileTest, ASaveWriteThatFailsAfterTheCompanionPutsTheCompanionBack) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(2, spec);
+    const std::string companion = files.save + ".norvane";
+    WriteFile(companion, FullCompanion());
+    WriteFile(files.save + ".backups", Bytes{1});
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(2);
+    const Bytes loaded = ReadFile(files.save);
+    GbCart_SetGiftCounter(2, 9);
+    GbCart_SetEventFlag(2, 681);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GbCart_WriteAllBlocks(2), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(files.save + " was not written: Cannot back up"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(files.save), loaded);
+    EXPECT_EQ(ReadFile(companion), FullCompanion());
+    EXPECT_EQ(GbCart_GetLoadError(2), kGbCartWriteFailed);
+
+    fs::remove(files.save + ".backups");
+    EXPECT_EQ(GbCart_PollReinsert(2), 1);
+    EXPECT_EQ(GbCart_PollReinsert(2), 2);
+    ASSERT_EQ(GbCart_WriteAllBlocks(2), 1);
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(2);
+    EXPECT_EQ(GbCart_GetGiftCounter(2), 9);
+    EXPECT_TRUE(GbCart_IsEventFlagSet(2, 681));
+    GbCartCompanion back;
+    const Bytes written = ReadFile(companion);
+    ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
+    EXPECT_FALSE(back.has_pair);
+    EXPECT_TRUE(back.has_clock);
+}
+
+// What a write of the save and its companion as one, cut off by a kill, leaves for the next load:
+// the companion holding the record of the write beside the save as it was before (the companion as
+// it was comes back, or goes when there was none, with one line at that load only), beside the
+// save the write made (only the record goes), or beside a save another hand changed since (the
+// sections stay as they are).
+TEST_F(CompanionFileTest, ALoadSettlesAWriteOfTheSaveAndItsCompanionCutOffByAKill) {
+    struct Case {
+        const char* what;
+        bool save_before;  // the save on disk is the one before the write
+        bool save_after;   // ... the one the write made
+        bool had_companion;
+        int counter;  // the gift counter the load finds
+        bool said;
+    } cases[] = {
+        {"cut off before the save took its part", true, false, true, 5, true},
+        {"cut off before the save, no companion before", true, false, false, 0, true},
+        {"cut off after the save took its part", false, true, true, 9, false},
+        {"the save changed since by another hand", false, false, true, 9, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GbSaveSpec spec;
+        const SynthCart::GbCardFiles files = Insert(0, spec, "settle" + std::to_string(n++));
+        const std::string companion = files.save + ".norvane";
+        const Bytes save = ReadFile(files.save);
+        Bytes was = save;  // the saves before and after the write, as the record names them
+        Bytes made = save;
+        (c.save_before ? made : was)[0x10] ^= 0xFF;
+        if (!c.save_before && !c.save_after) {
+            made[0x11] ^= 0xFF;
+        }
+        const Bytes before = c.had_companion ? FullCompanion() : Bytes{};
+        GbCartCompanion written;
+        written.has_extra = true;
+        written.extra[kGiftCounter] = 9;
+        written.has_pair = true;
+        written.pair = {uint32_t(was.size()), enh_crc32(was.data(), was.size()), uint32_t(made.size()),
+                        enh_crc32(made.data(), made.size()), before};
+        const Bytes record = GbCart_CompanionBytes(written);
+        WriteFile(companion, record);
+
+        testing::internal::CaptureStderr();
+        GbCart_InitAllSlots();
+        GbCart_LoadMainExtraAndBoxes(0);
+        const std::string load = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GbCart_GetLoadError(0), kGbCartLoaded);
+        EXPECT_EQ(GbCart_GetGiftCounter(0), c.counter);
+        const std::string line = "[gbcart] port 1: the last write of " + files.save +
+                                 " was cut off between its companion file and the save; both are back as they were "
+                                 "before it\n";
+        EXPECT_EQ(load, c.said ? line : "");
+        EXPECT_EQ(ReadFile(files.save), save);
+        if (c.save_before) {
+            EXPECT_EQ(ReadFile(companion), before);
+            EXPECT_EQ(fs::exists(companion), c.had_companion);
+        } else if (c.save_after) {
+            GbCartCompanion back;
+            const Bytes now = ReadFile(companion);
+            ASSERT_TRUE(GbCart_ParseCompanion(now.data(), now.size(), &back));
+            EXPECT_FALSE(back.has_pair);
+            EXPECT_EQ(back.extra[kGiftCounter], 9);
+        } else {
+            EXPECT_EQ(ReadFile(companion), record);
+        }
+        testing::internal::CaptureStderr();
+        GbCart_InitAllSlots();
+        GbCart_LoadMainExtraAndBoxes(0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
+        EXPECT_EQ(GbCart_GetGiftCounter(0), c.counter);
+    }
 }
 
 }  // namespace

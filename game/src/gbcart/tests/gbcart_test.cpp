@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -452,6 +453,89 @@ TEST_F(GbCartTest, AWriterKilledPartWayLeavesAWholeSave) {
     GbCart_LoadMainExtraAndBoxes(0);
     GbCart_SetEventFlag(0, 2000);
     EXPECT_EQ(GbCart_WriteAllBlocks(0), 1);
+}
+
+// A writer killed at any moment leaves the battery save and the companion file of one write: the
+// next load finds the pair of one write (the trainer id the save holds and the gift present and
+// counter the companion holds are set together at each write), or puts back the pair the write
+// kept, saying so at that load only. A first-generation cartridge's companion (a section of its
+// own) stays as it was. Each kill comes at a random moment: after the first write the child
+// reports, a random part of the time the first round's next write took.
+TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrite) {
+    struct Case {
+        int kind;
+        int rounds;  // a first-generation write is one file: fewer rounds show it
+    } cases[] = {{1, 12}, {5, 30}};
+    for (const auto& [kind, rounds] : cases) {
+        SCOPED_TRACE(kind);
+        std::chrono::microseconds one_write{0};
+        GbSaveSpec spec;
+        spec.kind = kind;
+        const SynthCart::GbCardFiles files = Insert(0, spec, "kill" + std::to_string(kind));
+        const std::string companion = files.save + ".norvane";
+        GbCartCompanion c;
+        c.others.push_back({0x45544F4Eu, Bytes{1, 2, 3}});  // "NOTE"
+        WriteFile(companion, GbCart_CompanionBytes(c));
+        const Bytes note = ReadFile(companion);
+        std::mt19937 random{uint32_t(kind)};
+        for (int round = 0; round < rounds; round++) {
+            int reports[2];
+            ASSERT_EQ(pipe(reports), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(reports[0]);
+                GbCart_InitAllSlots();
+                for (;;) {
+                    GbCart_LoadMainExtraAndBoxes(0);
+                    const uint16_t id = uint16_t(GbCart_GetTrainerId(0) + 1);
+                    GbCart_SetTrainerId(0, id);
+                    GbCart_SetGiftCounter(0, id & 0xFF);
+                    GbCart_SetGiftHandout(0, id % 2 == 0 ? 7 : 0);
+                    if (GbCart_WriteAllBlocks(0) != 1) {
+                        _exit(2);
+                    }
+                    const char written = 1;
+                    if (write(reports[1], &written, 1) != 1) {
+                        _exit(3);
+                    }
+                }
+            }
+            close(reports[1]);
+            char written = 0;
+            ASSERT_EQ(read(reports[0], &written, 1), 1) << "the writer failed before its first write";
+            if (round == 0) {
+                const auto first = std::chrono::steady_clock::now();
+                ASSERT_EQ(read(reports[0], &written, 1), 1) << "the writer failed";
+                one_write = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first);
+            }
+            std::uniform_int_distribution<int64_t> part(0, one_write.count());
+            std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            close(reports[0]);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended on its own";
+
+            testing::internal::CaptureStderr();
+            GbCart_InitAllSlots();
+            GbCart_LoadMainExtraAndBoxes(0);
+            const std::string load = testing::internal::GetCapturedStderr();
+            ASSERT_EQ(GbCart_GetLoadError(0), 0) << "round " << round;
+            const int32_t id = GbCart_GetTrainerId(0);
+            if (kind >= 5) {
+                EXPECT_EQ(GbCart_GetGiftCounter(0), id & 0xFF) << "round " << round << load;
+                EXPECT_EQ(GbCart_GetGiftHandout(0), id % 2 == 0 ? 7 : 0) << "round " << round << load;
+            } else {
+                EXPECT_EQ(ReadFile(companion), note) << "round " << round;
+            }
+            testing::internal::CaptureStderr();
+            GbCart_InitAllSlots();
+            GbCart_LoadMainExtraAndBoxes(0);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round << ": said again";
+            EXPECT_EQ(GbCart_GetTrainerId(0), id);
+        }
+    }
 }
 
 // The companion file: its sections read back, unknown ones are kept in their place, a known one of
