@@ -1,8 +1,9 @@
 // The companion file as a player may leave it. What takes no file in its place (a FIFO, a link to a
 // device, a folder, a link to one) or a file that cannot be read stops a whole cartridge write
 // before the battery save is touched, whether it was there at the load or came after; one that
-// cannot be read is kept byte for byte, and no writer of the slot replaces it. A companion write
-// that fails once the save was written puts the save back.
+// cannot be read is kept byte for byte, and no writer of the slot replaces it. A write of both that
+// fails at either file leaves both as they were, and what a kill leaves inside one is settled at
+// the next load.
 #include <sys/stat.h>
 
 #include <optional>
@@ -207,78 +208,47 @@ TEST_F(CompanionFileTest, ACompanionFileThatCannotBeReadIsKeptWhole) {
     EXPECT_EQ(GbCart_Slot(1)->companion.clock.base, 1600000000);
 }
 
-// The companion's write fails (its first replace of the run cannot keep the old file: a file lies
-// where its backups go, for root as well): the companion goes first in a write of both, so the
-// save is never touched and the cartridge holds neither half; the next write, with the way clear,
-// writes both.
-TEST_F(CompanionFileTest, ACompanionWriteThatFailsLeavesTheSaveUntouched) {
-    GbSaveSpec spec;
-    const SynthCart::GbCardFiles files = Insert(2, spec);
-    const std::string companion = files.save + ".norvane";
-    WriteFile(companion, FullCompanion());
-    WriteFile(companion + ".backups", Bytes{1});
-    GbCart_InitAllSlots();
-    GbCart_LoadMainExtraAndBoxes(2);
-    const Bytes loaded = ReadFile(files.save);
-    GbCart_SetGiftCounter(2, 9);
-    GbCart_SetEventFlag(2, 681);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(GbCart_WriteAllBlocks(2), 0);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(companion + " was not written: Cannot back up"), std::string::npos) << err;
-    EXPECT_EQ(ReadFile(files.save), loaded);
-    EXPECT_EQ(ReadFile(companion), FullCompanion());
-    EXPECT_EQ(GbCart_GetLoadError(2), kGbCartWriteFailed);
+// A write of both files that fails at either of them (its first replace of the run cannot keep the
+// old file: a file lies where its backups go, for root as well) leaves both as they were: the
+// companion goes first, so its failure never touches the save, and a save that fails after it puts
+// the companion back. The next write, with the way clear, writes both.
+TEST_F(CompanionFileTest, AWriteOfBothThatFailsAtEitherFileLeavesBothAsTheyWere) {
+    for (bool companion_fails : {true, false}) {
+        SCOPED_TRACE(companion_fails ? "the companion's write fails" : "the save's write fails after the companion's");
+        GbSaveSpec spec;
+        const SynthCart::GbCardFiles files = Insert(2, spec, companion_fails ? "c" : "s");
+        const std::string companion = files.save + ".norvane";
+        const std::string failing = companion_fails ? companion : files.save;
+        WriteFile(companion, FullCompanion());
+        WriteFile(failing + ".backups", Bytes{1});
+        GbCart_InitAllSlots();
+        GbCart_LoadMainExtraAndBoxes(2);
+        const Bytes loaded = ReadFile(files.save);
+        GbCart_SetGiftCounter(2, 9);
+        GbCart_SetEventFlag(2, 681);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GbCart_WriteAllBlocks(2), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(failing + " was not written: Cannot back up"), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(files.save), loaded);
+        EXPECT_EQ(ReadFile(companion), FullCompanion());
+        EXPECT_EQ(GbCart_GetLoadError(2), kGbCartWriteFailed);
 
-    fs::remove(companion + ".backups");
-    EXPECT_EQ(GbCart_PollReinsert(2), 1);
-    EXPECT_EQ(GbCart_PollReinsert(2), 2);
-    ASSERT_EQ(GbCart_WriteAllBlocks(2), 1);
-    Bytes expected = loaded;
-    expected[SynthCart::GbSaveLayoutOf(5).event_flags + 681 / 8] |= uint8_t(1u << (681 % 8));
-    SynthCart::SealGbSave(expected, 5);
-    EXPECT_EQ(ReadFile(files.save), expected);
-    const Bytes written = ReadFile(companion);
-    GbCartCompanion back;
-    ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
-    EXPECT_EQ(back.extra[kGiftCounter], 9);
-}
-
-// The save's write fails once the companion holds the record of the write (the save's first
-// replace of the run cannot keep the old file: a file lies where its backups go): the companion is
-// put back as it was, beside the save as it was; the next write, with the way clear, writes both.
-TEST_F(CompanionFileTest, ASaveWriteThatFailsAfterTheCompanionPutsTheCompanionBack) {
-    GbSaveSpec spec;
-    const SynthCart::GbCardFiles files = Insert(2, spec);
-    const std::string companion = files.save + ".norvane";
-    WriteFile(companion, FullCompanion());
-    WriteFile(files.save + ".backups", Bytes{1});
-    GbCart_InitAllSlots();
-    GbCart_LoadMainExtraAndBoxes(2);
-    const Bytes loaded = ReadFile(files.save);
-    GbCart_SetGiftCounter(2, 9);
-    GbCart_SetEventFlag(2, 681);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(GbCart_WriteAllBlocks(2), 0);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(files.save + " was not written: Cannot back up"), std::string::npos) << err;
-    EXPECT_EQ(ReadFile(files.save), loaded);
-    EXPECT_EQ(ReadFile(companion), FullCompanion());
-    EXPECT_EQ(GbCart_GetLoadError(2), kGbCartWriteFailed);
-
-    fs::remove(files.save + ".backups");
-    EXPECT_EQ(GbCart_PollReinsert(2), 1);
-    EXPECT_EQ(GbCart_PollReinsert(2), 2);
-    ASSERT_EQ(GbCart_WriteAllBlocks(2), 1);
-    GbCart_InitAllSlots();
-    GbCart_LoadMainExtraAndBoxes(2);
-    EXPECT_EQ(GbCart_GetGiftCounter(2), 9);
-    EXPECT_TRUE(GbCart_IsEventFlagSet(2, 681));
-    GbCartCompanion back;
-    const Bytes written = ReadFile(companion);
-    ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
-    EXPECT_FALSE(back.has_pair);
-    EXPECT_TRUE(back.has_clock);
+        fs::remove(failing + ".backups");
+        EXPECT_EQ(GbCart_PollReinsert(2), 1);
+        EXPECT_EQ(GbCart_PollReinsert(2), 2);
+        ASSERT_EQ(GbCart_WriteAllBlocks(2), 1);
+        Bytes expected = loaded;
+        expected[SynthCart::GbSaveLayoutOf(5).event_flags + 681 / 8] |= uint8_t(1u << (681 % 8));
+        SynthCart::SealGbSave(expected, 5);
+        EXPECT_EQ(ReadFile(files.save), expected);
+        const Bytes written = ReadFile(companion);
+        GbCartCompanion back;
+        ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
+        EXPECT_EQ(back.extra[kGiftCounter], 9);
+        EXPECT_TRUE(back.has_clock);
+        EXPECT_FALSE(back.has_pair);
+    }
 }
 
 // What a write of the save and its companion as one, cut off by a kill, leaves for the next load:
