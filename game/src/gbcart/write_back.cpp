@@ -355,8 +355,11 @@ bool GbCart_WritePair(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& save,
         return false;
     }
     if (!WriteAndVerify(port, s, save)) {
-        // The save is as it was: so is the companion, or the record puts it back at the next load.
-        if (!PutCompanion(s, before)) {
+        // A save still as it was gets its companion back (or the record does it at the next load);
+        // one that does not read back as either is left to the record and the next load.
+        std::vector<uint8_t> disk;
+        std::string reason;
+        if (GbCart_ReadSaveFile(s.save, &disk, &reason) && disk == s.file && !PutCompanion(s, before)) {
             std::fprintf(stderr, "[gbcart] port %d: the next load puts %s back as it was\n", port + 1,
                          GbCart_CompanionPath(s.save).c_str());
         }
