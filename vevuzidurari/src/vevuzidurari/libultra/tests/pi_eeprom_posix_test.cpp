@@ -17,9 +17,7 @@
 #include "libultra/os_pi.h"
 #include "port/runtime/cart_rom.h"
 #include "port/save/AtomicSave.h"
-#ifndef _WIN32
 #include "testing/HostileFiles.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -222,7 +220,6 @@ TEST_F(EepromTest, UnreadableFileIsKept) {
     fs::remove_all(file_);
 }
 
-#ifndef _WIN32
 // What a player may put in the save's place: a pipe, a device or a folder is neither read (nothing
 // waits for a writer or reads a device to its end) nor replaced; of a longer file the first 512
 // bytes are the image; a file cut short reads as none and is replaced whole.
@@ -262,6 +259,5 @@ TEST_F(EepromTest, HostileFilesInTheSavesPlace) {
         fs::remove_all(file_, ec);
     }
 }
-#endif
 
 }  // namespace
