@@ -54,6 +54,43 @@ struct PcShareHooks {
     void (*noticeHolds)(int16_t x, int16_t y, const char* nickname, const char* item) = nullptr;
     void (*startEvolution)(int32_t cause) = nullptr;
 };
+// Each hand-over with the name of the function that fills it, where a set of functions of those
+// names (the entry's hand-overs, the tests' fakes) fills a table named `hooks`:
+//     PcShareHooks hooks;
+//     PC_SHARE_HOOK_NAMES(PC_SHARE_FILL_ONE)
+#define PC_SHARE_HOOK_NAMES(X) \
+    X(loadBoxes, LoadBoxes) \
+    X(loadMail, LoadMail) \
+    X(partyHasNoHealthy, PartyHasNoHealthy) \
+    X(anyChanged, AnyChanged) \
+    X(openCreatureMenu, OpenCreatureMenu) \
+    X(openColumnMenu, OpenColumnMenu) \
+    X(startItemSwap, StartItemSwap) \
+    X(endItemPick, EndItemPick) \
+    X(deliverItemPick, DeliverItemPick) \
+    X(pickItem, PickItem) \
+    X(canUseItemOn, CanUseItemOn) \
+    X(itemHasEffect, ItemHasEffect) \
+    X(applyItem, ApplyItem) \
+    X(noticeDropped, NoticeDropped) \
+    X(noticeFreeMailSlots, NoticeFreeMailSlots) \
+    X(drawItemRow, DrawItemRow) \
+    X(setUpTwoList, SetUpTwoList) \
+    X(setTwoListMenuMode, SetTwoListMenuMode) \
+    X(stepTwoListWindows, StepTwoListWindows) \
+    X(drawTwoListFrameOnly, DrawTwoListFrameOnly) \
+    X(drawTwoListMenuFrame, DrawTwoListMenuFrame) \
+    X(drawTwoListScreen, DrawTwoListScreen) \
+    X(openItemDialog, OpenItemDialog) \
+    X(setPickItem, SetPickItem) \
+    X(openPutAwayMenu, OpenPutAwayMenu) \
+    X(openMailWriter, OpenMailWriter) \
+    X(noticeHolds, NoticeHolds) \
+    X(startEvolution, StartEvolution)
+#define PC_SHARE_FILL_ONE(field, function) hooks.field = function;
+#define PC_SHARE_COUNT_ONE(field, function) +1
+static_assert(sizeof(PcShareHooks) == (0 PC_SHARE_HOOK_NAMES(PC_SHARE_COUNT_ONE)) * sizeof(void (*)()),
+              "every hand-over is named in PC_SHARE_HOOK_NAMES");
 const PcShareHooks& PcShare_GetHooks();
 void PcShare_SetHooks(const PcShareHooks& hooks);
 

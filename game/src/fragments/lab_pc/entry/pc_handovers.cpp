@@ -138,34 +138,7 @@ void NoticeHolds(int16_t x, int16_t y, const char* nickname, const char* item) {
 }  // namespace
 
 PcShareHooks Pc_ShareHandovers() {
-    PcShareHooks h;
-    h.loadBoxes = LoadBoxes;
-    h.loadMail = LoadMail;
-    h.partyHasNoHealthy = PartyHasNoHealthy;
-    h.anyChanged = AnyChanged;
-    h.openCreatureMenu = OpenCreatureMenu;
-    h.openColumnMenu = OpenColumnMenu;
-    h.startItemSwap = StartItemSwap;
-    h.endItemPick = EndItemPick;
-    h.deliverItemPick = DeliverItemPick;
-    h.pickItem = PickItem;
-    h.canUseItemOn = CanUseItemOn;
-    h.itemHasEffect = ItemHasEffect;
-    h.applyItem = ApplyItem;
-    h.startEvolution = StartEvolution;
-    h.noticeDropped = NoticeDropped;
-    h.noticeFreeMailSlots = NoticeFreeMailSlots;
-    h.drawItemRow = DrawItemRow;
-    h.setUpTwoList = SetUpTwoList;
-    h.setTwoListMenuMode = SetTwoListMenuMode;
-    h.stepTwoListWindows = StepTwoListWindows;
-    h.drawTwoListFrameOnly = DrawTwoListFrameOnly;
-    h.drawTwoListMenuFrame = DrawTwoListMenuFrame;
-    h.drawTwoListScreen = DrawTwoListScreen;
-    h.openItemDialog = OpenItemDialog;
-    h.setPickItem = SetPickItem;
-    h.openPutAwayMenu = OpenPutAwayMenu;
-    h.openMailWriter = OpenMailWriter;
-    h.noticeHolds = NoticeHolds;
-    return h;
+    PcShareHooks hooks;
+    PC_SHARE_HOOK_NAMES(PC_SHARE_FILL_ONE)
+    return hooks;
 }

@@ -158,36 +158,9 @@ namespace PcTesting {
 
 void ResetShareFakes() {
     TheShareFakes() = ShareFakes{};
-    PcShareHooks h;
-    h.loadBoxes = LoadBoxes;
-    h.loadMail = LoadMail;
-    h.partyHasNoHealthy = PartyHasNoHealthy;
-    h.anyChanged = AnyChanged;
-    h.openCreatureMenu = OpenCreatureMenu;
-    h.openColumnMenu = OpenColumnMenu;
-    h.startItemSwap = StartItemSwap;
-    h.endItemPick = EndItemPick;
-    h.deliverItemPick = DeliverItemPick;
-    h.pickItem = PickItem;
-    h.canUseItemOn = CanUseItemOn;
-    h.itemHasEffect = ItemHasEffect;
-    h.applyItem = ApplyItem;
-    h.startEvolution = StartEvolution;
-    h.noticeDropped = NoticeDropped;
-    h.noticeFreeMailSlots = NoticeFreeMailSlots;
-    h.drawItemRow = DrawItemRow;
-    h.setUpTwoList = SetUpTwoList;
-    h.setTwoListMenuMode = SetTwoListMenuMode;
-    h.stepTwoListWindows = StepTwoListWindows;
-    h.drawTwoListFrameOnly = DrawTwoListFrameOnly;
-    h.drawTwoListMenuFrame = DrawTwoListMenuFrame;
-    h.drawTwoListScreen = DrawTwoListScreen;
-    h.openItemDialog = OpenItemDialog;
-    h.setPickItem = SetPickItem;
-    h.openPutAwayMenu = OpenPutAwayMenu;
-    h.openMailWriter = OpenMailWriter;
-    h.noticeHolds = NoticeHolds;
-    PcShare_SetHooks(h);
+    PcShareHooks hooks;
+    PC_SHARE_HOOK_NAMES(PC_SHARE_FILL_ONE)
+    PcShare_SetHooks(hooks);
 }
 
 }  // namespace PcTesting
