@@ -28,14 +28,21 @@ class ScriptWindow : public Vev::GuiWindow {
     int mFrame = 0;
 };
 
-// The first ImGui window of the current context whose name starts with `prefix`; nullptr if none.
+// The ImGui window of the current context named `prefix`, else the first whose name starts with it
+// (a child's name carries its parent's and a suffix of its own); nullptr if none. A window's place
+// in the context's list follows the focus, so a parent is looked for by its whole name first.
 inline ImGuiWindow* FindImGuiWindow(const std::string& prefix) {
+    ImGuiWindow* first = nullptr;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        if (std::string(w->Name).rfind(prefix, 0) == 0) {
+        const std::string name = w->Name;
+        if (name == prefix) {
             return w;
         }
+        if (first == nullptr && name.rfind(prefix, 0) == 0) {
+            first = w;
+        }
     }
-    return nullptr;
+    return first;
 }
 
 }  // namespace Testing
