@@ -70,9 +70,10 @@ bool file_exists(const std::string& path) {
 
 // Reads up to the image's size of the file into image (a shorter one fills only its bytes; of a
 // longer one only the first image's worth is read, and the first save keeps the whole file under
-// a name of its own, KeepLongSaveOriginal, as well as among its backups). A missing file leaves the image as it is; a file that exists but cannot be read
-// (a folder, a pipe or a device, a failed read) leaves it too, and is marked so that it is never
-// overwritten. Nothing waits on a pipe.
+// a name of its own, KeepLongSaveOriginal, as well as among its backups). A missing file leaves
+// the image as it is; a file that exists but cannot be read (a folder, a pipe or a device, a
+// failed read) leaves it too, and is marked so that it is never overwritten. Nothing waits on a
+// pipe.
 void load_file(const char* tag, const std::string& path, uint8_t* image, size_t size, SaveFileState& state) {
     std::vector<uint8_t> bytes;
     std::string reason;
