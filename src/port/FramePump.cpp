@@ -248,6 +248,17 @@ OSContPad* engine_pump_pads() {
     return pads;
 }
 
+void engine_show_file_notices() {
+    const auto window = engine_get_window();
+    const auto gui = window != nullptr ? window->GetGuiBase() : nullptr;
+    if (gui == nullptr) {
+        return;  // they wait for the window
+    }
+    for (const std::string& notice : TakeFileNotices()) {
+        gui->ShowNotification(kFileNoticeSeconds, notice);
+    }
+}
+
 bool engine_pump_frame() {
     // A console thread waiting in osContInit is released on every pump, not only on those that
     // handle events.
@@ -261,6 +272,7 @@ bool engine_pump_frame() {
                              SaveErrorText(error, kind));
         }
     }
+    engine_show_file_notices();
     std::string endTitle, endText;
     if (rt_take_end_notice(&endTitle, &endText)) {
         // The game has reached a part this program does not hold: the player is told, then the

@@ -2,7 +2,8 @@
 
 // The main thread's frame pump and the draw-and-present of every picture.
 //
-// engine_pump_frame runs between task drains: it shows a failed save once, tells the main loop
+// engine_pump_frame runs between task drains: it shows a failed save once and the notices about
+// the player's files over the picture, tells the main loop
 // whether the window is open, and at most once per console frame handles the window's events.
 // engine_draw_and_present draws one display list through the window and presents it, with the
 // developer switches for list checking, window tests, pacing traces and the frame-rate title.
@@ -15,6 +16,11 @@
 
 // False once the window is closed.
 bool engine_pump_frame();
+// How long a notice about the player's files stays over the picture.
+constexpr float kFileNoticeSeconds = 30.0f;
+// Shows each notice handed over (RecordFileNotice) once on the window's game overlay; they wait
+// while there is no window.
+void engine_show_file_notices();
 // The four pad records (80 bytes) that the last pump cleared and let the control deck write; the
 // runtime's pad snapshot takes them from here. Main thread.
 OSContPad* engine_pump_pads();

@@ -27,6 +27,7 @@
 #include "port/runtime/game_hooks.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/sp_task.h"
+#include "port/save/AtomicSave.h"
 #include "vev/platform/Platform.h"
 #include "vev/window/gui/Gui.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     // good start left is taken, before anything reads them.
     if (const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json")); !note.empty()) {
         std::fprintf(stderr, "[config] %s\n", note.c_str());
+        RecordFileNotice(note);
     }
     std::string path = line.path;
     if (!path.empty()) {

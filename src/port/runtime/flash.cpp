@@ -111,6 +111,7 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
              WriteSaveFileAtomic(utf8_path(path), image, size, message);
         if (!notice.empty()) {
             std::fprintf(stderr, "[%s] %s\n", tag, notice.c_str());
+            RecordFileNotice(notice);
         }
     }
     if (ok) {

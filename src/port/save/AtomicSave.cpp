@@ -34,6 +34,7 @@ std::atomic<uint32_t> g_token_counter{0};
 std::mutex g_error_mutex;
 std::string g_error_slot;
 SaveErrorKind g_error_kind = SaveErrorKind::WriteFailed;
+std::vector<std::string> g_notices;  // the files' notices not yet shown, same mutex
 
 bool fail(std::string& message, std::string sentence) {
     message = std::move(sentence);
@@ -319,6 +320,18 @@ std::string TakeSaveError(SaveErrorKind* kind) {
     if (kind != nullptr) {
         *kind = g_error_kind;
     }
+    return out;
+}
+
+void RecordFileNotice(const std::string& text) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    g_notices.push_back(text);
+}
+
+std::vector<std::string> TakeFileNotices() {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    std::vector<std::string> out;
+    out.swap(g_notices);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Writes a complete save file without ever leaving a half-written target: the bytes go to a
 // temporary file beside the target (".norvane-save-<token>"), are forced to disk and then moved
@@ -44,6 +45,13 @@ std::string TakeSaveError(SaveErrorKind* kind = nullptr);
 
 // The save-failure box's text: the message, then what the player can do about a failure of its kind.
 std::string SaveErrorText(const std::string& message, SaveErrorKind kind);
+
+// A sentence about the player's files that is no failure (a long save's whole kept under a name
+// of its own, settings taken from their backup), handed over from any thread; the main loop shows
+// each one once over the picture.
+void RecordFileNotice(const std::string& text);
+// The sentences handed over since the last call, in order.
+std::vector<std::string> TakeFileNotices();
 
 // A new token: nanoseconds since 1970 (microsecond resolution), "-", a process-wide counter.
 // Tokens sort by time as text and are unique within the process.

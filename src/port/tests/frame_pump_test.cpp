@@ -17,6 +17,9 @@
 #include "vev/platform/Platform.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
+#include "port/save/AtomicSave.h"
+#include "testing/HeadlessGui.h"
+#include "vev/window/gui/GameOverlay.h"
 #include "testing/StubWindow.h"
 #include "testing/TempDir.h"
 #include "vev/controller/MouseStateManager.h"
@@ -419,6 +422,46 @@ TEST(StartSelf, TheProgramStartsAgainWithTheArgument) {
     const std::string listed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(listed.find("StartSelf."), std::string::npos) << listed;
+}
+
+}  // namespace
+
+namespace {
+
+class NoticeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
+  public:
+    using StubWindowOf::StubWindowOf;
+    std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
+    void GetPixelDepthPrepare(float, float) override {}
+    uint16_t GetPixelDepth(float, float) override { return 0; }
+    int32_t GetTargetFps() override { return 60; }
+    void SetSize(uint32_t, uint32_t) override {}
+};
+
+// What the program tells the player about their files (a long save's whole kept aside, settings
+// taken from their backup) waits for the window, then goes over the picture once each.
+TEST(FileNotices, EachWaitsForTheWindowThenIsShownOnce) {
+    TakeFileNotices();
+    RecordFileNotice("norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.");
+    engine_set_window(nullptr);
+    engine_show_file_notices();
+    RecordFileNotice("norvane.flash held 135185 bytes, more than a save's 131072: the whole file is kept as norvane.flash.original");
+
+    Testing::GuiContext env;
+    auto gui = std::make_shared<Testing::HeadlessGui>();
+    auto window = std::make_shared<NoticeWindow>(std::shared_ptr<Vev::Gui>(gui), env.config, env.cvars);
+    env.context->GetChildren().Add(window);
+    window->Init();
+    gui->Init();
+    engine_set_window(window);
+    const size_t before = gui->GetGameOverlay()->GetNotificationCount();
+    engine_show_file_notices();
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 2);
+    engine_show_file_notices();
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 2) << "each once";
+    EXPECT_TRUE(TakeFileNotices().empty());
+    engine_set_window(nullptr);
+    gui->ShutdownImGui();
 }
 
 }  // namespace

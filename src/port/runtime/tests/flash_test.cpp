@@ -435,6 +435,7 @@ TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
         SCOPED_TRACE(c.what);
         flash_reset_for_tests();
         TakeSaveError();
+        TakeFileNotices();
         // A file of its own each: a file's backup is taken at its first save of the run only.
         const fs::path path = dir_ / ("longer" + std::to_string(n++) + (c.flash ? ".flash" : ".sra"));
         setenv("PORT_FLASH_FILE", path.c_str(), 1);
@@ -470,6 +471,7 @@ TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
         EXPECT_EQ(TakeSaveError(), "");
         if (!c.save) {
             EXPECT_EQ(fs::file_size(path), image + c.extra) << "not written";
+            EXPECT_TRUE(TakeFileNotices().empty());
             continue;
         }
         std::string expected = bytes.substr(0, image);
@@ -488,6 +490,9 @@ TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
                                  ": the whole file is kept as " + original;
         EXPECT_NE(err.find(line), std::string::npos) << err;
         EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
+        // The player is told over the picture too, once.
+        EXPECT_EQ(TakeFileNotices(), std::vector<std::string>{line.substr(line.find(' ') + 1) + ", and the save keeps its first " +
+                                                              std::to_string(image) + " bytes"});
         // Cut to the image, it is kept no further: the next saves say nothing more of it.
         testing::internal::CaptureStderr();
         if (c.flash) {
@@ -500,6 +505,7 @@ TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
             SramDma(sram, changed, 4 * 128, sizeof changed, OS_WRITE);
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
+        EXPECT_TRUE(TakeFileNotices().empty());
         EXPECT_EQ(Read(original), bytes);
     }
 }

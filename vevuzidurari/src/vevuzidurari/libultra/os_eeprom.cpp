@@ -105,6 +105,7 @@ s32 osEepromLongWrite(OSMesgQueue* mq, u8 address, u8* buffer, int length) {
     const bool kept = KeepLongSaveOriginal(path, sizeof image, notice, message);
     if (!notice.empty()) {
         std::fprintf(stderr, "[eeprom] %s\n", notice.c_str());
+        RecordFileNotice(notice);
     }
     if (!kept || !WriteSaveFileAtomic(path, image, sizeof image, message)) {
         RecordSaveError(message);

@@ -177,6 +177,7 @@ TEST_F(EepromTest, ALongerFileIsKeptWholeBeforeTheFirstWriteCutsIt) {
     ASSERT_EQ(osEepromRead(nullptr, 0, out), 0);
     EXPECT_EQ(out[1], 6);
     u8 block[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    TakeFileNotices();
     testing::internal::CaptureStderr();
     ASSERT_EQ(osEepromWrite(nullptr, 2, block), 0);
     ASSERT_EQ(osEepromWrite(nullptr, 3, block), 0);
@@ -188,6 +189,9 @@ TEST_F(EepromTest, ALongerFileIsKeptWholeBeforeTheFirstWriteCutsIt) {
                              "is kept as " + original.string();
     EXPECT_NE(err.find(line), std::string::npos) << err;
     EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
+    EXPECT_EQ(TakeFileNotices(),
+              std::vector<std::string>{line.substr(line.find(' ') + 1) + ", and the save keeps its first 512 bytes"})
+        << "over the picture too";
     std::string expected = bytes.substr(0, 512);
     expected.replace(16, 16, 16, '\7');
     EXPECT_EQ(Read(), expected);
