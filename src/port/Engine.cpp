@@ -389,6 +389,7 @@ void engine_install_runtime_hooks() {
     engine_install_dl_services();
     ClockRetraceHooks retrace = clock_retrace_hooks();
     retrace.last_new_picture = picture_last_new_or_held;
+    retrace.box_open = modal_wait_active;
     clock_set_retrace_hooks(retrace);
     replay_install_clock_hooks();
     pad_set_hold_tick(enh_pad_hold_tick);
