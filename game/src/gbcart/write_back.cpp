@@ -568,6 +568,36 @@ void GbCart_PollRemoval() {
     *s = GbSlotRecord{};
 }
 
+int32_t GbCart_WrittenState(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
+    if (l == nullptr) {
+        return kGbCartAllWritten;
+    }
+    if (s->error == kGbCartWriteFailed) {
+        return kGbCartLastWriteFailed;
+    }
+    // What a write of every part would put on disk, against what the last read or write left there.
+    std::vector<uint8_t> out = s->file;
+    PutBoxes(*s, *l, out);
+    PutMain(*s, *l, out);
+    bool changed = out != s->file;
+    if (!changed && s->companion_read) {
+        const GbCartCompanion c = CurrentCompanion(*s);
+        changed = !(s->companion_raw.empty() && Empty(c)) && GbCart_CompanionBytes(c) != s->companion_raw;
+    }
+    return changed ? kGbCartChangesNotWritten : kGbCartAllWritten;
+}
+
+std::string GbCart_SaveFileName(int32_t port) {
+    const GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || !s->card) {
+        return {};
+    }
+    const size_t slash = s->save.find_last_of("/\\");
+    return slash == std::string::npos ? s->save : s->save.substr(slash + 1);
+}
+
 int32_t GbCart_PollReinsert(int32_t port) {
     GbSlotRecord* s = GbCart_Slot(port);
     if (s == nullptr || s->reinsert == GbReinsert::kIdle) {

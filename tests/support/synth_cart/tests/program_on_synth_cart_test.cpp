@@ -53,6 +53,20 @@ void SayHowFar(const Testing::ProgramRun& run) {
     }
 }
 
+// The clock's line while a message box holds the game: the run's gate for answering the box, once
+// the game has waited longer than a stall report's threshold.
+constexpr const char* kBoxWaitLine = "a message box waits for the player; the game waits with it";
+
+// A run with a box that waited for the player: the clock said so once, and reported no stall (no
+// thread dump) meanwhile; nothing else went wrong.
+void ExpectNoStallWhileABoxWaits(const Testing::ProgramRun& run) {
+    EXPECT_EQ(run.Count(kBoxWaitLine), 1u) << run.log;
+    EXPECT_EQ(run.Count("game not idle"), 0u) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[threads]", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+}
+
 constexpr uint64_t kQuitAt = 120;
 constexpr uint64_t kShotAt = 60;
 
@@ -325,26 +339,92 @@ TEST(ProgramOnSyntheticCart, TheFirstModeFindsTheLogoAndTheTitle) {
 }
 
 // The Game Boy mode with a cartridge handed to the Transfer Pak: its emulator is not part of the
-// program, so the player is told so in one sentence (the message box, which a test run replaces
-// by standard error alone) and the program ends by itself with 0, with no quit retrace asked for;
-// nothing is written back to the save.
+// program, so the player is told so in one sentence and the program ends by itself with 0, with no
+// quit retrace asked for; nothing is written back to the save. Once with the message boxes off (a
+// test run's: standard error alone), once with the box as the player sees it: the game waits
+// while the box is up, which the log says in one line and never as a stall, and closing the box
+// ends the program.
 TEST(ProgramOnSyntheticCart, TheGameBoyModeWithACartridgeSaysItsEmulatorIsNotHereAndEnds) {
-    Testing::TempDir dir("synth-gb");
-    const std::string flash = dir.File("game.flash");
-    const std::string cartridge = dir.File("red.gb");
-    std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
-    Testing::ProgramRunOptions o = Options();
-    o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge, "PORT_FLASH_FILE=" + flash};
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 0, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    ExpectNoErrorLines(run);
-    EXPECT_EQ(run.Count("The Game Boy mode's emulator is not part of Norvane, so the Game Boy cartridge cannot be "
-                        "played and Norvane ends now.\n"),
-              1u)
-        << run.log;
-    EXPECT_TRUE(run.Lines("[quit]").empty()) << run.log;
-    EXPECT_FALSE(std::filesystem::exists(flash));
+    for (const bool boxes : {false, true}) {
+        SCOPED_TRACE(boxes ? "the box shown" : "no box");
+        Testing::TempDir dir("synth-gb");
+        const std::string flash = dir.File("game.flash");
+        const std::string cartridge = dir.File("red.gb");
+        std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge,
+                 "PORT_FLASH_FILE=" + flash};
+        bool answered = false;
+        if (boxes) {
+            o.message_boxes = true;
+            o.steps = {{kBoxWaitLine, [&](const std::string& display) {
+                            answered = Testing::AnswerMessageBox(display, "Norvane: Game Boy mode");
+                        }}};
+        }
+        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 0, o);
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_EQ(run.Count("The Game Boy mode's emulator is not part of Norvane, so the Game Boy cartridge cannot be "
+                            "played and Norvane ends now.\n"),
+                  1u)
+            << run.log;
+        EXPECT_TRUE(run.Lines("[quit]").empty()) << run.log;
+        EXPECT_FALSE(std::filesystem::exists(flash));
+        if (!boxes) {
+            ExpectNoErrorLines(run);
+            continue;
+        }
+        EXPECT_TRUE(answered) << run.log;
+        ExpectNoStallWhileABoxWaits(run);
+    }
+}
+
+// A Game Boy cartridge taken out while the lab uses it (its battery save moved out of its folder
+// once the lab's hub is loaded): the removal watch finds it gone, and in place of the cartridge
+// error screen the player is told in one sentence which Transfer Pak it was and what its save holds
+// (the hub changed nothing, so nothing is lost); the program then ends by itself with 0. The
+// save moved away is as it was: nothing was written to it or in its place. Once with the message
+// boxes off, once with the box up for the player (the game waits with it, never told as a stall)
+// and closed by the test.
+TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) {
+    char hub[32];
+    std::snprintf(hub, sizeof hub, "(ROM 0x%X)", SynthCart::kSynthLabHubRomStart);
+    for (const bool boxes : {false, true}) {
+        SCOPED_TRACE(boxes ? "the box shown" : "no box");
+        Testing::TempDir dir("synth-pulled");
+        const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+        const std::string before = Testing::ReadText(card.save);
+        const std::string away = dir.File("gold.sav.away");
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
+                 "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
+        o.steps = {{hub, [&](const std::string&) { std::filesystem::rename(card.save, away); }}};
+        bool answered = false;
+        if (boxes) {
+            o.message_boxes = true;
+            o.steps.push_back({kBoxWaitLine, [&](const std::string& display) {
+                                   answered = Testing::AnswerMessageBox(display, "Norvane: Game Boy cartridge");
+                               }});
+        }
+        const Testing::ProgramRun run =
+            Testing::RunProgramOnSyntheticCart({"lab", "fragments", "game-font", "graphics-tables"}, 0, o);
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_EQ(run.Count("[gbcart] port 1: the cartridge in use was taken out\n"), 1u) << run.log;
+        EXPECT_EQ(run.Count("The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; "
+                            "everything the game wrote to it is in gold.sav, nothing is lost, and Norvane ends now.\n"),
+                  1u)
+            << run.log;
+        EXPECT_TRUE(run.Lines("[quit]").empty()) << "ended by itself:\n" << run.log;
+        EXPECT_FALSE(std::filesystem::exists(card.save)) << "nothing written in its place";
+        EXPECT_EQ(Testing::ReadText(away), before);
+        if (!boxes) {
+            ExpectNoErrorLines(run);
+            continue;
+        }
+        EXPECT_TRUE(answered) << run.log;
+        ExpectNoStallWhileABoxWaits(run);
+    }
 }
 
 // With the battle-fx area the image holds the battle overlay's window at its start, and the start-up
