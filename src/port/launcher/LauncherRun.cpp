@@ -364,6 +364,9 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
                 engine_screenshot_scale(shot.path);
             }
         }
+        // Notices about the player's files raised at this start (settings taken from their
+        // backup) are told over the launcher, not only over the game's picture after PLAY.
+        engine_show_file_notices();
         window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{});
         if (pass == 0) {
             engine_trace_startup("launcher frame");

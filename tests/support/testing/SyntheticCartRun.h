@@ -3,8 +3,8 @@
 // started for the run), and the switches of a test run (any image accepted, no message boxes,
 // SDL's dummy sound, the start-up and fragment traces, pictures written to a folder of the run's,
 // which an unchanged picture does not end). A run may keep the message boxes, shown then on an
-// Xvfb of its own, and take steps of its own once the log shows their texts (a file moved away, a
-// box answered). The run ends at the quit retrace, by a
+// Xvfb of its own, take steps of its own once the log shows their texts (a file moved away, a
+// box answered), or start without the image, in the launcher, whose picture it takes. The run ends at the quit retrace, by a
 // SIGTERM once the log shows a given text, or is killed at the time limit. A run that crashed (a
 // signal, an exit code other than 0 and 1) or timed out keeps its crash report: the program's log
 // file (where the crash handler writes its report) is appended to the run's log, and the whole is
@@ -134,6 +134,10 @@ struct ProgramRunOptions {
     std::string controllers;
     // Files of the application folder read back after the run (relative paths), into ProgramRun::files.
     std::vector<std::string> read_back;
+    // The launcher's run: the program started without the image, so that the launcher opens; its
+    // picture at passes 58-60 becomes the capture "launcher.ppm" (PORT_LAUNCHER_SHOT), after which
+    // it quits.
+    bool launcher = false;
     // The message boxes as the player sees them (PORT_NO_MESSAGE_BOX unset), on an Xvfb of the
     // run's own, so that a step can answer them without touching the suite's display.
     bool message_boxes = false;
@@ -296,6 +300,9 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     if (frames > 0) {
         env.push_back("PORT_QUIT_AT=" + std::to_string(frames));
     }
+    if (options.launcher) {
+        env.push_back("PORT_LAUNCHER_SHOT=" + shots + "/launcher.ppm");
+    }
     if (!options.shots.empty()) {
         std::string list;
         for (uint64_t f : options.shots) {
@@ -352,7 +359,7 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     envp.push_back(nullptr);
     std::string program = options.program;
     std::string argument = image;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    char* argv[] = {program.data(), options.launcher ? nullptr : argument.data(), nullptr};
     const std::string dir = home.Path().string();
 
     int out[2];

@@ -427,6 +427,109 @@ TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) 
     }
 }
 
+// Where two pictures of one size differ (by more than 48 in the channels' sum): what a notice
+// drew over the same picture. Empty (x1 < 0) when they are the same.
+struct Extent {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Extent Difference(const Testing::Capture& a, const Testing::Capture& b) {
+    Extent e;
+    if (a.width != b.width || a.height != b.height) {
+        return e;
+    }
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
+            const int d = std::abs(a.rgb[at] - b.rgb[at]) + std::abs(a.rgb[at + 1] - b.rgb[at + 1]) +
+                          std::abs(a.rgb[at + 2] - b.rgb[at + 2]);
+            if (d > 48) {
+                e.x0 = std::min(e.x0, x);
+                e.y0 = std::min(e.y0, y);
+                e.x1 = std::max(e.x1, x);
+                e.y1 = std::max(e.y1, y);
+            }
+        }
+    }
+    return e;
+}
+
+// A notice read whole: drawn, more than one line high (it is wider than the window), and every
+// line inside the window with the overlay's room of 40 pixels at the sides (less its veil's 4).
+void ExpectNoticeInside(const Extent& e, const Testing::Capture& shot) {
+    ASSERT_GE(e.x1, 0) << "no notice drawn";
+    EXPECT_GE(e.x0, 36) << e.x0 << "-" << e.x1 << " of " << shot.width;
+    EXPECT_LE(e.x1, shot.width - 36) << e.x0 << "-" << e.x1 << " of " << shot.width;
+    EXPECT_GE(e.y0, 1) << e.y0 << "-" << e.y1 << " of " << shot.height;
+    EXPECT_LE(e.y1, shot.height - 2) << e.y0 << "-" << e.y1 << " of " << shot.height;
+    EXPECT_GT(e.y1 - e.y0, 20) << "one line";
+}
+
+// The settings and their backup: the same good settings, or the settings with a NUL byte in them.
+std::vector<std::pair<std::string, std::string>> SettingsFiles(bool damaged) {
+    const std::string good = R"({"Mine": {"Setting": 7}})";
+    std::string settings = good;
+    if (damaged) {
+        settings[settings.size() / 2] = '\0';
+    }
+    return {{"norvane.cfg.json", settings}, {"norvane.cfg.json.bak", good}};
+}
+
+// The notices about the player's files in the first start's window (640 x 480): a save longer
+// than a FlashRAM's and settings taken from their backup are each wrapped to the window and read
+// whole over the picture that a start without them shows; each notice's extent is where the
+// pictures differ.
+TEST(ProgramOnSyntheticCart, EachFileNoticeReadsWholeInTheSmallestWindow) {
+    auto run = [](const std::vector<std::pair<std::string, std::string>>& files) {
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=state:4"};
+        o.shots = {60};
+        o.files = files;
+        const Testing::ProgramRun r = Testing::RunProgramOnSyntheticCart({"fragments"}, 90, o);
+        EXPECT_EQ(r.exit_code, 0) << r.log;
+        return r;
+    };
+    const Testing::ProgramRun plain = run(SettingsFiles(false));
+    std::vector<std::pair<std::string, std::string>> longSave = SettingsFiles(false);
+    longSave.push_back({"saves/norvane.flash", std::string(135185, '\x5A')});
+    const Testing::ProgramRun save = run(longSave);
+    const Testing::ProgramRun settings = run(SettingsFiles(true));
+    EXPECT_TRUE(save.Has(".original, and the save keeps its first 131072 bytes")) << save.log;
+    EXPECT_TRUE(settings.Has("restored the settings from norvane.cfg.json.bak.")) << settings.log;
+    const Testing::Capture* before = plain.StopShot();
+    ASSERT_NE(before, nullptr) << plain.log;
+    EXPECT_EQ(before->width, 640);
+    EXPECT_EQ(before->height, 480);
+    for (const auto& [name, noticed] : {std::pair{"long save", &save}, {"settings", &settings}}) {
+        SCOPED_TRACE(name);
+        const Testing::Capture* shot = noticed->StopShot();
+        ASSERT_NE(shot, nullptr) << noticed->log;
+        ExpectNoticeInside(Difference(*before, *shot), *shot);
+    }
+    Testing::KeepShot(*save.StopShot(), "file-notice-long-save-640x480.png");
+    Testing::KeepShot(*settings.StopShot(), "file-notice-settings-640x480.png");
+}
+
+// Settings taken from their backup at a start without an image are told over the launcher while
+// it is open (not only over the game's picture after PLAY), wrapped to its window and read whole.
+TEST(ProgramOnSyntheticCart, TheSettingsNoticeOfALauncherStartReadsWholeOverTheLauncher) {
+    auto run = [](bool damaged) {
+        Testing::ProgramRunOptions o = Options();
+        o.launcher = true;
+        o.files = SettingsFiles(damaged);
+        const Testing::ProgramRun r = Testing::RunProgramOnSyntheticCart({}, 0, o);
+        EXPECT_EQ(r.exit_code, 0) << r.log;
+        return r;
+    };
+    const Testing::ProgramRun plain = run(false);
+    const Testing::ProgramRun restored = run(true);
+    EXPECT_TRUE(restored.Has("restored the settings from norvane.cfg.json.bak.")) << restored.log;
+    ASSERT_EQ(plain.captures.size(), 1u) << plain.log;
+    ASSERT_EQ(restored.captures.size(), 1u) << restored.log;
+    EXPECT_EQ(restored.captures[0].name, "launcher.ppm");
+    ExpectNoticeInside(Difference(plain.captures[0], restored.captures[0]), restored.captures[0]);
+    Testing::KeepShot(restored.captures[0], "file-notice-settings-over-the-launcher.png");
+}
+
 // With the battle-fx area the image holds the battle overlay's window at its start, and the start-up
 // finds its end by its declared size: the debug battle loads it and starts (without its 3D scene,
 // the window has no action table), plays its opening and asks both sides for their commands (the
