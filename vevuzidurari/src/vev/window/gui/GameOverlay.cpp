@@ -219,9 +219,9 @@ void GameOverlay::Draw() {
             front = true;
         }
         const float alpha = entry.remaining / entry.duration;
-        const std::vector<std::string> lines = GetTextWidth(entry.text.c_str()) <= room
-                                                   ? std::vector<std::string>{entry.text}
-                                                   : WrapText(entry.text, room, measure);
+        const bool oneLine = entry.text.find('\n') == std::string::npos && GetTextWidth(entry.text.c_str()) <= room;
+        const std::vector<std::string> lines =
+            oneLine ? std::vector<std::string>{entry.text} : WrapText(entry.text, room, measure);
         const float last = viewport->Size.y - kEdge - offset;
         const float first = last - static_cast<float>(lines.size() - 1) * lineHeight;
         float widest = 0.0f;

@@ -116,11 +116,12 @@ TEST_F(OverlayTest, ANotificationWiderThanTheWindowIsWrappedToIt) {
                              path + ".original, and the save keeps its first 131072 bytes";
     overlay->AddNotification(5.0f, true, "%s", text.c_str());
     overlay->AddNotification(5.0f, true, "short");
+    overlay->AddNotification(5.0f, true, "two\nlines");
     Frame();
     const float width = 1280.0f, height = 720.0f;
     const float lineHeight = ImGui::GetFontSize();
-    ASSERT_GT(overlay->drawn.size(), 2u);
-    const size_t lines = overlay->drawn.size() - 1;
+    ASSERT_GT(overlay->drawn.size(), 4u);
+    const size_t lines = overlay->drawn.size() - 3;
     std::string joined;
     float widest = 0.0f;
     for (size_t i = 0; i < lines; i++) {
@@ -137,8 +138,14 @@ TEST_F(OverlayTest, ANotificationWiderThanTheWindowIsWrappedToIt) {
     spaceless.erase(std::remove(spaceless.begin(), spaceless.end(), ' '), spaceless.end());
     joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
     EXPECT_EQ(joined, spaceless);
-    EXPECT_EQ(overlay->drawn.back().text, "short");
-    EXPECT_FLOAT_EQ(overlay->drawn.back().y, overlay->drawn.front().y - 30.0f);
+    const Drawn& shortOne = overlay->drawn[lines];
+    EXPECT_EQ(shortOne.text, "short");
+    EXPECT_FLOAT_EQ(shortOne.y, overlay->drawn.front().y - 30.0f);
+    // A line break in a narrow text makes two lines too, stacked as a wrapped notification's.
+    EXPECT_EQ(overlay->drawn[lines + 1].text, "two");
+    EXPECT_EQ(overlay->drawn[lines + 2].text, "lines");
+    EXPECT_FLOAT_EQ(overlay->drawn[lines + 2].y, shortOne.y - 30.0f);
+    EXPECT_FLOAT_EQ(overlay->drawn[lines + 1].y, shortOne.y - 30.0f - lineHeight);
 }
 
 // Wrapping by a measure of 10 per byte: at spaces, at a path's separators when a word is wider
