@@ -13,7 +13,6 @@
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/format_check.h"
 #include "kernel/heap.h"

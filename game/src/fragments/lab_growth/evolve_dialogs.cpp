@@ -10,7 +10,6 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/format_check.h"
 #include "kernel/heap.h"

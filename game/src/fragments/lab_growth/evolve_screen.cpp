@@ -12,7 +12,6 @@
 #include "kernel/archive.h"
 #include "kernel/assets.h"
 #include "graphics/sprite.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"

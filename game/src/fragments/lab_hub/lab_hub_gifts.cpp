@@ -15,7 +15,6 @@
 #include "gbcart/gbcart.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "graphics/vectors.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"

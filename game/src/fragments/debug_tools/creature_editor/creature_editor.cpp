@@ -14,7 +14,6 @@
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

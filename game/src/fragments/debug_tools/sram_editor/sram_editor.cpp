@@ -9,7 +9,6 @@
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "port/dl/dl.h"

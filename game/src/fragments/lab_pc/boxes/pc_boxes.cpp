@@ -21,7 +21,6 @@
 #include "fragments/lab_pc/base/pc_widgets.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

@@ -18,7 +18,6 @@
 #include "fragments/lab_pc/search/pc_search_menus.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

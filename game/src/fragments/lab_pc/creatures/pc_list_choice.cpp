@@ -6,7 +6,6 @@
 #include "fragments/lab_pc/creatures/pc_creatures.h"
 #include "fragments/lab_pc/model/pc_records.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "sound/game_sound.h"

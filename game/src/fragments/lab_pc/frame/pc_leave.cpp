@@ -11,7 +11,6 @@
 #include "game_link.h"
 #include "gbcart/gbcart.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

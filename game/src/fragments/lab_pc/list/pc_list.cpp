@@ -13,7 +13,6 @@
 #include "fragments/lab_pc/list/pc_sources.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

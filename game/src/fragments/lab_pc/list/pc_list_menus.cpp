@@ -17,7 +17,6 @@
 #include "fragments/lab_pc/list/pc_send_box.h"
 #include "fragments/lab_pc/list/pc_sources.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

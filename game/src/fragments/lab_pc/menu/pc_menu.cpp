@@ -5,7 +5,6 @@
 
 #include "fragments/lab_pc/base/pc_widgets.h"
 #include "kernel/input.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/video.h"
 #include "sound/game_sound.h"

@@ -9,7 +9,6 @@
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"

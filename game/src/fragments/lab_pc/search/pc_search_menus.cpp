@@ -11,7 +11,6 @@
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
