@@ -68,9 +68,11 @@ uint16_t Input_Repeated(int player);
 // (up, down, left, right first) and restarts the count, one held answers 10 calls later and then
 // every 2 calls; otherwise 0, also while the source has no pad.
 //
-// The source is controller 1 until a screen names another (player 0-3; another number or a
-// missing record reads as a pad at rest). Naming it restarts the count, as Input_RestartDpadRepeat
-// does, so that a direction held into a menu waits the delay again.
+// Every screen starts with controller 1 as the source and the count restarted (the fragment
+// loader's Frag_Run names it; a screen that opens sub-screens of its own names it as each
+// starts). Naming a source (player 0-3; another number or a missing record reads as a pad at
+// rest) restarts the count, as Input_RestartDpadRepeat does where a menu takes the cursor over
+// from another, so that a direction held into it waits the delay again.
 void Input_SetRepeatSource(int player);
 void Input_RestartDpadRepeat();
 uint16_t Input_GetRepeatedDpad();

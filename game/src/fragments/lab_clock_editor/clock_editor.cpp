@@ -168,7 +168,6 @@ void ClockEdit_Setup() {
     }
     s->selectedField = 0;
     RestartClock(s);
-    Input_SetRepeatSource(0);
 }
 
 bool ClockEdit_Step() {

@@ -444,7 +444,7 @@ void CreatureInfo_MoveWindowOpened() {
     r->inputDelay = 2;
     r->trainerPane = 0;
     if (r->moveWindowKind == 2) {
-        Input_SetRepeatSource(0);
+        Input_RestartDpadRepeat();
         if (r->disabledSlots[r->moveCursor] != 0) {
             r->moveCursor = NextEnabled(r, r->moveCursor);
         }

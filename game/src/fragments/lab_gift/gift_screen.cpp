@@ -516,7 +516,6 @@ void GiftScreen_Setup(int32_t slot) {
         s->visitHistory = 0;
     }
     LabUi_ResetPanels();
-    Input_SetRepeatSource(0);
 }
 
 void GiftScreen_Step() {

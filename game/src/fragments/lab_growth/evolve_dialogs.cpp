@@ -223,7 +223,7 @@ void Evolve_MsgBoxClosed() {
     if (box == nullptr) {
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     if (box->focus != nullptr) {
         *box->focus = 1;

@@ -683,7 +683,7 @@ void Evolve_YesNoDraw() {
 }
 
 void Evolve_YesNoOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }
 
 void Evolve_YesNoClosed() {
@@ -724,5 +724,5 @@ void Evolve_ForgetListDraw() {
 }
 
 void Evolve_ForgetListOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }

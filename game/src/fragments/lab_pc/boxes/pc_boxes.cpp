@@ -701,7 +701,6 @@ bool Pc_OpenBoxArrangement(LabCallback closed) {
     s->countdown = 0;
     MakeCursor(0);
     MakeCursor(1);
-    Input_SetRepeatSource(0);
     gPcFrameSubState = kPcBoxBrowse;
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;

@@ -125,7 +125,7 @@ void SetInput(bool on) {
 }
 
 void GiveInputBack() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -409,7 +409,7 @@ void Pc_OnMailWritten() {
 // ---- The list window ----
 
 void ChooserOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -741,7 +741,7 @@ void Pc_OnItemChoiceCancelled() {
     }
     c->step = 1;
     SetInput(true);
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
 }
 
@@ -923,7 +923,7 @@ void Pc_ReopenChooser(int32_t ask) {
         Pc_AskItemTarget();
     } else {
         c->step = 1;
-        Input_SetRepeatSource(0);
+        Input_RestartDpadRepeat();
     }
 }
 

@@ -154,7 +154,7 @@ void MenuDraw() {
 }
 
 void MenuOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -165,7 +165,7 @@ void SearchCheck() {
     if (e != nullptr && PcSearch_IndexOf(e) < 0 && Pc_ShowSearchMismatch(e->record.nickname)) {
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -388,7 +388,7 @@ void StoreDraw() {
 }
 
 void StoreOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -451,7 +451,7 @@ void MailWindowDraw() {
 }
 
 void MailWindowOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -681,7 +681,7 @@ void SwapDrawMenu() {
 }
 
 void SwapOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 

@@ -178,12 +178,12 @@ void PcBoxChoice_Draw() {
 }
 
 void PcBoxChoice_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void PcBoxChoice_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcBoxChoiceDlg != nullptr) {
         Heap_FreeScratch(gPcBoxChoiceDlg);

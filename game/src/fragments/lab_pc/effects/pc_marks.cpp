@@ -98,7 +98,7 @@ void MoveMarkDraw() {
 
 void MoveMarkEnd() {
     Sound_PlayEventEffect(94);
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     CreatureInfo_ResetMoveChoice();
     if (gPcCurrentEntry != nullptr && gPcCurrentEntry->box != nullptr) {
         gPcCurrentEntry->box->modified = 1;

@@ -69,7 +69,7 @@ void FormatQuestion() {
 }
 
 void Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -87,7 +87,7 @@ void Closed() {
         }
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }

@@ -228,12 +228,12 @@ void PcItemSort_Draw() {
 }
 
 void PcItemSort_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void PcItemSort_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcItemSortDlg != nullptr) {
         Heap_FreeScratch(gPcItemSortDlg);

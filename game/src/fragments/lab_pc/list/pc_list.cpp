@@ -293,7 +293,6 @@ bool PcList_Open() {
     PcItems_LoadCartridgeItems(pool);
     PcMail_LoadAll(pool);
     PcItems_AllocPockets(pool, &s->pockets[0], &s->pockets[1]);
-    Input_SetRepeatSource(0);
     if (Pc_AllocWidgetRecords(1) == nullptr) {
         gPcListScreen = nullptr;
         Pc_ForgetLists();
@@ -398,7 +397,7 @@ void PcList_SetRowMode(bool on) {
         LabUi_ResetScrollRepeat();
     } else {
         LabUi_SetScrollDirections(&gPcListScroll, 0x0F00, 0);
-        Input_SetRepeatSource(0);
+        Input_RestartDpadRepeat();
     }
 }
 

@@ -58,7 +58,7 @@ void NoPanel() {
 }
 
 void GiveFocusBack() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -82,7 +82,7 @@ void MenuDraw() {
 }
 
 void MenuOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }
 
 void MenuClosed() {
@@ -468,7 +468,7 @@ int32_t Buttons() {
 }
 
 void TypeFilterOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 

@@ -212,7 +212,7 @@ void PcSendBox_Update() {
 }
 
 void PcSendBox_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 

@@ -225,7 +225,7 @@ void PcLevelDlg_Opened() {
 }
 
 void PcLevelDlg_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcLevelDlg != nullptr) {
         Heap_FreeScratch(gPcLevelDlg);
@@ -432,12 +432,12 @@ void PcMoveDlg_Draw() {
 }
 
 void PcMoveDlg_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void PcMoveDlg_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcMoveDlg != nullptr) {
         Heap_FreeScratch(gPcMoveDlg);

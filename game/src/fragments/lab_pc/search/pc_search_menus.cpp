@@ -98,7 +98,7 @@ void GroupDraw() {
 }
 
 void GroupOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }
 
 void GroupClosed() {
@@ -106,7 +106,7 @@ void GroupClosed() {
         Heap_FreeScratch(gPcGroupMenu);
         gPcGroupMenu = nullptr;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -118,7 +118,7 @@ void NoticeDone() {
         PcMail_NoticeFreeSlots(380, 287);
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -319,7 +319,7 @@ void RulesClosed() {
     }
     Heap_FreeScratch(m);
     gPcRulesMenu = nullptr;
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
