@@ -216,7 +216,7 @@ void Announcer_BetweenTurns() {
 void Announcer_TurnEvent(int32_t commandsOpen) {
     CommentaryState& c = C();
     if (commandsOpen) {
-        Sound_PlayEventEffect(0);
+        Sound_PlayEventEffect(kSoundEventNone);
         c.awaitingCommands = 1;
         c.idleFrames = 0;
         c.queueDrained = 0;

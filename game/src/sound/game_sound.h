@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sound/sound_events.h"
+
 // What the event and effect layer keeps between calls (toggles and latches live for the whole run).
 struct EventEffectState {
     uint8_t effect_toggle;      // the effect player channel (0/1) of the alternating effects
@@ -27,6 +29,15 @@ struct EventEffectState {
 };
 extern EventEffectState gEventEffects;
 
+// Plays a sound event: one of the numbers the game names its interface and battle sounds by (the
+// list with a name for each number the screens play: sound/sound_events.h). The number is mapped to
+// an effect on the effect player, a jingle on player 4, a stop of a looping effect, or an input of
+// player 1's event sequence; a few events also start or end a loop or keep a latch (the fields of
+// gEventEffects). An unknown number, 0 among them, or one above 350, plays nothing; it still takes
+// player 1 back to its event sequence when move sounds had it. The screens, the battle's
+// presentation and the commentary call it on the game's threads (never on the audio thread, and
+// never two at once: the console's threads hold the run token in turn); it only queues audio
+// commands, which the audio thread applies at its next frame.
 void Sound_PlayEventEffect(int32_t event);
 void Sound_StartEffect(int32_t effect, int32_t flag, int32_t kind);
 void Sound_StopEffect(int32_t effect);

@@ -434,7 +434,7 @@ void BattleFrontEndFrame(int frame) {
         Sound_Play(0x1000 + (i << 8) + (frame & 3));
     }
     Sound_PlayEventEffect(2 + (frame & 1));
-    Sound_PlayEventEffect(70);
+    Sound_PlayEventEffect(kSoundEventLabCursor);
     Sound_PlayMoveEffect(11 + (frame & 7), 25, 0);
     Sound_SendStageEvent(27, 0);
     static constexpr int32_t kStep[10] = {37, 38, 93, 94, 68, 187, 189, 175, 77, 41};
