@@ -60,7 +60,7 @@ void Choose(OrderPlayer* p) {
                 if (p->members[m].species != 0) {
                     p->peekMember = int8_t(m);
                 } else if ((pressed & kOrderMemberButtons[m]) != 0) {
-                    Sound_PlayEventEffect(5);
+                    Sound_PlayEventEffect(kSoundEventRefused);
                 }
             } else {
                 p->showChosen = 1;
@@ -69,10 +69,10 @@ void Choose(OrderPlayer* p) {
             ResetSide(p);
         } else if (const int32_t m = OrderPlayer_ButtonToMember(pressed & kMemberMask); m >= 0 && pos < p->toChoose) {
             if (OrderPlayer_IsChosen(p, m) || p->members[m].species == 0) {
-                Sound_PlayEventEffect(5);
+                Sound_PlayEventEffect(kSoundEventRefused);
             } else {
                 p->order[pos] = int8_t(m);
-                Sound_PlayEventEffect(160);
+                Sound_PlayEventEffect(kSoundEventOrderPlaced);
                 OrderColumn_DropBall(p->column, p->label, m);
             }
         }
@@ -80,7 +80,7 @@ void Choose(OrderPlayer* p) {
         p->cpuDelay = OrderPlayer_RandomDelay();
         p->order[pos] = int8_t(pos);
         OrderColumn_DropBall(p->column, p->label, pos);
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
     }
     if (p->toChoose < 1 || OrderPlayer_CountChosen(p) >= p->toChoose) {
         p->state = 3;
@@ -88,7 +88,7 @@ void Choose(OrderPlayer* p) {
             p->state = 4;
         }
     } else if (p->peekMember >= 0 && p->peekMember != last_peek) {
-        Sound_PlayEventEffect(8);
+        Sound_PlayEventEffect(kSoundEventHighlight);
     }
 }
 
@@ -304,7 +304,7 @@ void OrderPrompt_Update(OrderPrompt* prompt, MenuRectList* lists) {
                 prompt->timer = 16.0f;
                 prompt->state = 2;
                 if (prompt->kind == 3 || prompt->kind == 4) {
-                    Sound_PlayEventEffect(5);
+                    Sound_PlayEventEffect(kSoundEventRefused);
                 }
             }
             break;
@@ -337,7 +337,7 @@ void OrderPrompt_Input(OrderPrompt* prompt) {
     }
     if (prompt->kind >= 2) {
         if ((pressed & kButtonB) != 0) {
-            Sound_PlayEventEffect(162);
+            Sound_PlayEventEffect(kSoundEventPromptNo);
             prompt->answer = kOrderNoAnswer;
             prompt->state = 3;
         }
@@ -345,16 +345,16 @@ void OrderPrompt_Input(OrderPrompt* prompt) {
     }
     if ((pressed & kButtonUp) != 0 && prompt->answer == 1) {
         prompt->answer = 0;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if ((pressed & kButtonDown) != 0 && prompt->answer == 0) {
         prompt->answer = 1;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if ((pressed & kButtonA) != 0) {
-        Sound_PlayEventEffect(prompt->answer == 0 ? 161 : 162);
+        Sound_PlayEventEffect(prompt->answer == 0 ? kSoundEventPromptYes : kSoundEventPromptNo);
         prompt->state = 3;
     } else if ((pressed & kButtonB) != 0) {
-        Sound_PlayEventEffect(162);
+        Sound_PlayEventEffect(kSoundEventPromptNo);
         prompt->answer = 1;
         prompt->state = 3;
     }

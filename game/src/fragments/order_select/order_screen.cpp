@@ -204,7 +204,7 @@ void OrderSelect_Open(OrderScreen* screen) {
             p.state = 1;
         }
     }
-    Sound_PlayEventEffect(165);
+    Sound_PlayEventEffect(kSoundEventWindowInLeft);
     for (OrderColumn& c : screen->columns) {
         OrderColumn_Open(&c);
     }

@@ -59,7 +59,7 @@ void SetMenuState(int32_t side, int32_t state) { gBattle.input[side].menuState =
 
 void Highlight(int32_t side, int32_t cursor_element, int32_t state, int32_t index) {
     SetMenuState(side, state);
-    if (BattleHud_GetElementValue(cursor_element, side, 0) != uint32_t(index)) Sound_PlayEventEffect(8);
+    if (BattleHud_GetElementValue(cursor_element, side, 0) != uint32_t(index)) Sound_PlayEventEffect(kSoundEventHighlight);
     BattleHud_ApplyToElement(cursor_element, side, 0, 7, index);
 }
 
@@ -72,7 +72,7 @@ void TraceParty(int32_t side) {
 }
 
 void GiveUp(int32_t side) {
-    Sound_PlayEventEffect(9);
+    Sound_PlayEventEffect(kSoundEventGiveUp);
     gBattle.setup->outcome = uint8_t(3 + side);
     if (gBattle.setup->replayMode == 1 && gBattle.turnCounter < 104) {
         gBattle.replay->turnCount = uint8_t(gBattle.turnCounter);
@@ -105,7 +105,7 @@ void BattleInput_Confirm(int32_t side, int32_t command) {
     if (!BattleHud_TestElementFlag(kHudCommandClock, side, 0, kHudHidden)) {
         BattleHud_ApplyToElement(kHudCommandClock, side, 0, 4, 3);
     }
-    if (gBattle.demoFlag == 0) Sound_PlayEventEffect(2);
+    if (gBattle.demoFlag == 0) Sound_PlayEventEffect(kSoundEventConfirm);
     gBattle.team[side]->command = uint8_t(command);
     gBattle.input[side].inputEnabled = 0;
     gBattle.input[side].menuState = 11;
@@ -116,7 +116,7 @@ void BattleInput_Refuse(int32_t side, int32_t reason) {
     CloseOpenMenu(side);
     BattleHud_ApplyToElement(kHudRefusal, side, 0, 7, reason);
     BattleHud_ApplyToElement(kHudRefusal, side, 0, 5, 3);
-    Sound_PlayEventEffect(5);
+    Sound_PlayEventEffect(kSoundEventRefused);
     SetMenuState(side, 9);
 }
 
@@ -141,12 +141,12 @@ void BattleInput_ChooseMove(int32_t side, int32_t slot) {
         if (fighter->moves[slot] != 0) {
             BattleInput_Confirm(side, 0);
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
         return;
     }
     if (fighter->moves[slot] == 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
     } else if ((fighter->pp[slot] & 0x3F) == 0) {
         BattleInput_Refuse(side, kRefuseNoPp);
     } else if (fighter->moves[slot] == fighter->disabledMove) {
@@ -160,7 +160,7 @@ void BattleInput_ChooseMember(int32_t side, int32_t member) {
     side &= 1;
     const BattleTeamFields* team = gBattle.team[side];
     if (member < 0 || member >= team->broughtCount || member >= 12) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     bool held = (gBattle.fighter[1 - side]->substatus17 & 0x80) != 0 || gBattle.fighter[side]->trapTurns != 0;
@@ -179,7 +179,7 @@ void BattleInput_ChooseMember(int32_t side, int32_t member) {
 
 void BattleInput_OpenMenu(int32_t side, int32_t state) {
     side &= 1;
-    Sound_PlayEventEffect(2);
+    Sound_PlayEventEffect(kSoundEventConfirm);
     Rows(kHudMainRows, side, false);
     if (state == 5) {
         Rows(kHudPartyRows, side, true);
@@ -195,7 +195,7 @@ void BattleInput_BackToMain(int32_t side) {
     side &= 1;
     CloseOpenMenu(side);
     Rows(kHudMainRows, side, true);
-    Sound_PlayEventEffect(3);
+    Sound_PlayEventEffect(kSoundEventBack);
     SetMenuState(side, 1);
 }
 
@@ -205,14 +205,14 @@ void BattleInput_OpenGiveUp(int32_t side) {
     SetMenuState(side, 8);
     BattleHud_ApplyToElement(kHudGiveUp, side, 0, 7, 0);
     BattleHud_ApplyToElement(kHudGiveUp, side, 0, 5, 3);
-    Sound_PlayEventEffect(2);
+    Sound_PlayEventEffect(kSoundEventConfirm);
 }
 
 void BattleInput_CloseGiveUp(int32_t side) {
     side &= 1;
     BattleHud_ApplyToElement(kHudGiveUp, side, 0, 4, 3);
     SetMenuState(side, 1);
-    Sound_PlayEventEffect(3);
+    Sound_PlayEventEffect(kSoundEventBack);
 }
 
 void BattleInput_Cancel(int32_t side) {
@@ -221,7 +221,7 @@ void BattleInput_Cancel(int32_t side) {
     input.menuState = input.commandKind;
     if (input.commandKind == 1) Rows(kHudMainRows, side, true);
     if (gBattle.timers.flags & kTimerCommand) BattleHud_ApplyToElement(kHudCommandClock, side, 0, 5, 3);
-    Sound_PlayEventEffect(3);
+    Sound_PlayEventEffect(kSoundEventBack);
 }
 
 void BattleInput_ConfirmFirstMove(int32_t side) {
@@ -362,7 +362,7 @@ void BattleInput_PartyMenuStep(int32_t side) {
     TraceParty(side);
     uint16_t pressed = TwoPlayers(side) ? uint16_t(PadOf(side, 0).pressed | PadOf(side, 1).pressed) : MenuPad(side).pressed;
     if ((pressed & kPadL) && gBattle.input[side].commandKind < 2) {
-        if (TwoPlayers(side)) Sound_PlayEventEffect(3);
+        if (TwoPlayers(side)) Sound_PlayEventEffect(kSoundEventBack);
         BattleInput_BackToMain(side);
         return;
     }
@@ -386,7 +386,7 @@ void BattleInput_GiveUpStep(int32_t side) {
         }
     } else if (pressed & (kPadLeft | kPadRight)) {
         BattleHud_ApplyToElement(kHudGiveUp, side, 0, 7, cursor == 0 ? 1 : 0);
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 
