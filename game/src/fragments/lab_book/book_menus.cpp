@@ -74,7 +74,7 @@ void Book_OpenMenu(int16_t p0, int16_t p1, int16_t p2, int16_t p3, uint8_t count
 void Book_MenuUp(int32_t lowest) {
     BookMenu& m = gBook.menu;
     if (m.selected > lowest) {
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
         m.target = uint8_t(m.selected - 1);
         m.barTarget = m.positions[m.target];
         m.moving = 1;
@@ -84,7 +84,7 @@ void Book_MenuUp(int32_t lowest) {
 void Book_MenuDown() {
     BookMenu& m = gBook.menu;
     if (m.selected + 1 < m.count) {
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
         m.target = uint8_t(m.selected + 1);
         m.barTarget = m.positions[m.target];
         m.moving = 2;

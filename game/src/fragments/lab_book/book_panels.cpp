@@ -47,7 +47,7 @@ void Opened(int32_t index) {
         }
         GbCry_PlaySpecies(gBook.species >= 254 ? 201 : gBook.species);
     } else {
-        Sound_PlayEventEffect(74);
+        Sound_PlayEventEffect(kSoundEventLabPanelShown);
         gBook.hints = 2;
         if (mode == 0) {
             gBook.knob = -1;

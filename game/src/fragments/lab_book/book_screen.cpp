@@ -111,43 +111,43 @@ void ListPage() {
     BookRecord* r = Record();
     if ((pressed & kB) != 0 && rest) {
         if (FormOrder()) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             r->listOrder = r->savedListOrder;
             Book_SetTypeFilter(0);
             Book_SetPage(2);
             Book_FlipPanels(1, 1, 1, 1);
             gBook.title = 2;
         } else if (r->secondaryList != 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             Book_SetPage(3);
             Book_FlipPanels(0, 1, 1, 0);
         } else {
-            Sound_PlayEventEffect(86);
+            Sound_PlayEventEffect(kSoundEventLabLeave);
             gBook.exitCode = 7;
         }
         return;
     }
     if ((pressed & kR) != 0 && rest) {
         if (Order() <= 3) {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             Book_SetPage(2);
             Book_FlipPanels(0, 1, 1, 0);
         } else if (AllFormsSeen()) {
-            Sound_PlayEventEffect(68);
+            Sound_PlayEventEffect(kSoundEventExchanged);
             Book_SetListOrder(Order() == 4 ? 5 : 4);
             gBook.title = 2;
         }
         return;
     }
     if ((pressed & kL) != 0 && rest && Order() <= 2) {
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         Book_SetPage(3);
         Book_FlipPanels(0, 1, 1, 0);
         return;
     }
     if ((pressed & kA) != 0 && rest) {
         if (BookLib_GetStatus(gBook.species) != 0) {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             HandOver(gBook.small, gBook.large);
             Book_SetPage(1);
             FlipListPanels();
@@ -155,7 +155,7 @@ void ListPage() {
             LabUi_ResetPadRepeat();
             Book_CountNeighbours();
         } else {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
         }
         return;
     }
@@ -172,7 +172,7 @@ void EntryPage() {
     }
     const uint16_t pressed = Pressed();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         HandOver(gBook.large, gBook.small);
         Book_SetPage(0);
         FlipListPanels();
@@ -182,7 +182,7 @@ void EntryPage() {
         if (gBook.tab == 2) {
             PlayCry(gBook.species);
         } else {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             gBook.exitCode = gBook.tab == 1 ? 2 : 3;
         }
         return;
@@ -191,7 +191,7 @@ void EntryPage() {
     if (d == kRight || d == kLeft) {
         const int32_t tab = d == kRight ? (gBook.tab < 2 ? gBook.tab + 1 : 2) : (gBook.tab > 0 ? gBook.tab - 1 : 0);
         if (tab != gBook.tab) {
-            Sound_PlayEventEffect(70);
+            Sound_PlayEventEffect(kSoundEventLabCursor);
             gBook.tabs[gBook.tab] = 2;
             gBook.tabs[tab] = 2;
             gBook.tab = uint8_t(tab);
@@ -212,13 +212,13 @@ void MenuPage() {
     const uint16_t pressed = Pressed();
     BookRecord* r = Record();
     if ((pressed & kB) != 0 && gBook.settle == 0 && gBook.scrollBar == 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Book_SetPage(0);
         Book_FlipPanels(0, 1, 1, 0);
         return;
     }
     if ((pressed & kA) != 0 && gBook.menu.moving == 0 && gBook.settle == 0) {
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         const int32_t e = gBook.menu.selected;
         if (e != Order()) {
             gBook.title = 2;
@@ -250,7 +250,7 @@ void SearchPage() {
     if (gBook.messageTimer == -1) {
         if ((pressed & anyKey) != 0) {
             gBook.messageTimer = int16_t(-(int32_t(float(Rate()) * 0.25f)));
-            Sound_PlayEventEffect(80);
+            Sound_PlayEventEffect(kSoundEventLabNotice);
             gBook.text = 2;
         }
     } else if (gBook.messageTimer > 0) {
@@ -258,12 +258,12 @@ void SearchPage() {
     } else if (gBook.searchCountdown != 0) {
         if (--gBook.searchCountdown == 0) {
             if (Book_SetTypeFilter(1)) {
-                Sound_PlayEventEffect(80);
+                Sound_PlayEventEffect(kSoundEventLabNotice);
                 Book_SetPage(0);
                 Book_FlipPanels(0, 1, 1, 0);
                 return;
             }
-            Sound_PlayEventEffect(79);
+            Sound_PlayEventEffect(kSoundEventBookNoMatch);
             gBook.text = 2;
             gBook.messageTimer = int16_t(float(Rate()) * 0.4f);
         }
@@ -276,7 +276,7 @@ void SearchPage() {
                               ((pressed & kB) != 0 || ((pressed & kA) != 0 && gBook.menu.moving == 0 &&
                                                        gBook.menu.selected == 3));
             if (back) {
-                Sound_PlayEventEffect(72);
+                Sound_PlayEventEffect(kSoundEventLabBack);
                 Book_SetTypeFilter(0);
                 Book_SetPage(0);
                 Book_FlipPanels(0, 1, 1, 0);
@@ -284,7 +284,7 @@ void SearchPage() {
             }
             if (gBook.menu.moving == 0) {
                 if ((pressed & kA) != 0 && gBook.menu.selected == 2) {
-                    Sound_PlayEventEffect(76);
+                    Sound_PlayEventEffect(kSoundEventBookEntry);
                     gBook.text = 2;
                     gBook.searchCountdown = uint8_t(float(Rate()) * 0.55f);
                 } else if ((pressed & kUp) != 0) {

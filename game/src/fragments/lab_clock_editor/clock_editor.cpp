@@ -177,30 +177,30 @@ bool ClockEdit_Step() {
     }
     const uint16_t pressed = Pressed(0);
     if (pressed & kB) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return true;
     }
     if (pressed & kA) {
         // The shown clock follows only a time the cartridge took (or, without a clock, the screen's own).
         if (s->status == 1 || GbCart_SetGameClock(kPort, s->editDay, s->editHour, s->editMinute, s->editSecond) == 0) {
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
             ShowEdited(s);
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
     } else if (pressed & kStart) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         s->editDay = s->maxDay;
     } else if (Pressed(1) & kStart) {
         if (s->status == 1 || GbCart_SetRawClock(kPort, 511, 23, 59, 59) == 0) {
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
             s->editDay = s->maxDay;
             s->editHour = 23;
             s->editMinute = 59;
             s->editSecond = 59;
             ShowEdited(s);
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
     } else {
         const uint16_t dpad = Input_GetRepeatedDpad();
@@ -219,7 +219,7 @@ bool ClockEdit_Step() {
                 changed = true;
             }
             if (changed) {
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
             }
         } else if (dpad & kLeft) {
             bool changed = false;
@@ -233,13 +233,13 @@ bool ClockEdit_Step() {
                 changed = true;
             }
             if (changed) {
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
             }
         } else if (dpad & kDown) {
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
             s->selectedField = int16_t((field + 1) % 4);
         } else if (dpad & kUp) {
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
             s->selectedField = int16_t((field + 3) % 4);
         }
     }
@@ -259,7 +259,7 @@ void ClockEdit_Tick(int32_t phase) {
         return;
     }
     if (phase == 1) {
-        Sound_PlayEventEffect(341);
+        Sound_PlayEventEffect(kSoundEventClockTick);
     }
     s->tickAccumulator = uint16_t(s->tickAccumulator - rate);
     if (++s->second < 60) {

@@ -283,10 +283,10 @@ bool CreatureInfo_Open(int32_t mode, CreatureRecord* record, LabCallback opened,
     const bool trade = mode == kInfoTrade;
     if (trade) {
         r->back[0] = 230, r->back[1] = 255, r->back[2] = 240;
-        r->soundMove = 1, r->soundSelect = 2, r->soundCancel = 3, r->soundError = 5;
+        r->soundMove = kSoundEventCursor, r->soundSelect = kSoundEventConfirm, r->soundCancel = kSoundEventBack, r->soundError = kSoundEventRefused;
     } else {
         r->back[0] = 220, r->back[1] = 220, r->back[2] = 180;
-        r->soundMove = 70, r->soundSelect = 71, r->soundCancel = 72, r->soundError = 73;
+        r->soundMove = kSoundEventLabCursor, r->soundSelect = kSoundEventLabConfirm, r->soundCancel = kSoundEventLabBack, r->soundError = kSoundEventLabRefused;
     }
     const uint8_t slot = LabUi_OpenPanel(nullptr, 3, 61, 79, 0, 1, r->back[0], r->back[1], r->back[2],
                                          CreatureInfo_Update, CreatureInfo_Draw, opened, closed, delay, layer);
@@ -382,7 +382,7 @@ void CreatureInfo_Update() {
         } else if ((pressed & (kA | kB)) != 0) {
             if ((pressed & kA) != 0 && r->moveCursor == 0) {
                 gCreatureInfoAnswer = 1;
-                Sound_PlayEventEffect(146);
+                Sound_PlayEventEffect(kSoundEventFinish);
             } else {
                 Sound_PlayEventEffect(r->soundCancel);
             }
@@ -512,8 +512,8 @@ void CreatureInfo_MoveWindowUpdate() {
             r->disabledSlots[r->moveCursor] = 1;
             r->moveCursor = NextEnabled(r, r->moveCursor);
         } else {
-            Sound_PlayEventEffect(93);
-            Sound_PlayEventEffect(99);
+            Sound_PlayEventEffect(kSoundEventPcAct);
+            Sound_PlayEventEffect(kSoundEventPcMark);
             r->inputDelay = 3;
             r->secondSlot = int8_t(r->moveCursor);
             r->disabledSlots[r->firstSlot] = 0;

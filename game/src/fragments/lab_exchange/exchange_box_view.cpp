@@ -147,7 +147,7 @@ void OnA(ExchangeBoxView* v, LabPanel* panel) {
     s.chosenSlot = uint8_t(v->row * kColumns + v->column);
     s.chosenList = uint8_t(list);
     if (s.chosenSlot >= s.lists[list].count) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     CreatureRecord& r = s.lists[list].records[s.chosenSlot];
@@ -159,7 +159,7 @@ void OnA(ExchangeBoxView* v, LabPanel* panel) {
     } else if (v->side == 1 && Exchange_WouldLeaveNoUsable()) {
         ShowRefusal(28);
     } else {
-        Sound_PlayEventEffect(144);
+        Sound_PlayEventEffect(kSoundEventEntryChosen);
         Exchange_OpenCreatureInfo(&r);
     }
     (void)panel;
@@ -177,7 +177,7 @@ void MoveCursor(ExchangeBoxView* v, uint16_t pressed) {
         v->column = int16_t(v->column == kColumns - 1 ? 0 : v->column + 1);
     }
     if (v->column != column || v->row != row) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 
@@ -185,7 +185,7 @@ void StepTabs(ExchangeBoxView* v) {
     const uint16_t pressed = Input_Pressed(0);
     if (v->tabCount == 0 || v->tabsAllowed == 0) {
         if ((pressed & (kL | kR)) != 0) {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
         return;
     }
@@ -608,7 +608,7 @@ void Exchange_BoxViewUpdate() {
     const uint16_t pressed = Input_Pressed(0);
     const bool sliding = Sliding(v);
     if (!sliding && (pressed & kB) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         Side().chosen = 0;
         CloseWidgets();
         return;

@@ -190,17 +190,17 @@ void StepChoosing(Confirm* c, uint16_t pressed) {
     if (c->kind == 0) {
         if ((pressed & kUp) != 0 && c->choice != 0) {
             c->choice = 0;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         } else if ((pressed & kDown) != 0 && c->choice != 1) {
             c->choice = 1;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         } else if ((pressed & kA) != 0 && c->choice == 0) {
-            Sound_PlayEventEffect(332);
+            Sound_PlayEventEffect(kSoundEventTradeAccepted);
             gExchangeTradeAccepted = 1;
             gExchangeSaveState = 0;
             Exchange_CloseConfirm();
         } else if ((pressed & (kA | kB)) != 0) {
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
             gExchangeTradeAccepted = 0;
             gExchangeSaveState = 0;
             Exchange_CloseConfirm();
@@ -209,19 +209,19 @@ void StepChoosing(Confirm* c, uint16_t pressed) {
     }
     if ((pressed & kUp) != 0 && c->choice > 0) {
         c->choice--;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if ((pressed & kDown) != 0 && c->choice < 2) {
         c->choice++;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if ((pressed & kA) != 0) {
         if (c->choice == 2) {
-            Sound_PlayEventEffect(20);
+            Sound_PlayEventEffect(kSoundEventLeaveUnsaved);
             gExchangeContinue = 0;
             gExchangeSaveState = 0;
             Exchange_CloseConfirm();
             return;
         }
-        Sound_PlayEventEffect(c->choice == 0 ? 330 : 331);
+        Sound_PlayEventEffect(c->choice == 0 ? kSoundEventCartWrite : kSoundEventCartWriteAndContinue);
         gExchangeContinue = c->choice == 1 ? 1 : 0;
         gExchangeSaveState = 3;
         c->delay = 2;
@@ -241,7 +241,7 @@ void StepWriting(Confirm* c, uint16_t pressed) {
     if (c->retryState != 0 && (pressed & kB) != 0) {
         // Giving up: both saves as they were, and the screen ends as quitting without saving.
         if (GiveUp(c)) {
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
             c->retryState = 0;
             c->status = -1;
             gExchangeContinue = 0;
@@ -249,7 +249,7 @@ void StepWriting(Confirm* c, uint16_t pressed) {
             Exchange_CloseConfirm();
             return;
         }
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
     }
     const int32_t port = Port(WorkSide(c));
     if (c->retryState == 1) {
@@ -266,7 +266,7 @@ void StepWriting(Confirm* c, uint16_t pressed) {
     } else if (c->retryState == 2) {
         c->retryDelay--;
         if (c->retryDelay == 2) {
-            Sound_PlayEventEffect(gExchangeContinue != 0 ? 331 : 330);
+            Sound_PlayEventEffect(gExchangeContinue != 0 ? kSoundEventCartWriteAndContinue : kSoundEventCartWrite);
         }
         if (c->retryDelay <= 0) {
             c->retryState = 0;
@@ -284,11 +284,11 @@ void StepWriting(Confirm* c, uint16_t pressed) {
         gExchangeSaveState = 0;
         Exchange_CloseConfirm();
         c->status = -1;
-        Sound_PlayEventEffect(17);
+        Sound_PlayEventEffect(kSoundEventSaved);
         return;
     }
     c->retryState = 1;
-    Sound_PlayEventEffect(5);
+    Sound_PlayEventEffect(kSoundEventRefused);
     c->status = 2;
     switch (GbCart_PollReinsert(Port(WorkSide(c)))) {
         case 3: c->status = 3; break;
@@ -394,7 +394,7 @@ void Exchange_TradeConfirmOpened() {
         Exchange_SetClip(40, 20, 560, 256);
     } else {
         Exchange_SetClip(0, 287, 640, 101);
-        Sound_PlayEventEffect(333);
+        Sound_PlayEventEffect(kSoundEventGiftPlaced);
     }
 }
 

@@ -229,10 +229,10 @@ int32_t Exchange_Step() {
             break;
         case 1:
             if ((pressed & kB) != 0) {
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 Leave();
             } else if ((pressed & kA) != 0) {
-                Sound_PlayEventEffect(2);
+                Sound_PlayEventEffect(kSoundEventConfirm);
                 ToCartChoice();
             }
             break;

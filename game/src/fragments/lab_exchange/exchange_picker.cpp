@@ -359,12 +359,12 @@ void Exchange_PickerInput() {
         const int32_t chosen = gExchangeCursor + 1;
         ExchangeCartObject& o = Obj(chosen);
         if (o.port < 0 || o.status < 0 || chosen >= gExchangeObjectCount) {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         } else if (o.status != 0) {
             Evolve_OpenMsgBox(Msg_Get(kPickerFile, 8 + o.status), 321, 301, 4, 255, 170, 140, 0, 1,
                               &gExchangePicker->focus, &gExchangePicker->visible, LabUi_Nop, LabUi_Nop);
         } else {
-            Sound_PlayEventEffect(143);
+            Sound_PlayEventEffect(kSoundEventPickerClose);
             gExchangePickerState = kExchangePickerChosen;
             gExchangePickerTimer = 8;
             g_chosen = chosen;
@@ -381,7 +381,7 @@ void Exchange_PickerInput() {
         return;
     }
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         gExchangePickerState = kExchangePickerClosed;
         for (ExchangeCartObject& o : gExchangeCartObjects) {
             Hide(o);
@@ -395,7 +395,7 @@ void Exchange_PickerInput() {
         const int32_t next = gExchangeCursor + ((pressed & kLeft) != 0 ? -1 : 1);
         if (next >= 0 && next <= last) {
             gExchangeCursor = int8_t(next);
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     }
 }
@@ -423,7 +423,7 @@ void Exchange_ConfirmUpdate() {
     ExchangeCartObject* chosen = Chosen();
     if ((pressed & kA) != 0 && gExchangeChoice == 0) {
         LabUi_ClosePanel(3, 0);
-        Sound_PlayEventEffect(15);
+        Sound_PlayEventEffect(kSoundEventTradeYes);
         Hide(Obj(0));
         if (chosen != nullptr) {
             Hide(*chosen);
@@ -434,7 +434,7 @@ void Exchange_ConfirmUpdate() {
     } else if ((pressed & (kA | kB)) != 0) {
         LabUi_ClosePanel(3, 0);
         gExchangeChoice = 1;
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         if (chosen != nullptr) {
             chosen->state = 5;
             chosen->timer = 8;
@@ -444,10 +444,10 @@ void Exchange_ConfirmUpdate() {
         }
     } else if ((pressed & kUp) != 0 && gExchangeChoice == 1) {
         gExchangeChoice = 0;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if ((pressed & kDown) != 0 && gExchangeChoice == 0) {
         gExchangeChoice = 1;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 

@@ -95,7 +95,7 @@ void Exchange_StepLinkReady() {
         s.flags = uint16_t(s.flags | kExchangeLit);
         Exchange_SetTravelState(0, 1);
         Exchange_SetTravelState(1, 1);
-        Sound_PlayEventEffect(323);
+        Sound_PlayEventEffect(kSoundEventExchangeTravel);
     }
 }
 
@@ -124,7 +124,7 @@ void Exchange_StepFinish() {
     }
     if ((s.flags & kExchangeFlow) != 0) {
         s.flags = uint16_t(s.flags & ~kExchangeFlow);
-        Sound_PlayEventEffect(321);
+        Sound_PlayEventEffect(kSoundEventExchangeEnd);
     }
     s.timer--;
     s.brightness = uint16_t(Round(128 - 96.0 * s.timer / 30));
@@ -388,7 +388,7 @@ void Exchange_SetSceneState(uint32_t state) {
         case 1:
             s.timer = 30;
             s.flags = uint16_t(s.flags | kExchangeFlow);
-            Sound_PlayEventEffect(320);
+            Sound_PlayEventEffect(kSoundEventExchangeStart);
             break;
         case 2:
         case 4:
@@ -412,7 +412,7 @@ void Exchange_SetSceneState(uint32_t state) {
         case 19:
         case 20:
             Exchange_SetPictureState(int32_t(state - 19), 1);
-            Sound_PlayEventEffect(322);
+            Sound_PlayEventEffect(kSoundEventExchangeIn);
             break;
         case 21:
             Exchange_SetPictureState(0, 5);
@@ -529,7 +529,7 @@ void Exchange_SetTravelState(int32_t side, uint32_t state) {
             t.velocity = 0;
             t.alpha = 255;
             if (side == 0) {
-                Sound_PlayEventEffect(324);
+                Sound_PlayEventEffect(kSoundEventExchangeArrive);
             }
             break;
         default: break;

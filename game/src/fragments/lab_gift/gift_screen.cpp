@@ -114,7 +114,7 @@ void StepExchange(GiftScreen* s) {
     if (s->checkState != 0 && (Pressed() & kB) != 0) {
         // Giving up after a failed write: the slot is read again from its file, nothing of the
         // visit is stored, and the room is left as after the goodbye.
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         GbCart_ReloadSlot(s->slot);
         std::fprintf(stderr, "[lab] the gift was not written to the cartridge in port %u; nothing is stored\n",
                      unsigned(s->slot) + 1);
@@ -155,7 +155,7 @@ void StepExchange(GiftScreen* s) {
     }
     s->giftToMake = 0;
     s->checkState = 1;
-    Sound_PlayEventEffect(5);
+    Sound_PlayEventEffect(kSoundEventRefused);
     s->checkResult = 2;
     PollAfterFailure(s);
 }
@@ -170,7 +170,7 @@ void TakeInput(GiftScreen* s, uint16_t message) {
         return;
     }
     if (message == 6 && (pressed & kB) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         s->recordOnly = 1;
         GiftScreen_ShowEntry(7);
         return;
@@ -178,7 +178,7 @@ void TakeInput(GiftScreen* s, uint16_t message) {
     if ((pressed & kA) == 0) {
         return;
     }
-    Sound_PlayEventEffect(message == 6 ? 344 : 2);
+    Sound_PlayEventEffect(message == 6 ? kSoundEventGiftReceive : kSoundEventConfirm);
     const uint16_t next = GiftScreen_NextEntry(message);
     if (next == kLeave) {
         s->leave = 1;
@@ -375,11 +375,11 @@ bool GiftScreen_TypeText(GiftText* text) {
     text->display[pos] = 0;
     text->position = pos;
     if (pos < text->length) {
-        Sound_PlayEventEffect(text->quiet != 0 ? 295 : 342);
+        Sound_PlayEventEffect(text->quiet != 0 ? kSoundEventTypeQuiet : kSoundEventType);
         return false;
     }
     if (text->quiet == 0) {
-        Sound_PlayEventEffect(343);
+        Sound_PlayEventEffect(kSoundEventTypeEnd);
     }
     text->done = 1;
     return true;
@@ -408,7 +408,7 @@ void GiftScreen_TickClock(bool sound) {
     while (rate != 0 && s->accumulator >= rate) {
         s->accumulator = uint16_t(s->accumulator - rate);
         if (sound && s->musicTrack != 50) {
-            Sound_PlayEventEffect(341);
+            Sound_PlayEventEffect(kSoundEventClockTick);
         }
         if (++s->second < 60) {
             continue;
@@ -560,7 +560,7 @@ uint32_t fragment40(uint64_t slot, uint64_t) {
             Input_ReadPads();
             GiftScreen_Draw(0);
         }
-        Sound_PlayEventEffect(4);
+        Sound_PlayEventEffect(kSoundEventPanelOpen);
         while (s->leave == 0) {
             // Read while the notice box shows too: B gives a failed write up.
             Input_ReadPads();

@@ -146,11 +146,11 @@ void EnterFromWait(EvolveScreen* s) {
         s->timer = s->t1;
         s->step = 1;
         Music_Start(48);
-        Sound_PlayEventEffect(325);
+        Sound_PlayEventEffect(kSoundEventEvolveStart);
         break;
     case 5:
         s->timer = int16_t(int32_t(float(Video_GetFrameRate()) * 0.4f * 0.5f));
-        Sound_PlayEventEffect(148);
+        Sound_PlayEventEffect(kSoundEventMoveLearned);
         break;
     case 6:
         Evolve_PutMove(s->creature, s->pendingMove);
@@ -205,7 +205,7 @@ void StepState(EvolveScreen* s) {
             s->timer = int16_t(s->t1 - s->t2);
             s->step = -1;
             s->flags |= kEvolveCancelled;
-            Sound_PlayEventEffect(335);
+            Sound_PlayEventEffect(kSoundEventEvolveCancelled);
             Sound_StopMusic(30);
         } else {
             s->timer = int16_t(s->timer - s->step);
@@ -399,8 +399,8 @@ uint8_t Evolve_Start(EvolutionCause cause, CreatureRecord* c, uint8_t port, int3
     s->colour[0] = uint8_t(trade ? 230 : 220);
     s->colour[1] = uint8_t(trade ? 255 : 220);
     s->colour[2] = uint8_t(trade ? 240 : 180);
-    s->confirmSound = trade ? 2 : 71;
-    s->cancelSound = trade ? 3 : 72;
+    s->confirmSound = trade ? kSoundEventConfirm : kSoundEventLabConfirm;
+    s->cancelSound = trade ? kSoundEventBack : kSoundEventLabBack;
     s->cause = cause;
     s->creature = c;
     s->port = port;
@@ -640,7 +640,7 @@ void Evolve_YesNoUpdate() {
         next = yes ? 10 : 7;
         CloseYesNo();
         if (yes) {
-            Sound_PlayEventEffect(334);
+            Sound_PlayEventEffect(kSoundEventGiveUpLearning);
         }
         break;
     case 12:

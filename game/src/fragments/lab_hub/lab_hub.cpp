@@ -73,12 +73,12 @@ void LabHub_ZoomRect(LabHubState* s) {
 void Confirm(LabHubState* s) {
     const bool mainRow = s->row == 2;
     if (s->placeOk == 0 && !(mainRow && (s->col == 1 || s->col == 2))) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         s->refusal = 1;
         return;
     }
     if (s->giftsOk == 0 && !(mainRow && s->col <= 2)) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         s->refusal = 5;
         return;
     }
@@ -86,40 +86,40 @@ void Confirm(LabHubState* s) {
         switch (s->col) {
             case 0:
                 if (LabHub_CountUsableCarts() >= 2) {
-                    Sound_PlayEventEffect(83);
+                    Sound_PlayEventEffect(kSoundEventLabOpenExchange);
                     gLabShared.nextStep = 5;
                 } else {
-                    Sound_PlayEventEffect(5);
+                    Sound_PlayEventEffect(kSoundEventRefused);
                     s->refusal = 2;
                 }
                 return;
             case 1:
-                Sound_PlayEventEffect(84);
+                Sound_PlayEventEffect(kSoundEventLabChangeCarts);
                 gLabShared.nextStep = 6;
                 return;
             case 2:
-                Sound_PlayEventEffect(82);
+                Sound_PlayEventEffect(kSoundEventLabOpenBook);
                 gLabShared.nextStep = 1;
                 return;
             default:
-                Sound_PlayEventEffect(81);
+                Sound_PlayEventEffect(kSoundEventLabOpenPc);
                 gLabShared.nextStep = 0;
                 return;
         }
     }
     if (s->row == 0 && s->col == 2) {
         if (LabHub_OpenItemGift(s->itemGift) != 0) {
-            Sound_PlayEventEffect(85);
+            Sound_PlayEventEffect(kSoundEventLabGiftOpen);
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
             s->refusal = 3;
         }
         return;
     }
     if (LabHub_OpenCreatureGift(s->row == 0 ? s->giftA : s->giftB) != 0) {
-        Sound_PlayEventEffect(85);
+        Sound_PlayEventEffect(kSoundEventLabGiftOpen);
     } else {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         s->refusal = 4;
     }
 }
@@ -161,7 +161,7 @@ void Move(LabHubState* s, uint16_t dpad) {
     if (s->col == col && s->row == row) {
         return;
     }
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
     s->refusal = 0;
     s->talkTimer = 9;
     if (col == 2 && row == 0) {
@@ -312,7 +312,7 @@ void LabHub_Update() {
     if (s->greeting < 0) {
         if (pressed & (kA | kDirections)) {
             s->greeting = 6;
-            Sound_PlayEventEffect(4);
+            Sound_PlayEventEffect(kSoundEventPanelOpen);
         }
         return;
     }
@@ -323,7 +323,7 @@ void LabHub_Update() {
         return;
     }
     if (pressed & kB) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         gLabShared.nextStep = 8;
     } else if (pressed & kA) {
         Confirm(s);
@@ -393,7 +393,7 @@ uint32_t fragment30(uint64_t previous, uint64_t) {
     if (gLabHubState != nullptr) {
         Screen_SetFillColor(1);
         LabUi_FadeFrames(true, gLabHubFadeIn, [] { LabHub_Draw(0); });
-        Sound_PlayEventEffect(4);
+        Sound_PlayEventEffect(kSoundEventPanelOpen);
         while (gLabShared.nextStep == 7) {
             // Read while the notice box is shown too: B gives a failed gift write up.
             Input_ReadPads();

@@ -140,7 +140,7 @@ bool StepWrite(Dialog* d, bool (*write)()) {
     if (d->retryState == 2) {
         d->retryTimer--;
         if (d->retryTimer == 1) {
-            Sound_PlayEventEffect(330);
+            Sound_PlayEventEffect(kSoundEventCartWrite);
         }
         if (d->retryTimer != 0) {
             return false;
@@ -151,7 +151,7 @@ bool StepWrite(Dialog* d, bool (*write)()) {
         return true;
     }
     d->retryState = 1;
-    Sound_PlayEventEffect(5);
+    Sound_PlayEventEffect(kSoundEventRefused);
     d->noticeMode = 2;
     switch (GbCart_PollReinsert(gLabShared.port)) {
         case 3:
@@ -174,7 +174,7 @@ bool GivesUp(const Dialog* d) {
 }
 
 void GiveUpNotice(const char* what) {
-    Sound_PlayEventEffect(3);
+    Sound_PlayEventEffect(kSoundEventBack);
     GbCart_ReloadSlot(gLabShared.port);
     std::fprintf(stderr, "[lab] the %s gift was not written to the cartridge in port %u; it stays offered\n", what,
                  unsigned(gLabShared.port) + 1);
@@ -191,7 +191,7 @@ bool StepPastChoice(Dialog* d, uint16_t pressed, const char* what, bool (*write)
                 return false;
             }
             if (pressed & kAnyKey) {
-                Sound_PlayEventEffect(330);
+                Sound_PlayEventEffect(kSoundEventCartWrite);
                 d->confirmPending = 0;
                 d->phase = 1;
             }
@@ -204,7 +204,7 @@ bool StepPastChoice(Dialog* d, uint16_t pressed, const char* what, bool (*write)
                 GiveUpNotice(what);
                 undo();
             } else if (StepWrite(d, write)) {
-                Sound_PlayEventEffect(17);
+                Sound_PlayEventEffect(kSoundEventSaved);
             } else {
                 return true;
             }
@@ -330,10 +330,10 @@ void LabHub_UpdateItemGift() {
     const uint16_t pressed = Pressed();
     if (!StepPastChoice(g, pressed, "item", LabHub_WriteItemGift, ReloadItemLists, EndItemDialog)) {
         if (pressed & kB) {
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
             EndItemDialog();
         } else if (pressed & kA) {
-            Sound_PlayEventEffect(333);
+            Sound_PlayEventEffect(kSoundEventGiftPlaced);
             g->confirmPending = 1;
         } else {
             LabUi_StepListCursor(&g->menu.cursor, 3, &g->disabled);
@@ -503,10 +503,10 @@ void LabHub_CloseCreatureGift() {
 void LabHub_PlaceGiftCreature(PcBoxList* list) {
     LabCreatureGift* g = gLabCreatureGift;
     if (list == nullptr || Full(list) || list->entries == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
-    Sound_PlayEventEffect(333);
+    Sound_PlayEventEffect(kSoundEventGiftPlaced);
     g->confirmPending = 1;
     PcBoxEntry* entry = &g->entries[g->giftIndex];
     list->entries[list->count] = entry;
@@ -528,20 +528,20 @@ void LabHub_UpdateCreatureGift() {
         // the confirmation or the write
     } else if (g->destActive != 0) {
         if (pressed & kB) {
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
             EndCreatureDialog();
         } else if (pressed & kA) {
             if (g->dest == 0) {
                 LabHub_PlaceGiftCreature(Record(0));
             } else {
-                Sound_PlayEventEffect(2);
+                Sound_PlayEventEffect(kSoundEventConfirm);
                 g->destActive = 0;
             }
         } else {
             LabUi_StepListCursor(&g->dest, 3, &g->destDisabled);
         }
     } else if (pressed & kB) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         g->destActive = 1;
     } else if (pressed & kA) {
         LabHub_PlaceGiftCreature(g->dest == 1 ? CartBox(column.cursor) : GameBox(column.cursor));

@@ -82,11 +82,11 @@ const PcItemLists* ItemFill_Lists() {
 bool ItemFill_Step() {
     const uint16_t pressed = Input_Pressed(0);
     if (pressed & kB) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return true;
     }
     if ((pressed & kStart) != 0 && g_lists != nullptr) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         PcItemPlace& a = g_lists->places[2];
         PcItemPlace& b = g_lists->places[3];
         for (int32_t i = 0; i < kStoreEntries; i++) {

@@ -104,7 +104,7 @@ void LabUi_StepListCursor(int16_t* cursor, uint16_t count, const LabDisabledSet*
     }
     *cursor = int16_t(entry);
     if (*cursor != start) {
-        Sound_PlayEventEffect(gLabStep < 4 ? 70 : 1);
+        Sound_PlayEventEffect(gLabStep < 4 ? kSoundEventLabCursor : kSoundEventCursor);
     }
 }
 

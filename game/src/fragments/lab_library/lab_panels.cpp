@@ -119,13 +119,13 @@ void ShapeStep(LabPanel* panel, int32_t frames) {
         panel->drawW = panel->w;
         panel->drawH = panel->h;
         if (gLabStep <= 3) {
-            Sound_PlayEventEffect(74);
+            Sound_PlayEventEffect(kSoundEventLabPanelShown);
             if (panel->style != 3 && IsColour(panel, 219, 220, 180)) {
-                Sound_PlayEventEffect(80);
+                Sound_PlayEventEffect(kSoundEventLabNotice);
             }
         }
         if (IsColour(panel, 255, 170, 140)) {
-            Sound_PlayEventEffect(gLabStep < 4 ? 97 : 5);
+            Sound_PlayEventEffect(gLabStep < 4 ? kSoundEventLabWarning : kSoundEventRefused);
         }
         Call(panel->onOpened);
     } else {
@@ -201,7 +201,7 @@ void LabUi_AnimatePanel(LabPanel* panel) {
     switch (panel->state) {
         case kLabPanelOpening: {
             if (gLabStep >= 5 && panel->counter == 0) {
-                Sound_PlayEventEffect(4);
+                Sound_PlayEventEffect(kSoundEventPanelOpen);
             }
             const int8_t previous = panel->counter;
             panel->counter = int8_t(panel->counter + 1);
@@ -218,7 +218,7 @@ void LabUi_AnimatePanel(LabPanel* panel) {
             panel->counter = int8_t(panel->counter - 1);
             if (panel->counter == frames) {
                 panel->state = kLabPanelClosing;
-                Sound_PlayEventEffect(gLabStep < 4 ? 91 : 6);
+                Sound_PlayEventEffect(gLabStep < 4 ? kSoundEventLabPanelClose : kSoundEventPanelClose);
                 panel->counter = int8_t(panel->counter - 1);
                 ShapeStep(panel, frames);
             }

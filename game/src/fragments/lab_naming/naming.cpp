@@ -30,7 +30,6 @@ constexpr int32_t kFile = 36;
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000;
 constexpr uint16_t kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 constexpr uint16_t kCUp = 0x0008, kCDown = 0x0004, kCLeft = 0x0002, kCRight = 0x0001;
-constexpr int32_t kCaretSound = 66;
 constexpr uint32_t kKeyFont = 4, kEntryFont = 8;
 
 NamingRecord* R() {
@@ -111,7 +110,7 @@ bool MoveCaret(NamingRecord* r, uint16_t repeated) {
     }
     if (to >= 0) {
         r->caret = int16_t(to);
-        Play(kCaretSound);
+        Play(kSoundEventLabCaret);
     }
     return true;
 }
@@ -176,11 +175,11 @@ NamingRecord* Naming_Open(int32_t mode, char* output, size_t outputSize, NamingF
     r->finish = finish;
     r->windowX = int16_t(mode == 0 ? 167 : 129);
     r->windowY = int16_t(mode == 0 ? 107 : mode == 3 ? 96 : 90);
-    r->soundMove = 70;
-    r->soundType = 63;
-    r->soundDelete = 64;
-    r->soundError = 73;
-    r->soundFinish = 98;
+    r->soundMove = kSoundEventLabCursor;
+    r->soundType = kSoundEventLabLetter;
+    r->soundDelete = kSoundEventLabErase;
+    r->soundError = kSoundEventLabRefused;
+    r->soundFinish = kSoundEventLabNameDone;
     if (mode == 2) {
         r->entryX = 240;
         r->entryY = int16_t(r->windowY + 60);
@@ -189,11 +188,11 @@ NamingRecord* Naming_Open(int32_t mode, char* output, size_t outputSize, NamingF
         r->entryX = 230;
         r->entryY = int16_t(r->windowY + 60);
         r->maxLength = 9;
-        r->soundMove = 1;
-        r->soundType = 2;
-        r->soundDelete = 3;
-        r->soundError = 5;
-        r->soundFinish = 146;
+        r->soundMove = kSoundEventCursor;
+        r->soundType = kSoundEventConfirm;
+        r->soundDelete = kSoundEventBack;
+        r->soundError = kSoundEventRefused;
+        r->soundFinish = kSoundEventFinish;
     } else {
         r->entryX = int16_t(r->windowX + 31);
         r->entryY = int16_t(r->windowY + 47);

@@ -215,7 +215,7 @@ bool ZoomView_Step(uint8_t channels) {
     if ((pressed & kA) != 0) {
         GbCry_PlaySpecies(ZoomView_ShownSpecies(z->species));
     } else if ((pressed & kStart) != 0) {
-        Sound_PlayEventEffect(311);
+        Sound_PlayEventEffect(kSoundEventLabReset);
         ZoomView_ResetOrientation(z);
     }
     return false;
@@ -233,7 +233,7 @@ void ZoomView_Run() {
         }
         ZoomView_Draw();
     }
-    Sound_PlayEventEffect(72);
+    Sound_PlayEventEffect(kSoundEventLabBack);
     ZoomView_Draw();
 }
 

@@ -13,6 +13,7 @@
 
 #include "fragments/academy_shared_library/academy_library.h"
 #include "graphics/ui.h"
+#include "sound/sound_events.h"
 
 struct RomArchive;
 struct GraphNode;

@@ -541,7 +541,7 @@ void AreaMap_DrawTexts() {
             // A frame that began with the panel opening lays the lines out without drawing them.
             g_draw_lines = m.panel_opening <= 0;
             if (m.panel_opening > 0 && --m.panel_opening == 0) {
-                AreaMap_PlaySound(74);
+                AreaMap_PlaySound(kSoundEventLabPanelShown);
             }
             const int32_t bottom = DrawPanelLines(m.panel[0], m.panel[1]);
             m.panel[3] = int16_t(bottom - m.panel[1]);

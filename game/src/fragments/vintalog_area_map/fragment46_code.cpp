@@ -92,13 +92,13 @@ void AreaMap_ShowMiniMap() {
     AreaMapState& m = gAreaMap;
     m.minimap_on = 1;
     m.prompt_entry = 6;
-    AreaMap_PlaySound(71);
+    AreaMap_PlaySound(kSoundEventLabConfirm);
 }
 
 void AreaMap_HideMiniMap(int32_t with_sound) {
     AreaMapState& m = gAreaMap;
     if (with_sound != 0 && m.zoomed == 0 && m.minimap_on != 0) {
-        AreaMap_PlaySound(72);
+        AreaMap_PlaySound(kSoundEventLabBack);
     }
     m.minimap_on = 0;
     m.prompt_entry = 5;
@@ -179,7 +179,7 @@ void AreaMap_HandleInput() {
         if (page >= 0) {
             AreaMap_SelectPage(page);
             AreaMap_EnterPage();
-            AreaMap_PlaySound(75);
+            AreaMap_PlaySound(kSoundEventLabPage);
         }
     }
     if (m.lit < 1) {
@@ -197,7 +197,7 @@ void AreaMap_HandleInput() {
     if (direction != 0 && m.current != before) {
         SetGoalFromMarker();
         AreaMap_StartCameraMove(direction);
-        AreaMap_PlaySound(70);
+        AreaMap_PlaySound(kSoundEventLabCursor);
     }
     if (m.zoomed == 0) {
         const AreaMapPage& p = m.pages[m.page];
@@ -206,7 +206,7 @@ void AreaMap_HandleInput() {
             m.zoomed = 1;
             AreaMap_StartCameraMove(3);
             AreaMap_HideMiniMap(1);
-            AreaMap_PlaySound(77);
+            AreaMap_PlaySound(kSoundEventMapZoomIn);
         }
     } else {
         const float eye[3] = {m.goal[0], m.goal[1] + 1000.0f, m.goal[2] + 1333.0f};
@@ -218,7 +218,7 @@ void AreaMap_HandleInput() {
             // Read again, so that the same press does not also leave the map.
             Input_ReadPads();
             pressed = Input_Pressed(0);
-            AreaMap_PlaySound(78);
+            AreaMap_PlaySound(kSoundEventMapZoomOut);
         }
     }
     if ((pressed & kCRight) != 0) {
@@ -242,7 +242,7 @@ void AreaMap_HandleInput() {
         }
         if (changed) {
             m.record = AreaMap_FindCurrentLocation();
-            AreaMap_PlaySound(70);
+            AreaMap_PlaySound(kSoundEventLabCursor);
         }
     }
 }
@@ -254,7 +254,7 @@ int32_t AreaMap_StepLoopState(int32_t state, uint16_t pressed) {
         case 1:
             if ((pressed & kB) != 0 && gAreaMap.zoomed == 0) {
                 Screen_FadeOut(5);
-                AreaMap_PlaySound(72);
+                AreaMap_PlaySound(kSoundEventLabBack);
                 return 2;
             }
             return 1;

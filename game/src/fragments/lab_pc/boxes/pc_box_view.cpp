@@ -174,7 +174,7 @@ void Pc_BoxViewUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         gLabShared.screenVisible = 1;
         LabUi_ClosePanel(v->panel, 0);
         return;
@@ -182,10 +182,10 @@ void Pc_BoxViewUpdate() {
     if ((pressed & kA) != 0) {
         const int32_t cell = v->row * kPcBoxViewColumns + v->column;
         if (cell >= v->box->count) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         gPcCurrentEntry = v->box->entries[cell];
         Pc_OpenBoxViewCreature(&gPcCurrentEntry->record);
         p->updateOn = 0;
@@ -202,7 +202,7 @@ void Pc_BoxViewUpdate() {
         v->column = int16_t(v->column == kPcBoxViewColumns - 1 ? 0 : v->column + 1);
     }
     if (v->column != column || v->row != row) {
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
     }
 }
 

@@ -116,7 +116,7 @@ uint8_t RowOf(int32_t pane, int32_t index) {
 
 void OpenLeaveDialog() {
     PcBoxArrange* s = S();
-    Sound_PlayEventEffect(72);
+    Sound_PlayEventEffect(kSoundEventLabBack);
     s->countdown = 2;
     if (Pc_DetectChanges(kPcDetectCreatures | kPcDetectBoxNames) != 0) {
         Pc_OpenCartridgeWriteDialog(320, 240, Pc_CloseFrameSubPanes);
@@ -131,7 +131,7 @@ void BarInput() {
     if ((pressed & kB) != 0) {
         OpenLeaveDialog();
     } else if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(92);
+        Sound_PlayEventEffect(kSoundEventPcCommand);
         Pc_SetPaneFocus(0, &s->barFocus, &s->lists[0], &s->lists[1]);
         LabUi_ResetScrollRepeat();
     } else {
@@ -141,7 +141,7 @@ void BarInput() {
 
 void Enter(uint32_t subState, bool otherPane) {
     PcBoxArrange* s = S();
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
     gPcFrameSubState = subState;
     if (otherPane) {
         s->active = uint8_t(1 - s->active);
@@ -153,7 +153,7 @@ void BrowseInput() {
     PcBoxArrange* s = S();
     const uint16_t pressed = Pressed();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Pc_SetPaneFocus(1, &s->barFocus, &s->lists[0], &s->lists[1]);
         LabUi_ResetScrollRepeat();
         return;
@@ -169,7 +169,7 @@ void BrowseInput() {
                 Notice(kFile, 8);
             } else {
                 s->countdown = 2;
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 Pc_ShowBox(box);
             }
             break;
@@ -208,7 +208,7 @@ void BrowseInput() {
                 Notice(kFile, 15);
             } else {
                 s->countdown = 2;
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 Pc_OpenBoxRename();
             }
             break;
@@ -219,7 +219,7 @@ void BrowseInput() {
 
 void Back(bool otherPane) {
     PcBoxArrange* s = S();
-    Sound_PlayEventEffect(72);
+    Sound_PlayEventEffect(kSoundEventLabBack);
     if (otherPane) {
         s->active = uint8_t(1 - s->active);
     }
@@ -228,12 +228,12 @@ void Back(bool otherPane) {
 }
 
 void Confirm() {
-    Sound_PlayEventEffect(93);
+    Sound_PlayEventEffect(kSoundEventPcAct);
     Pc_ConfirmBoxCommand(0, nullptr);
 }
 
 void AskNames(int32_t question) {
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
     Pc_ConfirmBoxName(Text(kFile, question));
 }
 
@@ -270,7 +270,7 @@ void PickInSideInput() {
         return;
     }
     if (s->lists[s->active].selected == s->picked) {
-        Sound_PlayEventEffect(73);
+        Sound_PlayEventEffect(kSoundEventLabRefused);
         return;
     }
     const bool custom = Pc_BoxHasCustomName(Pc_GetPaneBox(3, s->active)) || Pc_BoxHasCustomName(Pc_GetPaneBox(1, s->active));
@@ -324,11 +324,11 @@ void QuestionUpdate() {
     }
     const uint16_t pressed = Pressed();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         q->answer = 0;
         LabUi_ClosePanel(q->panel, 0);
     } else if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(93);
+        Sound_PlayEventEffect(kSoundEventPcAct);
         q->answer = q->cursor == 0 ? 1 : 2;
         LabUi_ClosePanel(q->panel, 0);
     } else {
@@ -586,7 +586,7 @@ void Pc_ConfirmBoxCommand(uint32_t namesMove, const char* newName) {
             std::snprintf(c.name1, sizeof c.name1, "%s", newName);
         }
     }
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     const bool rename = s->command == kPcBoxRename;
     if (!PcFx_StartBoxEffect(uint32_t(s->command + 9), c.a, c.b, c.rowA, c.rowB, c.paneA, c.paneB,
                              rename ? 0 : namesMove, c.name1, c.name2, Pc_FinishBoxCommand)) {
@@ -652,7 +652,7 @@ void Pc_OpenBoxRename() {
 
 void Pc_FinishBoxCommand() {
     PcBoxArrange* s = S();
-    Sound_PlayEventEffect(94);
+    Sound_PlayEventEffect(kSoundEventPcActDone);
     LabUi_ResetScrollRepeat();
     gPcFrameSubState = kPcBoxBrowse;
     gPcBoxNameQuestion = 0;

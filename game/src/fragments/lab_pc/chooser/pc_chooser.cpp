@@ -199,7 +199,7 @@ void MoveListUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         c->cancelled = 1;
         LabUi_ClosePanel(c->movePanel, 0);
         return;
@@ -215,7 +215,7 @@ void MoveListUpdate() {
     const CreatureRecord& r = gPcCurrentEntry->record;
     if (c->step == 3) {
         gEvolveForgetSlot = uint8_t(slot);
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         gLabPanels[c->movePanel].updateOn = 0;
         Pc_OpenItemActionBox(6);
         return;
@@ -223,14 +223,14 @@ void MoveListUpdate() {
     const uint8_t move = r.moves[slot & 3];
     const uint8_t pp = r.pp[slot & 3];
     if (pp <= kPpItemMaxByte && move != 166 && move != kPcUnknownMove) {
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         gPcChosenMove = uint8_t(slot);
         gLabPanels[c->movePanel].updateOn = 0;
         Pc_OpenItemActionBox(7);
     } else if (move == kPcUnknownMove && pp <= kPpItemMaxByte) {
-        Sound_PlayEventEffect(73);
+        Sound_PlayEventEffect(kSoundEventLabRefused);
     } else {
-        Sound_PlayEventEffect(73);
+        Sound_PlayEventEffect(kSoundEventLabRefused);
         Pc_ShowItemMessage(move, 97);
     }
 }
@@ -273,12 +273,12 @@ void YesNoUpdate() {
     LabMenu& m = c->yesNo.menu;
     if ((pressed & kA) != 0 && m.cursor == 0) {
         // The chooser and the move list close once the question has: its closing acts.
-        Sound_PlayEventEffect(95);
+        Sound_PlayEventEffect(kSoundEventPcYes);
         c->cancelled = 0;
         LabUi_ClosePanel(c->yesNoPanel, 0);
         gLabShared.screenVisible = 0;
     } else if ((pressed & (kA | kB)) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         c->cancelled = 1;
         LabUi_ClosePanel(c->yesNoPanel, 0);
     } else if ((pressed & (kUp | kDown)) != 0) {
@@ -621,7 +621,7 @@ void Pc_ChooserUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         LabUi_ClosePanel(c->panel, 0);
         SetInput(false);
         return;
@@ -629,13 +629,13 @@ void Pc_ChooserUpdate() {
     if ((pressed & kA) != 0) {
         const int32_t i = l.selected;
         if (c->count == 0 || i < 0 || i >= c->count || c->marks[i] == kPcMarkRefused) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         if (c->type == kPcChooseMailReceiver && CreatureAt(c, i)->record.held_item == 0) {
             PcHooks_MailConfirmSound();
         } else {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
         }
         if (ItemType(c->type)) {
             gPcChosenItem = ItemAt(c, i);

@@ -102,12 +102,12 @@ void MenuUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         LabUi_ClosePanel(m->panel, 0);
         gLabShared.screenVisible = 1;
     } else if ((pressed & kA) != 0) {
         if (m->disabled[m->cursor] != 0) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         if (FirstGen()) {
@@ -203,7 +203,7 @@ void KindUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0 || ((pressed & kA) != 0 && m->kindCursor == 1)) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         LabUi_ClosePanel(m->kindPanel, 0);
     } else if ((pressed & kA) != 0) {
         m->textDropped = 1;
@@ -308,7 +308,7 @@ bool Pc_OpenHeldItemMenu(uint8_t item) {
 
 void Pc_ApplyHeldItemChoice(uint32_t code) {
     PcHeldItemMenu* m = M();
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
     Pc_TakeHeldItem(gPcCurrentEntry, int32_t(code));
     m->done = 1;
     m->code = code;
@@ -324,7 +324,7 @@ void Pc_OpenHeldItemKindMenu() {
         std::fprintf(stderr, "[lab] no free panel\n");
         return;
     }
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
     m->kindPanel = slot;
     m->kindCursor = 0;
 }
@@ -359,16 +359,16 @@ void StoreUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         s->cancelled = 1;
         LabUi_ClosePanel(s->panel, 0);
     } else if ((pressed & kA) != 0) {
         const int16_t choice = s->menu.cursor;
         if (s->menu.disabled[choice] != 0) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
-        Sound_PlayEventEffect(93);
+        Sound_PlayEventEffect(kSoundEventPcAct);
         ItemList_AddOne(s->item, choice);
         if (Item_IsMail(s->item)) {
             Msg_SetStringVar(26, MailText(18 + choice));
@@ -620,8 +620,8 @@ void Pc_EndHeldItemWindow(void* record) {
         gPcScreenStatus = kPcExchangeCancelled;
         return;
     }
-    Sound_PlayEventEffect(93);
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcAct);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     if (PcHooks_StartHeldItemExchange(record)) {
         gLabShared.screenHasFocus = 0;
         gPcScreenStatus = kPcBrowsing;
@@ -649,12 +649,12 @@ void SwapUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         m->cancelled = 1;
         SwapCloseBoth();
     } else if ((pressed & kA) != 0) {
         if (m->menu.disabled[m->menu.cursor] != 0) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         PcHooks_MailConfirmSound();

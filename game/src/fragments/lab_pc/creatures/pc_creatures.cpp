@@ -161,7 +161,7 @@ void CycleList(int32_t step) {
 
 void OpenLeaveDialog() {
     PcArrange* s = S();
-    Sound_PlayEventEffect(72);
+    Sound_PlayEventEffect(kSoundEventLabBack);
     s->countdown = 2;
     if (Pc_ListHasNoHealthyCreature()) {
         Pc_OpenLeaveSaveDialog(320, 240, Pc_CloseFrameSubPanes);
@@ -178,7 +178,7 @@ void BarInput() {
     if ((pressed & kB) != 0) {
         OpenLeaveDialog();
     } else if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(92);
+        Sound_PlayEventEffect(kSoundEventPcCommand);
         if (s->command == kPcCommandLists) {
             s->countdown = 2;
             PcBoxChoice_Open(s->active, PcBoxRef{s->shown[0][0], s->shown[0][1]},
@@ -198,7 +198,7 @@ void BrowseInput() {
     const uint16_t pressed = Pressed();
     const int32_t me = s->active, other = 1 - me;
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Pc_SetPaneFocus(1, &s->barFocus, &s->lists[0], &s->lists[1]);
         LabUi_ResetScrollRepeat();
         return;
@@ -218,7 +218,7 @@ void BrowseInput() {
             } else {
                 gPcCurrentEntry = e;
                 s->countdown = 2;
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 Pc_OpenCreatureInfo(&e->record, s->command == kPcCommandInfo ? 0 : 4);
             }
             break;
@@ -231,7 +231,7 @@ void BrowseInput() {
             } else if (const int32_t verdict = Pc_CheckCreatureTransfer(e); verdict != 0) {
                 NoticeVerdict(verdict);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 gPcFrameSubState = kPcArrangeMove;
                 s->active = uint8_t(other);
                 Pc_SetCreatureGap(other, true);
@@ -242,7 +242,7 @@ void BrowseInput() {
             if (Count(me) < 2) {
                 Notice(kFile, 9);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 gPcFrameSubState = kPcArrangePickInList;
                 s->picked = s->lists[me].selected;
             }
@@ -253,7 +253,7 @@ void BrowseInput() {
             } else if (const int32_t verdict = Pc_CheckCreatureTransfer(e); verdict >= 1 && verdict <= 4) {
                 NoticeVerdict(verdict);
             } else if (verdict == 0) {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 gPcFrameSubState = kPcArrangePickAcross;
                 s->active = uint8_t(other);
             }
@@ -267,15 +267,15 @@ void MoveInput() {
     PcArrange* s = S();
     const uint16_t pressed = Pressed();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Pc_SetCreatureGap(s->active, false);
         s->active = uint8_t(1 - s->active);
         gPcFrameSubState = kPcArrangeBrowse;
     } else if ((pressed & kA) != 0) {
         const int32_t source = 1 - s->active;
         PcListEntry* e = Pc_GetSelectedCreature(1, source);
-        Sound_PlayEventEffect(93);
-        Sound_PlayEventEffect(99);
+        Sound_PlayEventEffect(kSoundEventPcAct);
+        Sound_PlayEventEffect(kSoundEventPcMark);
         PcFx_StartCreatureCross(e, CursorRow(0), CursorRow(1), uint8_t(source), Pc_FinishCreatureCommand);
     } else {
         LabUi_UpdateScrollList(&s->lists[s->active]);
@@ -287,17 +287,17 @@ void PickInListInput() {
     const uint16_t pressed = Pressed();
     const int32_t me = s->active;
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         gPcFrameSubState = kPcArrangeBrowse;
     } else if ((pressed & kA) != 0) {
         if (s->lists[me].selected == s->picked) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         PcListEntry* a = Pc_GetSelectedCreature(3, me);
         PcListEntry* b = Pc_GetSelectedCreature(1, me);
-        Sound_PlayEventEffect(93);
-        Sound_PlayEventEffect(99);
+        Sound_PlayEventEffect(kSoundEventPcAct);
+        Sound_PlayEventEffect(kSoundEventPcMark);
         PcFx_StartCreatureReorder(a, b, RowOf(me, s->picked), CursorRow(me), uint8_t(me), Pc_FinishCreatureCommand);
     } else {
         LabUi_UpdateScrollList(&s->lists[me]);
@@ -308,7 +308,7 @@ void PickAcrossInput() {
     PcArrange* s = S();
     const uint16_t pressed = Pressed();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         s->active = uint8_t(1 - s->active);
         gPcFrameSubState = kPcArrangeBrowse;
     } else if ((pressed & kA) != 0) {
@@ -317,8 +317,8 @@ void PickAcrossInput() {
             NoticeVerdict(verdict);
             return;
         }
-        Sound_PlayEventEffect(93);
-        Sound_PlayEventEffect(99);
+        Sound_PlayEventEffect(kSoundEventPcAct);
+        Sound_PlayEventEffect(kSoundEventPcMark);
         PcFx_StartCreatureExchange(Pc_GetSelectedCreature(1, 0), Pc_GetSelectedCreature(1, 1), CursorRow(0),
                                    CursorRow(1), Pc_FinishCreatureCommand);
     } else {
@@ -341,7 +341,7 @@ void MaybeShowFreeSlots() {
 void ReleaseStart() {
     PcArrange* s = S();
     PcListEntry* e = Pc_GetSelectedCreature(1, s->active);
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     PcFx_StartCreatureRemoval(e, CursorRow(s->active), s->active, Pc_FinishCreatureCommand);
 }
 
@@ -441,7 +441,7 @@ void Pc_SetCreatureGap(int32_t pane, bool on) {
 
 void Pc_FinishCreatureCommand() {
     PcArrange* s = S();
-    Sound_PlayEventEffect(s->command == kPcCommandRelease ? 310 : 94);
+    Sound_PlayEventEffect(s->command == kPcCommandRelease ? kSoundEventPcReleased : kSoundEventPcActDone);
     LabUi_ResetScrollRepeat();
     gPcFrameSubState = kPcArrangeBrowse;
     switch (s->command) {

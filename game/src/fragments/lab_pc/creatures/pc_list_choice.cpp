@@ -108,12 +108,12 @@ void PcBoxChoice_Update() {
     LabChoiceColumn& column = d->menuCursor == 1 ? d->boxList.columnA : d->boxList.columnB;
     if (d->menuMode != 0) {
         if ((pressed & kB) != 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             CloseBoxChoice(d);
             return;
         }
         if ((pressed & kA) != 0) {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             if (d->menuCursor == 0) {
                 Pc_SelectListInPane(d->side, kPcGroupParty, 0);
                 CloseBoxChoice(d);
@@ -124,11 +124,11 @@ void PcBoxChoice_Update() {
             LabUi_StepListCursor(&d->menuCursor, 3, &d->menuDisabled);
         }
     } else if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         d->menuMode = 1;
     } else if ((pressed & kA) != 0) {
         if (column.count > 0 && (column.disabled.active == 0 || column.disabled.flags[column.cursor] == 0)) {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             Pc_SelectListInPane(d->side, uint8_t(d->menuCursor), uint8_t(column.cursor));
             CloseBoxChoice(d);
             return;

@@ -332,7 +332,7 @@ bool PcFx_StartItemReorder(uint8_t* a, uint8_t* b, uint8_t rowA, uint8_t rowB, u
 }
 
 void PcFx_ItemReorderDone() {
-    Sound_PlayEventEffect(94);
+    Sound_PlayEventEffect(kSoundEventPcActDone);
     LabUi_ResetScrollRepeat();
     gPcTwoListState = 0;
     gPcFrameSubState = 0;

@@ -191,7 +191,7 @@ bool Pc_ShowNotice(const char* text, uint32_t* field) {
         return false;
     }
     *field = 2;
-    Sound_PlayEventEffect(73);
+    Sound_PlayEventEffect(kSoundEventLabRefused);
     return true;
 }
 

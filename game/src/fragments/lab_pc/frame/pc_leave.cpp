@@ -134,10 +134,10 @@ void AskStep(int32_t leaveSound) {
     PcLeaveDialog* d = D();
     const uint16_t pressed = Pressed();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Close(0);
     } else if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(d->cursor == leaveSound ? 302 : 72);
+        Sound_PlayEventEffect(d->cursor == leaveSound ? kSoundEventPcLeave : kSoundEventLabBack);
         Close(uint32_t(d->list.count - 1 - d->cursor));
     } else {
         LabUi_StepListCursor(&d->cursor, d->list.count, &d->disabled);
@@ -171,7 +171,7 @@ void Ask() {
 void GiveUp() {
     std::fprintf(stderr, "[lab] the PC's changes were not written to the cartridge in port %u; they are kept\n",
                  unsigned(gLabShared.port) + 1);
-    Sound_PlayEventEffect(72);
+    Sound_PlayEventEffect(kSoundEventLabBack);
     GbCart_ReloadSlot(gLabShared.port);
     gPcRetry = 0;
     Ask();
@@ -200,7 +200,7 @@ void Write() {
     if (d->writeState == 2) {
         d->countdown--;
         if (d->countdown == 1) {
-            Sound_PlayEventEffect(300);
+            Sound_PlayEventEffect(kSoundEventPcWrite);
         }
         if (d->countdown == 0) {
             d->writeState = 0;
@@ -208,7 +208,7 @@ void Write() {
         return;
     }
     if (Pc_CommitChanges() != 0) {
-        Sound_PlayEventEffect(301);
+        Sound_PlayEventEffect(kSoundEventPcWritten);
         SetStatus(kNoStatus);
         Close(1);
         return;
@@ -219,7 +219,7 @@ void Write() {
     }
     d->failed = 1;
     d->writeState = 1;
-    Sound_PlayEventEffect(97);
+    Sound_PlayEventEffect(kSoundEventLabWarning);
     SetStatus(2);
     switch (GbCart_PollReinsert(gLabShared.port)) {
         case 3:
@@ -240,16 +240,16 @@ void WriteUpdate() {
         FormatQuestion();
         const uint16_t pressed = Pressed();
         if ((pressed & kB) != 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             Close(0);
         } else if ((pressed & kA) != 0) {
             if (d->cursor == 0) {
-                Sound_PlayEventEffect(300);
+                Sound_PlayEventEffect(kSoundEventPcWrite);
                 d->list.title = Text(3);
                 d->hideChoices = 1;
                 d->stage = 1;
             } else {
-                Sound_PlayEventEffect(d->cursor == 1 ? 302 : 72);
+                Sound_PlayEventEffect(d->cursor == 1 ? kSoundEventPcLeave : kSoundEventLabBack);
                 Close(uint32_t(2 - d->cursor));
             }
         } else {

@@ -37,14 +37,14 @@ void Pc_RunTwoPaneFrame(Screen* s, bool blocked, const PcTwoPaneSteps& steps) {
     const uint16_t pressed = steps.pressed();
     if (steps.neither_scrolling() && gPcFrameSubState == steps.browse_state) {
         if (((pressed & kL) != 0 && s->active == 1) || ((pressed & kR) != 0 && s->active == 0)) {
-            Sound_PlayEventEffect(309);
+            Sound_PlayEventEffect(kSoundEventPcSwitchPane);
             s->active = uint8_t(1 - s->active);
             LabUi_ResetScrollRepeat();
             Pc_StepFramePanels();
             return;
         }
         if (steps.cycle_list != nullptr && (pressed & (kCLeft | kCRight)) != 0) {
-            Sound_PlayEventEffect(308);
+            Sound_PlayEventEffect(kSoundEventPcCycle);
             steps.cycle_list((pressed & kCRight) != 0 ? 1 : -1);
             Pc_StepFramePanels();
             return;

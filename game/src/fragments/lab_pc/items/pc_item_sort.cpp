@@ -203,11 +203,11 @@ void PcItemSort_Update() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         LabUi_ClosePanel(d->panel->index, 0);
         gLabShared.screenVisible = 1;
     } else if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(68);
+        Sound_PlayEventEffect(kSoundEventExchanged);
         PcItemSort_SortList(d->menu.cursor);
         LabUi_ClosePanel(d->panel->index, 0);
         gLabShared.screenVisible = 1;

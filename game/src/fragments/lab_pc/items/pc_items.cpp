@@ -148,7 +148,7 @@ void CycleList(int32_t step) {
 
 void OpenLeaveDialog() {
     PcItemArrange* s = S();
-    Sound_PlayEventEffect(72);
+    Sound_PlayEventEffect(kSoundEventLabBack);
     s->countdown = 2;
     if (Pc_DetectChanges(2) != 0) {
         Pc_OpenCartridgeWriteDialog(320, 240, Pc_CloseFrameSubPanes);
@@ -163,7 +163,7 @@ void BarInput() {
     if ((pressed & kB) != 0) {
         OpenLeaveDialog();
     } else if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(92);
+        Sound_PlayEventEffect(kSoundEventPcCommand);
         if (s->command == kPcItemCommandSort) {
             s->countdown = 2;
             PcItemSort_Open(s->kind[s->active], &s->lists[s->active], s->storageTitle);
@@ -243,7 +243,7 @@ void BrowseInput() {
     const uint16_t pressed = Pressed();
     const int32_t me = s->active, other = 1 - me;
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Pc_SetPaneFocus(1, &s->barFocus, &s->lists[0], &s->lists[1]);
         LabUi_ResetScrollRepeat();
         return;
@@ -267,7 +267,7 @@ void BrowseInput() {
                 gPcQuantityState = 0;
                 Pc_PickItemForMove();
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 Pc_OpenQuantityChooser(me, kFirstRowY + kRowHeight * CursorRow(me), room, Pc_PickItemForMove);
             }
             break;
@@ -280,7 +280,7 @@ void BrowseInput() {
             } else if (Count(me) < 2 || (bag && SectionCount(section) < 2)) {
                 Notice(6);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 gPcFrameSubState = kPickInList;
                 s->picked = s->lists[me].selected;
             }
@@ -300,7 +300,7 @@ void BrowseInput() {
                     Pc_JumpToPocketStart(other, wanted);
                 }
             }
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             break;
         }
         default:
@@ -313,7 +313,7 @@ void PlaceInput() {
     const uint16_t pressed = Pressed();
     const int32_t me = s->active;
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Pc_SetItemGap(me, false);
         s->active = uint8_t(1 - me);
         gPcFrameSubState = kBrowse;
@@ -324,7 +324,7 @@ void PlaceInput() {
     } else if ((pressed & kA) != 0) {
         const int32_t at = s->lists[me].selected;
         if (SecondGenBag(s->kind[me]) && (at < s->firstAllowed || at > s->lastAllowed)) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         Pc_ConfirmItemMove();
@@ -338,17 +338,17 @@ void PickInListInput() {
     const uint16_t pressed = Pressed();
     const int32_t me = s->active;
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         gPcFrameSubState = kBrowse;
     } else if ((pressed & kA) != 0) {
         const int32_t at = s->lists[me].selected;
         if (at == s->picked ||
             (SecondGenBag(s->kind[me]) && SectionAt(me, at) != SectionAt(me, s->picked))) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
-        Sound_PlayEventEffect(93);
-        Sound_PlayEventEffect(99);
+        Sound_PlayEventEffect(kSoundEventPcAct);
+        Sound_PlayEventEffect(kSoundEventPcMark);
         MarkChanged(s->kind[me]);
         PcFx_StartItemReorder(Pc_GetPaneItemEntry(3, me), Pc_GetPaneItemEntry(1, me), RowOf(me, s->picked),
                               CursorRow(me), uint8_t(me));
@@ -361,7 +361,7 @@ void PickAcrossInput() {
     PcItemArrange* s = S();
     const uint16_t pressed = Pressed();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         s->active = uint8_t(1 - s->active);
         gPcFrameSubState = kBrowse;
     } else if ((pressed & kA) != 0) {
@@ -372,11 +372,11 @@ void PickAcrossInput() {
         uint8_t* a = Pc_GetPaneItemEntry(1, 0);
         uint8_t* b = Pc_GetPaneItemEntry(1, 1);
         if (a == nullptr || b == nullptr) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         if ((SecondGenBag(s->kind[0]) || SecondGenBag(s->kind[1])) && Pc_ItemSection(a[0]) != Pc_ItemSection(b[0])) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         if (Pc_WouldMachineOverflow()) {
@@ -385,8 +385,8 @@ void PickAcrossInput() {
         }
         MarkChanged(s->kind[0]);
         MarkChanged(s->kind[1]);
-        Sound_PlayEventEffect(93);
-        Sound_PlayEventEffect(99);
+        Sound_PlayEventEffect(kSoundEventPcAct);
+        Sound_PlayEventEffect(kSoundEventPcMark);
         PcFx_StartItemExchange(a, b, CursorRow(0), CursorRow(1), Pc_FinishItemCommand);
     } else {
         LabUi_UpdateScrollList(&s->lists[s->active]);
@@ -411,18 +411,18 @@ void ChooserUpdate() {
         return;
     }
     if ((pad.pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         gPcQuantityState = 0;
         LabUi_ClosePanel(c->panel->index, 0);
         return;
     }
     if ((pad.pressed & kLeft) != 0 && c->digit == 1) {
         c->digit = 0;
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
         LabUi_ResetPadRepeat();
     } else if ((pad.pressed & kRight) != 0 && c->digit == 0) {
         c->digit = 1;
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
         LabUi_ResetPadRepeat();
     }
     const bool sideways = (pad.held & (kLeft | kRight)) != 0;
@@ -436,7 +436,7 @@ void ChooserUpdate() {
     }
     if (value != c->value) {
         c->value = int16_t(value);
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
     }
     c->wobble = (pad.held & (kUp | kDown)) != 0 ? 0 : uint16_t(c->wobble + 0x2000);
 }
@@ -473,14 +473,14 @@ void ListMenuUpdate() {
     const uint16_t pressed = Pressed();
     if ((pressed & kA) != 0) {
         if (m->disabled[m->menu.cursor] != 0) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         Pc_SetItemPaneList(m->pane, m->menu.cursor);
         ListMenuClose();
     } else if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         ListMenuClose();
     } else {
         LabUi_StepListCursor(&m->menu.cursor, 4, &m->disabledSet);
@@ -589,7 +589,7 @@ void Pc_PickItemForMove() {
             Pc_JumpToPocketStart(dest, section);
         }
     }
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
 }
 
 void Pc_ConfirmItemMove() {
@@ -604,8 +604,8 @@ void Pc_ConfirmItemMove() {
     quantity[source] = e[1];
     MarkChanged(s->kind[0]);
     MarkChanged(s->kind[1]);
-    Sound_PlayEventEffect(93);
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcAct);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     PcFx_StartItemTransfer(e, CursorRow(0), CursorRow(1), uint8_t(source), quantity[0], quantity[1],
                            Pc_FinishItemCommand);
     if (gPcQuantityState == 2) {
@@ -616,7 +616,7 @@ void Pc_ConfirmItemMove() {
 
 void Pc_FinishItemCommand() {
     PcItemArrange* s = S();
-    Sound_PlayEventEffect(94);
+    Sound_PlayEventEffect(kSoundEventPcActDone);
     if (gPcFrameSubState == kPlace) {
         const int32_t dest = s->active, source = 1 - dest;
         const uint8_t entry[2] = {g_movingItem, gPcItemTransferQuantity};

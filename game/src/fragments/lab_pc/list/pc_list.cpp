@@ -67,7 +67,7 @@ uint8_t ScreenRow(int32_t position) {
 }
 
 void Refuse(int32_t entry) {
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
     Evolve_OpenMsgBox(Msg_Get(kRefusalFile, entry), kBoxX, kBoxY, 4, 220, 220, 180, 0, 0,
                       &gLabShared.screenHasFocus, nullptr, nullptr, nullptr);
 }
@@ -105,7 +105,7 @@ void PickSecondCreature() {
     PcListEntry* second = CursorEntry();
     PcListEntry* first = PcList_EntryAt(s->firstPick);
     if (second == nullptr || first == nullptr || gPcListScroll.selected == s->firstPick || PcEntry_IsEgg(second)) {
-        Sound_PlayEventEffect(73);
+        Sound_PlayEventEffect(kSoundEventLabRefused);
         return;
     }
     if (const int32_t refusal = MailRefusal(first, second); refusal != 0) {
@@ -114,7 +114,7 @@ void PickSecondCreature() {
     }
     auto* record = static_cast<PcHeldSwap*>(Heap_AllocScratch(sizeof(PcHeldSwap)));
     if (record == nullptr) {
-        Sound_PlayEventEffect(73);
+        Sound_PlayEventEffect(kSoundEventLabRefused);
         return;
     }
     std::memset(record, 0, sizeof *record);
@@ -131,10 +131,10 @@ void BrowseRows(uint16_t pressed) {
     if ((pressed & kA) != 0) {
         PcListEntry* e = CursorEntry();
         if (e == nullptr) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         gPcCurrentEntry = e;
         s->firstPick = gPcListScroll.selected;
         PcCreatureMenu_Open(e->record.species, gPcListScroll.cursorY);
@@ -142,7 +142,7 @@ void BrowseRows(uint16_t pressed) {
     }
     const bool upAtTop = (pressed & kUp) != 0 && gPcListScroll.selected == 0 && gPcListScroll.offset == 0;
     if ((pressed & kR) != 0 || upAtTop) {
-        Sound_PlayEventEffect(309);
+        Sound_PlayEventEffect(kSoundEventPcSwitchPane);
         PcList_SetRowMode(false);
         if (upAtTop) {
             s->header = 1;
@@ -155,34 +155,34 @@ void BrowseRows(uint16_t pressed) {
 void BrowseHeaders(uint16_t pressed) {
     PcListScreen* s = gPcListScreen;
     if ((pressed & kL) != 0) {
-        Sound_PlayEventEffect(309);
+        Sound_PlayEventEffect(kSoundEventPcSwitchPane);
         PcList_SetRowMode(true);
     } else if (s->header == 1 && (pressed & kDown) != 0) {
         PcList_SetRowMode(true);
         LabUi_SetScrollPosition(&gPcListScroll, gPcListScroll.top, gPcListScroll.top);
     } else if ((pressed & kA) != 0) {
         if (s->header == 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             PcList_Leave();
         } else {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             PcColumnMenu_Open(gPcColumnSet, s->header);
         }
     } else if ((pressed & (kLeft | kRight)) != 0) {
         const int32_t fields = gPcSetColumnCount[gPcColumnSet] + 2;
         const int32_t step = (pressed & kRight) != 0 ? 1 : -1;
         s->header = int8_t((s->header + step + fields) % fields);
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
     }
 }
 
 void Browse(uint16_t pressed) {
     if ((pressed & kB) != 0) {
         if (gPcSearchActive != 0) {
-            Sound_PlayEventEffect(311);
+            Sound_PlayEventEffect(kSoundEventLabReset);
             PcSearch_RestoreState();
         } else {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             PcList_Leave();
         }
     } else if ((pressed & (kCLeft | kCRight)) != 0) {
@@ -197,7 +197,7 @@ void Browse(uint16_t pressed) {
 void PickForItem(uint16_t pressed) {
     PcListScreen* s = gPcListScreen;
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         PcItemPick_End(0);
         s->pickResult = 2;
     } else if ((pressed & (kCLeft | kCRight)) != 0) {
@@ -205,10 +205,10 @@ void PickForItem(uint16_t pressed) {
     } else if ((pressed & kA) != 0) {
         PcListEntry* e = CursorEntry();
         if (e == nullptr || !PcItem_CanUseOn(e, PcItemPick_GetItem())) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         gPcCurrentEntry = e;
         PcItemPick_End(1);
         s->pickResult = 1;
@@ -340,7 +340,7 @@ void PcList_Update() {
                 Browse(pressed);
             } else if (gPcScreenStatus == kPcSecondCreature) {
                 if ((pressed & kB) != 0) {
-                    Sound_PlayEventEffect(72);
+                    Sound_PlayEventEffect(kSoundEventLabBack);
                     PcItemSwap_Start(nullptr);
                 } else if ((pressed & kA) != 0) {
                     PickSecondCreature();
@@ -403,7 +403,7 @@ void PcList_SetRowMode(bool on) {
 
 void PcList_CycleColumnSet(int32_t step) {
     gPcColumnSet = uint8_t((gPcColumnSet + step + kPcColumnSets) % kPcColumnSets);
-    Sound_PlayEventEffect(75);
+    Sound_PlayEventEffect(kSoundEventLabPage);
     if (PcListScreen* s = gPcListScreen) {
         const int32_t last = gPcSetColumnCount[gPcColumnSet] + 1;
         if (s->header > last) {

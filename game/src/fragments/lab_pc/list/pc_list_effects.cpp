@@ -213,7 +213,7 @@ bool PcFx_StartHeldItemExchange(void* record) {
 
 
 void PcFx_HeldItemExchangeDone() {
-    Sound_PlayEventEffect(94);
+    Sound_PlayEventEffect(kSoundEventPcActDone);
     PcSearch_ApplyIfItemSort();
     if (gPcMailMoved != 0) {
         PcMail_NoticeFreeSlots(380, 287);
@@ -244,7 +244,7 @@ bool PcFx_StartMoveTeach() {
     }
     s->entry = e;
     s->slot = uint8_t(slot);
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     LabUi_StartSwapFx(20, TeachPre, TeachStep, PcFx_MoveTeachDone);
     gLabSwapFx.subject = s;
     gPcColumnSet = 2;
@@ -253,7 +253,7 @@ bool PcFx_StartMoveTeach() {
 
 
 void PcFx_MoveTeachDone() {
-    Sound_PlayEventEffect(96);
+    Sound_PlayEventEffect(kSoundEventPcTaught);
     PcSearch_Apply();
     if (PcSearch_IndexOf(gPcCurrentEntry) < 0) {
         PcList_NoticeDropped(gPcCurrentEntry != nullptr ? gPcCurrentEntry->record.nickname : "");
@@ -305,7 +305,7 @@ bool PcFx_StartStatItem() {
             s->after[i] = s->columns[i] != kNoColumn ? StatOf(e->record, s->columns[i]) : 0;
         }
     }
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     LabUi_StartSwapFx(21, StatPre, StatStep, PcFx_StatItemDone);
     gLabSwapFx.subject = s;
     gPcColumnSet = 1;
@@ -315,7 +315,7 @@ bool PcFx_StartStatItem() {
 
 void PcFx_StatItemDone() {
     const auto* s = static_cast<const PcFxStatItem*>(gLabSwapFx.subject);
-    Sound_PlayEventEffect(96);
+    Sound_PlayEventEffect(kSoundEventPcTaught);
     PcListEntry* e = s != nullptr ? s->entry : gPcCurrentEntry;
     const bool levelItem = s != nullptr && s->effect == 8;
     if (levelItem && e != nullptr) {

@@ -157,7 +157,7 @@ void CreatureChoice(PcListMenu* m) {
     const int16_t entry = m->menu.cursor;
     gPcCreatureMenuCursor = entry;
     if (entry <= 1) {
-        Sound_PlayEventEffect(92);
+        Sound_PlayEventEffect(kSoundEventPcCommand);
         PcSearch_SaveState();
         if (entry == 0) {
             const int32_t species = PcEntry_IsEgg(e) ? kPcEggSpecies : e->record.species;
@@ -176,7 +176,7 @@ void CreatureChoice(PcListMenu* m) {
         return;
     }
     if (entry == 5 && e->record.held_item != 0) {
-        Sound_PlayEventEffect(73);
+        Sound_PlayEventEffect(kSoundEventLabRefused);
         const char* name = Item_GetName(e->record.held_item);
         Msg_SetStringVar(24, name != nullptr ? name : "");
         char text[kEvolveMsgBoxText];
@@ -186,7 +186,7 @@ void CreatureChoice(PcListMenu* m) {
                                &gLabShared.screenVisible, nullptr, nullptr) != nullptr);
         return;
     }
-    Sound_PlayEventEffect(92);
+    Sound_PlayEventEffect(kSoundEventPcCommand);
     Pc_CloseCreatureMenu(0);
     switch (entry) {
     case 2: Then(PcSendBox_Open()); break;
@@ -210,7 +210,7 @@ void ListChoice(PcListMenu* m) {
         case 1: Pc_ApplySortOrder(8, 1); return;
         case 2: Pc_ApplySortOrder(9, 1); return;
         case 7:
-            Sound_PlayEventEffect(92);
+            Sound_PlayEventEffect(kSoundEventPcCommand);
             PcSearch_SaveState();
             PcSearch_ResetAll();
             Searched(true);
@@ -218,7 +218,7 @@ void ListChoice(PcListMenu* m) {
             return;
         default: break;
         }
-        Sound_PlayEventEffect(92);
+        Sound_PlayEventEffect(kSoundEventPcCommand);
         Pc_CloseListMenu(0);
         switch (entry) {
         case 3: Then(Pc_OpenSearchGroupMenu() != nullptr); break;
@@ -230,7 +230,7 @@ void ListChoice(PcListMenu* m) {
     }
     if (tab == 1) {
         if (kind == 2 && entry == 2) {
-            Sound_PlayEventEffect(92);
+            Sound_PlayEventEffect(kSoundEventPcCommand);
             Pc_CloseListMenu(0);
             Then(PcLevelDlg_Open());
         } else {
@@ -267,7 +267,7 @@ void MenuInput(bool creature) {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         if (creature) {
             gPcCreatureMenuCursor = m->menu.cursor;
         } else if (m->kind == 1) {
@@ -277,7 +277,7 @@ void MenuInput(bool creature) {
         LabUi_ClosePanel(m->panel, 0);
     } else if ((pressed & kA) != 0) {
         if (m->disabled[m->menu.cursor] != 0) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
         } else if (creature) {
             CreatureChoice(m);
         } else {
@@ -422,7 +422,7 @@ void Pc_ListMenuUpdate() {
 }
 
 void Pc_ApplySortOrder(uint32_t key, uint32_t direction) {
-    Sound_PlayEventEffect(92);
+    Sound_PlayEventEffect(kSoundEventPcCommand);
     PcSearch_SaveState();
     PcSearch_SetSort(key, direction);
     LabUi_SetScrollPosition(&gPcListScroll, 0, 0);
@@ -432,7 +432,7 @@ void Pc_ApplySortOrder(uint32_t key, uint32_t direction) {
 void Pc_ApplyFilterChoice() {
     PcListMenu* m = M();
     const int32_t entry = m->menu.cursor;
-    Sound_PlayEventEffect(92);
+    Sound_PlayEventEffect(kSoundEventPcCommand);
     PcSearch_SaveState();
     if (m->tab == 0) {
         const bool on = !PcSearch_IsGenderChoice(entry);
@@ -565,12 +565,12 @@ void Pc_ToggleTypeChoice() {
     const uint8_t type = gPcTypeOrder[at];
     const uint8_t slot = t->slot & 1;
     if (t->slots[slot] == type) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         t->slots[slot] = kNoType;
         t->button = slot;
         return;
     }
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
     t->slots[slot] = type;
     if (t->slots[1 - slot] == type) {
         t->slots[1 - slot] = kNoType;
@@ -591,7 +591,7 @@ void Pc_TypeFilterUpdate() {
     if (t->focus != 0) {
         const bool idle = t->list.motion == 0 && t->list.offset == 0;
         if (idle && (pressed & kB) != 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             Pc_SetTypeFilterFocus(0);
         } else if (idle && (pressed & kA) != 0) {
             Pc_ToggleTypeChoice();
@@ -601,18 +601,18 @@ void Pc_TypeFilterUpdate() {
         return;
     }
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Pc_CloseTypeFilter();
     } else if ((pressed & kA) != 0) {
         if (t->button <= 1) {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             t->slot = uint8_t(t->button);
             Pc_SetTypeFilterFocus(1);
         } else if (t->button == 2) {
-            Sound_PlayEventEffect(92);
+            Sound_PlayEventEffect(kSoundEventPcCommand);
             Pc_StoreTypeChoice(false);
         } else {
-            Sound_PlayEventEffect(311);
+            Sound_PlayEventEffect(kSoundEventLabReset);
             Pc_StoreTypeChoice(true);
         }
     } else if ((pressed & (kUp | kDown)) != 0) {

@@ -76,7 +76,7 @@ PcSourceBox* BoxAt(PcSendBoxDlg* d, int16_t i) {
 
 void ChooseGroup(PcSendBoxDlg* d, bool own, bool stored, bool mail, bool first) {
     const int16_t row = d->menuCursor;
-    Sound_PlayEventEffect(71);
+    Sound_PlayEventEffect(kSoundEventLabConfirm);
     if (!first && mail && row == 1) {
         PcSendBox_ShowRefusal(15);
     } else if (first && mail && row != 2) {
@@ -174,7 +174,7 @@ void PcSendBox_Update() {
     const bool first = LabUi_IsFirstGenCart();
     if (d->menuMode != 0) {
         if ((pressed & kB) != 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             ClosePanels(d);
             return;
         }
@@ -182,20 +182,20 @@ void PcSendBox_Update() {
             if (d->menuCursor != 0) {
                 ChooseGroup(d, own, stored, mail, first);
             } else if (first && mail) {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 PcSendBox_ShowRefusal(16);
             } else if (own || !stored) {
                 PcSendBox_SendTo(gPcSourceBoxes[0]);
                 return;
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 PcSendBox_ShowRefusal(18);
             }
         } else {
             LabUi_StepListCursor(&d->menuCursor, 3, &d->menuDisabled);
         }
     } else if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         d->menuMode = 1;
     } else if ((pressed & kA) != 0) {
         if (PcSourceBox* box = BoxAt(d, Column(d).cursor); !Disabled(box, e)) {
@@ -243,8 +243,8 @@ void PcSendBox_ShowRefusal(int32_t entry) {
 
 void PcSendBox_SendTo(PcSourceBox* box) {
     PcSendBoxDlg* d = gPcSendBoxDlg;
-    Sound_PlayEventEffect(93);
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcAct);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     gPcColumnSet = 0;
     // The effect gives the list its focus back; without it the closing does.
     const bool shown = PcFx_StartSent();

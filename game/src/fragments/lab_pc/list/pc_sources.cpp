@@ -73,7 +73,7 @@ void ToggleGroup(PcSourcesDlg* d, int32_t group) {
 }
 
 void Confirm(PcSourcesDlg* d) {
-    Sound_PlayEventEffect(92);
+    Sound_PlayEventEffect(kSoundEventPcCommand);
     PcSources_CopyFlags(true);
     PcSearch_SetActive(0);
     PcSearch_Apply();
@@ -90,7 +90,7 @@ void UpdateMenu(PcSourcesDlg* d, uint16_t pressed, bool resting) {
             Confirm(d);
             return;
         }
-        Sound_PlayEventEffect(308);
+        Sound_PlayEventEffect(kSoundEventPcCycle);
         if (d->menuCursor == 0) {
             d->party ^= 1;
             PcSources_StartMark(&d->menuMarks[0], d->party != 0);
@@ -100,7 +100,7 @@ void UpdateMenu(PcSourcesDlg* d, uint16_t pressed, bool resting) {
         return;
     }
     if ((pressed & kRight) != 0 && (d->menuCursor == 1 || d->menuCursor == 2) && GroupCount(d, d->menuCursor) > 0) {
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
         d->menuMode = 0;
         return;
     }
@@ -112,7 +112,7 @@ void UpdateBoxes(PcSourcesDlg* d, uint16_t pressed, bool resting) {
     LabChoiceColumn& column = GroupColumn(d, group);
     if ((pressed & kA) != 0) {
         if (resting && column.cursor >= 0 && column.cursor < GroupCount(d, group)) {
-            Sound_PlayEventEffect(308);
+            Sound_PlayEventEffect(kSoundEventPcCycle);
             uint8_t& flag = GroupFlags(d, group)[column.cursor];
             flag ^= 1;
             PcSources_StartMark(&GroupMarks(d, group)[column.cursor], flag != 0);
@@ -120,7 +120,7 @@ void UpdateBoxes(PcSourcesDlg* d, uint16_t pressed, bool resting) {
         return;
     }
     if ((pressed & kLeft) != 0) {
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
         d->menuMode = 1;
         return;
     }
@@ -218,7 +218,7 @@ void PcSources_Update() {
     const uint16_t pressed = Input_Pressed(0);
     const bool resting = !PcSources_IsAnimating();
     if ((pressed & kB) != 0 && resting) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         ClosePanels(d);
         return;
     }

@@ -90,7 +90,7 @@ void SetMenuMode(bool on) {
 }
 
 void Refuse(int32_t entry) {
-    Sound_PlayEventEffect(73);
+    Sound_PlayEventEffect(kSoundEventLabRefused);
     PcTwoList_ShowRefusal(Msg_Get(kMailFile, entry), &S()->busy);
     S()->busy = 2;
 }
@@ -103,7 +103,7 @@ void CloseScreen() {
 void MenuInput(uint16_t pressed) {
     PcMailScreen* s = S();
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         s->busy = 2;
         if (PcBox_AnyChanged(7)) {
             Pc_OpenCartridgeWriteDialog(320, 240, CloseScreen);
@@ -113,7 +113,7 @@ void MenuInput(uint16_t pressed) {
         return;
     }
     if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(92);
+        Sound_PlayEventEffect(kSoundEventPcCommand);
         if (s->command == kPcMailTake || s->command == kPcMailWrite) {
             s->busy = 2;
             PcItemDialog_Open(s->command == kPcMailTake ? 5 : 3);
@@ -137,7 +137,7 @@ void BrowseCommand() {
             } else if (Full(1 - side)) {
                 Refuse(11);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 gPcMailState = kPcMailPlaceMoved;
                 SwitchSides();
                 PcMail_SetGap(s->side, true);
@@ -147,7 +147,7 @@ void BrowseCommand() {
             if (Count(side) < 2) {
                 Refuse(12);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 gPcMailState = kPcMailPlaceReordered;
                 s->picked = Scroller(side).selected;
             }
@@ -156,7 +156,7 @@ void BrowseCommand() {
             if (Count(0) == 0 || Count(1) == 0) {
                 Refuse(13);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 gPcMailState = kPcMailChooseExchange;
                 SwitchSides();
             }
@@ -165,7 +165,7 @@ void BrowseCommand() {
             if (Count(side) == 0) {
                 Refuse(15);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 s->busy = 2;
                 gPcMailGivePending = 1;
                 PcItemPick_SetItem(PcMail_GetMail(1, side)->item);
@@ -176,7 +176,7 @@ void BrowseCommand() {
             if (Count(side) == 0) {
                 Refuse(14);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 s->busy = 2;
                 PcItem_PutAwayMenu(PcMail_GetMail(1, side)->item);
             }
@@ -192,7 +192,7 @@ void MailboxInput(uint16_t pressed) {
     switch (gPcMailState) {
         case kPcMailBrowsing:
             if (b) {
-                Sound_PlayEventEffect(72);
+                Sound_PlayEventEffect(kSoundEventLabBack);
                 SetMenuMode(true);
                 Input_RestartDpadRepeat();
                 return;
@@ -204,7 +204,7 @@ void MailboxInput(uint16_t pressed) {
             break;
         case kPcMailPlaceMoved:
             if (b) {
-                Sound_PlayEventEffect(72);
+                Sound_PlayEventEffect(kSoundEventLabBack);
                 PcMail_SetGap(s->side, false);
                 SwitchSides();
                 gPcMailState = kPcMailBrowsing;
@@ -217,13 +217,13 @@ void MailboxInput(uint16_t pressed) {
             break;
         case kPcMailPlaceReordered:
             if (b) {
-                Sound_PlayEventEffect(72);
+                Sound_PlayEventEffect(kSoundEventLabBack);
                 gPcMailState = kPcMailBrowsing;
                 return;
             }
             if (a) {
                 if (Scroller(s->side).selected == s->picked) {
-                    Sound_PlayEventEffect(73);
+                    Sound_PlayEventEffect(kSoundEventLabRefused);
                 } else {
                     PcMail_StartEffect(16, true);
                 }
@@ -232,7 +232,7 @@ void MailboxInput(uint16_t pressed) {
             break;
         case kPcMailChooseExchange:
             if (b) {
-                Sound_PlayEventEffect(72);
+                Sound_PlayEventEffect(kSoundEventLabBack);
                 SwitchSides();
                 gPcMailState = kPcMailBrowsing;
                 return;
@@ -244,14 +244,14 @@ void MailboxInput(uint16_t pressed) {
             break;
         case kPcMailPlaceHeld:
             if ((s->side == 0 && (pressed & kR) != 0) || (s->side == 1 && (pressed & kL) != 0)) {
-                Sound_PlayEventEffect(309);
+                Sound_PlayEventEffect(kSoundEventPcSwitchPane);
                 PcMail_SetGap(s->side, false);
                 SwitchSides();
                 PcMail_SetGap(s->side, true);
                 return;
             }
             if (b) {
-                Sound_PlayEventEffect(72);
+                Sound_PlayEventEffect(kSoundEventLabBack);
                 PcMail_SetGap(s->side, false);
                 gPcMailState = kPcMailBrowsing;
                 SetMenuMode(true);
@@ -401,7 +401,7 @@ void PcMail_Update() {
         const uint16_t pressed = Pressed();
         const bool switchSides = (s->side == 0 && (pressed & kR) != 0) || (s->side == 1 && (pressed & kL) != 0);
         if (Idle() && gPcMailState == kPcMailBrowsing && switchSides) {
-            Sound_PlayEventEffect(309);
+            Sound_PlayEventEffect(kSoundEventPcSwitchPane);
             SwitchSides();
             LabUi_ResetScrollRepeat();
         } else if (s->menuMode != 0) {
@@ -464,15 +464,15 @@ bool PcMail_StartEffect(uint32_t kind, bool sound) {
             break;
     }
     if (sound) {
-        Sound_PlayEventEffect(93);
+        Sound_PlayEventEffect(kSoundEventPcAct);
     }
-    Sound_PlayEventEffect(99);
+    Sound_PlayEventEffect(kSoundEventPcMark);
     return PcFx_StartMailEffect(kind, fx, PcMail_EffectDone);
 }
 
 void PcMail_EffectDone() {
     PcMailScreen* s = S();
-    Sound_PlayEventEffect(94);
+    Sound_PlayEventEffect(kSoundEventPcActDone);
     LabUi_ResetScrollRepeat();
     gPcMailState = kPcMailBrowsing;
     gPcMailGivePending = 0;
@@ -556,7 +556,7 @@ void PcMail_ShowItemLeaving() {
 
 void PcMail_PlayConfirmSound() {
     if (S() != nullptr) {
-        Sound_PlayEventEffect(S()->command == kPcMailWrite ? 92 : 93);
+        Sound_PlayEventEffect(S()->command == kPcMailWrite ? kSoundEventPcCommand : kSoundEventPcAct);
     }
 }
 

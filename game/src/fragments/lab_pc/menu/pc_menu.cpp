@@ -57,13 +57,13 @@ void Waiting() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(307);
+        Sound_PlayEventEffect(kSoundEventPcScreenChosen);
         gPcMenu.chosen = gPcMenu.cursor;
         gPcMenu.opener = gPcMenuOpeners[gPcMenu.cursor];
         gPcMenu.pending_state = 6;
         CloseHelpBox();
     } else if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(86);
+        Sound_PlayEventEffect(kSoundEventLabLeave);
         gPcMenu.chosen = kPcScreenLeave;
         gPcMenu.opener = nullptr;
         gPcMenu.pending_state = 7;
@@ -117,7 +117,7 @@ bool Pc_MenuIsIdle() {
 }
 
 void Pc_OnMenuHelpClosed() {
-    Sound_PlayEventEffect(306);
+    Sound_PlayEventEffect(kSoundEventPcHelpClosed);
     gPcMenu.state = gPcMenu.pending_state;
 }
 
@@ -127,7 +127,7 @@ void Pc_MenuUpdate() {
         case 0:
             m.state = 1;
             m.top_offset = RoundDown(m.top_offset, m.top_speed);
-            Sound_PlayEventEffect(303);
+            Sound_PlayEventEffect(kSoundEventPcTopBar);
             break;
         case 1:
             m.top_offset = int16_t(m.top_offset - m.top_speed);
@@ -135,7 +135,7 @@ void Pc_MenuUpdate() {
                 m.top_offset = 0;
                 m.state = 2;
                 m.side_offset = RoundDown(m.side_offset, m.side_speed);
-                Sound_PlayEventEffect(304);
+                Sound_PlayEventEffect(kSoundEventPcSideBar);
             }
             break;
         case 2:
@@ -179,7 +179,7 @@ void Pc_MenuUpdate() {
             if (m.side_offset >= kPcSideBarHidden) {
                 m.side_offset = kPcSideBarHidden;
                 m.state = 8;
-                Sound_PlayEventEffect(305);
+                Sound_PlayEventEffect(kSoundEventPcSideBarOut);
             }
             break;
         case 8:

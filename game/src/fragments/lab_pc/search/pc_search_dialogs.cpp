@@ -98,7 +98,7 @@ Dialog* OpenDialog(int16_t x, int16_t y, uint8_t delay, uint16_t w, uint16_t h, 
 void LevelConfirm(PcLevelDlg* d) {
     PcSearch_SaveState();
     if (d->button == 0) {
-        Sound_PlayEventEffect(92);
+        Sound_PlayEventEffect(kSoundEventPcCommand);
         gPcSearchCriteria.levelFrom = uint8_t(d->values[0]);
         gPcSearchCriteria.levelTo = uint8_t(d->values[1]);
         PcSearch_SetCriteria(kPcByLevel, true);
@@ -108,7 +108,7 @@ void LevelConfirm(PcLevelDlg* d) {
             PcSearch_SetSortKey(1, 1);
         }
     } else {
-        Sound_PlayEventEffect(311);
+        Sound_PlayEventEffect(kSoundEventLabReset);
         gPcSearchCriteria.levelFrom = 1;
         gPcSearchCriteria.levelTo = 100;
         PcSearch_SetCriteria(kPcByLevel, false);
@@ -153,7 +153,7 @@ void PcLevelDlg_Update() {
     const uint16_t pressed = Pressed(), held = Held();
     d->blink = (held & (kUp | kDown)) != 0 ? 0 : uint16_t(d->blink + 8192);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         CloseDialog(d->panel);
         return;
     }
@@ -180,7 +180,7 @@ void PcLevelDlg_Update() {
         }
     }
     if (d->field != field || d->button != button) {
-        Sound_PlayEventEffect(70);
+        Sound_PlayEventEffect(kSoundEventLabCursor);
     }
 }
 
@@ -297,10 +297,10 @@ void PcMoveDlg_ToggleMove() {
     bool put = false;
     if (d->moves[d->slot] == m) {
         d->moves[d->slot] = 0;
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
     } else {
         d->moves[d->slot] = m;
-        Sound_PlayEventEffect(71);
+        Sound_PlayEventEffect(kSoundEventLabConfirm);
         put = true;
     }
     for (int i = 0; i < kPcMoveSlots; i++) {
@@ -343,7 +343,7 @@ void PcMoveDlg_Update() {
     if (d->slotMode == 0) {
         const bool idle = d->list.motion == 0 && d->list.stopRequest == 0 && d->list.offset == 0;
         if (idle && (pressed & kB) != 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             PcMoveDlg_SetSlotMode(1);
         } else if (idle && (pressed & kA) != 0) {
             PcMoveDlg_ToggleMove();
@@ -353,23 +353,23 @@ void PcMoveDlg_Update() {
         return;
     }
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         PcMoveDlg_Close();
         return;
     }
     if ((pressed & kA) != 0) {
         if (d->slot < kPcMoveSlots) {
-            Sound_PlayEventEffect(71);
+            Sound_PlayEventEffect(kSoundEventLabConfirm);
             LabUi_ResetScrollRepeat();
             PcMoveDlg_SetSlotMode(0);
             return;
         }
         PcSearch_SaveState();
         if (d->slot == 4) {
-            Sound_PlayEventEffect(92);
+            Sound_PlayEventEffect(kSoundEventPcCommand);
             PcSearch_SetCriteria(kPcByMoves, PcMoveDlg_StoreMoves());
         } else {
-            Sound_PlayEventEffect(311);
+            Sound_PlayEventEffect(kSoundEventLabReset);
             std::memset(gPcSearchCriteria.moves, 0, kPcMoveSlots);
             PcSearch_SetCriteria(kPcByMoves, false);
         }

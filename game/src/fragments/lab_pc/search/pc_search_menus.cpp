@@ -43,20 +43,20 @@ void GroupUpdate() {
     }
     const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         Close();
     } else if ((pressed & kA) != 0) {
         if (m->disabled[m->cursor] != 0) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
             return;
         }
         PcSearch_SaveState();
         if (m->cursor < 3) {
-            Sound_PlayEventEffect(92);
+            Sound_PlayEventEffect(kSoundEventPcCommand);
             gPcSearchCriteria.generation = uint32_t(m->cursor);
             PcSearch_SetCriteria(kPcByGeneration, true);
         } else {
-            Sound_PlayEventEffect(311);
+            Sound_PlayEventEffect(kSoundEventLabReset);
             PcSearch_SetCriteria(kPcByGeneration, false);
         }
         PcSearch_Apply();
@@ -182,7 +182,7 @@ void RulesCloseAll() {
 // The chosen rule set searched: its level bounds kept, the list rebuilt with its cursor on top.
 void RulesChoose(uint32_t rule) {
     PcSearch_SaveState();
-    Sound_PlayEventEffect(92);
+    Sound_PlayEventEffect(kSoundEventPcCommand);
     gPcSearchCriteria.rule = rule;
     if (const RulesRecord* r = rule < 3 ? gPcRuleChoices->presets[rule] : &gPcRuleChoices->custom[rule - 3]) {
         gPcSearchCriteria.ruleLevelLow = r->min_level;
@@ -202,7 +202,7 @@ void RulesUpdate() {
     const uint16_t pressed = Input_Pressed(0);
     if (m->sideFocus != 0) {
         if ((pressed & kB) != 0) {
-            Sound_PlayEventEffect(72);
+            Sound_PlayEventEffect(kSoundEventLabBack);
             m->sideFocus = 0;
         } else if ((pressed & kA) != 0) {
             RulesChoose(3 + uint32_t(m->sideCursor));
@@ -212,18 +212,18 @@ void RulesUpdate() {
             LabUi_StepListCursor(&m->sideCursor, m->sideCount, &set);
         }
     } else if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(72);
+        Sound_PlayEventEffect(kSoundEventLabBack);
         RulesCloseAll();
         return;
     } else if ((pressed & kA) != 0) {
         if (m->menuDisabled[m->cursor] != 0) {
-            Sound_PlayEventEffect(73);
+            Sound_PlayEventEffect(kSoundEventLabRefused);
         } else if (m->cursor < 3) {
             RulesChoose(uint32_t(m->cursor));
             return;
         } else if (m->cursor == 4) {
             PcSearch_SaveState();
-            Sound_PlayEventEffect(311);
+            Sound_PlayEventEffect(kSoundEventLabReset);
             PcSearch_SetCriteria(kPcByRule, false);
             PcSearch_Apply();
             LabUi_SetScrollPosition(&gPcListScroll, 0, 0);
@@ -235,9 +235,9 @@ void RulesUpdate() {
                 usable += m->sideDisabled[i] == 0 ? 1 : 0;
             }
             if (usable == 0) {
-                Sound_PlayEventEffect(73);
+                Sound_PlayEventEffect(kSoundEventLabRefused);
             } else {
-                Sound_PlayEventEffect(71);
+                Sound_PlayEventEffect(kSoundEventLabConfirm);
                 m->sideFocus = 1;
             }
         }
