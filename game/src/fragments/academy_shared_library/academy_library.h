@@ -18,6 +18,7 @@
 
 #include "graphics/sprite.h"
 #include "graphics/ui.h"
+#include "sound/sound_events.h"
 
 // ---- Counted regions, patches and redraw control ----
 

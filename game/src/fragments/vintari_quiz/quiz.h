@@ -18,6 +18,7 @@
 #include "fragments/academy_shared_library/academy_library.h"
 #include "graphics/ui.h"
 #include "kernel/input.h"
+#include "sound/sound_events.h"
 
 struct ModelView;
 struct ScreenContext;

@@ -148,7 +148,7 @@ int32_t QuizLesson_Run(int32_t state) {
             ResetPrompt();
             Quiz_ShowNode(s.prompt_node, true);
             if (PadPressed(0x4000)) {
-                Quiz_PlayEvent(3);
+                Quiz_PlayEvent(kSoundEventBack);
                 return Enter(62);
             }
             return Enter(63);
@@ -161,7 +161,7 @@ int32_t QuizLesson_Run(int32_t state) {
                 return Enter(65);
             }
             if (PadPressed(0x4000)) {
-                Quiz_PlayEvent(3);
+                Quiz_PlayEvent(kSoundEventBack);
                 return Enter(62);
             }
             return 63;
@@ -219,7 +219,7 @@ int32_t QuizLesson_Run(int32_t state) {
             AcademyLib_PulseUniform(&s.prompt, gQuiz.frame);
             if (PadPressed(0x8000)) {
                 Quiz_ShowNode(s.prompt_node, false);
-                Quiz_PlayEvent(194);
+                Quiz_PlayEvent(kSoundEventAcademyConfirm);
                 return Enter(62);
             }
             return 73;

@@ -104,7 +104,7 @@ int32_t MenuStep() {
     int32_t next = 31;
     if (PadPressed(0, 0x8000)) {
         if (r.cursor == 2) {
-            Quiz_PlayEvent(3);
+            Quiz_PlayEvent(kSoundEventBack);
             next = Enter(20);
         } else if (r.cursor == 1) {
             Sound_Play(52994);
@@ -285,7 +285,7 @@ int32_t QuizRace_Run(int32_t state) {
                     Sound_Play(53003);
                     next = Enter(23);
                 } else if (PadPressed(0, 0x4000)) {
-                    Quiz_PlayEvent(3);
+                    Quiz_PlayEvent(kSoundEventBack);
                     next = Enter(20);
                 }
                 break;

@@ -66,7 +66,7 @@ int32_t QuitDuringQuestion() {
     Panels(true);
     Quiz_Cue(102, 0);
     Music_Start(7);
-    Quiz_PlayEvent(3);
+    Quiz_PlayEvent(kSoundEventBack);
     return Enter(18);
 }
 
@@ -316,12 +316,12 @@ int32_t QuizSolo_Run(int32_t state) {
                 QuizStyle_ShowMessage(57, 358);
                 s.count = 3;
                 Sound_StopMusic(90);
-                Quiz_PlayEvent(194);
+                Quiz_PlayEvent(kSoundEventAcademyConfirm);
                 return Enter(5);
             }
             if (PadPressed(0x4000)) {
                 Quit();
-                Quiz_PlayEvent(3);
+                Quiz_PlayEvent(kSoundEventBack);
                 return Enter(3);
             }
             return 4;
@@ -400,7 +400,7 @@ int32_t QuizSolo_Run(int32_t state) {
                 const int32_t set = int32_t(guRandom() % 3);
                 if (AcademyLib_StartBurst(250 + Quiz_RandomBelow(80), 180 + Quiz_RandomBelow(60), kFixed,
                                           gQuizBurstColours + 3 * set) != 0) {
-                    Quiz_PlayEvent(207);
+                    Quiz_PlayEvent(kSoundEventBurstRandom);
                 }
             }
             return f >= 150 ? Enter(15) : 14;
@@ -411,7 +411,7 @@ int32_t QuizSolo_Run(int32_t state) {
                 AcademyLib_PulseUniform(&s.prompt, gQuiz.frame);
                 if (PadPressed(0x8000)) {
                     Quiz_ShowNode(s.prompt_node, false);
-                    Quiz_PlayEvent(194);
+                    Quiz_PlayEvent(kSoundEventAcademyConfirm);
                     return Enter(3);
                 }
             }

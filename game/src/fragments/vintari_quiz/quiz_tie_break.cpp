@@ -243,7 +243,7 @@ int32_t QuizTieBreak_Run(int32_t state) {
         case 45:
             Quiz_CycleWinColours();
             if (f >= 120) {
-                Quiz_PlayEvent(3);
+                Quiz_PlayEvent(kSoundEventBack);
                 next = Enter(35);
             }
             break;

@@ -120,7 +120,7 @@ int32_t MenuStep() {
     int32_t next = 58;
     if ((gQuiz.pad.pressed & 0x8000) != 0) {
         if (r.cursor == 2) {
-            Quiz_PlayEvent(3);
+            Quiz_PlayEvent(kSoundEventBack);
             next = Enter(47);
         } else if (r.cursor == 1) {
             Sound_Play(52994);
@@ -272,7 +272,7 @@ int32_t QuizTimeAttack_Run(int32_t state) {
                     Sound_StopMusic(90);
                     next = Enter(50);
                 } else if ((gQuiz.pad.pressed & 0x4000) != 0) {
-                    Quiz_PlayEvent(3);
+                    Quiz_PlayEvent(kSoundEventBack);
                     next = Enter(47);
                 }
                 break;

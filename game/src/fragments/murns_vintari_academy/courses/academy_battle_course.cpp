@@ -144,7 +144,7 @@ void Save() {
 void StartCourseBurst(int32_t x, int32_t y, int32_t pair) {
     if (AcademyLib_StartBurst(x, y, &gAcademyCourseBurstColours[pair * 6], &gAcademyCourseBurstColours[pair * 6 + 3]) !=
         0) {
-        Academy_PlaySound(207);
+        Academy_PlaySound(kSoundEventBurstRandom);
     }
 }
 
@@ -217,7 +217,7 @@ void Academy_EnterCourseState(int32_t state) {
             if (c.result_code == 1) {
                 if (AcademyLib_StartBurst(320, 200, &gAcademyCourseBurstColours[0], &gAcademyCourseBurstColours[3]) !=
                     0) {
-                    Academy_PlaySound(206);
+                    Academy_PlaySound(kSoundEventBurst);
                 }
                 Music_Start(73);
                 c.waiting_for_music = 1;
@@ -406,15 +406,15 @@ int32_t Academy_RunBattleCourse() {
     switch (c.state) {
         case 0: {
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 gAcademy.argument = 0;
                 return 36;
             }
             if ((pressed & kR) != 0) {
-                Academy_PlaySound(192);
+                Academy_PlaySound(kSoundEventAcademyOpen);
                 Academy_EnterCourseState(1);
             } else if ((pressed & kA) != 0) {
-                Academy_PlaySound(192);
+                Academy_PlaySound(kSoundEventAcademyOpen);
                 Academy_EnterCourseState(3);
             } else {
                 const uint16_t repeated = Academy_Repeated();
@@ -425,7 +425,7 @@ int32_t Academy_RunBattleCourse() {
                     c.opponent++;
                 }
                 if (c.opponent != before) {
-                    Academy_PlaySound(1);
+                    Academy_PlaySound(kSoundEventCursor);
                     gAcademy.argument = 0;
                     RefreshOpponent();
                 }
@@ -435,21 +435,21 @@ int32_t Academy_RunBattleCourse() {
         case 1:
             Pulse(kPromptExplain);
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 Academy_EnterCourseState(0);
                 AcademyLib_MarkScreenMoving();
             } else if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 Academy_EnterCourseState(2);
             }
             break;
         case 2:
             Pulse(kPromptExplain);
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 Academy_EnterCourseState(1);
             } else if ((pressed & kA) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 Academy_EnterCourseState(0);
                 AcademyLib_MarkScreenMoving();
             }
@@ -458,20 +458,20 @@ int32_t Academy_RunBattleCourse() {
             Academy_SetNodeBits(w.cursor_marks[std::min<int32_t>(c.choice, 2)], kUiVisible, true);
             Pulse(kPromptText);
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 Academy_EnterCourseState(0);
             } else if ((pressed & kUp) != 0 && c.choice > 0) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 c.choice--;
             } else if ((pressed & kDown) != 0 && c.choice < 2) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 c.choice++;
             } else if ((pressed & kA) != 0) {
                 if (c.choice == 2) {
-                    Academy_PlaySound(3);
+                    Academy_PlaySound(kSoundEventBack);
                     Academy_EnterCourseState(0);
                 } else if (c.choice == 1) {
-                    Academy_PlaySound(194);
+                    Academy_PlaySound(kSoundEventAcademyConfirm);
                     Academy_SetLessonForOpponent(w.rank, c.opponent);
                     c.remembered = c.opponent;
                     AcademyLib_ForceFullRedraw(4);
@@ -479,7 +479,7 @@ int32_t Academy_RunBattleCourse() {
                     gAcademy.argument = 0;
                     return w.rank + 3;
                 } else {
-                    Academy_PlaySound(193);
+                    Academy_PlaySound(kSoundEventAcademyChoose);
                     if (gAcademy.link != nullptr) {
                         gAcademy.link->opponent = uint8_t(c.opponent);
                     }
@@ -505,14 +505,14 @@ int32_t Academy_RunBattleCourse() {
                 Pulse(kPromptAbtn);
                 if ((pressed & kA) != 0) {
                     Academy_EnterCourseState(5);
-                    Academy_PlaySound(194);
+                    Academy_PlaySound(kSoundEventAcademyConfirm);
                 }
             }
             break;
         case 5:
             Pulse(kPromptText);
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(194);
+                Academy_PlaySound(kSoundEventAcademyConfirm);
                 if (c.old_counter == 0 && Academy_GetCounter(w.rank) == 1 && c.result_code == 1) {
                     Academy_EnterCourseState(8);
                     AcademyLib_ForceFullRedraw(4);
@@ -525,7 +525,7 @@ int32_t Academy_RunBattleCourse() {
             Academy_SetNodeBits(Find("abtn"), kUiVisible, true);
             Pulse(kPromptAbtn);
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(194);
+                Academy_PlaySound(kSoundEventAcademyConfirm);
                 Academy_EnterCourseState(7);
                 AcademyLib_ForceFullRedraw(4);
             }
@@ -533,7 +533,7 @@ int32_t Academy_RunBattleCourse() {
         case 7:
             Pulse(kPromptText);
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(194);
+                Academy_PlaySound(kSoundEventAcademyConfirm);
                 BackToChoice();
             }
             break;
@@ -568,7 +568,7 @@ int32_t Academy_RunBattleCourse() {
             }
             Pulse(kPromptText);
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(194);
+                Academy_PlaySound(kSoundEventAcademyConfirm);
                 BackToChoice();
                 return 36;
             }

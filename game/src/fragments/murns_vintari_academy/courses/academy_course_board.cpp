@@ -133,12 +133,12 @@ void MoveCursor() {
     if ((moves & kUp) != 0 && b.rank > 0) {
         b.rank--;
         up = true;
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     } else if ((moves & kDown) != 0 && b.rank < 2 && AcademyLib_IsRankComplete(b.rank) != 0) {
         b.rank++;
     }
     if (b.course != course || (!up && b.rank != rank)) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     }
 }
 
@@ -149,13 +149,13 @@ int32_t ChooseCell() {
     b.return_mark = 1;
     switch (b.course) {
         case 2:
-            Academy_PlaySound(191);
+            Academy_PlaySound(kSoundEventAcademyCourse);
             if (gAcademy.link != nullptr) {
                 gAcademy.link->rank = uint8_t(b.rank);
             }
             return 31;
         case 1: {
-            Academy_PlaySound(191);
+            Academy_PlaySound(kSoundEventAcademyCourse);
             QuizRequest* request = gAcademy.link != nullptr ? gAcademy.link->request : nullptr;
             if (request != nullptr) {
                 request->kind = uint16_t(b.rank + 1);
@@ -167,7 +167,7 @@ int32_t ChooseCell() {
         }
         case 0:
             Academy_ResetLessonStart();
-            Academy_PlaySound(191);
+            Academy_PlaySound(kSoundEventAcademyCourse);
             return 3 + b.rank;
         default: return 36;
     }
@@ -365,7 +365,7 @@ int32_t Academy_CourseBoardCursor() {
     if ((pressed & kA) != 0) {
         next = ChooseCell();
     } else if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         gAcademy.first_arrival = 0;
         next = 1;
     }
@@ -384,7 +384,7 @@ void Academy_CourseBoardAwardWait() {
     Academy_SetNodeBits(w.prompt_node, kUiVisible, true);
     if ((Academy_Pressed() & kA) != 0) {
         Academy_SetNodeBits(w.prompt_node, kUiVisible, false);
-        Academy_PlaySound(194);
+        Academy_PlaySound(kSoundEventAcademyConfirm);
         b.waits[1] = 0;
         b.state = 2;
     }
@@ -403,8 +403,8 @@ void Academy_CourseBoardSaveMedal() {
     b.state = 3;
     Academy_MedalFlightStep(0);
     Sound_StopMusic(15);
-    Academy_PlaySound(236);
-    Academy_PlaySound(194);
+    Academy_PlaySound(kSoundEventMedalFlight);
+    Academy_PlaySound(kSoundEventAcademyConfirm);
 }
 
 int32_t Academy_MedalFlightStep(int32_t step) {
@@ -434,7 +434,7 @@ int32_t Academy_MedalFlightStep(int32_t step) {
 void Academy_CourseBoardFlyMedal() {
     if (Academy_MedalFlightStep(1) < 0) {
         Music_Start(73);
-        Academy_PlaySound(237);
+        Academy_PlaySound(kSoundEventMedalLanded);
         gAcademyCourseBoard.state = 4;
     }
 }
@@ -459,7 +459,7 @@ void Academy_CourseBoardMessagePage() {
     if ((Academy_Pressed() & kA) == 0) {
         return;
     }
-    Academy_PlaySound(194);
+    Academy_PlaySound(kSoundEventAcademyConfirm);
     if (b.state == 5 || b.state == 8) {
         Academy_SetNodeBits(w.prompt_node, kUiVisible, false);
         b.state = 0;

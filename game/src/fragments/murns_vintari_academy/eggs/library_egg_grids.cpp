@@ -104,7 +104,7 @@ int32_t Library_RunLetterGrid(LibraryGridReturn& back, int16_t position, int32_t
     if (Academy_GridUpdate(&g) == 0 && g.moving == 0) {
         const uint16_t pressed = Academy_Pressed();
         if ((pressed & kB) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             back.grid_saved = 0;
             *next = 23;
         } else if ((pressed & kA) != 0) {
@@ -113,7 +113,7 @@ int32_t Library_RunLetterGrid(LibraryGridReturn& back, int16_t position, int32_t
             const int32_t index = g.cursor_row * 6 + g.cursor_column;
             if (index < g.count) {
                 chosen = g.list[index];
-                Academy_PlaySound(194);
+                Academy_PlaySound(kSoundEventAcademyConfirm);
                 g.chosen = int16_t(chosen);
                 LibrarySpecies = uint16_t(chosen);
                 std::memcpy(&back.grid, &g, sizeof g);

@@ -42,7 +42,7 @@ int32_t Library_UpdateEggGroupGrid() {
     Work& w = W();
     int32_t next = 25;
     if (Academy_GridUpdate(&w.grid) == 0 && (Academy_Pressed() & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         next = 23;
     }
     AcademyLib_StepScroll(&w.scroll, w.grid.cursor_row);

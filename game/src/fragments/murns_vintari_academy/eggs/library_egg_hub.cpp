@@ -72,7 +72,7 @@ void DrawMenu(int32_t event, UiNode* node, const AcademyTextItem* items, int32_t
 
 void ChooseCard(int32_t state) {
     Work& w = W();
-    Academy_PlaySound(192);
+    Academy_PlaySound(kSoundEventAcademyOpen);
     HubState = uint16_t(state);
     const AcademyScaledSprite& card = w.cards[ChosenCard()];
     w.chosen_centre[0] = card.centre_x;
@@ -89,14 +89,14 @@ bool MoveInList(int16_t& position, int32_t count, uint16_t repeated) {
     } else {
         return false;
     }
-    Academy_PlaySound(1);
+    Academy_PlaySound(kSoundEventCursor);
     return true;
 }
 
 void RunCards(uint16_t pressed, int32_t* next) {
     const int16_t before = HubCursor;
     if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         *next = 7;
         return;
     }
@@ -130,7 +130,7 @@ void RunCards(uint16_t pressed, int32_t* next) {
             break;
     }
     if (HubCursor != before) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     }
 }
 
@@ -274,11 +274,11 @@ int32_t Library_UpdateEggHub() {
             break;
         case kHubNameList:
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 Library_ResetNameGridScroll();
                 next = 24;
             } else if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 HubState = 7;
             } else {
                 MoveInList(LibraryNameGroup, w.counts[0], repeated);
@@ -286,11 +286,11 @@ int32_t Library_UpdateEggHub() {
             break;
         case kHubBabyList:
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 Library_ResetBabyGridScroll();
                 next = 28;
             } else if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 HubState = 8;
             } else {
                 MoveInList(LibraryBabyGroup, w.counts[1], repeated);
@@ -298,10 +298,10 @@ int32_t Library_UpdateEggHub() {
             break;
         case kHubGroupList:
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 next = 25;
             } else if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 HubState = 9;
             } else {
                 bool moved = true;
@@ -317,7 +317,7 @@ int32_t Library_UpdateEggHub() {
                     moved = false;
                 }
                 if (moved) {
-                    Academy_PlaySound(1);
+                    Academy_PlaySound(kSoundEventCursor);
                 }
                 LibraryEggGroup = int16_t(HubGroupColumn * 8 + HubGroupRow);
             }

@@ -267,7 +267,7 @@ int32_t Library_UpdateEggPartners() {
     if (Academy_GridUpdate(&g) == 0 && g.moving == 0) {
         const uint16_t pressed = Academy_Pressed();
         if ((pressed & kB) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             if (w.region_pushed != 0) {
                 AcademyLib_PopRegion(HeapTag("FICN"));
                 w.region_pushed = 0;
@@ -281,7 +281,7 @@ int32_t Library_UpdateEggPartners() {
                 PartnerSide = 1;
             }
             if (PartnerSide != before) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 if (w.region_pushed != 0) {
                     AcademyLib_PopRegion(HeapTag("FICN"));
                     w.region_pushed = 0;

@@ -58,7 +58,7 @@ int32_t Library_UpdateSpeciesEggGroup() {
     Work& w = W();
     int32_t next = 26;
     if (Academy_GridUpdate(&w.grid) == 0 && (Academy_Pressed() & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         next = 24;
     }
     AcademyLib_StepScroll(&w.scroll, w.grid.cursor_row);

@@ -330,7 +330,7 @@ void Academy_GridCursorUp(AcademyGrid* g) {
         ScrollUp(g);
     }
     g->cursor_row--;
-    Sound(1);
+    Sound(kSoundEventCursor);
 }
 
 void Academy_GridCursorDown(AcademyGrid* g) {
@@ -343,7 +343,7 @@ void Academy_GridCursorDown(AcademyGrid* g) {
         ScrollDown(g);
     }
     g->cursor_row++;
-    Sound(1);
+    Sound(kSoundEventCursor);
 }
 
 void Academy_GridPageUp(AcademyGrid* g) {
@@ -357,7 +357,7 @@ void Academy_GridPageUp(AcademyGrid* g) {
         ScrollUp(g);
     }
     g->cursor_row = int16_t(d - 1);
-    Sound(196);
+    Sound(kSoundEventAcademyPage);
 }
 
 void Academy_GridPageDown(AcademyGrid* g) {
@@ -369,7 +369,7 @@ void Academy_GridPageDown(AcademyGrid* g) {
     }
     ScrollDown(g);
     g->cursor_row = int16_t(std::min<int32_t>(b, g->maximum_row) + 1);
-    Sound(196);
+    Sound(kSoundEventAcademyPage);
 }
 
 int32_t Academy_GridUpdate(AcademyGrid* g) {
@@ -444,12 +444,12 @@ int32_t Academy_GridUpdate(AcademyGrid* g) {
                 Academy_GridCursorDown(g);
             } else if (pressed & kLeft) {
                 if (g->cursor_column > 0) {
-                    Sound(1);
+                    Sound(kSoundEventCursor);
                     g->cursor_column--;
                 }
             } else if (pressed & kRight) {
                 if (g->cursor_column < g->columns - 1) {
-                    Sound(1);
+                    Sound(kSoundEventCursor);
                     g->cursor_column++;
                 }
             } else if ((held & kUp) && arrived) {

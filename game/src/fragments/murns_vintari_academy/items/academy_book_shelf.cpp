@@ -154,7 +154,7 @@ void KeepHome(int16_t home[2], const UiNode* node) {
 
 void OpenBook() {
     AcademyBookShelf& s = gAcademyBookShelf;
-    Academy_PlaySound(192);
+    Academy_PlaySound(kSoundEventAcademyOpen);
     s.state = 8;
     KeepHome(s.book_home, W().sprite_nodes[s.book == 3 ? kRightBook : kLeftBook]);
     Academy_LayoutBookShelf();
@@ -162,7 +162,7 @@ void OpenBook() {
 
 void OpenSection(int32_t section) {
     AcademyBookShelf& s = gAcademyBookShelf;
-    Academy_PlaySound(192);
+    Academy_PlaySound(kSoundEventAcademyOpen);
     s.state = section == 1 ? 5 : 2;
     s.cursor[section] = 0;
     KeepHome(s.section_home, W().sprite_nodes[section == 1 ? kSecondSection : kFirstSection]);
@@ -174,7 +174,7 @@ int32_t RunList(int32_t list) {
     AcademyBookShelf& s = gAcademyBookShelf;
     const uint16_t pressed = Academy_Pressed();
     if ((pressed & kA) != 0) {
-        Academy_PlaySound(193);
+        Academy_PlaySound(kSoundEventAcademyChoose);
         Library_ResetItemList();
         const int32_t cursor = s.cursor[list];
         if (list == 0) {
@@ -191,7 +191,7 @@ int32_t RunList(int32_t list) {
         return 20;
     }
     if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         s.state = list == 0 ? 3 : 6;
         Academy_LayoutBookShelf();
         return 19;
@@ -199,10 +199,10 @@ int32_t RunList(int32_t list) {
     const uint16_t repeated = Academy_Repeated();
     if ((repeated & kUp) != 0 && s.cursor[list] > 0) {
         s.cursor[list]--;
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     } else if ((repeated & kDown) != 0 && s.cursor[list] < s.count[list] - 1) {
         s.cursor[list]++;
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     }
     return 19;
 }
@@ -361,40 +361,40 @@ int32_t Academy_RunBookShelf() {
     switch (s.state) {
         case 0:
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 return 7;
             }
             if (s.book == 3) {
                 if ((pressed & kLeft) != 0) {
                     s.book = 2;
                     Academy_LoadShelfLists();
-                    Academy_PlaySound(1);
+                    Academy_PlaySound(kSoundEventCursor);
                 } else if ((pressed & kA) != 0) {
                     OpenBook();
                 }
             } else if ((pressed & kRight) != 0) {
                 s.book = 3;
                 Academy_LoadShelfLists();
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
             } else if ((pressed & kA) != 0) {
                 OpenBook();
             }
             break;
         case 7:
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 s.state = 9;
                 Academy_LayoutBookShelf();
             } else if (s.section == 1) {
                 if ((pressed & kLeft) != 0) {
                     s.section = 0;
-                    Academy_PlaySound(1);
+                    Academy_PlaySound(kSoundEventCursor);
                 } else if ((pressed & kA) != 0) {
                     OpenSection(1);
                 }
             } else if ((pressed & kRight) != 0) {
                 s.section = 1;
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
             } else if ((pressed & kA) != 0) {
                 OpenSection(0);
             }

@@ -59,20 +59,20 @@ int32_t Library_UpdateControlsMenu() {
     const uint16_t pressed = Academy_Pressed();
     int32_t next = 21;
     if ((pressed & kA) != 0) {
-        Academy_PlaySound(192);
+        Academy_PlaySound(kSoundEventAcademyOpen);
         Library_SetControlsPage(ControlsChoice == 1 ? 39 : 70);
         next = 22;
     } else if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         next = 7;
     } else if ((pressed & kLeft) != 0) {
         if (ControlsChoice != 0) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         }
         ControlsChoice = 0;
     } else if ((pressed & kRight) != 0) {
         if (ControlsChoice != 1) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         }
         ControlsChoice = 1;
     }

@@ -165,17 +165,17 @@ int32_t Library_UpdateControlsPage() {
     } else {
         const uint16_t pressed = Academy_Pressed();
         if ((pressed & kB) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             next = 21;
         } else if ((pressed & kA) != 0 && AtEnd()) {
-            Academy_PlaySound(192);
+            Academy_PlaySound(kSoundEventAcademyOpen);
             next = 21;
         } else if ((pressed & kUp) != 0 && y < 0) {
-            Academy_PlaySound(196);
+            Academy_PlaySound(kSoundEventAcademyPage);
             PageState = kPageShowingAbove;
             PageTarget = int16_t(y + WindowHeight());
         } else if ((pressed & (kA | kDown)) != 0 && y > -PageLimit) {
-            Academy_PlaySound(196);
+            Academy_PlaySound(kSoundEventAcademyPage);
             PageState = kPageShowingBelow;
             PageTarget = int16_t(y - WindowHeight());
         }

@@ -409,7 +409,7 @@ int32_t Library_UpdateItemList() {
     const bool was_moving = r.direction != 0;
     AcademyLib_StepScroll(&r, ItemCursorRow);
     if ((Academy_Pressed() & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         return 19;
     }
     const int16_t column = ItemColumn, row = ItemCursorRow;
@@ -417,17 +417,17 @@ int32_t Library_UpdateItemList() {
     const uint16_t vertical = was_moving ? Input_Held(0) : repeated;
     if ((repeated & kRight) != 0 && ItemColumn < 3) {
         ItemColumn++;
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     } else if ((repeated & kLeft) != 0 && ItemColumn > 0) {
         ItemColumn--;
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     } else if (r.direction == 0) {
         if ((vertical & kUp) != 0 && ItemCursorRow > 0) {
             ItemCursorRow--;
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         } else if ((vertical & kDown) != 0 && ItemCursorRow < r.last_row) {
             ItemCursorRow++;
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         }
         if (ItemCursorRow != row) {
             AcademyLib_StepScroll(&r, ItemCursorRow);

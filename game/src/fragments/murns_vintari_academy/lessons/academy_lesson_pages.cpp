@@ -208,20 +208,20 @@ void Academy_PageScrollCallback(int32_t event, UiNode* node) {
             const int32_t n = r.y_offset + r.window_height;
             if (n < 1) {
                 r.y_target = n;
-                Academy_PlaySound(196);
+                Academy_PlaySound(kSoundEventAcademyPage);
                 r.scrolling = 1;
                 r.page--;
             } else {
                 r.y_target = 0;
                 if (r.page > 1) {
-                    Academy_PlaySound(196);
+                    Academy_PlaySound(kSoundEventAcademyPage);
                 }
                 r.page = 1;
             }
             Msg_SetNumberVar(2, r.page);
         } else if ((pressed & (kA | kDown)) != 0 && TurnsAllowed() && r.y_offset + r.content_height != 0) {
             r.y_target = r.y_offset - r.window_height;
-            Academy_PlaySound(196);
+            Academy_PlaySound(kSoundEventAcademyPage);
             r.scrolling = 2;
             r.page++;
             Msg_SetNumberVar(2, r.page);

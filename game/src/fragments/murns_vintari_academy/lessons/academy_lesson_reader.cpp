@@ -401,23 +401,23 @@ int32_t IndexMode(const AcademyLessonEntry* row) {
     const uint16_t repeated = Academy_Repeated(), pressed = Academy_Pressed();
     if ((repeated & kUp) != 0) {
         if (row != nullptr && row->up != 0) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             r.current_entry = row->up;
             r.current_index_tag = row->index_up;
         }
     } else if ((repeated & kDown) != 0) {
         if (row != nullptr && row->down != 0) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             r.current_entry = row->down;
             r.current_index_tag = row->index_down;
         }
     } else if ((pressed & kA) != 0) {
         if (row != nullptr && row->page_script != -1 && row->page_script != r.current_script) {
-            Academy_PlaySound(192);
+            Academy_PlaySound(kSoundEventAcademyOpen);
             OpenEntry();
         }
     } else if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         if (gAcademyHooks.set_course_return != nullptr) {
             gAcademyHooks.set_course_return(0, r.book);
         }
@@ -458,7 +458,7 @@ int32_t PageMode(const AcademyLessonEntry* row) {
             return 0;
         }
         if (gAcademyLessonStart.opponent != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             Music_Start(7);
             return -2;
         }
@@ -470,9 +470,9 @@ int32_t PageMode(const AcademyLessonEntry* row) {
             Academy_SetNodeBits(mark, kUiVisible, false);
         }
         Academy_SetNodeBits(w.prompt, kUiVisible, false);
-        Academy_PlaySound(194);
+        Academy_PlaySound(kSoundEventAcademyConfirm);
     } else if ((pressed & kB) != 0 && Academy_TriggerSounding() == 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         if (gAcademyLessonStart.opponent != 0) {
             Music_Start(7);
             return -2;
@@ -500,13 +500,13 @@ int32_t OfferMode(const AcademyLessonEntry* row) {
             request->saved_scroll = int16_t(scratch.y);
             request->book = uint8_t(gAcademy.screen == 5 ? 2 : gAcademy.screen == 4 ? 1 : 0);
         }
-        Academy_PlaySound(193);
+        Academy_PlaySound(kSoundEventAcademyChoose);
         return -3;
     }
     if ((pressed & (kA | kB)) != 0) {
         Academy_SetNodeBits(w.offer, kUiVisible, false);
         Academy_SetNodeBits(w.window, kUiDraws, true);
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         return ReturnFromPage(row);
     }
     const uint16_t before = r.choice;
@@ -516,7 +516,7 @@ int32_t OfferMode(const AcademyLessonEntry* row) {
         r.choice = 1;
     }
     if (r.choice != before) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     }
     const bool yes = r.choice == 0;
     Academy_SetTextColours(w.choice_labels[0], yes ? kYellow : kWhite, yes ? kYellow : kWhite, kWhere);

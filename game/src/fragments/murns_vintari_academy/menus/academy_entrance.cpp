@@ -131,14 +131,14 @@ int32_t Academy_RunEntrance() {
     if (e.frames >= 16 && e.panel_offset < 0) {
         e.panel_offset = int16_t(e.panel_offset + 40);
         if (e.frames == 16) {
-            Academy_PlaySound(169);
+            Academy_PlaySound(kSoundEventWindowIn);
         }
         if (e.panel_offset < 0) {
             MoveBack(e);
             return 1;
         }
         e.panel_offset = 0;
-        Academy_PlaySound(235);
+        Academy_PlaySound(kSoundEventAcademyPanel);
     }
     MoveBack(e);
     if (e.panel_offset != 0) {
@@ -147,14 +147,14 @@ int32_t Academy_RunEntrance() {
     const uint16_t pressed = Input_Pressed(0);
     if ((e.choice == 1 && (pressed & kRight) != 0) || (e.choice == 0 && (pressed & kLeft) != 0)) {
         e.choice = int16_t(1 - e.choice);
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
         SetMessage(e);
     }
     int32_t next = 1;
     if ((pressed & kA) != 0) {
         e.remembered = e.choice;
         e.returning = 1;
-        Academy_PlaySound(190);
+        Academy_PlaySound(kSoundEventAcademyReturn);
         if (e.choice == 1) {
             next = 36;
         } else {
@@ -162,7 +162,7 @@ int32_t Academy_RunEntrance() {
             next = 7;
         }
     } else if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         e.leaving = 1;
     }
     Highlight(e);

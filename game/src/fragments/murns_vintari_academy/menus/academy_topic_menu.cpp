@@ -115,7 +115,7 @@ int32_t Academy_RunTopicMenu() {
     }
     const uint16_t pressed = Academy_Pressed();
     if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         return 1;
     }
     const uint16_t before = m.cursor;
@@ -129,14 +129,14 @@ int32_t Academy_RunTopicMenu() {
         }
     }
     if (!moved && (pressed & kA) != 0) {
-        Academy_PlaySound(191);
+        Academy_PlaySound(kSoundEventAcademyCourse);
         if (void (*reset)() = gAcademyHooks.*kTopics[m.cursor].reset; reset != nullptr) {
             reset();
         }
         next = kTopics[m.cursor].screen;
     }
     if (m.cursor != before) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     }
     ShowCursor(w, m.cursor);
     const float cos = Math_Cos(m.phase), sin = Math_Sin(m.phase);

@@ -337,7 +337,7 @@ int32_t Library_UpdateEvolution() {
     AcademyLib_MarkScreenStill();
     int32_t result = 12;
     if ((Academy_Pressed() & kB) != 0 && (f.portraits == nullptr || Portrait_IsIdle(f.portraits) != 0)) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         f.portraits = nullptr;
         result = 10;
     }

@@ -158,31 +158,31 @@ int32_t Library_UpdateMoveList() {
     if ((pressed & kA) != 0 && cell.move != kEmptyCell) {
         if (cell.move == 0) {
             // A list without moves has only its end cell: nothing to list learners of.
-            Academy_PlaySound(5);
+            Academy_PlaySound(kSoundEventRefused);
         } else {
-            Academy_PlaySound(194);
+            Academy_PlaySound(kSoundEventAcademyConfirm);
             LibraryMove = cell.move;
             c.saved = c.scroll;
             c.keep = 1;
             result = 15;
         }
     } else if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         result = 13;
     } else if ((repeat & kRight) != 0 && c.column < 3) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
         c.column++;
     } else if ((repeat & kLeft) != 0 && c.column > 0) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
         c.column--;
     } else if (c.scroll.direction == 0) {
         const uint16_t keys = was_moving ? Input_Held(0) : repeat;
         if ((keys & kUp) != 0 && c.row > 0) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             c.row--;
             AcademyLib_StepScroll(&c.scroll, c.row);
         } else if ((keys & kDown) != 0 && c.row < c.scroll.last_row) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             c.row++;
             AcademyLib_StepScroll(&c.scroll, c.row);
         }

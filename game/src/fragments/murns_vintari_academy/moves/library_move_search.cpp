@@ -180,7 +180,7 @@ void LoadSubItems(SearchWork& w) {
 
 int32_t Open(SearchWork& w, uint16_t state) {
     MoveSearch& s = gMoveSearch;
-    Academy_PlaySound(192);
+    Academy_PlaySound(kSoundEventAcademyOpen);
     const AcademyScaledSprite& r = w.records[s.tab];
     s.target[0] = int16_t(r.centre_x);
     s.target[1] = int16_t(r.centre_y);
@@ -273,7 +273,7 @@ int32_t Library_UpdateMoveSearch() {
     switch (s.state) {
         case 0: {
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 return 7;
             }
             const uint16_t before = s.tab;
@@ -302,31 +302,31 @@ int32_t Library_UpdateMoveSearch() {
                 }
             }
             if (s.tab != before) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
             }
             break;
         }
         case 1:
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 Library_ResetMoveListCursor();
                 Library_ListMovesByName(s.name);
                 return 14;
             }
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 s.state = 8;
             } else if ((repeat & kUp) != 0 && s.name > 0) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.name--;
             } else if ((repeat & kDown) != 0 && s.name < w.name_count - 1) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.name++;
             }
             break;
         case 2:
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 const int32_t n = Library_EffectSubItemCount(s.category);
                 LoadSubItems(w);
                 if (n <= 0) {
@@ -337,55 +337,55 @@ int32_t Library_UpdateMoveSearch() {
                 s.sub_item = 0;
                 s.state = 3;
             } else if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 s.state = 9;
             } else if ((repeat & kUp) != 0 && s.category > 0) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.category--;
             } else if ((repeat & kDown) != 0 && s.category < w.category_count - 1) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.category++;
             }
             break;
         case 3:
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 Library_ResetMoveListCursor();
                 Library_ListMovesByEffect(s.category, s.sub_item);
                 return 14;
             }
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 s.state = 2;
             } else if ((repeat & kUp) != 0 && s.sub_item > 0) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.sub_item--;
             } else if ((repeat & kDown) != 0 && s.sub_item < w.sub_count - 1) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.sub_item++;
             }
             break;
         case 4:
             if ((pressed & kA) != 0) {
-                Academy_PlaySound(193);
+                Academy_PlaySound(kSoundEventAcademyChoose);
                 Library_ResetMoveListCursor();
                 Library_ListMovesByType(s.type);
                 return 14;
             }
             if ((pressed & kB) != 0) {
-                Academy_PlaySound(3);
+                Academy_PlaySound(kSoundEventBack);
                 s.state = 10;
             } else if ((repeat & kUp) != 0 && s.type_row > 0) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.type_row--;
             } else if ((repeat & kDown) != 0 && s.type_row < 8) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.type_row++;
             } else if ((repeat & kLeft) != 0 && s.type_column == 1) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.type_column = 0;
             } else if ((repeat & kRight) != 0 && s.type_column == 0) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
                 s.type_column = 1;
             }
             s.type = int16_t(s.type_column * 9 + s.type_row);

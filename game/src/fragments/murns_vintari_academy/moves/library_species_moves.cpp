@@ -62,7 +62,7 @@ const MoveRow* ChosenRow(const Work& w) {
 }
 
 void Select(Work& w, uint16_t page) {
-    Academy_PlaySound(1);
+    Academy_PlaySound(kSoundEventCursor);
     w.page = page;
     const UiNode* window = w.windows[page];
     w.window_x = window != nullptr ? window->x : 0;
@@ -305,10 +305,10 @@ int32_t Library_UpdateSpeciesMoves() {
     } else {
         w.page_row[2] = uint16_t(w.row);
         if ((pressed & kRight) != 0 && w.column == 0) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             w.column = 1;
         } else if ((pressed & kLeft) != 0 && w.column == 1) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             w.column = 0;
         } else if ((pressed & kLeft) != 0) {
             if (l.egg[0].move != 0) {
@@ -326,14 +326,14 @@ int32_t Library_UpdateSpeciesMoves() {
     int32_t result = 11;
     if (s.direction == 0) {
         if ((pressed & kB) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             result = 10;
         } else if ((keys & kUp) != 0 && w.row > 0) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             w.row--;
             AcademyLib_StepScroll(&s, w.row);
         } else if ((keys & kDown) != 0 && w.row < last) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             w.row++;
             AcademyLib_StepScroll(&s, w.row);
         }

@@ -105,17 +105,17 @@ int32_t Academy_RunGroupLists() {
     }
     const uint16_t pressed = Academy_Pressed();
     if (w.active == 1 && (pressed & kLeft) != 0) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
         w.active = 0;
         return 27;
     }
     if (w.active == 0 && (pressed & kRight) != 0) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
         w.active = 1;
         return 27;
     }
     if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         w.active = -1;
         for (UiNode* node : w.arrow_nodes) {
             Academy_SetNodeBits(node, kUiVisible, false);

@@ -102,7 +102,7 @@ int32_t Academy_RunSpeciesList() {
     if (used == 0 && g.moving == 0) {
         const uint16_t pressed = Academy_Pressed();
         if ((pressed & kB) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             l.saved_grid_flag = 0;
             return 8;
         }
@@ -113,7 +113,7 @@ int32_t Academy_RunSpeciesList() {
             if (index < g.count) {
                 g.chosen = g.list[index];
                 gAcademySpeciesPageInput.species = g.list[index];
-                Academy_PlaySound(194);
+                Academy_PlaySound(kSoundEventAcademyConfirm);
                 gAcademySpeciesPageInput.return_screen = 9;
                 gAcademySpeciesPageInput.button = 1;
                 Academy_SaveSpeciesListGrid(&g);

@@ -290,13 +290,13 @@ int32_t Academy_RunSpeciesPage() {
         const uint16_t pressed = Academy_Pressed();
         const uint16_t before = w.button;
         if ((pressed & kA) != 0) {
-            Academy_PlaySound(194);
+            Academy_PlaySound(kSoundEventAcademyConfirm);
             gAcademySpeciesPortraits = nullptr;
             gAcademy.model_view_state = 0;
             return w.button == 0 ? 12 : 11;
         }
         if ((pressed & kB) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             AcademyLib_ResetScissor();
             gAcademySpeciesPortraits = nullptr;
             if (gAcademySpeciesPageInput.return_screen != 10) {
@@ -309,7 +309,7 @@ int32_t Academy_RunSpeciesPage() {
             w.button = 1;
         }
         if (w.button != before) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         }
     }
     Academy_SetNodeBits(w.cursors[1], kUiVisible, w.button == 0);

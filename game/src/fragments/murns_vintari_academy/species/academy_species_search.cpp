@@ -135,16 +135,16 @@ int32_t RunTypeGrid() {
     }
     const uint16_t pressed = Academy_Pressed();
     if (moved) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     } else if ((pressed & kA) != 0) {
         if (s.type_index < 17) {
-            Academy_PlaySound(193);
+            Academy_PlaySound(kSoundEventAcademyChoose);
             s.selection_kind = 1;
             Academy_ResetSpeciesListView();
             return 9;
         }
     } else if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         s.state = 6;
     }
     s.type_index = uint16_t(s.type_column * 9 + s.type_row);
@@ -156,19 +156,19 @@ int32_t RunNameList() {
     const uint16_t pressed = Academy_Pressed();
     const uint16_t repeated = Academy_Repeated();
     if ((pressed & kA) != 0) {
-        Academy_PlaySound(193);
+        Academy_PlaySound(kSoundEventAcademyChoose);
         s.selection_kind = 0;
         Academy_ResetSpeciesListView();
         return 9;
     }
     if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         s.state = 5;
     } else if ((repeated & kUp) != 0 && s.name_row > 0) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
         s.name_row--;
     } else if ((repeated & kDown) != 0 && s.name_row < s.name_count - 1) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
         s.name_row++;
     }
     return 8;
@@ -178,7 +178,7 @@ int32_t RunPanels(Work& w) {
     AcademySpeciesSearch& s = gAcademySpeciesSearch;
     const uint16_t pressed = Academy_Pressed();
     if ((pressed & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         return 7;
     }
     const uint16_t before = s.panel;
@@ -186,7 +186,7 @@ int32_t RunPanels(Work& w) {
         if ((pressed & kLeft) != 0) {
             s.panel = kNamePanel;
         } else if ((pressed & kA) != 0) {
-            Academy_PlaySound(192);
+            Academy_PlaySound(kSoundEventAcademyOpen);
             s.state = 4;
             s.type_index = s.type_column = s.type_row = 0;
             KeepHome(w.panels[kTypePanel]);
@@ -195,14 +195,14 @@ int32_t RunPanels(Work& w) {
     } else if ((pressed & kRight) != 0) {
         s.panel = kTypePanel;
     } else if ((pressed & kA) != 0) {
-        Academy_PlaySound(192);
+        Academy_PlaySound(kSoundEventAcademyOpen);
         s.state = 3;
         s.name_row = 0;
         KeepHome(w.panels[kNamePanel]);
         HideLabels(w);
     }
     if (s.panel != before) {
-        Academy_PlaySound(1);
+        Academy_PlaySound(kSoundEventCursor);
     }
     return 8;
 }

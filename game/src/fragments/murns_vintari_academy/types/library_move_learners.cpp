@@ -168,7 +168,7 @@ int32_t Library_UpdateMoveLearners() {
     Work& w = W();
     AcademyGrid& g = w.grid;
     if (Academy_GridUpdate(&g) == 0 && (Academy_Pressed() & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         return 14;
     }
     const int32_t index = g.cursor_column + 6 * g.cursor_row;

@@ -227,7 +227,7 @@ int32_t Library_UpdateTypeChart() {
     const uint16_t pressed = Academy_Pressed(), repeated = Academy_Repeated();
     if ((Input_Held(0) & (kA | kB)) == 0 && (ChartState == kChartGrid || ChartState == kChartCombos)) {
         if ((pressed & (kCUp | kCRight)) != 0) {
-            Academy_PlaySound(194);
+            Academy_PlaySound(kSoundEventAcademyConfirm);
             if (ChartState == kChartCombos) {
                 const int32_t k = ChartListOffset + ChartColumn;
                 if (k >= 0 && k < ComboCount) {
@@ -240,18 +240,18 @@ int32_t Library_UpdateTypeChart() {
             next = 17;
         }
         if ((pressed & (kCDown | kCLeft)) != 0) {
-            Academy_PlaySound(194);
+            Academy_PlaySound(kSoundEventAcademyConfirm);
             Library_ListMovesOfType(ChartRow);
             next = 18;
         }
     }
     if (ChartState == kChartGrid) {
         if ((pressed & kB) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             return 7;
         }
         if ((pressed & kA) != 0) {
-            Academy_PlaySound(195);
+            Academy_PlaySound(kSoundEventAcademyChart);
             ChartTableType = ChartColumn;
             ResetHeading();
             Library_BuildComboList(ChartTableType);
@@ -260,20 +260,20 @@ int32_t Library_UpdateTypeChart() {
             ChartListOffset = 0;
         } else if ((repeated & kLeft) != 0 && ChartColumn > 0) {
             ChartColumn--;
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         } else if ((repeated & kRight) != 0 && ChartColumn < kChartTypes - 1) {
             ChartColumn++;
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         } else if ((repeated & kUp) != 0 && ChartRow > 0) {
             ChartRow--;
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         } else if ((repeated & kDown) != 0 && ChartRow < kChartTypes - 1) {
             ChartRow++;
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
         }
     } else if (ChartState == kChartCombos) {
         if ((pressed & (kA | kB)) != 0) {
-            Academy_PlaySound(3);
+            Academy_PlaySound(kSoundEventBack);
             ChartState = kChartGrid;
             ChartColumn = ChartTableType;
             ChartTableType = 0;
@@ -304,7 +304,7 @@ int32_t Library_UpdateTypeChart() {
                 moved = true;
             }
             if (moved) {
-                Academy_PlaySound(1);
+                Academy_PlaySound(kSoundEventCursor);
             }
         }
     }

@@ -144,15 +144,15 @@ int32_t Library_UpdateTypeMoves() {
     int32_t next = 18;
     const uint16_t held = Input_Held(0);
     if ((Academy_Pressed() & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         next = 16;
     } else if (r.direction == 0) {
         if ((held & kUp) != 0 && r.first_row > 0) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             TypeMovesRow = int16_t(r.first_row - 1);
             AcademyLib_StepScroll(&r, TypeMovesRow);
         } else if ((held & kDown) != 0 && r.first_row + r.extra_rows < r.last_row) {
-            Academy_PlaySound(1);
+            Academy_PlaySound(kSoundEventCursor);
             TypeMovesRow = int16_t(r.first_row + r.extra_rows + 1);
             AcademyLib_StepScroll(&r, TypeMovesRow);
         }

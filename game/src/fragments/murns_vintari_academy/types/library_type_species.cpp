@@ -119,7 +119,7 @@ int32_t Library_UpdateTypeSpecies() {
     AcademyGrid& g = w.grid;
     int32_t next = 17;
     if (Academy_GridUpdate(&g) == 0 && (Academy_Pressed() & kB) != 0) {
-        Academy_PlaySound(3);
+        Academy_PlaySound(kSoundEventBack);
         next = 16;
     }
     AcademyLib_StepScroll(&w.scroll, g.cursor_row);
