@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int32_t kSoundWriting = 330;
-constexpr int32_t kSoundWritten = 17;
-constexpr int32_t kSoundFailed = 5;
 // GbCart_PollReinsert's answer once the cartridge is back and can be written.
 constexpr int32_t kCartBack = 2;
 
@@ -32,12 +29,12 @@ int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
     switch (dialog->result) {
         case kCartSaveWriting:
             if (GbCart_WriteAllBlocks(port) != 0) {
-                Sound_PlayEventEffect(kSoundWritten);
+                Sound_PlayEventEffect(kSoundEventSaved);
                 dialog->result = kCartSaveIdle;
                 dialog->error_shown = 0;
                 return 1;
             }
-            Sound_PlayEventEffect(kSoundFailed);
+            Sound_PlayEventEffect(kSoundEventRefused);
             dialog->result = kCartSaveError;
             dialog->error_shown = 1;
             std::fprintf(stderr,
@@ -47,13 +44,13 @@ int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
             return 0;
         case kCartSaveError:
             if (GbCart_PollReinsert(port) == kCartBack) {
-                Sound_PlayEventEffect(kSoundWriting);
+                Sound_PlayEventEffect(kSoundEventCartWrite);
                 dialog->result = kCartSaveWriting;
                 dialog->error_shown = 0;
             }
             return 0;
         default:
-            Sound_PlayEventEffect(kSoundWriting);
+            Sound_PlayEventEffect(kSoundEventCartWrite);
             dialog->result = kCartSaveWriting;
             return 0;
     }

@@ -17,20 +17,6 @@
 
 namespace {
 
-constexpr int32_t kSoundMove = 1;
-constexpr int32_t kSoundBack = 3;
-constexpr int32_t kSoundRefused = 5;
-constexpr int32_t kSoundConfirmErase = 16;
-constexpr int32_t kSoundToggle = 18;
-constexpr int32_t kSoundArrive = 52;
-constexpr int32_t kSoundErased = 67;
-constexpr int32_t kSoundStrength = 144;
-constexpr int32_t kSoundResume = 147;
-constexpr int32_t kSoundAnew = 163;
-constexpr int32_t kSoundConfirmOpen = 166;
-constexpr int32_t kSoundConfirmClose = 168;
-constexpr int32_t kSoundDialogOpen = 169;
-
 constexpr int32_t kSparkleLife = 20;
 constexpr int32_t kSparkleRowSize = 12;
 
@@ -78,7 +64,7 @@ void StartWindow(MainMenuDialogWindow* w, int16_t state) {
 void Cursor(int16_t* cursor, int16_t value) {
     if (*cursor != value) {
         *cursor = value;
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 
@@ -226,7 +212,7 @@ void MainMenu_UpdateResumeDialog(MainMenuDialog* d, uint16_t pressed) {
             if (resume.state == 0) {
                 StartWindow(&resume, 1);
                 d->focus = resume.id;
-                Sound_PlayEventEffect(kSoundDialogOpen);
+                Sound_PlayEventEffect(kSoundEventWindowIn);
             } else if (resume.state == 2) {
                 d->flow = 2;
             }
@@ -240,15 +226,15 @@ void MainMenu_UpdateResumeDialog(MainMenuDialog* d, uint16_t pressed) {
                 if (d->cursor == 0) {
                     d->answer = 1;
                     d->flow = 4;
-                    Sound_PlayEventEffect(kSoundResume);
+                    Sound_PlayEventEffect(kSoundEventResume);
                 } else if (d->cursor == 1) {
                     d->answer = 0;
                     d->flow = 4;
-                    Sound_PlayEventEffect(kSoundAnew);
+                    Sound_PlayEventEffect(kSoundEventOpenPanel);
                 } else {
                     d->flow = 3;
                     d->confirm = 1;
-                    Sound_PlayEventEffect(kSoundConfirmErase);
+                    Sound_PlayEventEffect(kSoundEventProceed);
                 }
             }
             break;
@@ -256,7 +242,7 @@ void MainMenu_UpdateResumeDialog(MainMenuDialog* d, uint16_t pressed) {
             if (confirm.state == 0) {
                 StartWindow(&confirm, 1);
                 d->focus = confirm.id;
-                Sound_PlayEventEffect(kSoundConfirmOpen);
+                Sound_PlayEventEffect(kSoundEventWindowInRight);
             } else if (confirm.state == 2) {
                 if ((pressed & U_JPAD) != 0) {
                     Cursor(&d->confirm, 0);
@@ -266,12 +252,12 @@ void MainMenu_UpdateResumeDialog(MainMenuDialog* d, uint16_t pressed) {
                     d->answer = 0;
                     d->flow = 4;
                     Save_ResetBlock(21, 0);  // the suspended party is erased and sealed
-                    Sound_PlayEventEffect(kSoundErased);
+                    Sound_PlayEventEffect(kSoundEventErased);
                 } else if ((pressed & (A_BUTTON | B_BUTTON)) != 0) {
                     d->flow = 2;
                     StartWindow(&confirm, 3);
-                    Sound_PlayEventEffect(kSoundBack);
-                    Sound_PlayEventEffect(kSoundConfirmClose);
+                    Sound_PlayEventEffect(kSoundEventBack);
+                    Sound_PlayEventEffect(kSoundEventWindowOutRight);
                     d->focus = 0;
                 }
             }
@@ -331,34 +317,34 @@ int32_t MainMenu_UpdatePlayerCountWindow(MainMenuFlow* f, uint16_t pressed, uint
     if (f->window_step == 1) {
         if ((pressed & L_JPAD) != 0 && r->player_choice != 0) {
             r->player_choice = 0;
-            Sound_PlayEventEffect(kSoundMove);
+            Sound_PlayEventEffect(kSoundEventCursor);
         } else if ((pressed & R_JPAD) != 0 && r->player_choice != 1) {
             r->player_choice = 1;
-            Sound_PlayEventEffect(kSoundMove);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
         if ((pressed & A_BUTTON) != 0) {
             const uint8_t needed = r->player_choice == 0 ? 1 : 2;
             if ((connected & needed) == 0) {
-                Sound_PlayEventEffect(kSoundRefused);
+                Sound_PlayEventEffect(kSoundEventRefused);
             } else if (r->player_choice == 1) {
                 MainMenu_StartPointerHop(&f->pointer);
                 return 1;
             } else {
                 f->window_step = 2;
                 r->strength = 1;
-                Sound_PlayEventEffect(kSoundStrength);
+                Sound_PlayEventEffect(kSoundEventEntryChosen);
             }
         } else if ((pressed & B_BUTTON) != 0) {
-            Sound_PlayEventEffect(kSoundBack);
+            Sound_PlayEventEffect(kSoundEventBack);
             return -1;
         }
     } else if (f->window_step == 2) {
         if ((pressed & L_JPAD) != 0 && r->strength > 0) {
             r->strength--;
-            Sound_PlayEventEffect(kSoundMove);
+            Sound_PlayEventEffect(kSoundEventCursor);
         } else if ((pressed & R_JPAD) != 0 && r->strength < 2) {
             r->strength++;
-            Sound_PlayEventEffect(kSoundMove);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
         if ((pressed & A_BUTTON) != 0) {
             MainMenu_StartPointerHop(&f->pointer);
@@ -366,7 +352,7 @@ int32_t MainMenu_UpdatePlayerCountWindow(MainMenuFlow* f, uint16_t pressed, uint
         }
         if ((pressed & B_BUTTON) != 0) {
             f->window_step = 1;
-            Sound_PlayEventEffect(kSoundBack);
+            Sound_PlayEventEffect(kSoundEventBack);
         }
     }
     return 0;
@@ -386,7 +372,7 @@ int32_t MainMenu_Step(MainMenuFlow* f, int32_t state, uint16_t pressed) {
             f->running = true;
             MainMenu_StartPointer(&f->pointer);
             if (f->initial < 0 || MainMenu_IsItemSpecial(&f->pointer, f->initial)) {
-                Sound_PlayEventEffect(kSoundArrive);
+                Sound_PlayEventEffect(kSoundEventSpecialCursor);
             }
             f->full_redraw = 2;
             return 2;
@@ -394,7 +380,7 @@ int32_t MainMenu_Step(MainMenuFlow* f, int32_t state, uint16_t pressed) {
             guRandom();
             if (f->pointer.state == kPointerIdle && f->record0_filled && (pressed & R_CBUTTONS) != 0) {
                 f->request->round_flag ^= 1;
-                Sound_PlayEventEffect(kSoundToggle);
+                Sound_PlayEventEffect(kSoundEventToggle);
             }
             const int32_t choice = f->pointer.choice;
             if (choice == -1) {

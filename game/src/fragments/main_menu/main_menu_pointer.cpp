@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr int32_t kSoundMove = 1;
-constexpr int32_t kSoundBack = 3;
-constexpr int32_t kSoundSpecial = 52;
-constexpr int32_t kSoundLand = 54;
-constexpr int32_t kSoundChoose = 55;
-constexpr int32_t kSoundChooseModes = 56;
-constexpr int32_t kSoundHop = 57;
-constexpr int32_t kSoundPlayers = 163;
-
 constexpr float kIdleScale = 0.75f;
 constexpr int32_t kGround = 341;
 
@@ -74,17 +65,17 @@ void StepIdle(MainMenuPointer* p, uint16_t pressed, uint16_t repeated) {
     if ((pressed & A_BUTTON) != 0) {
         if (p->item == 0) {
             p->choice = 0;
-            Sound_PlayEventEffect(kSoundPlayers);
+            Sound_PlayEventEffect(kSoundEventOpenPanel);
             return;
         }
-        Sound_PlayEventEffect(p->item == 2 ? kSoundChooseModes : kSoundChoose);
+        Sound_PlayEventEffect(p->item == 2 ? kSoundEventPointerChooseModes : kSoundEventPointerChoose);
         SetState(p, kPointerHop);
         p->start_x = p->x;
         p->start_y = p->y;
         p->scale_x = p->scale_y = kIdleScale;
     } else if ((pressed & B_BUTTON) != 0) {
         p->choice = -2;
-        Sound_PlayEventEffect(kSoundBack);
+        Sound_PlayEventEffect(kSoundEventBack);
     } else if ((repeated & U_JPAD) != 0) {
         MainMenu_MovePointer(p, 0);
     } else if ((repeated & D_JPAD) != 0) {
@@ -202,7 +193,7 @@ int32_t MainMenu_StartPointerHop(MainMenuPointer* p) {
     p->start_y = p->y;
     p->scale_x = p->scale_y = kIdleScale;
     p->choice = -1;
-    Sound_PlayEventEffect(kSoundHop);
+    Sound_PlayEventEffect(kSoundEventPointerHop);
     return 1;
 }
 
@@ -245,7 +236,7 @@ void MainMenu_MovePointer(MainMenuPointer* p, int32_t direction) {
     p->start_x = p->x;
     p->start_y = p->y;
     const bool special = MainMenu_IsItemSpecial(p, old) || MainMenu_IsItemSpecial(p, target);
-    Sound_PlayEventEffect(special ? kSoundSpecial : kSoundMove);
+    Sound_PlayEventEffect(special ? kSoundEventSpecialCursor : kSoundEventCursor);
 }
 
 void MainMenu_StepPointer(MainMenuPointer* p, uint16_t pressed, uint16_t repeated) {
@@ -266,7 +257,7 @@ void MainMenu_StepPointer(MainMenuPointer* p, uint16_t pressed, uint16_t repeate
                 if (p->effects != nullptr) {
                     MainMenu_SpawnSparkle(p->effects, p->x, p->y);
                 }
-                Sound_PlayEventEffect(kSoundLand);
+                Sound_PlayEventEffect(kSoundEventPointerLand);
             }
             break;
         }

@@ -201,8 +201,8 @@ void MenuLib_PlayEdgeSounds() {
     static constexpr struct {
         uint8_t bit;
         int16_t sound;
-    } kSounds[] = {{0x01, 165}, {0x02, 166}, {0x04, 169}, {0x08, 167},
-                   {0x10, 168}, {0x20, 170}, {0x40, 172}, {0x80, 171}};
+    } kSounds[] = {{0x01, kSoundEventWindowInLeft}, {0x02, kSoundEventWindowInRight}, {0x04, kSoundEventWindowIn}, {0x08, kSoundEventWindowOutLeft},
+                   {0x10, kSoundEventWindowOutRight}, {0x20, kSoundEventWindowOut}, {0x40, kSoundEventWindowGrows}, {0x80, kSoundEventWindowShrinks}};
     const uint8_t bits = gMenuEdgeEvents[0];
     for (const auto& s : kSounds) {
         if ((bits & s.bit) != 0) {

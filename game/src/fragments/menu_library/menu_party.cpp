@@ -120,7 +120,7 @@ void MenuLib_EmptyListEntry(PartyPanel* p, int32_t n, int32_t sound) {
     std::memset(p->members[n].origin, 0, sizeof p->members[n].origin);
     p->flashes[n] = 1;
     if (sound != 0) {
-        Sound_PlayEventEffect(152);
+        Sound_PlayEventEffect(kSoundEventCardFlash);
     }
 }
 
@@ -139,7 +139,7 @@ bool MenuLib_MovePartyCursor(PartyPanel* p, uint16_t buttons) {
     if (to == c) {
         return false;
     }
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
     MenuLib_GlidePartyCursor(p, to);
     return true;
 }

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int32_t kSoundBack = 3;
-constexpr int32_t kSoundUnlocked = 46;
-constexpr int32_t kSoundMove = 60;
-constexpr int32_t kSoundChoose = 61;
 constexpr int32_t kUnlockRebuildFrame = 80;
 constexpr int32_t kUnlockFrames = 160;
 constexpr int32_t kKeepMusicValue = 8;
@@ -121,7 +117,7 @@ bool ModeSelect_MoveCursor(ModeSelectGraph* g, uint16_t pressed, const uint16_t 
     for (int32_t d = 0; d < 4; d++) {
         if (item.neighbours[d] >= 0 && (masks[d] & pressed) != 0) {
             g->current = item.neighbours[d];
-            Sound_PlayEventEffect(kSoundMove);
+            Sound_PlayEventEffect(kSoundEventModeCursor);
             return true;
         }
     }
@@ -177,14 +173,14 @@ void ModeSelect_Update(ModeSelectState* s, uint16_t pressed, int32_t fade_state)
                 break;
             }
             if ((pressed & A_BUTTON) != 0 && item != nullptr) {
-                Sound_PlayEventEffect(kSoundChoose);
+                Sound_PlayEventEffect(kSoundEventModeChoose);
                 s->chosen = ModeSelectRow_Value(item->row);
                 if (s->chosen != kKeepMusicValue) {
                     Sound_StopMusic(16);
                 }
                 Leave(s);
             } else if ((pressed & B_BUTTON) != 0) {
-                Sound_PlayEventEffect(kSoundBack);
+                Sound_PlayEventEffect(kSoundEventBack);
                 s->chosen = 0;
                 Leave(s);
             }
@@ -216,7 +212,7 @@ void ModeSelect_StepUnlock(ModeSelectState* s) {
         if (s->rebuild != nullptr) {
             s->rebuild(s, 6);
         }
-        Sound_PlayEventEffect(kSoundUnlocked);
+        Sound_PlayEventEffect(kSoundEventUnlocked);
     } else if (s->counter > kUnlockFrames) {
         s->counter = 0;
         s->unlock = false;

@@ -407,7 +407,7 @@ void ModeSelect_Init(ModeSelectScreen* m, int32_t initial) {
     Screen_FadeIn(8);
     ModeSelect_BuildScreen(m, initial, true);
     if (s.unlock) {
-        Sound_PlayEventEffect(45);
+        Sound_PlayEventEffect(kSoundEventUnlockFlash);
     }
 }
 

@@ -126,7 +126,7 @@ void Leave(OptionsMenu* m) {
         // Nothing to ask: the screen fades out and the list takes no more input.
         m->result = kOptionsLeave;
         InputOn(m, false);
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return;
     }
     m->state = 9;
@@ -136,7 +136,7 @@ void Leave(OptionsMenu* m) {
     InputOn(m, false);
     Options_HideElement(kOptionsRow, kEraseRow);
     Options_HideElement(kOptionsRow, kLeaveRow);
-    Sound_PlayEventEffect(16);
+    Sound_PlayEventEffect(kSoundEventProceed);
 }
 
 void ChooseRow(OptionsMenu* m, OptionsElement* row) {
@@ -144,7 +144,7 @@ void ChooseRow(OptionsMenu* m, OptionsElement* row) {
     switch (row->index) {
         case 0:
             ApplySound(row->value);
-            Sound_PlayEventEffect(21);
+            Sound_PlayEventEffect(kSoundEventOutputChanged);
             break;
         case 1:
             if (row->value == Options_VoiceOffValue()) {
@@ -155,15 +155,15 @@ void ChooseRow(OptionsMenu* m, OptionsElement* row) {
                 }
                 Announcer_SetCommentaryEnabled(1);
             }
-            Sound_PlayEventEffect(18);
+            Sound_PlayEventEffect(kSoundEventToggle);
             break;
         case kTextRow:
             lang_set_text_language(row->value);
-            Sound_PlayEventEffect(18);
+            Sound_PlayEventEffect(kSoundEventToggle);
             break;
         case kSubtitlesRow:
             lang_set_subtitles(row->value == 0 ? 1 : 0);
-            Sound_PlayEventEffect(18);
+            Sound_PlayEventEffect(kSoundEventToggle);
             break;
         case kRuleEditorRow:
             m->state = 8;
@@ -176,7 +176,7 @@ void ChooseRow(OptionsMenu* m, OptionsElement* row) {
                     Options_HideElement(kOptionsRow, r);
                 }
             }
-            Sound_PlayEventEffect(16);
+            Sound_PlayEventEffect(kSoundEventProceed);
             Options_StoreRowValues(m);
             break;
         case kEraseRow:
@@ -187,7 +187,7 @@ void ChooseRow(OptionsMenu* m, OptionsElement* row) {
             m->cursor_target = &m->erase_answer;
             InputOn(m, false);
             Options_HideElement(kOptionsRow, kLeaveRow);
-            Sound_PlayEventEffect(16);
+            Sound_PlayEventEffect(kSoundEventProceed);
             break;
         case kLeaveRow: Leave(m); break;
         default: break;
@@ -209,7 +209,7 @@ void List(OptionsMenu* m, uint16_t pressed, uint16_t repeated) {
     }
     m->cursor = kOptionsDisplayOrder[std::min(position, kOptionsRows - 1)];
     if (m->cursor != before) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if ((pressed & A_BUTTON) != 0) {
         if (OptionsElement* row = Options_FindElement(kOptionsRow, m->cursor)) {
@@ -230,7 +230,7 @@ void StepAnswer(int16_t* answer, int32_t last, uint16_t repeated) {
         *answer = int16_t(std::min(*answer + 1, last));
     }
     if (*answer != before) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 
@@ -252,11 +252,11 @@ void EraseQuestion(OptionsMenu* m, uint16_t pressed, uint16_t repeated) {
     if ((pressed & A_BUTTON) != 0) {
         yes = m->erase_answer == 0;
         no = !yes;
-        Sound_PlayEventEffect(yes ? (m->state == 4 ? 16 : 67) : 3);
+        Sound_PlayEventEffect(yes ? (m->state == 4 ? kSoundEventProceed : kSoundEventErased) : kSoundEventBack);
     } else if ((pressed & B_BUTTON) != 0) {
         m->erase_answer = 1;
         no = true;
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
     }
     if (no) {
         CloseErase(m);
@@ -295,12 +295,12 @@ void SavePrompt(OptionsMenu* m, uint16_t pressed, uint16_t repeated) {
         InputOn(m, false);
         Settings_SetOptions(m->options);
         Save_UpdateBlockChecksum(20, 0);
-        Sound_PlayEventEffect(17);
+        Sound_PlayEventEffect(kSoundEventSaved);
     } else if (a && m->save_answer == 1) {
         m->state = 12;
         m->result = kOptionsLeave;
         InputOn(m, false);
-        Sound_PlayEventEffect(20);
+        Sound_PlayEventEffect(kSoundEventLeaveUnsaved);
         Options_LoadRowValues(m, m->entry_copy, 1);
     } else if (a || (pressed & B_BUTTON) != 0) {
         m->save_answer = 2;
@@ -312,7 +312,7 @@ void SavePrompt(OptionsMenu* m, uint16_t pressed, uint16_t repeated) {
         }
         Options_ShowElement(kOptionsRow, kEraseRow);
         Options_ShowElement(kOptionsRow, kLeaveRow);
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
     }
 }
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr int32_t kSoundMove = 1;
-constexpr int32_t kSoundWarning = 5;
-constexpr int32_t kSoundToggle = 18;
-constexpr int32_t kSoundDigit = 19;
-constexpr int32_t kSoundLeave = 146;
 constexpr uint8_t kPanelEditMenu = 4;
 constexpr int32_t kLastRow = kGridRows - 1;
 constexpr uint8_t kGridEaseFrames = 4;
@@ -29,16 +24,16 @@ int32_t LevelStep(int32_t level, int32_t place, bool up) {
 void BackToEditMenu(RuleEditorEdit* e) {
     e->state = kRuleEditorEditMenu;
     e->panel_mode = kPanelEditMenu;
-    Sound_PlayEventEffect(kSoundLeave);
+    Sound_PlayEventEffect(kSoundEventFinish);
 }
 
 void StepDigit(RuleEditorEdit* e, int32_t count) {
     if (e->repeat & L_JPAD) {
         e->digit = uint8_t((e->digit + count - 1) % count);
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if (e->repeat & R_JPAD) {
         e->digit = uint8_t((e->digit + 1) % count);
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 
@@ -64,7 +59,7 @@ void RuleEditor_EditMenuMove(RuleEditorEdit* e) {
     const uint8_t next = RuleEditor_StepEditCursor(e->cursor, direction, RulesFlags_HeldItemsAllowed(&e->work));
     if (next != e->cursor) {
         e->cursor = next;
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 
@@ -77,7 +72,7 @@ void RuleEditor_LevelRangeInput(RuleEditorEdit* e) {
         const int32_t next = LevelStep(level, e->digit % 3, (e->repeat & U_JPAD) != 0);
         if (next != level) {
             level = uint8_t(next);
-            Sound_PlayEventEffect(kSoundDigit);
+            Sound_PlayEventEffect(kSoundEventValueStep);
         }
     }
     if (max_digit) {
@@ -105,7 +100,7 @@ void RuleEditor_LevelSumInput(RuleEditorEdit* e) {
     }
     if (v != r.level_sum_limit) {
         r.level_sum_limit = uint16_t(v);
-        Sound_PlayEventEffect(kSoundDigit);
+        Sound_PlayEventEffect(kSoundEventValueStep);
     }
     if (e->pressed & (A_BUTTON | B_BUTTON)) {
         BackToEditMenu(e);
@@ -132,13 +127,13 @@ void RuleEditor_SpeciesGridInput(RuleEditorEdit* e) {
     const int32_t step = SpeciesGrid_HoldStep(&e->repeat_counter, e->held, e->pressed);
     if (step < 0 && g.row_cursor > 0) {
         g.row_cursor--;
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if (step > 0 && g.row_cursor < kLastRow) {
         g.row_cursor++;
         if (g.row_cursor == kLastRow && g.column == kGridColumns - 1) {
             g.column = kGridColumns - 2;
         }
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if (e->repeat & L_JPAD) {
         if (g.column > 0) {
@@ -147,7 +142,7 @@ void RuleEditor_SpeciesGridInput(RuleEditorEdit* e) {
             g.column = kGridColumns - 1;
             g.row_cursor = g.row_cursor > 0 ? uint8_t(g.row_cursor - 1) : g.row_cursor;
         }
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if (e->repeat & R_JPAD) {
         const int32_t last_column = g.row_cursor == kLastRow ? kGridColumns - 2 : kGridColumns - 1;
         if (g.column < last_column) {
@@ -156,26 +151,26 @@ void RuleEditor_SpeciesGridInput(RuleEditorEdit* e) {
             g.column = 0;
             g.row_cursor = g.row_cursor < kLastRow ? uint8_t(g.row_cursor + 1) : g.row_cursor;
         }
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if (e->pressed & A_BUTTON) {
         RulesBits_Toggle(e->work.species_set, g.order[g.row_cursor * kGridColumns + g.column]);
         Recount(e);
-        Sound_PlayEventEffect(kSoundToggle);
+        Sound_PlayEventEffect(kSoundEventToggle);
     } else if (e->pressed & L_CBUTTONS) {
         RulesBits_InvertAll(e->work.species_set);
         Recount(e);
-        Sound_PlayEventEffect(kSoundToggle);
+        Sound_PlayEventEffect(kSoundEventToggle);
     } else if (e->pressed & R_CBUTTONS) {
         SpeciesGrid_SetOrder(&g, uint8_t((g.order_mode + 1) % kGridOrderCount), &e->work);
-        Sound_PlayEventEffect(kSoundToggle);
+        Sound_PlayEventEffect(kSoundEventToggle);
     } else if (e->pressed & B_BUTTON) {
         Recount(e);
         if (e->allowed_count >= kRuleEditorMinSpecies) {
             BackToEditMenu(e);
         } else {
             e->state = kRuleEditorSpeciesWarning;
-            Sound_PlayEventEffect(kSoundWarning);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
     }
     // Keep the cursor row among the five rows from target / 61 on.

@@ -20,16 +20,6 @@ constexpr int32_t kMessageFile = 67;
 constexpr int16_t kHelpDeleteQuestion = 30;
 constexpr int16_t kHelpChooseTarget = 31;
 constexpr int32_t kNewSetName = 36;
-constexpr int32_t kSoundMove = 1;
-constexpr int32_t kSoundConfirm = 2;
-constexpr int32_t kSoundBack = 3;
-constexpr int32_t kSoundRefused = 5;
-constexpr int32_t kSoundSaved = 17;
-constexpr int32_t kSoundToggle = 18;
-constexpr int32_t kSoundDeleted = 67;
-constexpr int32_t kSoundExchanged = 68;
-constexpr int32_t kSoundChosen = 144;
-constexpr int32_t kSoundOpenPanel = 163;
 constexpr int32_t kTopItems = 5;
 
 // The editor of the running entry (the keyboard's finish call takes no argument).
@@ -49,7 +39,7 @@ void MoveCursor(uint8_t* cursor, int32_t first, int32_t last, uint16_t repeat) {
     const int32_t next = StepCursor(*cursor, first, last, repeat);
     if (next != *cursor) {
         *cursor = uint8_t(next);
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
 }
 
@@ -79,13 +69,13 @@ void RuleEditor_ReturnToTopMenu(RuleEditor* e) {
     e->menu_inactive = 0;
     e->edit.state = kRuleEditorTopMenu;
     TopWindows(e, kAnimOpen, false);
-    Sound_PlayEventEffect(kSoundBack);
+    Sound_PlayEventEffect(kSoundEventBack);
 }
 
 void Refuse(RuleEditor* e, int16_t help) {
     HelpLine(e, help);
     e->edit.state = kRuleEditorMessage;
-    Sound_PlayEventEffect(kSoundRefused);
+    Sound_PlayEventEffect(kSoundEventRefused);
 }
 
 void RuleEditor_TopMenuSelect(RuleEditor* e) {
@@ -97,7 +87,7 @@ void RuleEditor_TopMenuSelect(RuleEditor* e) {
         }
         e->edit.state = kRuleEditorSaved;
         RuleEditor_SaveList(&e->work);
-        Sound_PlayEventEffect(kSoundSaved);
+        Sound_PlayEventEffect(kSoundEventSaved);
         return;
     }
     if (const int16_t refusal = RuleEditor_TopMenuRefusal(item, count); refusal != 0) {
@@ -114,7 +104,7 @@ void RuleEditor_TopMenuSelect(RuleEditor* e) {
         HelpLine(e, kHelp[item]);
     }
     RuleEditor_OpenListPanel(e);
-    Sound_PlayEventEffect(kSoundOpenPanel);
+    Sound_PlayEventEffect(kSoundEventOpenPanel);
 }
 
 void RuleEditor_TopMenuInput(RuleEditor* e) {
@@ -156,14 +146,14 @@ void RuleEditor_ListSelect(RuleEditor* e) {
             name[kRuleNameSize - 1] = 0;
             std::memcpy(e->edit.work.name, name, kRuleNameSize);
             Recount(e);
-            Sound_PlayEventEffect(kSoundChosen);
+            Sound_PlayEventEffect(kSoundEventEntryChosen);
             break;
         }
         case kTopItemEdit:
             StartEditing(e, kWindowTopFirst + kTopItemEdit);
             e->edit.work = e->work.list.sets[e->edit.selected];
             Recount(e);
-            Sound_PlayEventEffect(kSoundChosen);
+            Sound_PlayEventEffect(kSoundEventEntryChosen);
             break;
         case kTopItemDelete:
             e->edit.state = kRuleEditorDeleteConfirm;
@@ -171,14 +161,14 @@ void RuleEditor_ListSelect(RuleEditor* e) {
             e->help_mode = 1;
             e->help_choice = 1;
             e->help_second = kHelpDeleteQuestion;
-            Sound_PlayEventEffect(kSoundChosen);
+            Sound_PlayEventEffect(kSoundEventEntryChosen);
             break;
         default:
             e->edit.state = kRuleEditorMoveTarget;
             e->edit.panel_mode = kPanelMoveTarget;
             HelpLine(e, kHelpChooseTarget);
             e->second = RuleEditor_FirstMoveTarget(e->list_cursor, e->work.list.count);
-            Sound_PlayEventEffect(kSoundConfirm);
+            Sound_PlayEventEffect(kSoundEventConfirm);
             break;
     }
 }
@@ -201,7 +191,7 @@ void BackToList(RuleEditor* e, int16_t help) {
 void RuleEditor_DeleteConfirmInput(RuleEditor* e) {
     if (e->edit.repeat & (L_JPAD | R_JPAD)) {
         e->help_choice ^= 1;
-        Sound_PlayEventEffect(kSoundMove);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if ((e->edit.pressed & A_BUTTON) && e->help_choice == 0) {
         const int32_t left = RuleEditor_DeleteSet(&e->work, e->list_cursor);
@@ -215,10 +205,10 @@ void RuleEditor_DeleteConfirmInput(RuleEditor* e) {
             RuleEditor_ReturnToTopMenu(e);
         }
         e->help_mode = 0;
-        Sound_PlayEventEffect(kSoundDeleted);
+        Sound_PlayEventEffect(kSoundEventErased);
     } else if (e->edit.pressed & (A_BUTTON | B_BUTTON)) {
         BackToList(e, kHelpChooseDelete);
-        Sound_PlayEventEffect(kSoundBack);
+        Sound_PlayEventEffect(kSoundEventBack);
     }
 }
 
@@ -228,16 +218,16 @@ void RuleEditor_MoveInput(RuleEditor* e) {
         const uint8_t next = RuleEditor_StepMoveTarget(e->second, e->list_cursor, e->work.list.count, direction);
         if (next != e->second) {
             e->second = next;
-            Sound_PlayEventEffect(kSoundMove);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     }
     if (e->edit.pressed & A_BUTTON) {
         RuleEditor_ExchangeSets(&e->work, e->list_cursor, e->second);
         e->list_cursor = e->second;
-        Sound_PlayEventEffect(kSoundExchanged);
+        Sound_PlayEventEffect(kSoundEventExchanged);
         BackToList(e, kHelpChooseMove);
     } else if (e->edit.pressed & B_BUTTON) {
-        Sound_PlayEventEffect(kSoundBack);
+        Sound_PlayEventEffect(kSoundEventBack);
         BackToList(e, kHelpChooseMove);
     }
 }
@@ -271,29 +261,29 @@ void RuleEditor_EditMenuSelect(RuleEditor* e) {
             RuleEditor_AnimateWindow(e, kWindowPanel, kAnimPanel2To3, 0);
             d.state = kRuleEditorNaming;
             d.panel_mode = kPanelNaming;
-            Sound_PlayEventEffect(kSoundOpenPanel);
+            Sound_PlayEventEffect(kSoundEventOpenPanel);
             break;
         case kEditItemSpecies:
             RuleEditor_OpenSpeciesGrid(e);
             RuleEditor_AnimateWindow(e, kWindowGrid, kAnimOpen, 0);
             d.state = kRuleEditorSpecies;
             d.panel_mode = kPanelSpecies;
-            Sound_PlayEventEffect(kSoundOpenPanel);
+            Sound_PlayEventEffect(kSoundEventOpenPanel);
             break;
         case kEditItemLevels:
         case kEditItemLevelSum:
             d.state = d.cursor == kEditItemLevels ? kRuleEditorLevels : kRuleEditorLevelSum;
             d.panel_mode = d.cursor == kEditItemLevels ? kPanelLevels : kPanelLevelSum;
             d.digit = 2;
-            Sound_PlayEventEffect(kSoundOpenPanel);
+            Sound_PlayEventEffect(kSoundEventOpenPanel);
             break;
         case kEditItemHeldItems:
             Rules_SetFlag(&d.work, RulesFlag::HeldItemsAllowed, !RulesFlags_HeldItemsAllowed(&d.work));
-            Sound_PlayEventEffect(kSoundToggle);
+            Sound_PlayEventEffect(kSoundEventToggle);
             break;
         case kEditItemSameItem:
             Rules_SetFlag(&d.work, RulesFlag::SameItem, !RulesFlags_SameItemAllowed(&d.work));
-            Sound_PlayEventEffect(kSoundToggle);
+            Sound_PlayEventEffect(kSoundEventToggle);
             break;
         default: {
             RuleEditor_AnimateWindow(e, kWindowPanel, kAnimPanel2To1, 0);
@@ -315,7 +305,7 @@ void RuleEditor_EditMenuSelect(RuleEditor* e) {
                 e->first = e->last = e->list_cursor = uint8_t(count);
                 RuleEditor_AnimateWindow(e, kWindowTopFirst + kTopItemNew, kAnimOpen, 0);
             }
-            Sound_PlayEventEffect(kSoundSaved);
+            Sound_PlayEventEffect(kSoundEventSaved);
             break;
         }
     }

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kSoundOpen = 4;
 constexpr int32_t kLinePitch = 26;
 
 constexpr RulesDrawLists kLists = {0x82C04968, 0x82C049A0, 0x82C049D8};
@@ -164,7 +163,7 @@ uint32_t RuleViewer_Run(uint64_t context_word, uint64_t record) {
         RuleViewer* v = new (block) RuleViewer;
         RuleViewer_Init(v, uint32_t(context_word), rules);
         Screen_EmitSegments();
-        Sound_PlayEventEffect(kSoundOpen);
+        Sound_PlayEventEffect(kSoundEventPanelOpen);
         while (v->state != kRuleViewerFinished) {
             Input_ReadPads();
             const bool on = gRuleViewerInputOn != 0;

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int32_t kTitleFile = 19;
 constexpr int32_t kTitleVar = 38;
-constexpr int32_t kSoundMove = 1;
-constexpr int32_t kSoundOpen = 2;
-constexpr int32_t kSoundBack = 3;
-constexpr int32_t kSoundWindow = 4;
-constexpr int32_t kSoundOrder = 18;
 constexpr uint8_t kGridEaseFrames = 4;
 
 // The title's message of file 19 by kind 0-13 (the custom kind shows its own name).
@@ -94,16 +89,16 @@ void RuleViewer_Input(RuleViewer* v) {
             const int32_t n = v->lines.count;
             if (n > 0 && (v->repeat & U_JPAD)) {
                 v->cursor = uint8_t((v->cursor + n - 1) % n);
-                Sound_PlayEventEffect(kSoundMove);
+                Sound_PlayEventEffect(kSoundEventCursor);
             } else if (n > 0 && (v->repeat & D_JPAD)) {
                 v->cursor = uint8_t((v->cursor + 1) % n);
-                Sound_PlayEventEffect(kSoundMove);
+                Sound_PlayEventEffect(kSoundEventCursor);
             }
             if ((v->pressed & A_BUTTON) && v->cursor < n) {
                 RuleViewer_SelectLine(v);
             } else if (v->pressed & B_BUTTON) {
                 v->state = kRuleViewerFinished;
-                Sound_PlayEventEffect(kSoundBack);
+                Sound_PlayEventEffect(kSoundEventBack);
             }
             break;
         }
@@ -112,7 +107,7 @@ void RuleViewer_Input(RuleViewer* v) {
             if (int16_t(v->pressed) >= 0x4000) {
                 v->state = kRuleViewerBoxClosing;
                 v->frames = v->open_count;
-                Sound_PlayEventEffect(kSoundBack);
+                Sound_PlayEventEffect(kSoundEventBack);
             }
             break;
         case kRuleViewerGrid: RuleViewer_SpeciesGridInput(v); break;
@@ -133,12 +128,12 @@ void RuleViewer_SelectLine(RuleViewer* v) {
         g.frames = 1;
         v->state = kRuleViewerToGrid;
         v->frames = v->slide_count;
-        Sound_PlayEventEffect(kSoundOpen);
+        Sound_PlayEventEffect(kSoundEventConfirm);
     } else {
         v->state = kRuleViewerBoxOpening;
         v->frames = v->open_count;
-        Sound_PlayEventEffect(kSoundOpen);
-        Sound_PlayEventEffect(kSoundWindow);
+        Sound_PlayEventEffect(kSoundEventConfirm);
+        Sound_PlayEventEffect(kSoundEventPanelOpen);
     }
 }
 
@@ -151,18 +146,18 @@ void RuleViewer_SpeciesGridInput(RuleViewer* v) {
         if (target != g.target) {
             g.target = uint16_t(target);
             g.frames = kGridEaseFrames;
-            Sound_PlayEventEffect(kSoundMove);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     }
     if (v->pressed & R_CBUTTONS) {
         SpeciesGrid_SetOrder(&g, uint8_t((g.order_mode + 1) % kGridOrderCount), v->rules);
         g.target = 0;
         g.frames = 1;
-        Sound_PlayEventEffect(kSoundOrder);
+        Sound_PlayEventEffect(kSoundEventToggle);
     } else if (v->pressed & B_BUTTON) {
         v->state = kRuleViewerFromGrid;
         v->frames = v->slide_count;
-        Sound_PlayEventEffect(kSoundBack);
+        Sound_PlayEventEffect(kSoundEventBack);
     }
     SpeciesGrid_Scroll(&g, v->rules);
 }

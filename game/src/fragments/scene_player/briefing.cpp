@@ -47,7 +47,7 @@ void Type(Briefing* b) {
     }
     b->typed[b->typed_length++] = c;
     if (c != '\n' && b->message[b->typed_length] != 0) {
-        Sound_PlayEventEffect(295);
+        Sound_PlayEventEffect(kSoundEventTypeQuiet);
         b->typed[b->typed_length] = b->message[b->typed_length];
         b->typed_length++;
     }
@@ -169,8 +169,8 @@ void Briefing_Step(Briefing* b, uint16_t pressed) {
         case 0:
             if (b->counter++ == 20) {
                 b->state = 1;
-                Sound_PlayEventEffect(166);
-                Sound_PlayEventEffect(165);
+                Sound_PlayEventEffect(kSoundEventWindowInRight);
+                Sound_PlayEventEffect(kSoundEventWindowInLeft);
             }
             break;
         case 1:
@@ -208,7 +208,7 @@ void Briefing_Step(Briefing* b, uint16_t pressed) {
             if ((pressed & A_BUTTON) != 0) {
                 b->running = false;
                 b->full_picture = 1;
-                Sound_PlayEventEffect(140);
+                Sound_PlayEventEffect(kSoundEventPick);
             }
             break;
         default: break;
@@ -252,7 +252,7 @@ uint32_t Briefing_Run() {
         const bool viewer = b.running && b.state == 4 && (pressed & R_TRIG) != 0;
         Heap_PopRegion(HeapTag("loop"));
         if (viewer) {
-            Sound_PlayEventEffect(210);
+            Sound_PlayEventEffect(kSoundEventRulesOpen);
             Frag_RunImage(kLinkRange_fragment83, 1536, uint64_t(reinterpret_cast<uintptr_t>(rules)));
             b.full_picture = 1;
             redraws = 0;

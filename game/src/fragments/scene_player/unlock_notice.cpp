@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int32_t kSoundArrive = 169;
-constexpr int32_t kSoundFlash = 102;
-constexpr int32_t kSoundLeave1 = 167;
-constexpr int32_t kSoundLeave2 = 168;
 constexpr int32_t kMusicNotice = 79;
 constexpr int32_t kMusicAfter = 37;
 constexpr int32_t kSlideIn = 50;
@@ -95,8 +91,8 @@ void UnlockNotice_Step(UnlockNotice* n, uint16_t pressed) {
         case 0:
             if (n->counter++ == 15) {
                 n->state = 1;
-                Sound_PlayEventEffect(kSoundArrive);
-                Sound_PlayEventEffect(kSoundArrive);
+                Sound_PlayEventEffect(kSoundEventWindowIn);
+                Sound_PlayEventEffect(kSoundEventWindowIn);
                 Music_Start(kMusicNotice);
             }
             break;
@@ -108,7 +104,7 @@ void UnlockNotice_Step(UnlockNotice* n, uint16_t pressed) {
                 w1.colour_state = w2.colour_state = 2;
                 UnlockNotice_StepColors(n, &w1);
                 UnlockNotice_StepColors(n, &w2);
-                Sound_PlayEventEffect(kSoundFlash);
+                Sound_PlayEventEffect(kSoundEventAppear);
                 n->counter = 0;
             }
             break;
@@ -130,8 +126,8 @@ void UnlockNotice_Step(UnlockNotice* n, uint16_t pressed) {
                 n->counter++;
             } else if ((pressed & A_BUTTON) != 0) {
                 n->state = 4;
-                Sound_PlayEventEffect(kSoundLeave1);
-                Sound_PlayEventEffect(kSoundLeave2);
+                Sound_PlayEventEffect(kSoundEventWindowOutLeft);
+                Sound_PlayEventEffect(kSoundEventWindowOutRight);
             }
             break;
         case 4:

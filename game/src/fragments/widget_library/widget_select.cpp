@@ -109,7 +109,7 @@ int32_t HandleInput(const WidgetSelection* s, WidgetPage* record, bool* acted) {
         *acted = true;
         if (s->callback != nullptr) {
             if (Disabled(*cursor, mask)) {
-                Sound_PlayEventEffect(5);
+                Sound_PlayEventEffect(kSoundEventRefused);
             } else {
                 s->callback(record, *cursor, under);
             }
@@ -122,7 +122,7 @@ int32_t HandleInput(const WidgetSelection* s, WidgetPage* record, bool* acted) {
         }
         const int32_t next = Widget_SelNavigate(s, *cursor, direction, mask);
         if (next != *cursor) {
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
             *cursor = uint8_t(next);
             *acted = true;
         }
