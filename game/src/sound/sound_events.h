@@ -124,7 +124,7 @@ constexpr int32_t kSoundEventLabWarning = 97;
 constexpr int32_t kSoundEventLabNameDone = 98;
 // A PC mark starts moving an entry (effect 72).
 constexpr int32_t kSoundEventPcMark = 99;
-// The match screen's trails start (effect 18, until event 101).
+// The match screen's trails start (effect 18, which event 101 stops).
 constexpr int32_t kSoundEventTrails = 100;
 // The trails' sound ends (stops effect 18).
 constexpr int32_t kSoundEventTrailsStop = 101;
@@ -259,8 +259,8 @@ constexpr int32_t kSoundEventCeremonyWindowOpen = 282;
 constexpr int32_t kSoundEventCeremonyWindowClose = 284;
 // The match screen's flawless star bursts (effect 21 of channel 6).
 constexpr int32_t kSoundEventStarBurst = 287;
-// The castle room ends its looping sound (stops effect 113).
-constexpr int32_t kSoundEventCastleLoopStop = 290;
+// The castle room hands over to the next hall: the effect player's channel of effects 113-118 is stopped.
+constexpr int32_t kSoundEventCastleStop = 290;
 // The castle finale's halves stop (effect 120).
 constexpr int32_t kSoundEventFinaleHalves = 293;
 // A letter is typed, quietly (effect 121).

@@ -107,7 +107,7 @@ void CastleFinale_StepIntro(CastleFinale* f) {
                 if (f->coords[1] >= rest || Move(&f->coords[1], &f->speed[1], 0.7, rest, 1)) {
                     f->landed[1] = true;
                     f->bounce[1] = 0;
-                    Sound_PlayEventEffect(102);
+                    Sound_PlayEventEffect(kSoundEventAppear);
                 }
                 break;
             }
@@ -124,7 +124,7 @@ void CastleFinale_StepIntro(CastleFinale* f) {
             if (f->coords[2] <= rest || Move(&f->coords[2], &f->speed[2], f->rise_step, rest, -1)) {
                 f->landed[2] = true;
                 f->bounce[2] = 0;
-                Sound_PlayEventEffect(102);
+                Sound_PlayEventEffect(kSoundEventAppear);
                 f->phase = 3;
                 f->counter = 0;
             }
@@ -162,7 +162,7 @@ void CastleFinale_StepIntro(CastleFinale* f) {
         f->zoom = std::max(f->zoom - f->zoom_step * f->zoom_step, 0.0f);
         if (f->zoom == 0.0f) {
             f->zoom_sound = true;
-            Sound_PlayEventEffect(119);
+            Sound_PlayEventEffect(kSoundEventDefeated);
         }
     }
 }
@@ -184,7 +184,7 @@ void CastleFinale_StepStageTwo(CastleFinale* f, uint16_t pressed) {
                     h.x = kRevealX;
                     h.moving = 2;
                     f->halves_stopped++;
-                    Sound_PlayEventEffect(293);
+                    Sound_PlayEventEffect(kSoundEventFinaleHalves);
                 }
             }
         }
@@ -202,7 +202,7 @@ void CastleFinale_StepStageTwo(CastleFinale* f, uint16_t pressed) {
         f->scale -= 0.11f;
         if (f->scale < 1.4f && !f->model_shown) {
             f->model_shown = true;
-            Sound_PlayEventEffect(102);
+            Sound_PlayEventEffect(kSoundEventAppear);
         }
     }
     if (f->model_shown) {
@@ -227,7 +227,7 @@ void CastleFinale_StepStageTwo(CastleFinale* f, uint16_t pressed) {
     }
     if ((pressed & A_BUTTON) != 0 && shown && f->icon_alpha == 255) {
         f->text_fading = true;
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         if (f->text_line == 2) {
             f->timer = 6000;
         }
@@ -263,7 +263,7 @@ int32_t CastleFinale_Step(CastleFinale* f, uint16_t pressed) {
                 Music_Start(f->argument.stage_two != 0 && f->argument.group_two == 0 ? 88 : 95);
                 if (!f->music_sound) {
                     f->music_sound = true;
-                    Sound_PlayEventEffect(165);
+                    Sound_PlayEventEffect(kSoundEventWindowInLeft);
                 }
             }
             break;

@@ -230,7 +230,7 @@ void CupSelect_PanelUpdate(DivisionPanel* panel) {
             const int32_t k = Stagger(panel->counter, panel->timings.opening_interval);
             for (int32_t c = 0; c < kCupCards; c++) {
                 if (panel->cards[c].state == kCardHidden && k >= c) {
-                    StartCard(&panel->cards[c], kCardFlyingIn, 175);
+                    StartCard(&panel->cards[c], kCardFlyingIn, kSoundEventCardsFlyIn);
                 }
             }
             if (AllCards(panel, kCardInPlace)) {
@@ -244,7 +244,7 @@ void CupSelect_PanelUpdate(DivisionPanel* panel) {
             const int32_t k = Stagger(panel->counter, panel->timings.closing_interval);
             for (int32_t c = kCupCards - 1; c >= 0; c--) {
                 if (panel->cards[c].state == kCardInPlace && k >= kCupCards - 1 - c) {
-                    StartCard(&panel->cards[c], kCardFlyingBack, 177);
+                    StartCard(&panel->cards[c], kCardFlyingBack, kSoundEventCardsFlyBack);
                 }
             }
             if (AllCards(panel, kCardHidden)) {
@@ -256,7 +256,7 @@ void CupSelect_PanelUpdate(DivisionPanel* panel) {
         case kPanelLeaving:
             for (DivisionCard& card : panel->cards) {
                 if (card.state == kCardInPlace) {
-                    StartCard(&card, kCardFlyingOff, card.index == 0 ? 178 : -1);
+                    StartCard(&card, kCardFlyingOff, card.index == 0 ? kSoundEventCardsFlyOff : -1);
                 }
             }
             if (AllCards(panel, kCardHidden)) {
@@ -292,7 +292,7 @@ void Move(DivisionCard* card, int32_t length, int16_t end_state) {
     card->offset[0] = state == kCardFlyingOff ? card->exit[0] : 0;
     card->offset[1] = state == kCardFlyingOff ? card->exit[1] : 0;
     if (state == kCardFlyingIn && card->index != 0) {
-        Sound_PlayEventEffect(176);
+        Sound_PlayEventEffect(kSoundEventCardLands);
     }
 }
 

@@ -157,19 +157,19 @@ bool CupSelect_HandleCupInput(CupSelectState* s) {
         }
     }
     if (s->cursor != before) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if ((pressed & kA) != 0) {
         s->chosen = s->cursor;
-        Sound_PlayEventEffect(140);
+        Sound_PlayEventEffect(kSoundEventPick);
     } else if ((pressed & kB) != 0) {
         s->chosen = -1;
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
     } else if ((pressed & kR) != 0) {
         const int32_t index = Session_ModeToRulesIndex(uint16_t(Cup(s, s->cursor).mode_word), 1, SecondRound(s));
         s->chosen = -2;
         s->rules = Rules_GetPreset(index);
-        Sound_PlayEventEffect(210);
+        Sound_PlayEventEffect(kSoundEventRulesOpen);
     } else {
         return false;
     }
@@ -194,17 +194,17 @@ bool CupSelect_HandleDivisionInput(CupSelectState* s) {
         s->division_cursor = int16_t(std::min(s->division_cursor + 1, std::max(last, 0)));
     }
     if (s->division_cursor != before) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if ((s->pressed & kA) != 0) {
         s->chosen_division = s->division_cursor;
-        Sound_PlayEventEffect(141);
+        Sound_PlayEventEffect(kSoundEventAccept);
         CupSelectHooks_SeededCupDivisionStart(s->chosen == 3);
         return true;
     }
     if ((s->pressed & kB) != 0) {
         s->chosen_division = -1;
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return true;
     }
     return false;
@@ -226,7 +226,7 @@ void CupSelect_UpdateSlide(CupSelectState* s) {
                 if (slide.step[c] <= 4) {
                     slide.step[c]++;
                     if (slide.step[c] == 0) {
-                        Sound_PlayEventEffect(slide.offset[c] < 0 ? 165 : 166);
+                        Sound_PlayEventEffect(slide.offset[c] < 0 ? kSoundEventWindowInLeft : kSoundEventWindowInRight);
                     }
                     slide.offset[c] = slide.step[c] <= 4 ? int16_t(distance - slide.step[c] * distance / 5) : 0;
                 } else {

@@ -87,7 +87,7 @@ void ScrollUp(BoxList* list, int32_t t, bool continuing) {
         list->top_row = saved_row;
         return;
     }
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
     list->top = above;
     list->offset = int16_t(continuing ? list->offset + t : 0);
     list->target = int16_t(-t);
@@ -99,7 +99,7 @@ void ScrollDown(BoxList* list, int32_t t, bool continuing) {
     if (BoxList_FillRow(list, below, list->top_row + 3) == 0) {
         return;
     }
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
     list->top_row++;
     list->top = list->top->next;
     list->offset = int16_t(continuing ? list->offset - t : 0);
@@ -111,7 +111,7 @@ void ChangeBox(BoxList* list, int32_t direction) {
     if (!BoxList_ChangeBox(list, direction)) {
         return;
     }
-    Sound_PlayEventEffect(10);
+    Sound_PlayEventEffect(kSoundEventBoxChange);
     list->offset = 0;
     list->target = int16_t(direction > 0 ? 18 : -18);
     list->state = kBoxListSliding;
@@ -126,14 +126,14 @@ void Nudge(BoxList* list, uint8_t state, int32_t offset, int32_t target) {
     list->offset = int16_t(offset);
     list->target = int16_t(target);
     list->state = state;
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
 }
 
 void OpenCard(BoxList* list) {
     const MemberEntry* e = BoxList_CursorEntry(list);
     TeamPanel* p = BoxList_Panel(list);
     if (!Admits(list, e)) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     std::memcpy(static_cast<void*>(&list->candidate), e, sizeof list->candidate);
@@ -144,8 +144,8 @@ void OpenCard(BoxList* list) {
     const ScreenRect place = BoxList_Place(list);
     const ScreenRect from{int16_t(place.x + 31 + kColumnStep * list->column), int16_t(place.y + 11 + kRowStep * list->row),
                           117, 40};
-    CreatureCard_Open(list->screen, 0, &list->candidate, blocked, &from, Registering(list) ? 152 : 146);
-    Sound_PlayEventEffect(144);
+    CreatureCard_Open(list->screen, 0, &list->candidate, blocked, &from, Registering(list) ? kSoundEventCardFlash : kSoundEventFinish);
+    Sound_PlayEventEffect(kSoundEventEntryChosen);
     list->state = kBoxListCardWait;
 }
 
@@ -275,17 +275,17 @@ void BoxList_HandleInput(BoxList* list, uint16_t buttons, uint16_t held) {
         const int32_t r = p != nullptr ? TeamPanel_RemoveLast(p) : -1;
         if (r == 1) {
             list->state = kBoxListIdle;
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
         } else if (r == -1) {
             list->close_to_panel = 0;
             list->open = kOpen;
             list->state = kBoxListClosing;
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
         }
     } else if ((buttons & 0x1000) != 0) {
         if (p != nullptr && TeamPanel_FinishShort(p) != 0) {
             list->state = kBoxListIdle;
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
         }
     } else if ((buttons & 0x0010) != 0) {
         ChangeBox(list, 1);
@@ -329,7 +329,7 @@ void BoxList_HandleInput(BoxList* list, uint16_t buttons, uint16_t held) {
         list->row = 0;
         list->top_row = 0;
         BoxList_FillVisibleRows(list);
-        Sound_PlayEventEffect(18);
+        Sound_PlayEventEffect(kSoundEventToggle);
     }
 }
 

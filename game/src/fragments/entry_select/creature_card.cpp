@@ -238,14 +238,14 @@ void CreatureCard_HandleInput(CreatureCard* c, uint16_t buttons, uint16_t presse
     if (c->mode != 2 && c->mode != 3) {
         if ((buttons & 0x8000) != 0) {
             if (c->option == 1) {
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 StartClosing(c);
             } else if (c->option == 2 && c->picker != nullptr) {
                 ItemPicker_Open(c->picker, c->item, c->blocked, 0);
                 c->state = kCardItems;
-                Sound_PlayEventEffect(2);
+                Sound_PlayEventEffect(kSoundEventConfirm);
             } else if (!Shows(c)) {
-                Sound_PlayEventEffect(5);  // a record the game does not know cannot be taken
+                Sound_PlayEventEffect(kSoundEventRefused);  // a record the game does not know cannot be taken
             } else {
                 Sound_PlayEventEffect(c->close_sound);
                 StartClosing(c);
@@ -253,21 +253,21 @@ void CreatureCard_HandleInput(CreatureCard* c, uint16_t buttons, uint16_t presse
             return;
         }
         if ((buttons & 0x4000) != 0) {
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
             c->option = 1;
             StartClosing(c);
             return;
         }
         if ((buttons & 0x0800) != 0) {
             if (c->option > MinimumOption(c)) {
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
                 c->option--;
             }
             return;
         }
         if ((buttons & 0x0400) != 0) {
             if (c->option < MaximumOption(c)) {
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
                 c->option++;
             }
             return;
@@ -281,11 +281,11 @@ void CreatureCard_HandleInput(CreatureCard* c, uint16_t buttons, uint16_t presse
             const int32_t n = CMove(pressed);
             if (n >= 0) {
                 if (CreatureCard_Move(c, n) != 0) {
-                    Sound_PlayEventEffect(145);
+                    Sound_PlayEventEffect(kSoundEventCardMove);
                     c->move_cursor = uint8_t(n);
                     c->state = kCardDetailOpening;
                 } else {
-                    Sound_PlayEventEffect(5);
+                    Sound_PlayEventEffect(kSoundEventRefused);
                 }
                 c->detail = 0.0f;
                 return;
@@ -363,14 +363,14 @@ void CreatureCard_Update(CreatureCard* c, MenuRectList* lists) {
                 const int32_t n = CMove(pressed);
                 if (n >= 0) {
                     if (CreatureCard_Move(c, n) == 0 || n == c->move_cursor) {
-                        Sound_PlayEventEffect(5);
+                        Sound_PlayEventEffect(kSoundEventRefused);
                     } else {
-                        Sound_PlayEventEffect(2);
+                        Sound_PlayEventEffect(kSoundEventConfirm);
                         c->move_cursor = uint8_t(n);
                     }
                 }
             } else {
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 c->state = kCardDetailClosing;
             }
             break;

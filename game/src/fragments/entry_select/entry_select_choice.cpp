@@ -175,10 +175,10 @@ void EntrySelect_ChoiceStep(ChoiceWindow* w, float elapsed, uint16_t pressed) {
                 w->cursor = -1;
             } else if (w->several_values != 0 && m->line_count > 0) {
                 if ((pressed & 0x0800) != 0) {
-                    Sound_PlayEventEffect(1);
+                    Sound_PlayEventEffect(kSoundEventCursor);
                     w->cursor = int8_t(w->cursor <= 0 ? m->line_count - 1 : w->cursor - 1);
                 } else if ((pressed & 0x0400) != 0) {
-                    Sound_PlayEventEffect(1);
+                    Sound_PlayEventEffect(kSoundEventCursor);
                     w->cursor = int8_t(w->cursor + 1 >= m->line_count ? 0 : w->cursor + 1);
                 }
             }

@@ -38,7 +38,7 @@ void Glide(ItemPicker* p, int32_t column, int32_t row, int32_t length) {
     p->glide_counter = 0;
     p->glide_length = uint8_t(length);
     p->state = kItemPickerGlide;
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
 }
 
 void Scroll(ItemPicker* p, int32_t top) {
@@ -51,7 +51,7 @@ void Scroll(ItemPicker* p, int32_t top) {
     p->top_row = int16_t(top);
     p->scroll_counter = 0;
     p->state = kItemPickerScroll;
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
 }
 
 // The factor the windows grow by: 1 in every state but the hidden one.
@@ -178,7 +178,7 @@ void ItemPicker_HandleInput(ItemPicker* p, uint16_t buttons) {
             p->appear = kAppear;
             p->state = kItemPickerAnswered;
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
     } else if ((buttons & 0x4000) != 0) {
         p->answer = -2;

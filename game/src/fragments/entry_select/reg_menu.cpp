@@ -78,27 +78,27 @@ void RegMenu_HandleInput(RegMenu* m, uint16_t buttons) {
     m->open = kOpen;
     if ((buttons & 0x8000) != 0) {
         if (m->cursor == 0 && TeamSelect_CountBoxTeams(m->screen) > 9) {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
             m->state = kRegMenuBoxFull;
             return;
         }
-        Sound_PlayEventEffect(m->cursor == 3 ? 3 : 163);
+        Sound_PlayEventEffect(m->cursor == 3 ? kSoundEventBack : kSoundEventOpenPanel);
         m->state = kRegMenuClosing;
         ReportMove(m);
     } else if ((buttons & 0x4000) != 0) {
         m->cursor = 3;
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         m->state = kRegMenuClosing;
         ReportMove(m);
     } else if ((buttons & 0x0400) != 0) {
         if (m->cursor < 3) {
             m->cursor++;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     } else if ((buttons & 0x0800) != 0) {
         if (m->cursor > 0) {
             m->cursor--;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     }
 }

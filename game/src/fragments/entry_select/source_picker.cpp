@@ -214,7 +214,7 @@ void SourcePicker_Start(SourcePicker* s, int32_t port, int32_t initial, int32_t 
     s->cursor = initial >= 0 && initial < kSourcePlaces ? initial : -1;
     SourcePicker_ValidateCursor(s);
     if (first_time != 0) {
-        Sound_PlayEventEffect(165);
+        Sound_PlayEventEffect(kSoundEventWindowInLeft);
     }
     if (s->state == kSourceHidden) {
         s->open = 0.0f;
@@ -241,7 +241,7 @@ int32_t SourcePicker_GetResult(const SourcePicker* s) {
 void SourcePicker_HandleInput(SourcePicker* s, uint16_t pressed, uint16_t buttons) {
     s->open = kOpen;
     if (s->selectable == 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         s->state = kSourceNotice;
         s->cursor = -1;
         return;
@@ -256,7 +256,7 @@ void SourcePicker_HandleInput(SourcePicker* s, uint16_t pressed, uint16_t button
                 const int32_t to = SourcePicker_Move(s, s->cursor, d);
                 if (to != s->cursor) {
                     s->cursor = to;
-                    Sound_PlayEventEffect(1);
+                    Sound_PlayEventEffect(kSoundEventCursor);
                 }
                 break;
             }
@@ -269,14 +269,14 @@ void SourcePicker_HandleInput(SourcePicker* s, uint16_t pressed, uint16_t button
             }
             return;
         }
-        Sound_PlayEventEffect(143);
+        Sound_PlayEventEffect(kSoundEventPickerClose);
         s->state = kSourceClosing;
         SourcePicker_ReportMove(s, false);
     } else if ((buttons & 0x4000) != 0) {
         s->state = kSourceClosing;
         SourcePicker_ReportMove(s, false);
         s->cursor = -1;
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
     }
 }
 

@@ -80,7 +80,7 @@ void Scroll(TeamList* l, int32_t by) {
     }
     l->scroll_target = uint8_t(target);
     l->state = kTeamListScroll;
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
 }
 
 void Menu(TeamList* l) {
@@ -122,7 +122,7 @@ void Delete(TeamList* l, float t) {
     }
     l->delete_anim = 0.0f;
     l->state = kTeamListDeleteAnim;
-    Sound_PlayEventEffect(168);
+    Sound_PlayEventEffect(kSoundEventWindowOutRight);
     MenuLib_DeleteBoxTeam(TeamBox(l), TeamList_CursorTeam(l));
 }
 
@@ -193,7 +193,7 @@ void TeamList_OpenCard(TeamList* l, int32_t only_when_changed) {
     const int32_t y = 128 + kRowStep * l->row;
     const ScreenRect cell = MenuLib_GetGridCellPos(&row->party, kRowX, y);
     uint32_t blocked[kMenuItemSetWords] = {};
-    CreatureCard_Open(l->screen, 2, &row->party.members[n], blocked, &cell, 152);
+    CreatureCard_Open(l->screen, 2, &row->party.members[n], blocked, &cell, kSoundEventCardFlash);
 }
 
 void TeamList_HandleInput(TeamList* l, uint16_t buttons) {
@@ -203,16 +203,16 @@ void TeamList_HandleInput(TeamList* l, uint16_t buttons) {
     l->eased_scroll = float(l->scroll_target);
     if ((buttons & 0x8000) != 0) {
         if (HoldsTeam(CursorRow(l))) {
-            Sound_PlayEventEffect(144);
+            Sound_PlayEventEffect(kSoundEventEntryChosen);
             l->state = l->mode == 2 ? kTeamListPreviewOpening : kTeamListMenu;
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
     } else if ((buttons & 0x0800) != 0) {
         if (l->row == 1) {
             l->row = 0;
             l->state = kTeamListRowGlide;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         } else {
             Scroll(l, -1);
         }
@@ -220,7 +220,7 @@ void TeamList_HandleInput(TeamList* l, uint16_t buttons) {
         if (l->row == 0) {
             l->row = 1;
             l->state = kTeamListRowGlide;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         } else {
             Scroll(l, 1);
         }
@@ -229,7 +229,7 @@ void TeamList_HandleInput(TeamList* l, uint16_t buttons) {
     } else if ((buttons & 0x0004) != 0) {
         Scroll(l, 1);
     } else if ((buttons & 0x4000) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         l->cancelled = 1;
         l->state = kTeamListClosing;
     }
@@ -314,7 +314,7 @@ void TeamList_Update(TeamList* l, MenuRectList* lists) {
                 TeamList_OpenCard(l, 1);
                 MenuLib_StepPartyCursor(&row->party);
             } else {
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 l->state = kTeamListPreviewClosing;
             }
             break;
@@ -337,7 +337,7 @@ void TeamList_Update(TeamList* l, MenuRectList* lists) {
                     l->state = kTeamListInput;
                 } else {
                     l->state = kTeamListQuestion;
-                    Sound_PlayEventEffect(17);
+                    Sound_PlayEventEffect(kSoundEventSaved);
                 }
             }
             break;

@@ -144,11 +144,11 @@ void Review(TeamPanel* p, uint16_t buttons) {
         return;
     }
     if ((buttons & 0x8000) != 0 && Filled(p->party.members[p->party.cursor])) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         CloseBox(p);
         p->state = kTeamPanelOpenCard;
     } else if ((buttons & 0x4000) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         CloseBox(p);
         if (TeamPanel_BreaksLevelSum(p)) {
             MenuLib_GlidePartyCursor(&p->party, std::max(Count(p) - 1, 0));
@@ -169,7 +169,7 @@ void ItemAnswer(TeamPanel* p) {
     MemberEntry& m = p->party.members[p->party.cursor];
     if (r == -2) {
         m.creature.held_item = 0;
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         if (p->party.cursor > 0) {
             MenuLib_GlidePartyCursor(&p->party, p->party.cursor - 1);
             p->state = kTeamPanelItemCard;
@@ -183,7 +183,7 @@ void ItemAnswer(TeamPanel* p) {
         return;
     }
     m.creature.held_item = uint8_t(r);
-    Sound_PlayEventEffect(2);
+    Sound_PlayEventEffect(kSoundEventConfirm);
     if (p->party.cursor <= 4 && Filled(p->party.members[p->party.cursor + 1])) {
         MenuLib_GlidePartyCursor(&p->party, p->party.cursor + 1);
         p->state = kTeamPanelItemCard;
@@ -533,7 +533,7 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
             p->state = TeamPanel_BreaksLevelSum(p) ? kTeamPanelLevelSum : kTeamPanelTeamMenu;
             break;
         case kTeamPanelOpenCard:
-            OpenCard(p, 1, Registering(p) ? 150 : 146);
+            OpenCard(p, 1, Registering(p) ? kSoundEventCardOpenRegistering : kSoundEventFinish);
             p->state = kTeamPanelCardWait;
             break;
         case kTeamPanelItemAnswer: ItemAnswer(p); break;
@@ -589,7 +589,7 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
         }
         case kTeamPanelReview: Review(p, buttons); break;
         case kTeamPanelItemCard: {
-            OpenCard(p, 3, Registering(p) ? 152 : 146);
+            OpenCard(p, 3, Registering(p) ? kSoundEventCardFlash : kSoundEventFinish);
             uint32_t blocked[kMenuItemSetWords];
             TeamPanel_BuildItemBlockSet(p, blocked, p->party.cursor);
             ItemPicker_Open(p->screen, p->saved_items[p->party.cursor], blocked);

@@ -164,7 +164,7 @@ void StepGrid(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
     }
     m->grid_cursor = int16_t(row * 3 + col);
     if (m->grid_cursor != before) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     const int32_t cell = m->grid_cursor;
     if (gEventCellHints[2 * cell] != 0) {
@@ -175,9 +175,9 @@ void StepGrid(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
     if ((pressed & A_BUTTON) != 0) {
         const EventPanel* panel = cell == 5 ? Find(m, kEventPanelSettingsButton) : Find(m, kEventPanelCategory, cell);
         if (panel == nullptr || (panel->flags & kEventPanelSelectable) == 0) {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         } else {
-            Sound_PlayEventEffect(cell == 5 ? 16 : 140);
+            Sound_PlayEventEffect(cell == 5 ? kSoundEventProceed : kSoundEventPick);
             if (cell == 5) {
                 EnterSettings(m);
             } else if (cell >= 3) {
@@ -191,13 +191,13 @@ void StepGrid(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
     } else if ((pressed & B_BUTTON) != 0) {
         m->decision = kEventBack;
         Enter(m, kDone);
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
     } else if ((pressed & R_TRIG) != 0 && (m->flags & kEventRulesHint) != 0) {
         m->decision = int16_t(cell | kEventViewRules);
         m->return_state = kGrid;
         m->flags |= kEventRulesHint | kEventViewPending;
         Enter(m, kLeaving);
-        Sound_PlayEventEffect(210);
+        Sound_PlayEventEffect(kSoundEventRulesOpen);
         int32_t n = 0;
         for (EventPanel* const* p = m->saved; *p != nullptr; p++) {
             m->active[n++] = *p;
@@ -217,7 +217,7 @@ void StepSettings(EventSelectMachine* m, uint16_t pressed, uint16_t repeat, uint
         const int16_t before = m->row_cursor;
         m->row_cursor = NearestEnabled(m->row_enabled, 4, m->row_cursor, (repeat & U_JPAD) != 0 ? -1 : 1);
         if (m->row_cursor != before) {
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     }
     if ((pressed & B_BUTTON) != 0) {
@@ -227,7 +227,7 @@ void StepSettings(EventSelectMachine* m, uint16_t pressed, uint16_t repeat, uint
             e->second_number = m->saved_second;
         }
         SetRowFlags(m);
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         SlideOutShown(m, m->active);
         EventSelect_EnterGrid(m, 1);
         return;
@@ -241,7 +241,7 @@ void StepSettings(EventSelectMachine* m, uint16_t pressed, uint16_t repeat, uint
                 const uint16_t before = e->settings_flag;
                 e->settings_flag = e->settings_flag != 0 ? 0 : 1;
                 if (e->settings_flag != before) {
-                    Sound_PlayEventEffect(18);
+                    Sound_PlayEventEffect(kSoundEventToggle);
                 }
                 SetRowFlags(m);
             }
@@ -260,13 +260,13 @@ void StepSettings(EventSelectMachine* m, uint16_t pressed, uint16_t repeat, uint
                 value = uint16_t(value + step);
             }
             if (value != before) {
-                Sound_PlayEventEffect(19);
+                Sound_PlayEventEffect(kSoundEventValueStep);
             }
             break;
         }
         case 3:
             if ((pressed & A_BUTTON) != 0) {
-                Sound_PlayEventEffect(17);
+                Sound_PlayEventEffect(kSoundEventSaved);
                 SlideOutShown(m, m->active);
                 EventSelect_EnterGrid(m, 1);
             }
@@ -286,24 +286,24 @@ void StepList(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
         cursor++;
     }
     if (cursor != before) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     EventPanel* chosen = Find(m, kEventPanelCategory, m->grid_cursor);
     EventPanel* list = m->active[0];
     if ((pressed & A_BUTTON) != 0) {
         if (!levels && cursor >= m->custom_count) {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
             return;
         }
         EventSelect_StartSlideOut(m, chosen, 5);
         EventSelect_StartSlideOut(m, list, 4);
         EventSelect_EnterConfirm(m, false);
-        Sound_PlayEventEffect(141);
+        Sound_PlayEventEffect(kSoundEventAccept);
     } else if ((pressed & B_BUTTON) != 0) {
         EventSelect_StartMove(m, chosen, true);
         EventSelect_StartSlideOut(m, list, 5);
         EventSelect_EnterGrid(m, 1);
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
     }
 }
 
@@ -315,7 +315,7 @@ void StepConfirm(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
         m->sub = 1;
         if ((m->flags & kEventInvalid) != 0 && !m->invalid_sounded) {
             m->invalid_sounded = true;
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
     }
     if ((repeat & (L_JPAD | R_JPAD)) != 0) {
@@ -323,23 +323,23 @@ void StepConfirm(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
         m->button_cursor =
             NearestEnabled(m->button_enabled, 3, m->button_cursor, (repeat & L_JPAD) != 0 ? -1 : 1);
         if (m->button_cursor != before) {
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     }
     const bool back = (pressed & B_BUTTON) != 0 || ((pressed & A_BUTTON) != 0 && m->button_cursor == 2);
     if ((pressed & A_BUTTON) != 0 && m->button_cursor == 0 && m->button_enabled[0]) {
         m->decision = m->grid_cursor;
-        Sound_PlayEventEffect(147);
+        Sound_PlayEventEffect(kSoundEventResume);
         Enter(m, kDone);
     } else if ((pressed & A_BUTTON) != 0 && m->button_cursor == 1) {
         m->decision = int16_t(m->grid_cursor | kEventViewRules);
         m->return_state = kConfirm;
         m->flags = uint16_t((m->flags & ~(kEventReady | kEventInvalid)) | kEventViewPending);
         Enter(m, kLeaving);
-        Sound_PlayEventEffect(210);
+        Sound_PlayEventEffect(kSoundEventRulesOpen);
         SlideOutShown(m, m->active);
     } else if (back) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         m->flags &= uint16_t(~(kEventReady | kEventInvalid));
         for (EventPanel* const* p = m->active; *p != nullptr; p++) {
             EventSelect_StartSlideOut(m, *p, (*p)->type == kEventPanelPlayer ? 5 : 4);
@@ -351,12 +351,12 @@ void StepConfirm(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
 void StepError(EventSelectMachine* m, uint16_t pressed) {
     if (m->sub == 0) {
         m->sub = 1;
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
     }
     if ((pressed & B_BUTTON) == 0) {
         return;
     }
-    Sound_PlayEventEffect(3);
+    Sound_PlayEventEffect(kSoundEventBack);
     if (m->error_mode == 1) {
         SlideOutShown(m, m->active);
         EventSelect_EnterGrid(m, 1);

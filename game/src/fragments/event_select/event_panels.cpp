@@ -301,7 +301,7 @@ void EventSelect_StartSlideIn(EventSelectMachine* m, EventPanel* p, int32_t dire
     p->offset = p->entry_in_use;
     p->motion = kEventPanelSlidingIn;
     p->frame = 0;
-    PlaySlideSound(m, p->entry_in_use, 165, 166);
+    PlaySlideSound(m, p->entry_in_use, kSoundEventWindowInLeft, kSoundEventWindowInRight);
 }
 
 void EventSelect_StartMove(EventSelectMachine*, EventPanel* p, bool back) {
@@ -327,7 +327,7 @@ void EventSelect_StartSlideOut(EventSelectMachine* m, EventPanel* p, int32_t exi
     p->exit_in_use = p->offsets[exit >= 4 && exit <= 7 ? exit : 4];
     p->motion = kEventPanelSlidingOut;
     p->frame = 0;
-    PlaySlideSound(m, p->exit_in_use, 167, 168);
+    PlaySlideSound(m, p->exit_in_use, kSoundEventWindowOutLeft, kSoundEventWindowOutRight);
 }
 
 void EventSelect_AnimatePanel(EventSelectMachine* m, EventPanel* p) {

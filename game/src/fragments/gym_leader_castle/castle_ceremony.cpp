@@ -257,7 +257,7 @@ void Castle_CeremonyOpenStep(CastleCeremony* c) {
         }
         c->counter = 0;
         c->sub_step = 1;
-        Sound_PlayEventEffect(281);
+        Sound_PlayEventEffect(kSoundEventCeremonyStart);
         Castle_RecordEvent(c);
         Castle_RefreshEntries();
         if ((c->flags & kRefreshCards) != 0) {
@@ -276,7 +276,7 @@ void Castle_CeremonyOpenStep(CastleCeremony* c) {
             c->alpha_b = x;
             c->alpha_a = int16_t(255 - x);
             if (n == 55) {
-                Sound_PlayEventEffect(280);
+                Sound_PlayEventEffect(kSoundEventCeremonyBand);
             }
         } else {
             c->counter = 0;
@@ -289,7 +289,7 @@ void Castle_CeremonyOpenStep(CastleCeremony* c) {
         if (n <= 3) {
             c->window_width = int16_t(48 + Scaled((w - 48) * n / 4.0));
             if (n == 1) {
-                Sound_PlayEventEffect(282);
+                Sound_PlayEventEffect(kSoundEventCeremonyWindowOpen);
             }
         } else if (n <= 7) {
             c->window_width = int16_t(w);
@@ -337,7 +337,7 @@ void Castle_CeremonyCloseStep(CastleCeremony* c) {
     const int32_t n = ++c->counter;
     if (c->sub_step == 0) {
         if (n == 1) {
-            Sound_PlayEventEffect(284);
+            Sound_PlayEventEffect(kSoundEventCeremonyWindowClose);
         }
         if (n <= 3) {
             c->window_height = int16_t(h + Scaled((48 - h) * n / 4.0));

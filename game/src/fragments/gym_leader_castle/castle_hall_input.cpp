@@ -91,9 +91,9 @@ int32_t CupNavigation(const CastleEntry* e, int32_t direction) {
 int32_t NextHall(int32_t hall, bool stop_music) {
     gCastleScreen.next_view = int16_t(hall);
     CastlePanel_Exit();
-    Sound_PlayEventEffect(270);
+    Sound_PlayEventEffect(kSoundEventCastleLeaveHall);
     if (stop_music) {
-        Sound_PlayEventEffect(18);
+        Sound_PlayEventEffect(kSoundEventToggle);
         Sound_StopMusic(Video_GetFrameRate());
     }
     return -3;
@@ -152,7 +152,7 @@ int32_t Castle_HandleHallInput() {
             CastlePanel_HideSecond();
         }
         CastleHooks_GlcCardsRefresh();
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if (event != 0) {
         Castle_StartCeremony(event);
@@ -180,7 +180,7 @@ int32_t Castle_HandleHallInput() {
     }
     if ((pad.pressed & kB) != 0 && e->back != 0) {
         if (h->back_leaves_hall != 1) {
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
             return -1;
         }
         return NextHall(h->exit_hall, false);
@@ -192,7 +192,7 @@ int32_t Castle_HandleHallInput() {
     if ((pad.pressed & kR) != 0 && h->rules_shortcut != 0) {
         CastlePanel_ExitBack();
         s.next_view = 4;
-        Sound_PlayEventEffect(210);
+        Sound_PlayEventEffect(kSoundEventRulesOpen);
         return -2;
     }
     return 0;
@@ -208,7 +208,7 @@ int32_t Castle_HandleTeamInput() {
     }
     if ((pad.pressed & kB) != 0) {
         CastlePanel_HideTeam();
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return -1;
     }
     return 0;

@@ -96,7 +96,7 @@ void CastleActor_StepResize(CastleActor* a) {
     a->motion = kSettled;
     a->counter = 0;
     a->width = a->to_width;
-    Sound_PlayEventEffect(a->to_width > a->from_width ? 272 : 275);
+    Sound_PlayEventEffect(a->to_width > a->from_width ? kSoundEventCastleGrew : kSoundEventCastleShrank);
 }
 
 void CastleActor_StepMove(CastleActor* a) {
@@ -190,7 +190,7 @@ void CastlePanel_StepShowTeam(CastlePanel& p) {
         p.counter = 0;
         p.flags &= uint8_t(~kClipQuad);
         if (p.trainer_count > 0) {
-            Sound_PlayEventEffect(273);
+            Sound_PlayEventEffect(kSoundEventCastleCardsIn);
         }
     }
 }
@@ -226,7 +226,7 @@ void CastlePanel_StepHideTeam(CastlePanel& p) {
             }
         }
         if (removed) {
-            Sound_PlayEventEffect(274);
+            Sound_PlayEventEffect(kSoundEventCastleCardsOut);
         }
         p.sub_state = 2;
     } else if (Settled(main)) {
@@ -576,7 +576,7 @@ void CastleActor_StartResize(CastleActor* a, int32_t width) {
     a->from_width = a->width;
     a->to_width = int16_t(width);
     a->counter = 0;
-    Sound_PlayEventEffect(width > a->width ? 4 : 6);
+    Sound_PlayEventEffect(width > a->width ? kSoundEventPanelOpen : kSoundEventPanelClose);
 }
 
 void CastleActor_StartMove(CastleActor* a, int32_t x, int32_t y) {

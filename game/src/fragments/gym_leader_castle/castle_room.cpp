@@ -127,12 +127,12 @@ int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules) {
                     const CastleEntryState* st = Castle_EntryState(row);
                     CastlePanel_ShowTeam(41, st != nullptr ? Castle_GetLeaderHeading(st->team, st->team_size) : 0xFFFF);
                 }
-                Sound_PlayEventEffect(140);
+                Sound_PlayEventEffect(kSoundEventPick);
                 s->rules_hint = false;
                 return 5;
             }
             CastlePanel_Exit();
-            Sound_PlayEventEffect(141);
+            Sound_PlayEventEffect(kSoundEventAccept);
             Sound_StopMusic(Video_GetFrameRate());
             return 7;
         }
@@ -147,7 +147,7 @@ int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules) {
             }
             if (answer == 1) {
                 CastlePanel_Exit();
-                Sound_PlayEventEffect(141);
+                Sound_PlayEventEffect(kSoundEventAccept);
                 Sound_StopMusic(Video_GetFrameRate());
                 return 7;
             }
@@ -254,7 +254,7 @@ int32_t Castle_RunRoomScreen(int32_t view, bool from_rules) {
     }
     Screen_WaitGfxReady();
     Archive_ForgetCommon();
-    Sound_PlayEventEffect(290);
+    Sound_PlayEventEffect(kSoundEventCastleStop);
     return s->next_view >= 1 && s->next_view <= 4 ? s->next_view : 5;
 }
 

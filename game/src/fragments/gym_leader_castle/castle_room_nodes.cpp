@@ -173,9 +173,9 @@ void Castle_DoorNodeCallback(int32_t event, UiNode* node) {
         return;  // hidden
     }
     if (first_hold && s.frame_counter > 0) {
-        Sound_PlayEventEffect(271);
+        Sound_PlayEventEffect(kSoundEventCastleHold);
         if (in.mode != 1 && in.mode != 2 && s.sound_counter < 4 && ++s.sound_counter == 2) {
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
     }
     window->env[3] = uint8_t(std::lround(f * 255.0f));

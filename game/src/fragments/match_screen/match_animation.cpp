@@ -50,7 +50,7 @@ void StepOpponentRow(BoardElement* e) {
         const int16_t was = en.shutter;
         en.shutter = int16_t(255 - 255 * step / 6);
         if (was == 255 && c > 0) {
-            Sound_PlayEventEffect(i == d.current_entry ? kMatchSoundShutterCurrent : kMatchSoundShutter);
+            Sound_PlayEventEffect(i == d.current_entry ? kSoundEventShutterCurrent : kSoundEventShutter);
         }
     }
 }
@@ -66,7 +66,7 @@ bool OpenCovers(BoardElement* e) {
         const int16_t was = d.cover[i];
         d.cover[i] = int16_t(255 - 255 * step / frames);
         if (e->instance == 0 && was == 255 && d.cover[i] != 255) {
-            Sound_PlayEventEffect(kMatchSoundShutter);
+            Sound_PlayEventEffect(kSoundEventShutter);
         }
         all = all && step == frames;
     }
@@ -195,7 +195,7 @@ void MatchScreen_StartGrow(BoardElement* e, int16_t from_x, int16_t to_x, int16_
     e->source_y = y;
     e->target_x = to_x;
     e->target_y = y;
-    Sound_PlayEventEffect(kMatchSoundGrow);
+    Sound_PlayEventEffect(kSoundEventGrow);
 }
 
 void MatchScreen_StartMove(BoardElement* e, int16_t raise) {
@@ -248,7 +248,7 @@ void MatchScreen_StepEnter(BoardElement* e) {
         const bool sounds = e->kind == kBoardModeTitle || e->kind == kBoardPartyPanel ||
                             e->kind == kBoardStatusPanel || e->kind == kBoardProgressPanel;
         if (e->instance == 0 && sounds) {
-            Sound_PlayEventEffect(kMatchSoundEnter);
+            Sound_PlayEventEffect(kSoundEventAppear);
         }
         return;
     }
@@ -307,7 +307,7 @@ void MatchScreen_StepStarBurst(BoardElement* e) {
             d.burst_timer = 0;
             d.sparkle = 0;
             d.star_alpha = 255;
-            Sound_PlayEventEffect(kMatchSoundShine);
+            Sound_PlayEventEffect(kSoundEventShine);
             break;
         }
         case 2: {
@@ -345,7 +345,7 @@ void MatchScreen_StepMove(BoardElement* e) {
     e->home_x = e->target_x;
     e->home_y = e->target_y;
     if (e->kind == kBoardOpponentRow && e->row.current_entry >= 0) {
-        Sound_PlayEventEffect(kMatchSoundMoved);
+        Sound_PlayEventEffect(kSoundEventRowMoved);
     }
 }
 

@@ -60,7 +60,7 @@ void MatchScreen_InitMedal(MatchMedal* m, int16_t slot) {
 
 void MatchScreen_StartMedal(MatchMedal* m) {
     Enter(m, kFadingIn);
-    Sound_PlayEventEffect(kMatchSoundSpin);
+    Sound_PlayEventEffect(kSoundEventMedalSpin);
 }
 
 void MatchScreen_StepMedal(MatchMedal* m) {
@@ -103,7 +103,7 @@ void MatchScreen_StepMedal(MatchMedal* m) {
                     Enter(m, kFadingOut);
                     m->speed = 0;
                     m->sound_done = 1;
-                    Sound_PlayEventEffect(kMatchSoundMedalStop);
+                    Sound_PlayEventEffect(kSoundEventMedalStop);
                 }
             }
             break;
@@ -123,7 +123,7 @@ void MatchScreen_StepMedal(MatchMedal* m) {
     if (m->phase >= kTurn) {
         m->phase -= kTurn;
         if (m->sound_done == 0) {
-            Sound_PlayEventEffect(kMatchSoundSpin);
+            Sound_PlayEventEffect(kSoundEventMedalSpin);
         }
     }
 }

@@ -24,13 +24,6 @@ constexpr uint16_t kPadA = 0x8000;
 
 constexpr uint32_t kResultTitle = 7;
 
-constexpr int32_t kSoundCursor = 1;
-constexpr int32_t kSoundLeave = 105;
-constexpr int32_t kSoundPrompt = 169;
-constexpr int32_t kSoundWithoutSuspending = 147;
-constexpr int32_t kSoundSuspend = 131;
-constexpr int32_t kSoundPromptClosed = 167;
-
 uint16_t Repeat() {
     return Input_Repeated(0);
 }
@@ -62,7 +55,7 @@ void LeaveMoving(MatchBoard* b) {
     for (int i = 0; i < b->moving_count; i++) {
         MatchScreen_StartLeave(b->moving[i]);
     }
-    Sound_PlayEventEffect(kSoundLeave);
+    Sound_PlayEventEffect(kSoundEventDepart);
 }
 
 }  // namespace
@@ -125,7 +118,7 @@ void MatchScreen_StepFollowUpMenu(MatchBoard* b) {
     int16_t chosen = c0;
     if (c >= 0 && c < 4 && d.enabled[c] != 0) {
         if (c != c0) {
-            Sound_PlayEventEffect(kSoundCursor);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
         d.cursor = c;
         chosen = c;
@@ -181,7 +174,7 @@ void MatchScreen_StepSuspendPrompt(MatchBoard* b) {
     }
     if (prompt->state == kHidden) {
         MatchScreen_StartEnter(prompt);
-        Sound_PlayEventEffect(kSoundPrompt);
+        Sound_PlayEventEffect(kSoundEventWindowIn);
         return;
     }
     if (prompt->state != kShown) {
@@ -196,7 +189,7 @@ void MatchScreen_StepSuspendPrompt(MatchBoard* b) {
         b->prompt_cursor = 1;
     }
     if (b->prompt_cursor != before) {
-        Sound_PlayEventEffect(kSoundCursor);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if (!APressed()) {
         return;
@@ -212,16 +205,16 @@ void MatchScreen_StepSuspendPrompt(MatchBoard* b) {
             }
         }
         b->context->result = first.result;
-        Sound_PlayEventEffect(kSoundWithoutSuspending);
+        Sound_PlayEventEffect(kSoundEventResume);
     } else {
         const int16_t chosen = d.cursor >= 0 && d.cursor < d.option_count ? d.cursor : 0;
         SpendContinue(r, d.options[chosen]);
         StoreSuspended(b);
-        Sound_PlayEventEffect(kSoundSuspend);
+        Sound_PlayEventEffect(kSoundEventSuspend);
     }
     b->step = b->prompt_cursor == 1 ? 18 : 19;
     b->frame = 0;
     MatchScreen_SetMoving(b, {prompt});
     MatchScreen_StartLeave(prompt);
-    Sound_PlayEventEffect(kSoundPromptClosed);
+    Sound_PlayEventEffect(kSoundEventWindowOutLeft);
 }

@@ -570,15 +570,3 @@ void MatchScreen_StepMedal(MatchMedal* medal);
 void MatchScreen_DrawMedal(const MatchMedal* medal);
 void MatchScreen_GetMedalColors(uint8_t* env, uint8_t* prim, int32_t row, int32_t frame);
 void MatchScreen_GetBarColors(uint8_t* env, uint8_t* prim, int32_t bar);
-
-// ---- Sound events of the screen ----
-
-constexpr int32_t kMatchSoundTrails = 100;
-constexpr int32_t kMatchSoundEnter = 102;
-constexpr int32_t kMatchSoundShutter = 103;
-constexpr int32_t kMatchSoundShutterCurrent = 104;
-constexpr int32_t kMatchSoundMoved = 108;
-constexpr int32_t kMatchSoundGrow = 109;
-constexpr int32_t kMatchSoundSpin = 120;
-constexpr int32_t kMatchSoundMedalStop = 121;
-constexpr int32_t kMatchSoundShine = 14;

@@ -293,7 +293,7 @@ bool FadeWhenDone() {
     }
     Screen_SetFillColor(1);
     Screen_FadeOut(5);
-    Sound_PlayEventEffect(101);
+    Sound_PlayEventEffect(kSoundEventTrailsStop);
     return true;
 }
 

@@ -18,9 +18,6 @@ constexpr int16_t kShown = 2;
 constexpr uint16_t kPadA = 0x8000;
 constexpr uint32_t kResultNextRound = 2;
 
-constexpr int32_t kSoundLeave = 105;
-constexpr int32_t kSoundRowsLeave = 106;
-constexpr int32_t kSoundDefeated = 119;
 constexpr int32_t kMusicLastMedal = 96;
 constexpr int32_t kMusicTitle = 83;
 
@@ -40,7 +37,7 @@ void Append(MatchBoard* b, BoardElement* e) {
 }
 
 // The listed elements leave, with one sound for all of them.
-void Depart(MatchBoard* b, int32_t sound = kSoundLeave) {
+void Depart(MatchBoard* b, int32_t sound = kSoundEventDepart) {
     for (int i = 0; i < b->moving_count; i++) {
         MatchScreen_StartLeave(b->moving[i]);
     }
@@ -65,12 +62,6 @@ BoardElement* CurrentRow(const MatchBoard* b) {
 int16_t Height(const BoardElement* e) {
     return e != nullptr ? e->height : 0;
 }
-
-constexpr int32_t kSoundBannerFlash = 112;
-constexpr int32_t kSoundTieFlash = 118;
-constexpr int32_t kSoundDrain = 113;
-constexpr int32_t kSoundBadge = 116;
-constexpr int32_t kSoundSparkles = 287;
 
 // A banner's ramp and alpha at phase t of its fade-in, flash and fade-out (each may be 0 frames
 // long: that phase ends at once). The ramp dips to 0 and back over the flash.
@@ -159,7 +150,7 @@ bool StepBadge(PanelData& d, bool wait_for_a, bool other_left) {
     switch (state) {
         case 0:
             to(1, 0);
-            Sound_PlayEventEffect(kSoundBadge);
+            Sound_PlayEventEffect(kSoundEventBadge);
             break;
         case 1:
             d.badge_counter++;
@@ -361,7 +352,7 @@ void MatchScreen_StepBattleBanner(MatchBoard* b) {
     const int32_t t = g < 0 ? 0 : (g < in + flash + out ? g : in + flash + out);
     const BannerPhase p = Banner(t, in, flash, out);
     if (b->banner_ramp == 255 && p.ramp < 255 && t >= in) {
-        Sound_PlayEventEffect(kSoundBannerFlash);
+        Sound_PlayEventEffect(kSoundEventBannerFlash);
     }
     b->banner_ramp = p.ramp;
     b->banner_alpha = p.alpha;
@@ -376,7 +367,7 @@ void MatchScreen_StepBattleBanner(MatchBoard* b) {
         for (BoardElement* e : {first, second}) {
             if (e != nullptr && e->state == kShown) {
                 MatchScreen_StartLeave(e);
-                Sound_PlayEventEffect(kSoundLeave);
+                Sound_PlayEventEffect(kSoundEventDepart);
             }
         }
     }
@@ -420,7 +411,7 @@ void MatchScreen_StepHpDrain(MatchBoard* b) {
             if (k < frames + tail) {
                 d.drain_counter[i] = int16_t(k + 1);
                 if (k == 0 && d.end_hp[i] < d.start_hp[i]) {
-                    Sound_PlayEventEffect(kSoundDrain);
+                    Sound_PlayEventEffect(kSoundEventHpDrain);
                 }
                 const int32_t done = k + 1 < frames ? k + 1 : frames;
                 d.shown_hp[i] = frames > 0 ? uint16_t(d.start_hp[i] + done * (int32_t(d.end_hp[i]) - d.start_hp[i]) / frames)
@@ -432,7 +423,7 @@ void MatchScreen_StepHpDrain(MatchBoard* b) {
             }
             if (d.start_hp[i] != 0 && d.shown_hp[i] == 0 && d.fainted[i] == 0) {
                 d.fainted[i] = 1;
-                Sound_PlayEventEffect(kSoundDefeated);
+                Sound_PlayEventEffect(kSoundEventDefeated);
             }
         }
     }
@@ -449,7 +440,7 @@ void MatchScreen_StepResultBadges(MatchBoard* b) {
         side1->panel.burst_state != 3) {
         if (side1->panel.burst_state == 0) {
             side1->panel.burst_state = 1;
-            Sound_PlayEventEffect(kSoundSparkles);
+            Sound_PlayEventEffect(kSoundEventStarBurst);
         }
         return;
     }
@@ -493,7 +484,7 @@ void MatchScreen_StepTieBanner(MatchBoard* b) {
     const int32_t t = n < 0 ? 0 : (n < total ? n : total);
     const BannerPhase p = Banner(t, in, flash, out);
     if (b->tie_ramp == 255 && p.ramp < 255 && t >= in) {
-        Sound_PlayEventEffect(kSoundTieFlash);
+        Sound_PlayEventEffect(kSoundEventTieFlash);
     }
     b->tie_ramp = p.ramp;
     b->tie_alpha = p.alpha;
@@ -551,7 +542,7 @@ void MatchScreen_StepMedalSlots(MatchBoard* b) {
         if (b->medal.state == 0) {
             b->medal.state = 1;
             b->medal.counter = 0;
-            Sound_PlayEventEffect(kMatchSoundSpin);
+            Sound_PlayEventEffect(kSoundEventMedalSpin);
             b->hold = 0;
             return;
         }
@@ -591,7 +582,7 @@ void MatchScreen_StepMarkDefeated(MatchBoard* b) {
         return;
     }
     if (b->frame == 0) {
-        Sound_PlayEventEffect(kMatchSoundMoved);
+        Sound_PlayEventEffect(kSoundEventRowMoved);
     }
     const int32_t n = ++b->frame;
     if (n == gMatchMarkDelay) {
@@ -601,7 +592,7 @@ void MatchScreen_StepMarkDefeated(MatchBoard* b) {
             if (e >= 0 && e < 4) {
                 row->row.entries[e].later = 0;
                 row->row.entries[e].defeated = 1;
-                Sound_PlayEventEffect(kSoundDefeated);
+                Sound_PlayEventEffect(kSoundEventDefeated);
             }
         }
     }
@@ -611,7 +602,7 @@ void MatchScreen_StepMarkDefeated(MatchBoard* b) {
         for (int i = 0; i < b->opponent_rows; i++) {
             Append(b, Row(i));
         }
-        Depart(b, kSoundRowsLeave);
+        Depart(b, kSoundEventRowsDepart);
     }
 }
 

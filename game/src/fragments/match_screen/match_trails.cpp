@@ -159,7 +159,7 @@ void MatchScreen_CloseBand() {
 }
 
 bool MatchScreen_InitTrails() {
-    Sound_PlayEventEffect(kMatchSoundTrails);
+    Sound_PlayEventEffect(kSoundEventTrails);
     std::memset(&g_trails, 0, sizeof g_trails);
     if (Sprite_LoadFile(307) != 0) {
         g_trails.flags |= kTrailsOn;

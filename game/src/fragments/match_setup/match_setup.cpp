@@ -202,68 +202,68 @@ void MatchSetup_Commit(MatchSetupContext* c, bool leave) {
 
 void MatchSetup_OnPage1(MatchSetupContext* c, int32_t item) {
     if (item < 0) {
-        Request(c, 0, 3);
+        Request(c, 0, kSoundEventBack);
         MatchSetup_Commit(c, true);
     } else if (item > 0) {
-        Request(c, 2, 2);
+        Request(c, 2, kSoundEventConfirm);
     }
 }
 
 void MatchSetup_OnPage2(MatchSetupContext* c, int32_t item) {
     if (item < 0) {
-        Request(c, 1, 3);
+        Request(c, 1, kSoundEventBack);
     } else if (item > 0) {
-        Request(c, item == 1 ? 3 : 4, 2);
+        Request(c, item == 1 ? 3 : 4, kSoundEventConfirm);
     }
 }
 
 void MatchSetup_OnPage3(MatchSetupContext* c, int32_t item) {
     if (item < 0) {
-        Request(c, 2, 3);
+        Request(c, 2, kSoundEventBack);
     } else if (item > 0) {
-        Request(c, 4, 144);
+        Request(c, 4, kSoundEventEntryChosen);
     }
 }
 
 void MatchSetup_OnCategory(MatchSetupContext* c, int32_t item) {
     if (item < 0) {
-        Request(c, 2, 3);
+        Request(c, 2, kSoundEventBack);
     } else if (item >= 1 && item <= 6) {
-        Request(c, item <= 4 ? 7 : item == 5 ? 5 : 6, 140);
+        Request(c, item <= 4 ? 7 : item == 5 ? 5 : 6, kSoundEventPick);
     }
 }
 
 void MatchSetup_OnPresetList(MatchSetupContext* c, int32_t item) {
     if (item < 0) {
-        Request(c, 4, 3);
+        Request(c, 4, kSoundEventBack);
     } else if (item > 0) {
-        Request(c, 7, 141);
+        Request(c, 7, kSoundEventAccept);
     }
 }
 
 void MatchSetup_OnCustomList(MatchSetupContext* c, int32_t item) {
     if (item < 0) {
-        Request(c, 4, 3);
+        Request(c, 4, kSoundEventBack);
     } else if (item > c->custom_count) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
     } else if (item > 0) {
-        Request(c, 7, 144);
+        Request(c, 7, kSoundEventEntryChosen);
     }
 }
 
 void MatchSetup_OnStageRow(MatchSetupContext* c, int32_t item) {
     if (item < 0) {
-        Request(c, 4, 3);
+        Request(c, 4, kSoundEventBack);
         return;
     }
     const int32_t row = c->stage_scroll + c->stage_cursor - 1;
     gMatchSetupLastStageRow = uint8_t(std::max(row, 0));
     if (row > 0) {
         MatchSetup_Commit(c, false);
-        Sound_PlayEventEffect(141);
+        Sound_PlayEventEffect(kSoundEventAccept);
     } else {
         c->roulette = 30;
-        Request(c, 8, 2);
+        Request(c, 8, kSoundEventConfirm);
     }
 }
 
@@ -327,12 +327,12 @@ int32_t MatchSetup_ScrollStageList(Widget* widget, MatchSetupContext* c) {
         const uint16_t repeat = c->page.repeat_buttons;
         if (c->stage_cursor > 9 && (repeat & D_JPAD) != 0 && c->stage_count >= c->stage_scroll + 10) {
             c->stage_scroll++;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
             return 1;
         }
         if (c->stage_cursor <= 1 && (repeat & U_JPAD) != 0 && c->stage_scroll > 0) {
             c->stage_scroll--;
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
             return 1;
         }
     }
@@ -351,10 +351,10 @@ int32_t MatchSetup_UpdateRoulette(Widget*, MatchSetupContext* c) {
         const int32_t scroll = std::max(0, std::min(c->stage_count - 9, k - 3));
         c->stage_scroll = uint8_t(scroll);
         c->stage_cursor = uint8_t(k - scroll + 2);
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if (t < 2 || t > 32768) {
         MatchSetup_Commit(c, false);
-        Sound_PlayEventEffect(141);
+        Sound_PlayEventEffect(kSoundEventAccept);
     }
     return 1;
 }
@@ -362,7 +362,7 @@ int32_t MatchSetup_UpdateRoulette(Widget*, MatchSetupContext* c) {
 void MatchSetup_ViewRules(MatchSetupContext* c, const RulesRecord* rules) {
     CopyRules(&c->view_rules, rules);
     c->view_request = 1;
-    Sound_PlayEventEffect(210);
+    Sound_PlayEventEffect(kSoundEventRulesOpen);
 }
 
 int32_t MatchSetup_ViewCategoryRules(Widget* widget, MatchSetupContext* c) {
@@ -379,7 +379,7 @@ int32_t MatchSetup_ViewCustomRules(Widget* widget, MatchSetupContext* c) {
         if (n >= 1 && n <= c->custom_count) {
             MatchSetup_ViewRules(c, &c->custom_sets[n - 1]);
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
         return 1;
     }

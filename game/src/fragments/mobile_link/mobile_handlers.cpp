@@ -39,7 +39,7 @@ int32_t ManagerOf(const MobileLinkState* s) {
 // within the first 64 KiB of a screen record, and this state is larger: the handlers check it.
 bool Refused(const MobileLinkState* s, int32_t choice) {
     if (choice >= 1 && choice <= 32 && (s->disabled_mask >> (choice - 1) & 1) != 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return true;
     }
     return false;
@@ -84,12 +84,12 @@ int32_t ScrollList(Widget* w, MobileLinkState* s, uint8_t row, uint8_t first_row
     const bool can_down = down_at_most_two ? *target <= 2 : *target < limit;
     if (*target > 0 && (((b & kUp) != 0 && row == first_row) || (b & kCUp) != 0)) {
         (*target)--;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         return 1;
     }
     if (can_down && (((b & kDown) != 0 && row == last_row) || (b & kCDown) != 0)) {
         (*target)++;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         return 1;
     }
     return Widget_StepStateAnimation(w, &s->page);
@@ -110,25 +110,25 @@ void PickConsoleEntry(MobileLinkState* s, List* list, int32_t choice, int32_t en
                       int32_t manager, SwapFn swap) {
     if (choice < 0) {
         s->sel.pending_pick = 0;
-        Go(s, manager, 3);
+        Go(s, manager, kSoundEventBack);
         return;
     }
     if (entry < 1 || entry > MobileList_Count(list->header)) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     if (s->sel.manage_action == 3) {
         if (s->sel.pending_pick == 0) {
             s->sel.pending_pick = uint8_t(entry);
-            Sound_PlayEventEffect(144);
+            Sound_PlayEventEffect(kSoundEventEntryChosen);
             return;
         }
         swap(list, s->sel.pending_pick - 1, entry - 1);
         s->sel.pending_pick = 0;
-        Go(s, manager, 68);
+        Go(s, manager, kSoundEventExchanged);
         return;
     }
-    Go(s, confirm, 144);
+    Go(s, confirm, kSoundEventEntryChosen);
 }
 
 }  // namespace
@@ -144,19 +144,19 @@ const MobileTeam* MobileLink_ChosenTeam(MobileLinkState* s) {
 
 void MobileLink_ChooseTopMenu(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice >= 1 && choice <= 4) {
-        Go(s, choice + 1, 163);
+        Go(s, choice + 1, kSoundEventOpenPanel);
     } else if (choice < 0) {
         s->exit_flag = 1;
-        Go(s, 0, 3);
+        Go(s, 0, kSoundEventBack);
     }
 }
 
 void MobileLink_ChooseCardSource(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice == 1 || choice == 2) {
         const bool any = MobileList_Count(MobileLink_CardListOf(s, choice)->header) > 0;
-        Go(s, any ? 10 : 6, any ? 163 : 5);
+        Go(s, any ? 10 : 6, any ? kSoundEventOpenPanel : kSoundEventRefused);
     } else if (choice < 0) {
-        Go(s, 1, 3);
+        Go(s, 1, kSoundEventBack);
     }
 }
 
@@ -164,42 +164,42 @@ void MobileLink_ChooseTeamSource(MobileLinkState* s, int32_t choice, const Widge
     if (choice == 1) {
         const MobileTeam* team = TeamAt(&s->lists.cart_team, 0);
         if (team == nullptr) {
-            Go(s, 6, 5);
+            Go(s, 6, kSoundEventRefused);
             return;
         }
         s->sel.team_row = 1;
         MobileLink_CheckAllRules(s, team);
         MobileLink_LoadTeamPictures(team, s);
         std::memset(&s->result_b, 0, sizeof s->result_b);
-        Go(s, 17, 163);
+        Go(s, 17, kSoundEventOpenPanel);
     } else if (choice == 2) {
         const bool any = MobileList_Count(s->lists.console_teams.header) > 0;
-        Go(s, any ? 16 : 6, any ? 163 : 5);
+        Go(s, any ? 16 : 6, any ? kSoundEventOpenPanel : kSoundEventRefused);
     } else if (choice < 0) {
-        Go(s, 1, 3);
+        Go(s, 1, kSoundEventBack);
     }
 }
 
 void MobileLink_ChooseManageKind(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice >= 1 && choice <= 3) {
-        Go(s, choice == 1 ? 20 : choice == 2 ? 28 : 35, 163);
+        Go(s, choice == 1 ? 20 : choice == 2 ? 28 : 35, kSoundEventOpenPanel);
     } else if (choice < 0) {
         const bool changed = std::memcmp(&s->lists, &s->reference, sizeof s->lists) != 0;
-        Go(s, changed ? 7 : 1, 3);
+        Go(s, changed ? 7 : 1, kSoundEventBack);
     }
 }
 
 void MobileLink_ChooseSavePrompt(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice == 1) {
-        Sound_PlayEventEffect(17);
+        Sound_PlayEventEffect(kSoundEventSaved);
         MobileLink_LoadCardPictures(s);
         s->page.requested_state = 8;
     } else if (choice == 2) {
-        Sound_PlayEventEffect(20);
+        Sound_PlayEventEffect(kSoundEventLeaveUnsaved);
         s->lists = s->reference;
         s->page.requested_state = 1;
     } else {
-        Go(s, 4, 3);
+        Go(s, 4, kSoundEventBack);
     }
 }
 
@@ -207,15 +207,15 @@ void MobileLink_ChooseGuide(MobileLinkState* s, int32_t choice, const WidgetSelI
     if (choice >= 1 && choice <= 6) {
         Heap_PopRegion(HeapTag("MBRC"));
         MobileLink_LoadAssets(s, GuideScript(choice));
-        Go(s, 9, 163);
+        Go(s, 9, kSoundEventOpenPanel);
     } else if (choice < 0) {
-        Go(s, 1, 3);
+        Go(s, 1, kSoundEventBack);
     }
 }
 
 void MobileLink_LeaveGuidePages(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 5, 3);
+        Go(s, 5, kSoundEventBack);
     }
 }
 
@@ -236,12 +236,12 @@ int32_t MobileLink_UpdateGuidePages(Widget* w, MobileLinkState* s) {
     const uint16_t held = s->page.held_buttons, pressed = s->page.new_buttons;
     if (s->guide_shown > 0 && (held & kUp) != 0) {
         s->guide_target = uint8_t(s->guide_shown - 1);
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if (s->guide_shown < pages - 1 && ((held & kDown) != 0 || (pressed & kButtonA) != 0)) {
         s->guide_target = uint8_t(s->guide_shown + 1);
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     } else if (s->guide_shown >= pages - 1 && (pressed & kButtonA) != 0) {
-        Go(s, 5, 3);
+        Go(s, 5, kSoundEventBack);
     }
     return acted;
 }
@@ -250,15 +250,15 @@ void MobileLink_ChooseCard(MobileLinkState* s, int32_t choice, const WidgetSelIt
     if (choice >= 1 && choice <= 3) {
         const MobileCardList* list = MobileLink_CardListOf(s, s->sel.card_source);
         if (MobileList_Count(list->header) >= choice + s->sel.card_scroll_shown) {
-            Go(s, 11, 144);
+            Go(s, 11, kSoundEventEntryChosen);
             if (const MobileBattleCard* card = MobileLink_CardUnderCursor(s)) {
                 MobileLink_LoadCardCreaturePictures(card, s);
             }
         } else {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
     } else if (choice < 0) {
-        Go(s, 2, 3);
+        Go(s, 2, kSoundEventBack);
     }
 }
 
@@ -287,48 +287,48 @@ int32_t MobileLink_UpdateViewCardList(Widget* w, MobileLinkState* s) {
 void MobileLink_ChooseCardAction(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     const MobileBattleCard* card = MobileLink_CardUnderCursor(s);
     if (choice < 0) {
-        Go(s, 10, 3);
+        Go(s, 10, kSoundEventBack);
         return;
     }
     if (card == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     if (choice == 1 && s->request != nullptr && s->request->card != nullptr) {
         *s->request->card = *card;
         s->request->result = 1;
         s->exit_flag = 1;
-        Sound_PlayEventEffect(147);
+        Sound_PlayEventEffect(kSoundEventResume);
     } else if (choice == 2) {
-        Go(s, 12, 2);
+        Go(s, 12, kSoundEventConfirm);
     } else if (choice == 3) {
         ShowRules(s, &card->rules);
-        Sound_PlayEventEffect(210);
+        Sound_PlayEventEffect(kSoundEventRulesOpen);
     }
 }
 
 void MobileLink_ChooseCardSide(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 11, 3);
+        Go(s, 11, kSoundEventBack);
         return;
     }
     const MobileBattleCard* card = MobileLink_CardUnderCursor(s);
     if (card == nullptr || (choice != 1 && choice != 2)) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     MobileLink_CheckPartiesAgainstRules(s, &card->rules, nullptr);
-    Go(s, 13, 2);
+    Go(s, 13, kSoundEventConfirm);
 }
 
 void MobileLink_ConfirmCardBattle(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     const MobileBattleCard* card = MobileLink_CardUnderCursor(s);
     if (choice == 3 || choice < 0) {
-        Go(s, 12, 3);
+        Go(s, 12, kSoundEventBack);
         return;
     }
     if (card == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     if (Refused(s, choice)) {
@@ -336,13 +336,13 @@ void MobileLink_ConfirmCardBattle(MobileLinkState* s, int32_t choice, const Widg
     }
     if (choice == 1) {
         ShowRules(s, &card->rules);
-        Sound_PlayEventEffect(210);
+        Sound_PlayEventEffect(kSoundEventRulesOpen);
         return;
     }
     if (choice != 2 || s->request == nullptr || s->request->card == nullptr) {
         return;
     }
-    Sound_PlayEventEffect(140);
+    Sound_PlayEventEffect(kSoundEventPick);
     const int32_t chosen = s->sel.card_side == 2 ? 1 : 0;
     const MobileBattleCard original = *card;
     MobileBattleCard* out = s->request->card;
@@ -359,34 +359,34 @@ void MobileLink_ConfirmCardBattle(MobileLinkState* s, int32_t choice, const Widg
 
 void MobileLink_ChooseConsoleTeam(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 3, 3);
+        Go(s, 3, kSoundEventBack);
         return;
     }
     const MobileTeam* team = TeamAt(MobileLink_TeamListOf(s, s->sel.team_source), choice - 1);
     if (choice < 1 || choice > 8 || team == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     MobileLink_LoadOwnParty(s);
     MobileLink_LoadTeamPictures(team, s);
     MobileLink_CheckAllRules(s, team);
-    Go(s, 17, 144);
+    Go(s, 17, kSoundEventEntryChosen);
 }
 
 void MobileLink_ChooseRules(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
         if (s->sel.team_source == 1) {
-            Go(s, 3, 3);
+            Go(s, 3, kSoundEventBack);
         } else if (s->sel.team_source == 2) {
-            Go(s, 16, 3);
+            Go(s, 16, kSoundEventBack);
         }
         return;
     }
     if (choice < 1 || choice > 12 || s->eligible[choice - 1] == 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
-    Go(s, 19, 141);
+    Go(s, 19, kSoundEventAccept);
 }
 
 int32_t MobileLink_UpdateRulesChoice(Widget* w, MobileLinkState* s) {
@@ -396,10 +396,10 @@ int32_t MobileLink_UpdateRulesChoice(Widget* w, MobileLinkState* s) {
     if ((s->page.new_buttons & kButtonR) != 0) {
         const RulesRecord* rules = MobileLink_RulesOfChoice(s, s->sel.rules_choice);
         if (rules == nullptr) {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         } else {
             ShowRules(s, rules);
-            Sound_PlayEventEffect(210);
+            Sound_PlayEventEffect(kSoundEventRulesOpen);
         }
         return 1;
     }
@@ -421,7 +421,7 @@ void MobileLink_ConfirmTeamBattle(MobileLinkState* s, int32_t choice, const Widg
     if (choice < 0) {
         s->page.requested_state = 18;
         MobileLink_CheckAllRules(s, team);
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return;
     }
     if (Refused(s, choice)) {
@@ -431,10 +431,10 @@ void MobileLink_ConfirmTeamBattle(MobileLinkState* s, int32_t choice, const Widg
     MobileLinkRequest* r = s->request;
     if (choice < 1 || choice > 3 || team == nullptr || rules == nullptr || r == nullptr ||
         r->opponent_team == nullptr || r->player_team == nullptr || r->rules == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
-    Sound_PlayEventEffect(147);
+    Sound_PlayEventEffect(kSoundEventResume);
     *r->opponent_team = *team;
     MobileLink_BuildOwnTeam(r->player_team, s);
     *r->rules = *rules;
@@ -446,7 +446,7 @@ void MobileLink_ConfirmTeamBattle(MobileLinkState* s, int32_t choice, const Widg
 void MobileLink_ChooseManageAction(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
         s->sel.pending_pick = 0;
-        Go(s, 4, 3);
+        Go(s, 4, kSoundEventBack);
         return;
     }
     const MobileLists& l = s->lists;
@@ -491,56 +491,56 @@ void MobileLink_ChooseManageAction(MobileLinkState* s, int32_t choice, const Wid
         default: return;
     }
     if (next < 0) {
-        Go(s, kind == 1 ? 21 : kind == 2 ? 29 : 36, 5);
+        Go(s, kind == 1 ? 21 : kind == 2 ? 29 : 36, kSoundEventRefused);
     } else {
-        Go(s, next, 2);
+        Go(s, next, kSoundEventConfirm);
     }
 }
 
 void MobileLink_BackToManager(MobileLinkState* s, int32_t, const WidgetSelItem*) {
-    Go(s, ManagerOf(s), 3);
+    Go(s, ManagerOf(s), kSoundEventBack);
 }
 
 void MobileLink_BackToPrevious(MobileLinkState* s, int32_t, const WidgetSelItem*) {
-    Go(s, s->page.previous_state, 2);
+    Go(s, s->page.previous_state, kSoundEventConfirm);
 }
 
 void MobileLink_ViewCard(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 20, 3);
+        Go(s, 20, kSoundEventBack);
         return;
     }
     const bool cart = choice <= 3;
     const MobileBattleCard* card = cart ? CardAt(&s->lists.cart_cards, choice - 1)
                                         : CardAt(&s->lists.console_cards, choice + s->sel.console_scroll_shown - 4);
     if (card == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     MobileLink_LoadCardCreaturePictures(card, s);
     MobileLink_LoadCardPictures(s);
-    Go(s, 23, cart ? 2 : 144);
+    Go(s, 23, cart ? kSoundEventConfirm : kSoundEventEntryChosen);
 }
 
 void MobileLink_LeaveCardDetail(MobileLinkState* s, int32_t, const WidgetSelItem*) {
-    Go(s, 22, 2);
+    Go(s, 22, kSoundEventConfirm);
 }
 
 void MobileLink_LeaveTeamDetail(MobileLinkState* s, int32_t, const WidgetSelItem*) {
-    Go(s, 30, 2);
+    Go(s, 30, kSoundEventConfirm);
 }
 
 void MobileLink_ChooseCartridgeCard(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 20, 3);
+        Go(s, 20, kSoundEventBack);
         return;
     }
     if (CardAt(&s->lists.cart_cards, choice - 1) == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     s->list_full = MobileLink_IsCardListFull(&s->lists.console_cards) ? 1 : 0;
-    Go(s, s->list_full != 0 ? 25 : 26, 144);
+    Go(s, s->list_full != 0 ? 25 : 26, kSoundEventEntryChosen);
 }
 
 void MobileLink_ChooseConsoleCard(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
@@ -554,15 +554,15 @@ void MobileLink_ChooseConsoleTeamEntry(MobileLinkState* s, int32_t choice, const
 
 void MobileLink_ChooseCartridgeRules(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 35, 3);
+        Go(s, 35, kSoundEventBack);
         return;
     }
     if (RulesAt(&s->lists.cart_rules, choice - 1) == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     s->list_full = MobileLink_IsRulesListFull(&s->lists.console_rules) ? 1 : 0;
-    Go(s, s->list_full != 0 ? 40 : 41, 144);
+    Go(s, s->list_full != 0 ? 40 : 41, kSoundEventEntryChosen);
 }
 
 void MobileLink_ChooseConsoleRules(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
@@ -573,7 +573,7 @@ void MobileLink_ConfirmManageAction(MobileLinkState* s, int32_t choice, const Wi
     const int32_t kind = s->sel.manage_kind;
     s->page.requested_state = uint8_t(ManagerOf(s));
     if (choice != 1) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return;
     }
     MobileLists& l = s->lists;
@@ -586,7 +586,7 @@ void MobileLink_ConfirmManageAction(MobileLinkState* s, int32_t choice, const Wi
         } else {
             MobileLink_RemoveRules(&l.console_rules, s->sel.console_rules_row - 1);
         }
-        Sound_PlayEventEffect(67);
+        Sound_PlayEventEffect(kSoundEventErased);
         return;
     }
     if (s->sel.manage_action != 1) {
@@ -594,7 +594,7 @@ void MobileLink_ConfirmManageAction(MobileLinkState* s, int32_t choice, const Wi
     }
     if (s->list_full != 0) {
         s->page.requested_state = uint8_t(kind == 1 ? 27 : kind == 2 ? 34 : 42);
-        Sound_PlayEventEffect(68);
+        Sound_PlayEventEffect(kSoundEventExchanged);
         return;
     }
     // A copy moves the entry: into the console list (over the entry under its cursor when the
@@ -632,37 +632,37 @@ void MobileLink_ConfirmManageAction(MobileLinkState* s, int32_t choice, const Wi
             MobileLink_RemoveRules(&l.cart_rules, from);
         }
     }
-    Sound_PlayEventEffect(68);
+    Sound_PlayEventEffect(kSoundEventExchanged);
 }
 
 void MobileLink_ViewTeam(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 28, 3);
+        Go(s, 28, kSoundEventBack);
         return;
     }
     const MobileTeam* team = choice == 1 ? TeamAt(&s->lists.cart_team, 0) : TeamAt(&s->lists.console_teams, choice - 2);
     if (team == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     MobileLink_LoadTeamPictures(team, s);
     std::memset(&s->result_b, 0, sizeof s->result_b);
-    Go(s, 31, 144);
+    Go(s, 31, kSoundEventEntryChosen);
 }
 
 void MobileLink_ViewRulesEntry(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice < 0) {
-        Go(s, 35, 3);
+        Go(s, 35, kSoundEventBack);
         return;
     }
     const RulesRecord* rules = choice <= 5 ? RulesAt(&s->lists.cart_rules, choice - 1)
                                            : RulesAt(&s->lists.console_rules, choice - 6);
     if (rules == nullptr) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     ShowRules(s, rules);
-    Sound_PlayEventEffect(144);
+    Sound_PlayEventEffect(kSoundEventEntryChosen);
 }
 
 void MobileLink_EnterReloadParty(Widget* w, MobileLinkState* s) {
@@ -692,9 +692,9 @@ int32_t MobileLink_GetRulesErrorMessage(const MobileLinkState* s, int32_t code) 
 void func_83007BE4(MobileLinkState* s, int32_t choice, const WidgetSelItem*) {
     if (choice >= 1 && choice <= 3) {
         s->exit_flag = 1;
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
     } else if (choice < 0) {
-        Go(s, 16, 3);
+        Go(s, 16, kSoundEventBack);
     }
 }
 

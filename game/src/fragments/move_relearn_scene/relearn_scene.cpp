@@ -201,12 +201,12 @@ void State9(RelearnScene* s) {
     const bool a = (g_pressed & A_BUTTON) != 0 && s->caption.prompt_state == 2;
     if (CaptionEntryShown(s, 16) && a) {
         RelearnScene_StartCaption(s, 6);
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         return;
     }
     if (CaptionEntryShown(s, 17)) {
         if (a) {
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
             RelearnScene_StartCaption(s, 7);
             s->final_steps = 0;
             if (s->debug) {

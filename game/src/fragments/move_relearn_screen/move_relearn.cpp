@@ -167,7 +167,7 @@ bool MoveRelearn_IsHiddenMachine(int32_t kind, int32_t move) {
 
 void MoveRelearn_OnMember(MoveRelearnScreen* s, int32_t result) {
     if (result < 0) {
-        Go(s, kQuit, 3);
+        Go(s, kQuit, kSoundEventBack);
         return;
     }
     if (result == 0) {
@@ -175,36 +175,36 @@ void MoveRelearn_OnMember(MoveRelearnScreen* s, int32_t result) {
     }
     const int32_t i = result - 1;
     if (i >= 6 || s->members[i].species == 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
     } else if (s->member_map[i] == kRelearnNothing) {
-        Go(s, kNotFromCart, 5);
+        Go(s, kNotFromCart, kSoundEventRefused);
     } else if (s->cart_flag != 0) {
-        Go(s, kCartForbids, 5);
+        Go(s, kCartForbids, kSoundEventRefused);
     } else if (s->list[0] != 0) {
-        Go(s, kMoveList, 144);
+        Go(s, kMoveList, kSoundEventEntryChosen);
     } else {
-        Go(s, kNoMove, 5);
+        Go(s, kNoMove, kSoundEventRefused);
     }
 }
 
 void MoveRelearn_OnMove(MoveRelearnScreen* s, int32_t result) {
     if (result < 0) {
-        Go(s, kParty, 3);
+        Go(s, kParty, kSoundEventBack);
         return;
     }
     if (result == 0) {
         return;
     }
     if (result > kRelearnListSize || s->list[result - 1] == 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
-    Go(s, s->all_slots_used != 0 ? kSlots : kAdd, 144);
+    Go(s, s->all_slots_used != 0 ? kSlots : kAdd, kSoundEventEntryChosen);
 }
 
 void MoveRelearn_OnSlot(MoveRelearnScreen* s, int32_t result) {
     if (result < 0) {
-        Go(s, kMoveList, 3);
+        Go(s, kMoveList, kSoundEventBack);
         return;
     }
     const CreatureRecord* c = MoveRelearn_Highlighted(s);
@@ -213,52 +213,52 @@ void MoveRelearn_OnSlot(MoveRelearnScreen* s, int32_t result) {
     }
     const int32_t move = result <= 4 ? c->moves[result - 1] : 0;
     if (move == 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
     } else if (MoveRelearn_IsHiddenMachine(s->kind, move)) {
-        Go(s, kCannotForget, 5);
+        Go(s, kCannotForget, kSoundEventRefused);
     } else {
-        Go(s, kReplace, 2);
+        Go(s, kReplace, kSoundEventConfirm);
     }
 }
 
 void MoveRelearn_OnReplace(MoveRelearnScreen* s, int32_t result) {
     if (result == 1) {
-        Go(s, kLeave, 17);
+        Go(s, kLeave, kSoundEventSaved);
         s->request->member = ChosenMember(s);
         s->request->slot = uint8_t(s->slot_cursor - 1);
         s->request->move = ListedMove(s);
     } else if (result != 0) {
-        Go(s, kSlots, 3);
+        Go(s, kSlots, kSoundEventBack);
     }
 }
 
 void MoveRelearn_OnAdd(MoveRelearnScreen* s, int32_t result) {
     if (result == 1) {
-        Go(s, kLeave, 17);
+        Go(s, kLeave, kSoundEventSaved);
         s->request->member = ChosenMember(s);
         s->request->slot = kRelearnNothing;
         s->request->move = ListedMove(s);
     } else if (result != 0) {
-        Go(s, kMoveList, 3);
+        Go(s, kMoveList, kSoundEventBack);
     }
 }
 
 void MoveRelearn_OnQuit(MoveRelearnScreen* s, int32_t result) {
     if (result == 1) {
-        Go(s, kLeave, 20);
+        Go(s, kLeave, kSoundEventLeaveUnsaved);
     } else if (result != 0) {
-        Go(s, kParty, 3);
+        Go(s, kParty, kSoundEventBack);
     }
 }
 
 void MoveRelearn_OnMessage(MoveRelearnScreen* s, int32_t result) {
     if (result != 0) {
-        Go(s, kParty, 3);
+        Go(s, kParty, kSoundEventBack);
     }
 }
 
 void MoveRelearn_OnForgetRefused(MoveRelearnScreen* s, int32_t result) {
     if (result != 0) {
-        Go(s, kSlots, 3);
+        Go(s, kSlots, kSoundEventBack);
     }
 }

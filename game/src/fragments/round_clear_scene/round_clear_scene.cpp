@@ -155,7 +155,7 @@ void CaptionInput(RoundClearScene* s) {
     if (!(g_pressed & A_BUTTON) || c.prompt_alpha != 255 || c.position < 0) {
         return;
     }
-    Sound_PlayEventEffect(2);
+    Sound_PlayEventEffect(kSoundEventConfirm);
     if (c.position < 2) {
         ClearScene_StartCaption(s, c.position + 1);
     } else {

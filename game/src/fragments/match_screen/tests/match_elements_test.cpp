@@ -14,6 +14,7 @@
 #include "kernel_testing.h"
 #include "match_step_testing.h"
 #include "pending_fakes.h"
+#include "sound/sound_events.h"
 
 using MatchTesting::Mark;
 using MatchTesting::SoundsSince;
@@ -87,7 +88,7 @@ TEST_F(MatchElements, SlideInByEighthsThenSettleWithOneSound) {
     }
     EXPECT_EQ(offsets, (std::vector<int>{-480, -420, -360, -300, -240, -180, -120, -60, 0}));
     EXPECT_EQ(panel.state, 2);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kMatchSoundEnter});
+    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kSoundEventAppear});
 
     BoardElement second = Element(kBoardPartyPanel, 1);
     MatchScreen_StartEnter(&second);
@@ -120,7 +121,7 @@ TEST_F(MatchElements, AnOpponentRowWaitsEightFramesBeforeItsFirstShutter) {
     }
     // Timer -7 .. 0 keep it shut; from timer 1 it opens by sixths.
     EXPECT_EQ(first, (std::vector<int>{255, 255, 255, 255, 255, 255, 255, 255, 213, 170, 128, 85, 43, 0, 0, 0}));
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{kMatchSoundShutterCurrent, kMatchSoundShutter}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{kSoundEventShutterCurrent, kSoundEventShutter}));
 }
 
 TEST_F(MatchElements, ElementsLeaveTheWidenedScreenAndOnlyFromShown) {
@@ -192,7 +193,7 @@ TEST_F(MatchElements, TheMessageBoxGrowsWideThenTallAndFadesItsTextIn) {
     box.rect_height = 100;
     const size_t mark = Mark();
     MatchScreen_StartGrow(&box, 10, 50, 200);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kMatchSoundGrow});
+    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kSoundEventGrow});
     struct Frame {
         int x, width, height;
     };
@@ -251,7 +252,7 @@ TEST_F(MatchElements, TheStarBurstEndsWhenItsLastParticleAgesOutThenShinesOnce) 
     EXPECT_EQ(first_x, int(92.0f * SineTable[1365 >> 4] + 74.0f));
     EXPECT_EQ(first_y, int(92.0f * SineTable[1024 + (1365 >> 4)] + 144.0f));
     EXPECT_EQ(panel.panel.star_alpha, 255);
-    EXPECT_EQ(Count(SoundsSince(mark), kMatchSoundShine), 1);
+    EXPECT_EQ(Count(SoundsSince(mark), kSoundEventShine), 1);
     std::vector<int> sparkle, star;
     while (panel.panel.burst_state == 2) {
         MatchScreen_StepElement(&panel);
@@ -263,7 +264,7 @@ TEST_F(MatchElements, TheStarBurstEndsWhenItsLastParticleAgesOutThenShinesOnce) 
     EXPECT_EQ(sparkle[11], 128);  // timer 12
     EXPECT_EQ(star[44], 128);     // timer 45
     EXPECT_EQ(panel.panel.burst_state, 3);
-    EXPECT_EQ(Count(SoundsSince(mark), kMatchSoundShine), 1);
+    EXPECT_EQ(Count(SoundsSince(mark), kSoundEventShine), 1);
 }
 
 TEST_F(MatchElements, PanelCoversLiftInTurnAndAStatusPanelClosesThemByItsDrains) {
@@ -285,7 +286,7 @@ TEST_F(MatchElements, PanelCoversLiftInTurnAndAStatusPanelClosesThemByItsDrains)
     EXPECT_EQ(last[19], 255);  // timer 20: slot 5 starts at 4 x 5
     EXPECT_EQ(last[20], 213);
     EXPECT_EQ(last[25], 0);
-    EXPECT_EQ(Count(SoundsSince(mark), kMatchSoundShutter), 6);
+    EXPECT_EQ(Count(SoundsSince(mark), kSoundEventShutter), 6);
     // The large layout: three frames, two apart; side 1 plays nothing.
     BoardElement large = Element(kBoardPartyPanel, 1);
     large.state = 2;
@@ -364,7 +365,7 @@ TEST_F(MatchElements, TheMedalSpinsFourFramesAFrameAndSoundsOncePerTurn) {
     }
     EXPECT_EQ(steps, 46);  // fade-in 10, wait 20, flight 16
     EXPECT_EQ(std::vector<uint32_t>(frames.begin(), frames.begin() + 5), (std::vector<uint32_t>{4, 8, 2, 6, 0}));
-    EXPECT_EQ(Count(SoundsSince(mark), kMatchSoundSpin), 1 + 184 / 10);
+    EXPECT_EQ(Count(SoundsSince(mark), kSoundEventMedalSpin), 1 + 184 / 10);
     // No progress panel on the board: the flight ends at the slot's offsets from the origin.
     EXPECT_EQ(m.x, 27 + 135);
     EXPECT_EQ(m.y, 28);
@@ -384,14 +385,14 @@ TEST_F(MatchElements, TheMedalSpinsFourFramesAFrameAndSoundsOncePerTurn) {
     EXPECT_EQ(frame_at_stop, 0);
     EXPECT_GE(slow_steps, 12u);
     EXPECT_LE(slow_steps, 12u + 10u);
-    EXPECT_EQ(Count(SoundsSince(before_stop), kMatchSoundMedalStop), 1);
+    EXPECT_EQ(Count(SoundsSince(before_stop), kSoundEventMedalStop), 1);
     const size_t after_stop = Mark();
     while (m.state != 6) {
         MatchScreen_StepMedal(&m);
     }
     EXPECT_EQ(m.alpha, 0);
     EXPECT_EQ(m.phase >> 16, 0u);
-    EXPECT_EQ(Count(SoundsSince(after_stop), kMatchSoundSpin), 0);
+    EXPECT_EQ(Count(SoundsSince(after_stop), kSoundEventMedalSpin), 0);
 }
 
 TEST_F(MatchElements, MedalCountsOfZeroEndTheirStatesAtOnce) {
