@@ -154,7 +154,7 @@ uint32_t MgHubGoalDial_Update(MgHubGoalDial* dial) {
                     MgHub_Scatter(&dial->motion, &a->model);
                 }
                 dial->state = 3;
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 MgHub_StartFade(3, 140, 14);
             }
             MgHubHud_SetGoalVars(value);

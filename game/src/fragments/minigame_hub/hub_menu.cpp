@@ -349,7 +349,7 @@ uint32_t MgHubMenu_Update(MgHubMenu* menu) {
                 Sound_Play(52994);
                 MgHub_StartFade(3, 140, 14);
             } else if (MgHubPointer_IsIdle()) {
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 answer = 4;
             }
             break;

@@ -378,7 +378,7 @@ uint32_t MgHubPlayers_Update(MgHubPlayers* page) {
                     MgHub_Scatter(&page->panel[i].motion, &page->panel_slots[i].model);
                 }
                 page->state = 3;
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 MgHub_StartFade(3, 140, 14);
             }
             break;
@@ -560,7 +560,7 @@ uint32_t MgHubLevel_Update(MgHubLevel* page) {
                     }
                 }
                 page->state = 3;
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 MgHub_StartFade(3, 140, 14);
             }
             break;

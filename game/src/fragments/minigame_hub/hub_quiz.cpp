@@ -219,7 +219,7 @@ uint32_t MgHubCards_Update(MgHubCards* cards) {
                         LeaveScatter(&cards->card[k].motion, &a.model);
                     }
                 }
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 cards->state = 2;
                 cards->result = 4;
                 MgHub_StartFade(3, 140, 14);

@@ -385,7 +385,7 @@ void Picker(MgHubSelect* page) {
         if (page->context->kind == 0 && !TagMoving(page)) {
             Scatter(page);
             page->state = 3;
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
         }
         return;
     }

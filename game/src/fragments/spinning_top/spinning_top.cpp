@@ -78,7 +78,7 @@ void SpinTop_UpdateIntroPage(SpinTopGame* g) {
         const int32_t answer = MgIntro_ReadStartOrBack(&gSpinTopIntro);
         if (answer == 2) {
             g->flags |= kSpinTopLeave;
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
         } else if (answer == 1) {
             g->state = kSpinTopFadeToPlay;
             Screen_SetFillColor(0xFFFF);
