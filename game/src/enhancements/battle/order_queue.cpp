@@ -169,7 +169,7 @@ void TakeBack(int side) {
     Record& r = g.records[side];
     if (r.handed == 0 || (Pressed(side) & kPadZ) == 0) return;
     Reset(r);
-    sound_play_ui_cue(3);
+    sound_play_ui_cue(kSoundEventBack);
     Log(side, "Z: taken back");
 }
 
@@ -252,7 +252,7 @@ void Enter(int side) {
         if (r.state < kMoveEntered && r.state != kIdle) r.slot = kNone;
     }
     if (r.state != before) {
-        sound_play_ui_cue(back || r.state == kIdle ? 3 : 2);
+        sound_play_ui_cue(back || r.state == kIdle ? kSoundEventBack : kSoundEventConfirm);
         Log(side, "menu");
         if (r.state == kIdle) {
             r.slot = kNone;

@@ -478,7 +478,7 @@ int32_t glc_cup_unfold_step(CastlePanel* panel) {
         p.state = 4;
         p.counter = 0;
         p.flags &= uint8_t(~kClipQuad);
-        Sound_PlayEventEffect(273);
+        Sound_PlayEventEffect(kSoundEventCastleCardsIn);
     }
     return 1;
 }
@@ -527,7 +527,7 @@ int32_t glc_cup_fold_step(CastlePanel* panel) {
             CastleActor_StartSlideIn(q, 1);
         }
         p.flags |= kClipQuad;
-        Sound_PlayEventEffect(274);
+        Sound_PlayEventEffect(kSoundEventCastleCardsOut);
         p.sub_state = 1;
     } else if (p.sub_state == 1) {
         resize_home();

@@ -124,12 +124,12 @@ void dbg_battle_menu_rebuild(DbgBattleMenu* m, DbgTableLoader load, void* user) 
 
 DbgMenuAction dbg_battle_menu_buttons(DbgBattleMenu* m, uint16_t pressed, DbgTableLoader load, void* user) {
     if ((pressed & kA) != 0 && m->count > 0) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         m->request = m->list[m->selected];
         return kDbgMenuBattle;
     }
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return kDbgMenuBack;
     }
     const int32_t was = m->selected;
@@ -143,23 +143,23 @@ DbgMenuAction dbg_battle_menu_buttons(DbgBattleMenu* m, uint16_t pressed, DbgTab
         changed = m->selected != was;
         KeepInView(m);
     }
-    if (changed) Sound_PlayEventEffect(1);
+    if (changed) Sound_PlayEventEffect(kSoundEventCursor);
     return kDbgMenuNone;
 }
 
 DbgMenuAction dbg_move_menu_buttons(DbgMoveMenu* m, uint16_t pressed) {
     if ((pressed & kA) != 0) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         return kDbgMenuBattle;
     }
     if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return kDbgMenuBack;
     }
     int32_t step = 0;
     if ((pressed & (kUp | kDown)) != 0) {
         m->line = m->line == 0 ? 1 : 0;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         return kDbgMenuNone;
     }
     if ((pressed & kLeft) != 0) step = -1;
@@ -169,7 +169,7 @@ DbgMenuAction dbg_move_menu_buttons(DbgMoveMenu* m, uint16_t pressed) {
     if (step != 0) {
         int32_t& n = m->line == 0 ? m->species : m->move;
         n = ((n - 1 + step) % kLastNumber + kLastNumber) % kLastNumber + 1;
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     return kDbgMenuNone;
 }

@@ -101,12 +101,12 @@ bool FineStep(const CreatureRecord* r, int32_t delta, bool newly, bool sounds) {
     const int32_t next = Stepped(h, delta, limited, range);
     if (next == from) {
         if (sounds && newly) {
-            Sound_PlayEventEffect(5);
+            Sound_PlayEventEffect(kSoundEventRefused);
         }
         return false;
     }
     if (sounds && next / kCoarse != from / kCoarse) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     hue_store(HueStore::kHue).Set(IdOf(r), next);
     g_save_pending = true;
@@ -125,11 +125,11 @@ bool CoarseStep(const CreatureRecord* r, bool up) {
         next = hue_into_range(next, range);
     }
     if (hue_signed(next) == hue_signed(h)) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return false;
     }
     hue_store(HueStore::kHue).Set(IdOf(r), next);
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
     return true;
 }
 
@@ -245,7 +245,7 @@ int32_t hue_picker_input(const void* record, const InputPad* pad) {
         } else {
             shiny.Set(id, next ? 1 : 0);
         }
-        Sound_PlayEventEffect(next ? 1 : 3);
+        Sound_PlayEventEffect(next ? kSoundEventCursor : kSoundEventBack);
         hue_store_save(HueStore::kShiny);
         if (g_log.Get()) {
             std::fprintf(stderr, "[hue] species %d id %016llx shiny %d (game %d)\n", r->species,
@@ -258,7 +258,7 @@ int32_t hue_picker_input(const void* record, const InputPad* pad) {
         if ((pad->pressed & Z_TRIG) != 0) {
             if (hue_store(HueStore::kHue).Has(id)) {
                 hue_store(HueStore::kHue).Remove(id);
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 used = true;
             }
         } else {

@@ -324,19 +324,19 @@ int32_t memory_screen_frame(int32_t player) {
         if (g.fade.direction == 1 && g.fade.position == end) {
             if (pressed & (0x4000 | 0x0002 | 0x0001)) {
                 g.fade.direction = 0;
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
             } else if (repeat & (0x0800 | 0x0008)) {
                 g.selected = (g.selected + g.count - 1) % g.count;
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
             } else if (repeat & (0x0400 | 0x0004)) {
                 g.selected = (g.selected + 1) % g.count;
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
             }
         }
         used = 1;
     } else if (pressed & 0x000F) {
         g.fade.direction = 1;
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         used = 1;
     }
     // The screen below gets none of the buttons the panel used: that changes the pad's record.

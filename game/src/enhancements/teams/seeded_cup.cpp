@@ -56,30 +56,30 @@ int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t pressed, uint16_t re
         g_seed.entering = true;
         g_seed.digit = 0;
         g_seed.edited = g_seed.typed ? g_seed.typed_seed : g_seed.division_seed;
-        sound_play_ui_cue(1);
+        sound_play_ui_cue(kSoundEventCursor);
         return 1;
     }
     if (g_seed.blink < 8) g_seed.blink++;
     if ((repeated & (kLeft | kRight)) != 0) {
         g_seed.digit = (g_seed.digit + ((repeated & kLeft) != 0 ? 7 : 1)) & 7;
-        sound_play_ui_cue(1);
+        sound_play_ui_cue(kSoundEventCursor);
     } else if ((repeated & (kUp | kDown)) != 0) {
         g_seed.edited = StepDigit(g_seed.edited, g_seed.digit, (repeated & kUp) != 0 ? 1 : -1);
-        sound_play_ui_cue(1);
+        sound_play_ui_cue(kSoundEventCursor);
     }
     if ((pressed & kA) != 0) {
         g_seed.typed_seed = g_seed.edited;
         g_seed.typed = true;
         g_seed.entering = false;
-        sound_play_ui_cue(141);
+        sound_play_ui_cue(kSoundEventAccept);
         if (enh_log_enabled() != 0) std::fprintf(stderr, "[enh] seeded cup: seed %08X typed\n", g_seed.typed_seed);
     } else if ((pressed & kB) != 0) {
         g_seed.entering = false;
-        sound_play_ui_cue(3);
+        sound_play_ui_cue(kSoundEventBack);
     } else if ((pressed & kZ) != 0) {
         g_seed.entering = false;
         g_seed.typed = false;
-        sound_play_ui_cue(3);
+        sound_play_ui_cue(kSoundEventBack);
     }
     return 1;
 }

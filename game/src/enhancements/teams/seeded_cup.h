@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "sound/sound_events.h"
+
 // 1 while the hook took the buttons (entering, or Z starting the entry).
 int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t pressed, uint16_t repeated);
 void seeded_cup_publish();

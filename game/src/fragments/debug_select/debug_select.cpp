@@ -67,16 +67,16 @@ int32_t DebugSelect_Step(int32_t state) {
             const int32_t before = s.cursor;
             s.cursor = DebugSelect_MoveCursor(s.cursor, dpad, DebugSelect_RowCount());
             if (s.cursor != before) {
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
             }
             if (pressed & kA) {
-                Sound_PlayEventEffect(2);
+                Sound_PlayEventEffect(kSoundEventConfirm);
                 Screen_FadeOut(5);
                 return 2;
             }
             if (pressed & kB) {
                 s.cursor = -1;
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 Screen_FadeOut(5);
                 return 2;
             }

@@ -172,7 +172,7 @@ uint32_t AiEditor_GetValue(const AiEditorField& f) {
 
 void AiEditor_ChangeValue(int32_t operation) {
     AiEditorState& s = gAiEditor;
-    Sound_PlayEventEffect(1);
+    Sound_PlayEventEffect(kSoundEventCursor);
     if (s.field < 0 || s.field >= s.count) {
         return;
     }
@@ -279,28 +279,28 @@ void AiEditor_HandleInput(uint16_t held, uint16_t pressed) {
         case kCDown: AiEditor_ChangeValue(kAiStepDown); break;
         case kCRight: AiEditor_ChangeValue(kAiStepUpLarge); break;
         case kCLeft: AiEditor_ChangeValue(kAiStepDownLarge); break;
-        case kRight: s.field = AiEditor_MoveRight(); Sound_PlayEventEffect(1); break;
-        case kLeft: s.field = AiEditor_MoveLeft(); Sound_PlayEventEffect(1); break;
-        case kDown: s.field = AiEditor_MoveDown(); Sound_PlayEventEffect(1); break;
-        case kUp: s.field = AiEditor_MoveUp(); Sound_PlayEventEffect(1); break;
+        case kRight: s.field = AiEditor_MoveRight(); Sound_PlayEventEffect(kSoundEventCursor); break;
+        case kLeft: s.field = AiEditor_MoveLeft(); Sound_PlayEventEffect(kSoundEventCursor); break;
+        case kDown: s.field = AiEditor_MoveDown(); Sound_PlayEventEffect(kSoundEventCursor); break;
+        case kUp: s.field = AiEditor_MoveUp(); Sound_PlayEventEffect(kSoundEventCursor); break;
         default: break;
     }
     const bool on_field = s.field >= 0 && s.field < s.count;
     if ((pressed & kA) != 0) {
         if (on_field && Field(s.field).type == kAiFieldWrite) {
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
             AiEditor_WriteRecord(gAiEditorRecordNumber[0]);
         } else if (on_field && Field(s.field).type == kAiFieldLeave) {
             s.running = 0;
         }
     } else if ((pressed & kB) != 0) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         s.page = 0;
         if (s.count > 2) {
             s.field = 2;
         }
     } else if ((pressed & (kL | kR)) != 0) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         if ((pressed & kL) != 0) {
             s.page = s.page == 0 ? 2 : s.page - 1;
         } else {

@@ -152,17 +152,17 @@ void VxEditor_TickClock() {
 int32_t VxEditor_FieldInput(uint16_t pressed, uint16_t dpad) {
     VxEditorState& s = gVxEditor;
     if (pressed & kA) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         return VxEditor_StartEdit();
     }
     if (pressed & kB) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         s.field = 0;
         return 1;
     }
     const VxField& f = s.fields[s.field];
     if (dpad & (kUp | kDown | kLeft | kRight)) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         const int32_t next = (dpad & kRight) ? f.right : (dpad & kLeft) ? f.left : (dpad & kDown) ? f.down : f.up;
         // A neighbour past the table keeps the selection.
         if (next < kVxFieldCount) {
@@ -171,10 +171,10 @@ int32_t VxEditor_FieldInput(uint16_t pressed, uint16_t dpad) {
         return 1;
     }
     if (pressed & kCUp) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         s.index = s.index > 0 ? s.index - 1 : std::max(s.count - 1, 0);
     } else if (pressed & kCDown) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         s.index = s.index < s.count - 1 ? s.index + 1 : 0;
     }
     return 1;

@@ -262,7 +262,7 @@ int32_t VxEditor_StartEdit() {
 int32_t VxEditor_ListInput(uint16_t pressed, uint16_t dpad) {
     VxEdit& e = gVxEditor.edit;
     if (dpad & (kUp | kDown | kLeft | kRight)) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         // Up and down one entry, left and right a page of ten.
         const int32_t step = (dpad & kUp) ? -1 : (dpad & kDown) ? 1 : (dpad & kLeft) ? -kListRows : kListRows;
         e.cursor = std::clamp(e.cursor + step, 0, e.entries - 1);
@@ -282,7 +282,7 @@ int32_t VxEditor_ListInput(uint16_t pressed, uint16_t dpad) {
 int32_t VxEditor_NumberInput(uint16_t pressed, uint16_t dpad, uint32_t base) {
     VxEdit& e = gVxEditor.edit;
     if (dpad & (kUp | kDown | kLeft | kRight)) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         int8_t& digit = e.digits[e.cursor];
         if (dpad & kRight) {
             e.cursor = std::max(e.cursor - 1, 0);
@@ -308,7 +308,7 @@ int32_t VxEditor_NumberInput(uint16_t pressed, uint16_t dpad, uint32_t base) {
 int32_t VxEditor_TextInput(uint16_t pressed, uint16_t dpad) {
     VxEdit& e = gVxEditor.edit;
     if (dpad & (kUp | kDown | kLeft | kRight)) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         if (dpad & kRight) {
             e.cursor = e.cursor >= 14 ? 0 : e.cursor + 1;
         } else if (dpad & kLeft) {
@@ -321,7 +321,7 @@ int32_t VxEditor_TextInput(uint16_t pressed, uint16_t dpad) {
     }
     const int32_t last = e.capacity - 1;
     if (pressed & kA) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         const uint8_t c = kVxKeyboard[e.second * 15 + e.cursor];
         if (c == kVxConfirmKey) {
             return 1;
@@ -460,12 +460,12 @@ void VxEditor_ModeFrame(uint16_t pressed, uint16_t dpad) {
     }
     if (result == 1) {
         if (s.mode != 3) {
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
         }
         VxEditor_ApplyEdit();
         s.mode = 0;
     } else if (result == 2) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         s.mode = 0;
     }
 }

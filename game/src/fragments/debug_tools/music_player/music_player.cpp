@@ -81,11 +81,11 @@ int32_t MusicPlayer_HandleInput(uint16_t repeated, uint16_t pressed) {
         s.row = 1;
     }
     if (s.row != row) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if (s.row == 1) {
         if (pressed & kA) {
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
             return 1;
         }
         return 0;
@@ -97,7 +97,7 @@ int32_t MusicPlayer_HandleInput(uint16_t repeated, uint16_t pressed) {
         s.selected = s.selected >= s.count ? 1 : s.selected + 1;
     }
     if (s.selected != selected) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if (pressed & kA) {
         Music_StartSequence(s.selected);

@@ -250,7 +250,7 @@ void PoseEditor_HandleRows(uint16_t held, uint16_t repeated, uint16_t pressed) {
         } while (!s.enabled[s.row] && s.row != row);
     }
     if (s.row != row) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     const int32_t by = (repeated & kLeft) ? -1 : (repeated & kRight) ? 1 : 0;
     const int32_t held_by = (held & kLeft) ? -1 : (held & kRight) ? 1 : 0;
@@ -290,7 +290,7 @@ int32_t PoseEditor_HandleMenu(uint16_t repeated, uint16_t pressed) {
         s.mode = s.mode == kPoseModes - 1 ? 0 : s.mode + 1;
     }
     if (s.mode != mode) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     if (s.mode == 4) {
         if ((repeated & kLeft) && s.kind > 0) {
@@ -300,11 +300,11 @@ int32_t PoseEditor_HandleMenu(uint16_t repeated, uint16_t pressed) {
         }
     }
     if (pressed & kA) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         return 1;
     }
     if (pressed & kB) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         return -1;
     }
     return 0;
@@ -334,7 +334,7 @@ int32_t PoseEditor_Step(int32_t state, uint16_t held, uint16_t repeated, uint16_
         case 2:
             PoseEditor_HandleRows(held, repeated, pressed);
             if (pressed & kB) {
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 Heap_PopRegion(kChoiceRegion);
                 s.view = nullptr;
                 s.image = nullptr;
@@ -344,7 +344,7 @@ int32_t PoseEditor_Step(int32_t state, uint16_t held, uint16_t repeated, uint16_
             return 2;
         case 3:
             if (StepIcons() && (pressed & kB)) {
-                Sound_PlayEventEffect(3);
+                Sound_PlayEventEffect(kSoundEventBack);
                 Heap_PopRegion(kChoiceRegion);
                 s.icons = nullptr;
                 s.icon = nullptr;

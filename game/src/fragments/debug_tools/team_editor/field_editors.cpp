@@ -188,7 +188,7 @@ void DigitEditor_Open(RegFieldEditor* e, int32_t x, int32_t y, int32_t digits, i
 
 int32_t DigitEditor_HandleInput(RegFieldEditor* e, int32_t base, uint16_t repeated) {
     if (repeated != 0) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     RegFieldDigits& d = e->digits;
     if (OneBit(repeated)) {
@@ -238,7 +238,7 @@ void ListEditor_Open(RegFieldEditor* e, int32_t x, int32_t y, int32_t cells, int
 
 int32_t ListEditor_HandleInput(RegFieldEditor* e, uint16_t repeated) {
     if (repeated != 0) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     RegFieldList& l = e->list;
     const int32_t rows = l.rows, last = l.last;
@@ -321,7 +321,7 @@ int32_t NameKeyboard_HandleInput(NameKeyboard* k, const NameKeyboardKind& kind, 
     const int16_t rows = kind.rows;
     const uint16_t dpad = repeated & kDpad;
     if (!kind.maker && repeated != 0) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
     }
     uint16_t step = 0;
     if (kind.maker) {
@@ -337,7 +337,7 @@ int32_t NameKeyboard_HandleInput(NameKeyboard* k, const NameKeyboardKind& kind, 
     }
     if (step != 0) {
         if (kind.maker) {
-            Sound_PlayEventEffect(1);
+            Sound_PlayEventEffect(kSoundEventCursor);
         }
         if (step == kRight) {
             k->column = int16_t(k->column >= 14 ? 0 : k->column + 1);
@@ -350,7 +350,7 @@ int32_t NameKeyboard_HandleInput(NameKeyboard* k, const NameKeyboardKind& kind, 
         }
     }
     if (repeated & kA) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         uint16_t code = kind.keys[k->row * 15 + k->column];
         const uint16_t voice = kind.maker ? kR : kL, half = kind.maker ? kL : kR;
         if (held & voice) {

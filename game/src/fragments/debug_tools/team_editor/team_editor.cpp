@@ -402,7 +402,7 @@ void RegTeamEditor_HandleBrowse(uint16_t repeated) {
     RegTeamEditor& s = gRegTeamEditor;
     const RegEditField& f = s.fields[s.field];
     if (repeated & kA) {
-        Sound_PlayEventEffect(2);
+        Sound_PlayEventEffect(kSoundEventConfirm);
         if (f.op <= kRegLastOp && RegFieldEditor_Open(&s.editor, &f)) {
             s.mode = 1;
         } else if (f.op == 0) {
@@ -411,10 +411,10 @@ void RegTeamEditor_HandleBrowse(uint16_t repeated) {
             RegTeamEditor_WriteBox();
         }
     } else if (repeated & kB) {
-        Sound_PlayEventEffect(3);
+        Sound_PlayEventEffect(kSoundEventBack);
         s.field = 2;
     } else if ((repeated & kDpad) != 0 && ((repeated & kDpad) & ((repeated & kDpad) - 1)) == 0) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         const uint16_t d = repeated & kDpad;
         const int32_t next = d == kUp ? f.up : d == kDown ? f.down : d == kLeft ? f.left : f.right;
         // A neighbour past the table keeps the selection.
@@ -422,10 +422,10 @@ void RegTeamEditor_HandleBrowse(uint16_t repeated) {
             s.field = next;
         }
     } else if (repeated & kCUp) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         s.member--;
     } else if (repeated & kCDown) {
-        Sound_PlayEventEffect(1);
+        Sound_PlayEventEffect(kSoundEventCursor);
         s.member++;
     }
 }

@@ -180,7 +180,7 @@ void VsMaker_CheckCartridge() {
 void VsMaker_Initialise() {
     GbCart_InitCarrier(0);
     VsMaker_UpdateStatus();
-    Sound_PlayEventEffect(2);
+    Sound_PlayEventEffect(kSoundEventConfirm);
 }
 
 void VsMaker_TookIn() {
@@ -191,7 +191,7 @@ void VsMaker_TookIn() {
         VsMaker_DecodeRecord();
         VsMaker_UpdateStatus();
     }
-    Sound_PlayEventEffect(2);
+    Sound_PlayEventEffect(kSoundEventConfirm);
 }
 
 void VsMaker_TakeIn() {
@@ -202,7 +202,7 @@ void VsMaker_TakeIn() {
 void VsMaker_Save() {
     VsMakerState& s = gVsMaker;
     if (s.status != 0) {
-        Sound_PlayEventEffect(5);
+        Sound_PlayEventEffect(kSoundEventRefused);
         return;
     }
     VsRecord& r = s.record;
@@ -234,7 +234,7 @@ void VsMaker_Save() {
         CreatureList_Close(list);
     }
     Save_WriteBank(3);
-    Sound_PlayEventEffect(2);
+    Sound_PlayEventEffect(kSoundEventConfirm);
 }
 
 void VsMaker_HandleInput(uint16_t repeated, uint16_t pressed, uint16_t held) {
@@ -244,7 +244,7 @@ void VsMaker_HandleInput(uint16_t repeated, uint16_t pressed, uint16_t held) {
         for (uint16_t b : {kUp, kDown, kLeft, kRight}) {
             if ((repeated & b) != 0) {
                 const int32_t next = b == kUp ? w.up : b == kDown ? w.down : b == kLeft ? w.left : w.right;
-                Sound_PlayEventEffect(1);
+                Sound_PlayEventEffect(kSoundEventCursor);
                 // A neighbour past the table keeps the selection.
                 if (next < kVsWidgets) {
                     s.widget = next;
@@ -289,10 +289,10 @@ void VsMaker_HandleInput(uint16_t repeated, uint16_t pressed, uint16_t held) {
                                                                        : (repeated & kRight) ? 10 : 0;
         if (step != 0) {
             *ai = uint8_t(*ai + step);
-            Sound_PlayEventEffect(19);
+            Sound_PlayEventEffect(kSoundEventValueStep);
         }
         if (pressed & (kA | kB)) {
-            Sound_PlayEventEffect(2);
+            Sound_PlayEventEffect(kSoundEventConfirm);
             VsMaker_UpdateStatus();
             s.mode = 0;
         }
@@ -306,7 +306,7 @@ void VsMaker_HandleInput(uint16_t repeated, uint16_t pressed, uint16_t held) {
             VsMaker_UpdateStatus();
             s.mode = 0;
         } else if (result == 2 || (result == 1 && text == nullptr)) {
-            Sound_PlayEventEffect(3);
+            Sound_PlayEventEffect(kSoundEventBack);
             s.mode = 0;
         }
     }
