@@ -26,7 +26,7 @@ constexpr int32_t kSoundEventPanelClose = 6;
 constexpr int32_t kSoundEventHighlight = 8;
 // A player gives the battle up (player 1's 9).
 constexpr int32_t kSoundEventGiveUp = 9;
-// The box list turns to the next or the previous box (player 1's 10).
+// The box list turns to the next or the previous box; the lab exchange's box tabs turn (player 1's 10).
 constexpr int32_t kSoundEventBoxChange = 10;
 // The match screen's star shines (player 1's 14).
 constexpr int32_t kSoundEventShine = 14;
@@ -82,7 +82,7 @@ constexpr int32_t kSoundEventLabBack = 72;
 constexpr int32_t kSoundEventLabRefused = 73;
 // A lab panel has its whole shape; the book's page or the area map's panel is shown (effect 10).
 constexpr int32_t kSoundEventLabPanelShown = 74;
-// The PC list's columns or the area map's page change (effect 13).
+// The PC list's columns, the book's wheels or the area map's page change (effect 13).
 constexpr int32_t kSoundEventLabPage = 75;
 // The book menu's third entry is chosen (effect 12).
 constexpr int32_t kSoundEventBookEntry = 76;

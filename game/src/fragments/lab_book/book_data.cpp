@@ -122,7 +122,7 @@ void ListOrder(int32_t order) {
 void InitCursor(LabScrollList* cursor, int32_t count) {
     const int32_t rate = Video_GetFrameRate();
     LabUi_InitScrollList(cursor, uint16_t(count), kRows, 64, 30, 15, int16_t(std::lround(720.0 / rate)), 42, 42,
-                         0x0F00, 70);
+                         0x0F00, kSoundEventLabCursor);
 }
 
 // Keeps the current species in the same row when it is in the new list, else the cursor goes up.

@@ -22,7 +22,7 @@ int32_t Rate() {
 void Book_InitWheels() {
     const int16_t speed = int16_t(std::lround(1800.0 / Rate()));
     for (int32_t w = 0; w < 2; w++) {
-        LabUi_InitDial(&gBook.wheels[w], &gBook.wheel[w], uint8_t(kWheelCounts[w]), 140, speed, 10, 0x0300, 14, 75);
+        LabUi_InitDial(&gBook.wheels[w], &gBook.wheel[w], uint8_t(kWheelCounts[w]), 140, speed, 10, 0x0300, 14, kSoundEventLabPage);
     }
 }
 

@@ -527,7 +527,7 @@ void Exchange_OpenBoxView(int32_t side, int32_t slot) {
     ReadLists(v);
     v->tab = 0;
     LabUi_InitDial(&v->selector, &v->tab, uint8_t(v->tabCount + 1), kSlideStep,
-                   int16_t(1980 / Video_GetFrameRate()), 0, kL | kR, 0, 10);
+                   int16_t(1980 / Video_GetFrameRate()), 0, kL | kR, 0, kSoundEventBoxChange);
     v->current = 0;
     v->next = 0;
     Exchange_LoadListPictures(0);

@@ -14,6 +14,7 @@
 
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
+#include "sound/sound_events.h"
 
 struct ModelView;
 

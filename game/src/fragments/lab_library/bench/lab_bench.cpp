@@ -209,7 +209,7 @@ void BM_SearchApply(benchmark::State& state) {
     PcSearch_ResetAll();
     PcSearch_SetCriteria(kPcByLevel, true);
     PcSearch_SetSortKey(uint32_t(state.range(0)), 1);
-    LabUi_InitScrollList(&gPcListScroll, 0, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
+    LabUi_InitScrollList(&gPcListScroll, 0, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, kSoundEventLabCursor);
     gPcCurrentEntry = &src.entries[100];
     double seconds = 0;
     int64_t applies = 0;
@@ -302,7 +302,7 @@ void BM_ListFrame(benchmark::State& state) {
     screen.header = 1;
     PcSearch_ResetAll();
     PcSearch_Apply();
-    LabUi_InitScrollList(&gPcListScroll, gPcListCount, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
+    LabUi_InitScrollList(&gPcListScroll, gPcListCount, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, kSoundEventLabCursor);
     LabUi_SetScrollPosition(&gPcListScroll, 40, 43);
     SetUpScratchHeap();
     Pc_AllocWidgetRecords(1);
@@ -529,7 +529,7 @@ void BM_BookListFrame(benchmark::State& state) {
     for (int i = 0; i < 251; i++) {
         gBook.list[i] = &record.species[i];
     }
-    LabUi_InitScrollList(&gBook.cursor, 251, 7, 64, 30, 15, 12, 42, 42, 0x0F00, 70);
+    LabUi_InitScrollList(&gBook.cursor, 251, 7, 64, 30, 15, 12, 42, 42, 0x0F00, kSoundEventLabCursor);
     LabUi_SetScrollPosition(&gBook.cursor, 40, 43);
     gBook.species = gBook.previous = 44;
     Book_InitPanels();

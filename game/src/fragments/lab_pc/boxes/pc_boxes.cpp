@@ -106,7 +106,7 @@ void NoticeVerdict(int32_t verdict, int32_t mailNotice) {
 void MakeCursor(int32_t pane) {
     const int16_t held = int16_t(LabUi_Round(600.0f / float(Video_GetFrameRate())));
     LabScrollList& l = S()->lists[pane];
-    LabUi_InitScrollList(&l, uint16_t(BoxCount(pane)), kRows, kFirstRowY, kRowHeight, 14, held, 32, 32, 3852, 70);
+    LabUi_InitScrollList(&l, uint16_t(BoxCount(pane)), kRows, kFirstRowY, kRowHeight, 14, held, 32, 32, 3852, kSoundEventLabCursor);
 }
 
 uint8_t RowOf(int32_t pane, int32_t index) {

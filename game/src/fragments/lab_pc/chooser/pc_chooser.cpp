@@ -592,7 +592,7 @@ bool Pc_OpenChooser(int32_t type) {
     }
     const int16_t repeat = int16_t(LabUi_Round(540.0f / float(Video_GetFrameRate())));
     LabUi_InitScrollList(&c->list, 1, kPcChooserRows, int16_t(type == kPcChooseMailItem || type > 3 ? 199 : 210), 23,
-                         12, repeat, 32, 32, 3852, 70);
+                         12, repeat, 32, 32, 3852, kSoundEventLabCursor);
     LabUi_SetScrollCount(&c->list, c->count, kPcChooserRows);
     LabUi_SettleScrollList(&c->list);
     c->panel = LabUi_OpenPanel(c, 3, c->x, c->y, 0, 1, 220, 220, 180, Pc_ChooserUpdate, Pc_ChooserDraw,

@@ -107,7 +107,7 @@ void MakeCursor(int32_t pane) {
     const int16_t held = int16_t(LabUi_Round(600.0f / float(Video_GetFrameRate())));
     LabScrollList& l = S()->lists[pane];
     LabUi_InitScrollList(&l, uint16_t(Count(pane)), kRows, kFirstRowY, kRowHeight, 14, held, 32, 32,
-                         S()->barFocus != 0 ? 12 : 3852, 70);
+                         S()->barFocus != 0 ? 12 : 3852, kSoundEventLabCursor);
     LabUi_SetScrollDirections(&l, 3840, S()->barFocus == 0 ? 1 : 0);
 }
 

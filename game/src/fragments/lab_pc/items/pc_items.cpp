@@ -104,7 +104,7 @@ void MakeCursor(int32_t pane) {
     const int16_t held = int16_t(LabUi_Round(600.0f / float(Video_GetFrameRate())));
     LabScrollList& l = s->lists[pane];
     LabUi_InitScrollList(&l, uint16_t(Count(pane)), kPcItemRows, kFirstRowY, kRowHeight, 14, held, 32, 32,
-                         s->barFocus != 0 ? 12 : 3852, 70);
+                         s->barFocus != 0 ? 12 : 3852, kSoundEventLabCursor);
     LabUi_SetScrollDirections(&l, 3840, s->barFocus == 0 ? 1 : 0);
 }
 

@@ -318,7 +318,7 @@ bool PcList_Open() {
     }
     const int32_t rate = Video_GetFrameRate();
     LabUi_InitScrollList(&gPcListScroll, gPcListCount, kPcListRows, 147, 20, 10,
-                         int16_t(LabUi_Round(480.0f / float(rate))), 56, 56, 0x0F0C, 70);
+                         int16_t(LabUi_Round(480.0f / float(rate))), 56, 56, 0x0F0C, kSoundEventLabCursor);
     const uint8_t phase = uint8_t(LabUi_Round(float(rate) * 10.0f / 60.0f));
     LabUi_InitPulse(&s->virusPulse[0], 0, 0, 100, 0, phase, 0, phase);
     LabUi_InitPulse(&s->virusPulse[1], 0, 100, 0, 0, phase, 0, phase);

@@ -504,7 +504,7 @@ bool Pc_OpenTypeFilter() {
     t->slots[0] = on ? gPcSearchCriteria.types[0] : kNoType;
     t->slots[1] = on ? gPcSearchCriteria.types[1] : kNoType;
     const int16_t repeat = int16_t(LabUi_Round(540.0f / float(Video_GetFrameRate())));
-    LabUi_InitScrollList(&t->list, kPcTypeCount, 9, 213, 23, 12, repeat, 46, 46, 0x000C, 70);
+    LabUi_InitScrollList(&t->list, kPcTypeCount, 9, 213, 23, 12, repeat, 46, 46, 0x000C, kSoundEventLabCursor);
     t->panel = LabUi_OpenPanel(t, 3, 167, 146, 0, 1, 220, 220, 180, Pc_TypeFilterUpdate, Pc_TypeFilterDraw,
                                TypeFilterOpened, TypeFilterClosed, 0, 1);
     if (t->panel >= kLabPanelCount) {

@@ -362,7 +362,7 @@ bool PcMail_Open() {
     s->gap[0] = s->gap[1] = 0;
     const int16_t held = int16_t(LabUi_Round(600.0f / float(Video_GetFrameRate())));
     for (int side = 0; side < 2; side++) {
-        LabUi_InitScrollList(&s->lists[side], uint16_t(Count(side)), kPcMailRows, 125, 27, 14, held, 32, 32, 0x000C, 70);
+        LabUi_InitScrollList(&s->lists[side], uint16_t(Count(side)), kPcMailRows, 125, 27, 14, held, 32, 32, 0x000C, kSoundEventLabCursor);
     }
     gPcMailState = kPcMailBrowsing;
     gLabShared.screenVisible = 1;

@@ -255,7 +255,7 @@ bool PcMoveDlg_Open() {
     }
     d->count = uint8_t(n);
     const int16_t held = int16_t(LabUi_Round(540.0f / float(Video_GetFrameRate())));
-    LabUi_InitScrollList(&d->list, d->count, 10, 187, 23, 12, held, 46, 46, 0x000C, 70);
+    LabUi_InitScrollList(&d->list, d->count, 10, 187, 23, 12, held, 46, 46, 0x000C, kSoundEventLabCursor);
     LabUi_InitPulse(&d->pulse, 0, 255, 120, 0, 10, 0, 10);
     d->slot = 0;
     PcMoveDlg_SetSlotMode(1);
