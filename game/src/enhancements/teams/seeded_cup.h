@@ -21,5 +21,5 @@ uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer);
 void seeded_cup_log_team(const void* team);
 // The mix of a division seed, a round and a side (1 an opponent's team).
 uint32_t seeded_cup_mix(uint32_t division_seed, uint8_t round, int32_t trainer);
-// The UI cue of the entry: the game's event effect.
+// The UI cue of the entry: a sound event of the game (sound/sound_events.h names them).
 void sound_play_ui_cue(int32_t cue);

@@ -338,6 +338,7 @@ constexpr int32_t kAcademyColours = 18;
 extern uint8_t gAcademyColours[kAcademyColours][4];
 void AcademyLib_ResetPalette();
 void AcademyLib_BrightenPalette(uint32_t amounts);
+// Plays a sound event (sound/sound_events.h names them).
 void Academy_PlaySound(int32_t event);
 void AcademyLib_WalkTree(UiNode* tree);
 

@@ -122,6 +122,7 @@ void AreaMap_StepCamera(float* value, const float goal[3]);
 void AreaMap_StartCameraMove(int32_t direction);
 void AreaMap_ShowMiniMap();
 void AreaMap_HideMiniMap(int32_t with_sound);
+// Plays a sound event (sound/sound_events.h names them).
 void AreaMap_PlaySound(int32_t event);
 // One pass of the frame loop: the pads, the input in loop state 1, the camera, the frame, the
 // loop state.

@@ -194,6 +194,7 @@ int32_t Quiz_RandomBelow(int32_t n);
 
 void Quiz_Cue(int32_t cue, int32_t seat, int32_t count);
 void Quiz_Cue(int32_t cue, int32_t value);
+// Plays a sound event (sound/sound_events.h names them).
 void Quiz_PlayEvent(int32_t event);
 void Quiz_MarkRight(int32_t seat);
 void Quiz_MarkWrong(int32_t seat, int32_t choice);
