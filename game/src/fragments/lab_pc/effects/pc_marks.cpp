@@ -97,7 +97,7 @@ void MoveMarkDraw() {
 }
 
 void MoveMarkEnd() {
-    Sound_PlayEventEffect(94);
+    Sound_PlayEventEffect(kSoundEventPcActDone);
     Input_RestartDpadRepeat();
     CreatureInfo_ResetMoveChoice();
     if (gPcCurrentEntry != nullptr && gPcCurrentEntry->box != nullptr) {
@@ -115,7 +115,7 @@ void LabelMarkStep() {
 }
 
 void LabelMarkEnd() {
-    Sound_PlayEventEffect(94);
+    Sound_PlayEventEffect(kSoundEventPcActDone);
     WidgetsIdle();
 }
 
