@@ -67,6 +67,9 @@ protected:
         link_install(&kernel_test_link);
         handle_reset_for_tests();
         frag_reset_for_tests();
+        // The test fragment's entry counts its runs: each test counts its own from none.
+        g_frag9_calls = 0;
+        g_frag9_repeat_source = nullptr;
     }
     // The ROM table's language hook is the program's (the flow sets it once), and the handle
     // table's test fills it with pointers of its own: the tests after these start without either.
