@@ -96,6 +96,11 @@ void MenuLib_DrawGradientQuad(int32_t x, int32_t y, int32_t width, int32_t heigh
                               uint32_t bottom);
 void MenuLib_DrawGradientQuadOpaque(int32_t x, int32_t y, int32_t width, int32_t height, int32_t ignored,
                                     uint32_t top, uint32_t bottom);
+// The gradient quad of the screens whose frames and panels are see-through: each colour's low
+// byte is its vertices' alpha (the two quads above keep 255, whatever that byte holds), and the
+// quad is blended over what is drawn, as the opaque quad's render mode does.
+void MenuLib_DrawGradientQuadTranslucent(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t top,
+                                         uint32_t bottom);
 void MenuLib_DrawDividerLines(int32_t x, int32_t y, int32_t flags, float alpha);
 void MenuLib_TileScreen(SpriteImage* sprite, const uint8_t* colour);
 // Moves a grid point (x, y) of the picture to where it is drawn.

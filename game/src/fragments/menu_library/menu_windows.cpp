@@ -56,13 +56,16 @@ void SmallFrame(int32_t X, int32_t Y, int32_t W, int32_t H, const uint8_t* a, co
     EndTextures();
 }
 
-void GradientQuad(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t top, uint32_t bottom, uint32_t mode) {
+// The vertices' alpha is 255, or with `alpha` each colour's low byte.
+void GradientQuad(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t top, uint32_t bottom, uint32_t mode,
+                  bool alpha = false) {
     auto* v = static_cast<GfxVertex*>(Gfx_AllocListTail(4 * sizeof(GfxVertex)));
     if (v == nullptr || W < 0 || H < 0 || !MenuLib_SetScreenOrtho()) {
         return;
     }
     auto set = [&](int32_t i, int32_t x, int32_t y, uint32_t c) {
-        Gfx_SetVertex(&v[i], x, y, -1, 0, 0, int32_t(c >> 24), int32_t(c >> 16 & 0xFF), int32_t(c >> 8 & 0xFF), 255);
+        Gfx_SetVertex(&v[i], x, y, -1, 0, 0, int32_t(c >> 24), int32_t(c >> 16 & 0xFF), int32_t(c >> 8 & 0xFF),
+                      alpha ? int32_t(c & 0xFF) : 255);
     };
     set(0, X, Y, top);
     set(1, X + W, Y, top);
@@ -360,6 +363,10 @@ void MenuLib_DrawGradientQuad(int32_t X, int32_t Y, int32_t W, int32_t H, int32_
 void MenuLib_DrawGradientQuadOpaque(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t, uint32_t top,
                                     uint32_t bottom) {
     GradientQuad(X, Y, W, H, top, bottom, kRenderOpaque);
+}
+
+void MenuLib_DrawGradientQuadTranslucent(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t top, uint32_t bottom) {
+    GradientQuad(X, Y, W, H, top, bottom, kRenderOpaque, true);
 }
 
 void MenuLib_DrawDividerLines(int32_t X, int32_t Y, int32_t flags, float alpha) {
