@@ -135,12 +135,16 @@ void OpeningArea(Cart& cart) {
 
 Bytes StaticList(int commands, const std::vector<std::pair<uint32_t, uint32_t>>& words);
 
-// The main menu's fragment (mode 2, which the title's answer leads to): its item table (two rows
-// of three items, the upper at y 320, the lower at y 420; item 2 special, the right column
-// mirrored), the pointer's drop acceleration (4: it lands in ten frames) and the cross-fade's list
-// (seven commands that change nothing).
+// The main menu's fragment (mode 2, which the title's answer leads to): the pointer's node table
+// (the sprites of Areas.h), its item table (two rows of three items, the upper at y 320, the lower
+// at y 420; item 2 special, the right column mirrored), the pointer's drop acceleration (4: it
+// lands in ten frames) and the cross-fade's list (seven commands that change nothing).
 FragmentWindow MainMenuWindow(float dropAcceleration = 4.0f) {
     FragmentWindow w(kLinkAddress_fragment17, 0xE000);
+    w.Put32(0x8220DEE0, kMainMenuShadowFile);
+    w.Put32(0x8220DEE4, 0);
+    w.Put32(0x8220DEE8, kMainMenuBodyFile);
+    w.Put32(0x8220DEEC, 0);
     w.PutFloat(0x8220DEF0, dropAcceleration);
     w.PutBytes(0x8220DBC8, StaticList(7, {}));
     constexpr uint8_t kNone = 0x80;
@@ -163,6 +167,13 @@ FragmentWindow MainMenuWindow(float dropAcceleration = 4.0f) {
 
 void MainMenuArea(Cart& cart) {
     PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17, MainMenuWindow().Image(0x800));
+    cart.SetArchiveFile(kSpriteArchive, kMainMenuShadowFile,
+                        SpriteFile({FlatImage(kMainMenuBodyWidth, kMainMenuShadowHeight, kMainMenuShadowRgb)}));
+    const SpriteImage body = Texels16(kMainMenuBodyWidth, kMainMenuBodyHeight, [](int x, int y) {
+        const Rgb c = x < kMainMenuBodyWidth / 2 ? kMainMenuBodyLeftRgb[y / 24] : kMainMenuBodyRightRgb[y / 24];
+        return Rgba5551(c.r, c.g, c.b);
+    });
+    cart.SetArchiveFile(kSpriteArchive, kMainMenuBodyFile, SpriteFile({body}));
 }
 
 // The main menu's pointer falling slowly: at a drop acceleration of 0.05 (y = 0.05 t^2 - 32 at the
@@ -2083,7 +2094,7 @@ const std::vector<Area>& BootAreas() {
         {"messages", "the message archive: files 0 to 65", MessagesArea},
         {"save-tables", "the save layer's bank sizes and handheld character table (resident data)", SaveTablesArea},
         {"opening", "fragment67, the opening (compressed)", OpeningArea},
-        {"main-menu", "fragment17, the main menu", MainMenuArea},
+        {"main-menu", "fragment17, the main menu, with its pointer's sprite files 8 and 9", MainMenuArea},
         {"menu-library", "fragment11, the menu library the menu flows load: its colours, curve pointers and prompt timing",
          MenuLibraryArea},
     };

@@ -111,8 +111,8 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     EXPECT_GE(last, kQuitAt - 10);
 
     // The frame captured at the first frame drawn from the shot's retrace on is the main menu's:
-    // without the drawing layer's tables and the pictures in the image, only its pointer's marker
-    // is lit, a small part of the screen.
+    // without the drawing layer's tables and the pictures in the image, only its pointer's
+    // billboards are lit, a small part of the screen.
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     unsigned long long frame = 0;
