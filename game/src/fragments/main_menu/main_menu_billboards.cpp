@@ -5,6 +5,7 @@
 
 #include "fragments/main_menu/main_menu.h"
 #include "fragments/menu_library/dialog_draw.h"
+#include "fragments/menu_library/menu_library.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
@@ -59,24 +60,6 @@ bool LoadNodeMatrix(const MainMenuPlacement& place) {
     f[3][2] = place.z;
     guMtxF2L(f, m);
     Emit(0xDA380003, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_matrix(reinterpret_cast<uintptr_t>(m)))));
-    return true;
-}
-
-// The scene's plane z -579 onto the screen, pixel for pixel: x -320..320, y -240..240.
-bool LoadSceneProjection() {
-    const GfxImage* image = Gfx_GetColorImage();
-    if (image == nullptr) {
-        return false;
-    }
-    auto* projection = static_cast<Mtx*>(Gfx_AllocListTail(sizeof(Mtx)));
-    auto* viewport = projection != nullptr ? static_cast<GfxViewport*>(Gfx_AllocListTail(sizeof(GfxViewport))) : nullptr;
-    if (viewport == nullptr) {
-        return false;
-    }
-    Gfx_InitViewport(viewport, image->width, image->height);
-    guOrtho(projection, -320.0f, 320.0f, -240.0f, 240.0f, 1.0f, 2000.0f, 1.0f);
-    Emit(0xDC080008, uint64_t(reinterpret_cast<uintptr_t>(viewport)));
-    Emit(0xDA380007, uint64_t(reinterpret_cast<uintptr_t>(projection)));
     return true;
 }
 
@@ -185,7 +168,8 @@ void MainMenu_DrawPointer(const MainMenuPointer* p) {
     if (p->sprites[0] == nullptr && p->sprites[1] == nullptr) {
         return;
     }
-    if (!LoadSceneProjection()) {
+    // The scene's plane at z -579 onto the screen, pixel for pixel: x -320..320, y -240..240.
+    if (!MenuLib_SetOrthoView(-320.0f, 320.0f, -240.0f, 240.0f, 1.0f, 2000.0f)) {
         return;
     }
     MainMenuPlacement place;

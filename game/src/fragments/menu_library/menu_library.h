@@ -90,6 +90,9 @@ void MenuLib_DrawColourWindow(int32_t x, int32_t y, int32_t width, int32_t heigh
                               const uint8_t* second);
 // A rounded box in one colour, its corner texture loaded first.
 void MenuLib_DrawRoundedPanel(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+// The colour image's viewport and an orthographic projection of these bounds onto it; the records
+// from the display-list tail, nothing written (false) without a colour image or room.
+bool MenuLib_SetOrthoView(float left, float right, float bottom, float top, float near, float far);
 // Both take their records from the display-list tail and draw nothing when it has no room.
 bool MenuLib_SetScreenOrtho();
 void MenuLib_DrawGradientQuad(int32_t x, int32_t y, int32_t width, int32_t height, int32_t ignored, uint32_t top,

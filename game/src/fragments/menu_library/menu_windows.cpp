@@ -336,7 +336,7 @@ void MenuLib_DrawOpenFrame(int32_t X, int32_t Y, int32_t W, int32_t H, const uin
     EndTextures();
 }
 
-bool MenuLib_SetScreenOrtho() {
+bool MenuLib_SetOrthoView(float left, float right, float bottom, float top, float near, float far) {
     const GfxImage* image = Gfx_GetColorImage();
     if (image == nullptr) {
         return false;
@@ -347,10 +347,19 @@ bool MenuLib_SetScreenOrtho() {
         return false;
     }
     Gfx_InitViewport(viewport, image->width, image->height);
-    guOrtho(matrix, 0.5f, float(image->width) - 0.5f, float(image->height) - 0.5f, 0.5f, -2.0f, 2.0f, 1.0f);
+    guOrtho(matrix, left, right, bottom, top, near, far, 1.0f);
     Gfx_Append(&gGfxWritePos, 0xDC080008, uint64_t(reinterpret_cast<uintptr_t>(viewport)));
     Emit(0xDB0E0000, 0xFFFF);
     Gfx_Append(&gGfxWritePos, 0xDA380007, uint64_t(reinterpret_cast<uintptr_t>(matrix)));
+    return true;
+}
+
+bool MenuLib_SetScreenOrtho() {
+    const GfxImage* image = Gfx_GetColorImage();
+    if (image == nullptr ||
+        !MenuLib_SetOrthoView(0.5f, float(image->width) - 0.5f, float(image->height) - 0.5f, 0.5f, -2.0f, 2.0f)) {
+        return false;
+    }
     Gfx_Append(&gGfxWritePos, 0xDA380003,
                uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_matrix(reinterpret_cast<uintptr_t>(Gfx_IdentityMatrix())))));
     return true;
