@@ -106,9 +106,12 @@ int main(int argc, char** argv) {
 
     // Both ways of starting: settings that cannot be read are set aside and the backup the last
     // good start left is taken, before anything reads them.
-    if (const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json")); !note.empty()) {
+    // The log keeps the JSON parser's own words; the player reads the sentence without them.
+    std::string notice;
+    if (const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json"), &notice);
+        !note.empty()) {
         std::fprintf(stderr, "[config] %s\n", note.c_str());
-        RecordFileNotice(note);
+        RecordFileNotice(notice);
     }
     std::string path = line.path;
     if (!path.empty()) {
