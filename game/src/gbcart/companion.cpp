@@ -173,7 +173,8 @@ GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_
     if (read == 0 && GbCart_ParseCompanion(bytes.data(), bytes.size(), &c, &dropped)) {
         // Said once a run for these bytes, however often the slot is loaded again.
         static std::set<std::string> told;
-        if (!dropped.empty() && told.insert(path + "#" + std::to_string(enh_crc32(bytes.data(), bytes.size()))).second) {
+        const std::string key = path + "#" + std::to_string(enh_crc32(bytes.data(), bytes.size()));
+        if (!dropped.empty() && told.insert(key).second) {
             for (const std::string& section : dropped) {
                 std::fprintf(stderr, "[gbcart] %s: %s; it reads as absent\n", path.c_str(), section.c_str());
             }

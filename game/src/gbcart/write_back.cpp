@@ -449,7 +449,8 @@ bool GbCart_WritePair(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& save,
         std::vector<uint8_t> disk;
         std::string reason;
         if (GbCart_ReadSaveFile(s.save, &disk, &reason) && disk == s.file && !PutCompanion(s, before, &why)) {
-            std::fprintf(stderr, "[gbcart] port %d: %s could not be put back yet (%s); the next write or load does it\n",
+            std::fprintf(stderr,
+                         "[gbcart] port %d: %s could not be put back yet (%s); the next write or load does it\n",
                          port + 1, path.c_str(), why.c_str());
         }
         return false;

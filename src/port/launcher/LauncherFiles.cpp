@@ -114,7 +114,8 @@ std::string SettingsShape(const nlohmann::json& value) {
         }
     }
     for (const auto& [name, member] : value.items()) {
-        if (name != "ConfigVersion" && !member.is_null() && !((member.is_object() || member.is_array()) && member.empty())) {
+        const bool empty = member.is_null() || ((member.is_object() || member.is_array()) && member.empty());
+        if (name != "ConfigVersion" && !empty) {
             return "";
         }
     }
@@ -197,10 +198,10 @@ std::string RepairConfigAtStartup(const fs::path& config, std::string* notice) {
         }
         const std::string head = FileNameOf(config) + " is missing";
         std::string error;
-        const std::string line =
-            ReplaceConfigFile(config, backup, error)
-                ? head + "; restored the settings from " + FileNameOf(bak) + "."
-                : head + "; " + FileNameOf(bak) + " could not be restored (" + error + "), starting with default settings.";
+        const std::string line = ReplaceConfigFile(config, backup, error)
+                                     ? head + "; restored the settings from " + FileNameOf(bak) + "."
+                                     : head + "; " + FileNameOf(bak) + " could not be restored (" + error +
+                                           "), starting with default settings.";
         return told(line, line);
     }
     if (ec || !fs::exists(status)) {

@@ -481,7 +481,8 @@ TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
     Vev::Platform::SimulateFullDisk(-1);
     std::vector<std::string> told = TakeFileNotices();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("The Game Boy save in port 2 (told.sav) was not written. Could not finish writing: ", 0), 0u)
+    EXPECT_EQ(told[0].rfind("The Game Boy save in port 2 (told.sav) was not written. Could not finish writing: ", 0),
+              0u)
         << told[0];
     EXPECT_NE(told[0].find(" (the disk is full). It is written again when the cartridge is taken out and put back, or "
                            "once there is room and access for it."),
@@ -504,8 +505,8 @@ TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
     EXPECT_EQ(GbCart_WriteMainBlock(1), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(TakeFileNotices(),
-              std::vector<std::string>{"The Game Boy save in port 2 (told.sav) was not written. Another program changed "
-                                       "it on disk since it was loaded, and it is not written over."});
+              std::vector<std::string>{"The Game Boy save in port 2 (told.sav) was not written. Another program "
+                                       "changed it on disk since it was loaded, and it is not written over."});
     EXPECT_EQ(ReadFile(files.save), other);
 }
 
@@ -616,7 +617,8 @@ TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrit
             if (round == 0) {
                 const auto first = std::chrono::steady_clock::now();
                 ASSERT_EQ(read(reports[0], &written, 1), 1) << "the writer failed";
-                one_round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first);
+                one_round =
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first);
             }
             std::uniform_int_distribution<int64_t> part(0, one_round.count());
             std::this_thread::sleep_for(std::chrono::microseconds(part(random)));

@@ -553,8 +553,8 @@ TEST_F(FlashTest, ALongSavesNoticeWaitsForTheWriteThatCutsIt) {
                              std::to_string(kFlashSize) + ": the whole file is kept as " + original;
     EXPECT_NE(written.find("[flash] " + line + ", and the save keeps its first"), std::string::npos) << written;
     EXPECT_EQ(written.find(line), written.rfind(line)) << "said once";
-    EXPECT_EQ(TakeFileNotices(),
-              std::vector<std::string>{line + ", and the save keeps its first " + std::to_string(kFlashSize) + " bytes"});
+    const std::string cut = ", and the save keeps its first " + std::to_string(kFlashSize) + " bytes";
+    EXPECT_EQ(TakeFileNotices(), std::vector<std::string>{line + cut});
     EXPECT_EQ(Read(path).size(), kFlashSize);
 }
 

@@ -11,7 +11,8 @@
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, RenameFile, RenameFileNoReplace, SetAsideFile,
-//                WriteAndReplace, ReplaceCacheFile, SimulateFullDisk, AvailableBytes, NormalPath, TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
+//                WriteAndReplace, ReplaceCacheFile, SimulateFullDisk, AvailableBytes, NormalPath,
+//                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, KeepFreedHeapMemory,
 //                MemoryReadable, ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, SetPreciseWakeUps,
