@@ -354,11 +354,12 @@ folder_orders=(
      game/src/fragments/battle/presentation game/src/fragments/battle/entry"
     # The lab PC: what every screen shares (the screen table, the widget records, the hook tables
     # the entry fills, the other share's calls), the menu, the frame, the effects, the search and the
-    # chooser, the five screens, the entry on top (game/src/fragments/lab_pc/README.md).
+    # chooser, the five screens as peers, the entry on top (game/src/fragments/lab_pc/README.md).
     "game_lab_pc: game/src/fragments/lab_pc/base game/src/fragments/lab_pc/menu
      game/src/fragments/lab_pc/frame game/src/fragments/lab_pc/effects game/src/fragments/lab_pc/search
-     game/src/fragments/lab_pc/chooser game/src/fragments/lab_pc/list game/src/fragments/lab_pc/creatures
-     game/src/fragments/lab_pc/items game/src/fragments/lab_pc/boxes game/src/fragments/lab_pc/mail
+     game/src/fragments/lab_pc/chooser
+     ( game/src/fragments/lab_pc/list game/src/fragments/lab_pc/creatures game/src/fragments/lab_pc/items
+       game/src/fragments/lab_pc/boxes game/src/fragments/lab_pc/mail )
      game/src/fragments/lab_pc/entry"
     # The academy: the frame (the screen table's types and hook table, the frame loop, the tree
     # slots, the grid, the shared drawing, what the screens hand each other) and the library

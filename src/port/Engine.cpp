@@ -40,6 +40,7 @@
 #include "port/runtime/cont.h"
 #include "port/runtime/input_replay.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_keys.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/vi.h"
 #include "port/save/PortFile.h"
@@ -353,7 +354,7 @@ uint64_t framebuffer_stamp(const void* framebuffer) {
 }
 
 int frame_skip_setting() {
-    return CVarGetInteger("gPort.FrameSkip", 1);
+    return CVarGetInteger(SettingKey::kFrameSkip, 1);
 }
 
 }  // namespace
@@ -389,6 +390,7 @@ void engine_install_runtime_hooks() {
     engine_install_dl_services();
     ClockRetraceHooks retrace = clock_retrace_hooks();
     retrace.last_new_picture = picture_last_new_or_held;
+    retrace.box_open = modal_wait_active;
     clock_set_retrace_hooks(retrace);
     replay_install_clock_hooks();
     pad_set_hold_tick(enh_pad_hold_tick);

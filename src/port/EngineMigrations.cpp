@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "port/runtime/setting_keys.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 
@@ -28,22 +29,22 @@ EngineSettingsFiles engine_open_settings(const std::string& path, const char* ba
 }
 
 void engine_apply_safe_mode(Vev::Config& config, Vev::ConsoleVariable& cvars) {
-    config.SetInt("Window.Backend.Id", 2);
-    config.SetString("Window.Backend.Name", "OpenGL");
-    cvars.SetInteger("gLauncher.Renderer", 2);
-    cvars.SetInteger("gLauncher.AutoPlay", 0);
+    config.SetInt(SettingKey::kWindowBackendId, 2);
+    config.SetString(SettingKey::kWindowBackendName, "OpenGL");
+    cvars.SetInteger(SettingKey::kRenderer, 2);
+    cvars.SetInteger(SettingKey::kAutoPlay, 0);
     cvars.Save();
 }
 
 void engine_migrate_vsync(Vev::ConsoleVariable& cvars, double speedFactor) {
     if (speedFactor > 1.0) {
         if (cvars.GetInteger("gPort.VsyncOverridden", 0) == 0) {
-            cvars.SetInteger("gPort.VsyncSaved", cvars.GetInteger("gVsyncEnabled", 1));
+            cvars.SetInteger("gPort.VsyncSaved", cvars.GetInteger(SettingKey::kVsync, 1));
             cvars.SetInteger("gPort.VsyncOverridden", 1);
         }
-        cvars.SetInteger("gVsyncEnabled", 0);
+        cvars.SetInteger(SettingKey::kVsync, 0);
     } else if (cvars.GetInteger("gPort.VsyncOverridden", 0) != 0) {
-        cvars.SetInteger("gVsyncEnabled", cvars.GetInteger("gPort.VsyncSaved", 1));
+        cvars.SetInteger(SettingKey::kVsync, cvars.GetInteger("gPort.VsyncSaved", 1));
         cvars.ClearVariable("gPort.VsyncOverridden");
         cvars.ClearVariable("gPort.VsyncSaved");
         cvars.Save();
@@ -51,20 +52,20 @@ void engine_migrate_vsync(Vev::ConsoleVariable& cvars, double speedFactor) {
 }
 
 void engine_migrate_resolution(Vev::ConsoleVariable& cvars) {
-    if (cvars.GetInteger("gPort.Resolution.Mode", -1) >= 0) {
+    if (cvars.GetInteger(SettingKey::kResolutionMode, -1) >= 0) {
         return;
     }
     const float scale = cvars.GetFloat("gInternalResolution", 1.0f);
-    cvars.SetInteger("gPort.Resolution.Mode", scale > 0.0f && scale < 0.99f ? 1 : 0);
-    cvars.SetInteger("gPort.Resolution.Multiple", 2);
-    cvars.SetInteger("gPort.Resolution.Height", 1080);
-    cvars.SetInteger("gPort.Resolution.Upscale", 2);
+    cvars.SetInteger(SettingKey::kResolutionMode, scale > 0.0f && scale < 0.99f ? 1 : 0);
+    cvars.SetInteger(SettingKey::kResolutionMultiple, 2);
+    cvars.SetInteger(SettingKey::kResolutionHeight, 1080);
+    cvars.SetInteger(SettingKey::kResolutionUpscale, 2);
     cvars.SetFloat("gInternalResolution", 1.0f);
-    if (cvars.GetInteger("gMSAAValue", 0) == 0) {
-        cvars.SetInteger("gMSAAValue", 4);
+    if (cvars.GetInteger(SettingKey::kMsaa, 0) == 0) {
+        cvars.SetInteger(SettingKey::kMsaa, 4);
     }
-    if (cvars.GetInteger("gPort.Interpolate", -1) < 0) {
-        cvars.SetInteger("gPort.Interpolate", 1);
+    if (cvars.GetInteger(SettingKey::kInterpolate, -1) < 0) {
+        cvars.SetInteger(SettingKey::kInterpolate, 1);
     }
     cvars.Save();
 }

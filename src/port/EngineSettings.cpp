@@ -13,6 +13,7 @@
 #include "port/EngineState.h"
 #include "port/SoundSettings.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace {
@@ -72,7 +73,7 @@ bool engine_is_widescreen() {
     if (const char* aspect = g_aspect_switch.Get()) {
         return std::strcmp(aspect, "16:9") == 0;
     }
-    return CVarGetInteger("gPort.Aspect", 0) != 0;
+    return CVarGetInteger(SettingKey::kAspect, 0) != 0;
 }
 
 int engine_set_forced_4x3(int flag) {
@@ -99,10 +100,10 @@ float engine_widescreen_margin_f() {
 
 ResolutionSettings engine_read_resolution() {
     ResolutionSettings s;
-    s.mode = std::clamp(CVarGetInteger("gPort.Resolution.Mode", 0), 0, 2);
-    s.multiple = std::clamp(CVarGetInteger("gPort.Resolution.Multiple", 1), 1, 8);
-    s.height = std::clamp(CVarGetInteger("gPort.Resolution.Height", 1080), 240, 4320);
-    s.upscale = std::clamp(CVarGetInteger("gPort.Resolution.Upscale", 2), 0, 2);
+    s.mode = std::clamp(CVarGetInteger(SettingKey::kResolutionMode, 0), 0, 2);
+    s.multiple = std::clamp(CVarGetInteger(SettingKey::kResolutionMultiple, 1), 1, 8);
+    s.height = std::clamp(CVarGetInteger(SettingKey::kResolutionHeight, 1080), 240, 4320);
+    s.upscale = std::clamp(CVarGetInteger(SettingKey::kResolutionUpscale, 2), 0, 2);
     if (const char* text = g_resolution_switch.Get()) {
         apply_resolution_switch(text, &s);
     }
@@ -113,10 +114,10 @@ ResolutionSettings engine_read_resolution() {
 }
 
 void engine_store_resolution(const ResolutionSettings& settings) {
-    CVarSetInteger("gPort.Resolution.Mode", settings.mode);
-    CVarSetInteger("gPort.Resolution.Multiple", settings.multiple);
-    CVarSetInteger("gPort.Resolution.Height", settings.height);
-    CVarSetInteger("gPort.Resolution.Upscale", settings.upscale);
+    CVarSetInteger(SettingKey::kResolutionMode, settings.mode);
+    CVarSetInteger(SettingKey::kResolutionMultiple, settings.multiple);
+    CVarSetInteger(SettingKey::kResolutionHeight, settings.height);
+    CVarSetInteger(SettingKey::kResolutionUpscale, settings.upscale);
     engine_apply_aspect();
 }
 
@@ -196,13 +197,13 @@ void engine_apply_aspect() {
 
 void engine_apply_sound_settings() {
     SoundSettings s;
-    s.master = CVarGetInteger("gSound.Master", 100);
-    s.music = CVarGetInteger("gSound.Music", 100);
-    s.effects = CVarGetInteger("gSound.Effects", 100);
-    s.voices = CVarGetInteger("gSound.Voices", 100);
-    s.gameBoy = CVarGetInteger("gSound.GameBoy", 100);
-    s.on = CVarGetInteger("gSound.On", 1) != 0;
-    s.muteInBackground = CVarGetInteger("gSound.MuteInBackground", 0) != 0;
-    s.delay = CVarGetInteger("gSound.Delay", 0);
+    s.master = CVarGetInteger(SettingKey::kSoundMaster, 100);
+    s.music = CVarGetInteger(SettingKey::kSoundMusic, 100);
+    s.effects = CVarGetInteger(SettingKey::kSoundEffects, 100);
+    s.voices = CVarGetInteger(SettingKey::kSoundVoices, 100);
+    s.gameBoy = CVarGetInteger(SettingKey::kSoundGameBoy, 100);
+    s.on = CVarGetInteger(SettingKey::kSoundOn, 1) != 0;
+    s.muteInBackground = CVarGetInteger(SettingKey::kSoundMuteInBackground, 0) != 0;
+    s.delay = CVarGetInteger(SettingKey::kSoundDelay, 0);
     sound_settings_publish(s);
 }

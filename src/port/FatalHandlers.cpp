@@ -17,6 +17,7 @@
 #include "fast/Direct3DErrors.h"
 #include "fast/VulkanErrors.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_keys.h"
 #include "port/save/AtomicSave.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -44,10 +45,10 @@ bool SelectOpenGlForNextLaunch() {
     }
     auto variables = context->GetChildren().GetFirst<Vev::ConsoleVariable>();
     if (variables) {
-        variables->SetInteger("gLauncher.Renderer", 2);
+        variables->SetInteger(SettingKey::kRenderer, 2);
     }
-    config->SetInt("Window.Backend.Id", 2);
-    config->SetString("Window.Backend.Name", "OpenGL");
+    config->SetInt(SettingKey::kWindowBackendId, 2);
+    config->SetString(SettingKey::kWindowBackendName, "OpenGL");
     // A save that fails must not be reported to the user as a selected renderer.
     if (!config->Save()) {
         throw std::runtime_error("could not write " + config->GetPath());

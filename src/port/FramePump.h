@@ -18,8 +18,9 @@
 bool engine_pump_frame();
 // How long a notice about the player's files stays over the picture.
 constexpr float kFileNoticeSeconds = 30.0f;
-// Shows each notice handed over (RecordFileNotice) once on the window's game overlay; they wait
-// while there is no window.
+// Shows each notice handed over (RecordFileNotice) once on the window's game overlay, which wraps
+// it to the window's width; they wait while there is no window. The pump calls it, and the
+// launcher's loop while the launcher is open.
 void engine_show_file_notices();
 // The four pad records (80 bytes) that the last pump cleared and let the control deck write; the
 // runtime's pad snapshot takes them from here. Main thread.

@@ -18,6 +18,7 @@
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_keys.h"
 #include "port/runtime/sp_task.h"
 #include "vev/bridge/consolevariablebridge.h"
 
@@ -80,11 +81,11 @@ std::shared_ptr<Fast::Interpreter> engine_interpreter() {
 }
 
 int interpolate_setting() {
-    return CVarGetInteger("gPort.Interpolate", 0);
+    return CVarGetInteger(SettingKey::kInterpolate, 0);
 }
 
 int rate_setting() {
-    return CVarGetInteger("gPort.InterpolationRate", kMinRate);
+    return CVarGetInteger(SettingKey::kInterpolationRate, kMinRate);
 }
 
 bool draw_and_present(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,

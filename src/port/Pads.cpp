@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
@@ -118,7 +119,7 @@ void pads_sync() {
         auto controller = deck->GetControllerByPort(port);
         if (controller && !controller->HasConfig()) {
             controller->AddDefaultMappings(Vev::PhysicalDeviceType::SDLGamepad);
-            CVarSetInteger(("gControllers.Port" + std::to_string(port + 1) + ".HasConfig").c_str(), 1);
+            CVarSetInteger(SettingKey::ControllerHasConfig(port).c_str(), 1);
             save = true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/assets.h"
 #include "data/mobile_battle.h"
@@ -34,6 +35,7 @@
 #include "sound/game_sound.h"
 #include "port/runtime/boot_scene.h"
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/end_notice.h"
 #include "port/runtime/vi.h"
 #include "kernel/rom.h"
 #include "kernel/sched.h"
@@ -1405,7 +1407,30 @@ int32_t Mode_RunEnding() {
     return r != 0 ? 1 : 0;
 }
 
+std::string GameFlow_CartFatalNotice(int32_t port, int32_t code) {
+    const std::string pak = "The Game Boy cartridge in Transfer Pak " + std::to_string(port + 1);
+    const std::string what = code == kGbCartFatalRemoved ? pak + " was taken out while the game was using it"
+                                                         : pak + " could not be read or written";
+    const std::string name = GbCart_SaveFileName(port);
+    const std::string save = name.empty() ? std::string("its save") : name;
+    switch (GbCart_WrittenState(port)) {
+        case kGbCartChangesNotWritten:
+            return what + "; " + save + " holds what the game last wrote to it, but the changes made since then were "
+                                        "not written, and Norvane ends now.";
+        case kGbCartLastWriteFailed:
+            return what + "; the game's last write to it did not take, so " + save +
+                   " holds what was written before that, and Norvane ends now.";
+        default:
+            return what + "; everything the game wrote to it is in " + save + ", nothing is lost, and Norvane ends now.";
+    }
+}
+
 void GameFlow_RunCartFatalError(int32_t port, int32_t code) {
+    // The console's cartridge error screen stays until the console is switched off. This program
+    // has no code for that screen: the player is told in one sentence what happened and what the
+    // cartridge's save holds, and the program ends once the box is closed (a notice handed over
+    // before, the Game Boy mode's, is the one shown).
+    rt_end_with_notice("Norvane: Game Boy cartridge", GameFlow_CartFatalNotice(port, code).c_str());
     vi_set_black(1);
     GbCart_PowerOffAll();
     Sound_Reset();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kernel/mode.h"
 
@@ -64,7 +65,12 @@ void Mode_RunMobileLink();
 void Mode_RunOptions();
 void Mode_RunDebugEntry(int32_t kind, int32_t argument);
 int32_t Mode_RunEnding();
-// Never returns: the cartridge error screen is final.
+// Never returns: the cartridge error screen is final. The player is told what happened in one
+// sentence (GameFlow_CartFatalNotice) through the run's end notice, and the program ends when its
+// box is closed.
 void GameFlow_RunCartFatalError(int32_t port, int32_t code);
+// The sentence for a fatal cartridge fault on the port (code 1 taken out, 2 an access failed):
+// which Transfer Pak, and what the cartridge's save holds of the game's work (GbCart_WrittenState).
+std::string GameFlow_CartFatalNotice(int32_t port, int32_t code);
 
 void mode_reset_for_tests();

@@ -26,12 +26,11 @@ int32_t LastSpecies(const GbSlotRecord& s) {
 }
 
 uint8_t* Owned(GbSlotRecord& s) {
-    return &s.main[GbCart_LoadedLayout(s)->owned];
+    return GbCart_MainAt(s, GbCart_LoadedLayout(s)->owned);
 }
 
-// The seen bits follow the owned bits.
 uint8_t* Seen(GbSlotRecord& s) {
-    return Owned(s) + GbCart_LoadedLayout(s)->owned_bytes;
+    return GbCart_MainAt(s, GbCart_LoadedLayout(s)->seen);
 }
 
 bool Bit(const uint8_t* bits, int32_t species) {
@@ -106,12 +105,12 @@ int32_t GbCart_GetSpeciesStatus(int32_t port, int32_t species) {
 
 int32_t GbCart_CountSeenSpecies(int32_t port) {
     GbSlotRecord* s = Loaded(port);
-    return s != nullptr ? Count(Seen(*s), GbCart_LoadedLayout(*s)->owned_bytes) : 0;
+    return s != nullptr ? Count(Seen(*s), GbCart_LoadedLayout(*s)->book_bytes) : 0;
 }
 
 int32_t GbCart_CountOwnedSpecies(int32_t port) {
     GbSlotRecord* s = Loaded(port);
-    return s != nullptr ? Count(Owned(*s), GbCart_LoadedLayout(*s)->owned_bytes) : 0;
+    return s != nullptr ? Count(Owned(*s), GbCart_LoadedLayout(*s)->book_bytes) : 0;
 }
 
 int32_t GbCart_CountHeldSpecies(int32_t port) {

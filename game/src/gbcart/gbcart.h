@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t kGbCartPorts = 4;
 
@@ -109,6 +110,16 @@ void GbCart_RequireSameCart(int32_t port);
 // Ends an access to the port's cartridge (the Transfer Pak powered off): a card pulled during the
 // access (the port no longer holds it, or its save cannot be read) runs the fatal handler, code 1.
 void GbCart_EndAccess(int32_t port);
+// What the port's battery save holds of the game's work, as the player is told it when the
+// cartridge is taken out: 0 everything the game changed is on it (or nothing was loaded), 1 the
+// loaded parts hold changes that no write has put on it yet, 2 the last write did not take (the
+// save holds what was on it before that write). It reads nothing from disk.
+constexpr int32_t kGbCartAllWritten = 0;
+constexpr int32_t kGbCartChangesNotWritten = 1;
+constexpr int32_t kGbCartLastWriteFailed = 2;
+int32_t GbCart_WrittenState(int32_t port);
+// The name of the port's battery save file, without its folder; empty when the port has no card.
+std::string GbCart_SaveFileName(int32_t port);
 // The cartridge RAM is the battery save's bytes as they are on disk (a kind-7 cartridge's RAM runs
 // to 64 KiB: bytes past the file read as 0). Both answer 1 without touching anything when the port
 // holds no usable cartridge, 2 when the transfer fails, else 0. A write goes through the slot's

@@ -24,27 +24,6 @@ constexpr uint8_t kListEnd = 0xFF;
 constexpr uint8_t kEggMark = 0xFD;
 constexpr uint32_t kNameSize = 11;
 
-// Where a creature list lies relative to its start: the count, the species list from byte 1, the
-// records, the trainer names and the nicknames.
-struct MonLayout {
-    int32_t capacity;
-    uint32_t record, records, trainers, nicknames;
-};
-constexpr MonLayout kGen1Party = {6, 44, 8, 272, 338};
-constexpr MonLayout kGen1Box = {20, 33, 22, 682, 902};
-constexpr MonLayout kGen2Party = {6, 48, 8, 296, 362};
-constexpr MonLayout kGen2Box = {20, 32, 22, 662, 882};
-
-// The lists' places in the battery save (offsets into the whole 32 KiB), by layout.
-struct ListPlaces {
-    uint32_t party, current_box, box_copy, bank_box_size, boxes_per_bank;
-    uint32_t bag, storage, machines;  // machines: the second generation's pockets start there
-};
-constexpr ListPlaces kFirstPlaces = {0x2F2C, 0x284C, 0x30C0, 0x462, 6, 0x25C9, 0x27E6, 0};
-constexpr ListPlaces kSecondPlaces = {0x288A, 0x2724, 0x2D6C, 0x450, 7, 0x241F, 0x247E, 0x23E6};
-constexpr ListPlaces kThirdPlaces = {0x2865, 0x2700, 0x2D10, 0x450, 7, 0x2420, 0x247F, 0x23E7};
-constexpr uint32_t kBankBase[2] = {0x4000, 0x6000};
-
 // The bag record (kind 0x23): the machines' 57 quantities, then the items, key items and balls
 // pockets, each a count, its entries and an end byte.
 constexpr uint32_t kBagRecordSize = 152;
@@ -72,8 +51,9 @@ int32_t PortOf(const GbSlotRecord& s) {
     return int32_t(&s - GbCart_Slot(0));
 }
 
-const ListPlaces& PlacesOf(const GbSlotRecord& s) {
-    return s.kind <= 4 ? kFirstPlaces : s.kind == 7 ? kThirdPlaces : kSecondPlaces;
+// Where the lists lie in the battery save (data/save_format/gb_save_format.h).
+const GbSaveLayout& PlacesOf(const GbSlotRecord& s) {
+    return *GbCart_LoadedLayout(s);
 }
 
 bool Second(const GbSlotRecord& s) {
@@ -102,8 +82,7 @@ bool BoxesInitialised(GbSlotRecord& s) {
 }
 
 uint32_t BankBoxAt(const GbSlotRecord& s, int32_t box) {
-    const ListPlaces& p = PlacesOf(s);
-    return kBankBase[uint32_t(box) / p.boxes_per_bank] + uint32_t(box) % p.boxes_per_bank * p.bank_box_size;
+    return GbSave_BoxAt(PlacesOf(s), uint32_t(box));
 }
 
 // A first-generation save whose boxes were never set up has nothing in its banks: they are made
@@ -112,9 +91,9 @@ void InitialiseBoxes(GbSlotRecord& s) {
     if (BoxesInitialised(s)) {
         return;
     }
-    for (int32_t box = 0; box < 12; box++) {
+    for (int32_t box = 0; box < int32_t(PlacesOf(s).box_count); box++) {
         uint8_t* b = &s.image[BankBoxAt(s, box)];
-        std::memset(b, 0, kFirstPlaces.bank_box_size);
+        std::memset(b, 0, PlacesOf(s).box_size);
         b[1] = kListEnd;
     }
     *At(s, PlacesOf(s).current_box) |= 0x80;
@@ -122,20 +101,19 @@ void InitialiseBoxes(GbSlotRecord& s) {
 
 struct MonPlace {
     uint32_t at;
-    const MonLayout* layout;
+    const GbMonListLayout* layout;
     bool party;
 };
 
 bool MonPlaceOf(GbSlotRecord& s, int32_t kind, int32_t index, bool writing, MonPlace* out) {
-    const bool second = Second(s);
     if (kind == kPartyKind) {
-        *out = {PlacesOf(s).party, second ? &kGen2Party : &kGen1Party, true};
+        *out = {PlacesOf(s).party, &PlacesOf(s).party_list, true};
         return true;
     }
     if (index < 0 || index >= GbCart_GetListGroupCount(PortOf(s), kBoxKind)) {
         return false;
     }
-    const MonLayout* layout = second ? &kGen2Box : &kGen1Box;
+    const GbMonListLayout* layout = &PlacesOf(s).box_list;
     if (index == CurrentBox(s)) {
         *out = {PlacesOf(s).box_copy, layout, false};
         return true;
@@ -199,10 +177,10 @@ void EncodeName(GbSlotRecord& s, uint32_t at, const char* text, const uint8_t* a
 }
 
 int32_t ReadMon(GbSlotRecord& s, const MonPlace& p, int32_t entry, CreatureRecord* r) {
-    const MonLayout& m = *p.layout;
+    const GbMonListLayout& m = *p.layout;
     uint8_t raw[48];
-    const uint32_t at = p.at + m.records + uint32_t(entry) * m.record;
-    for (uint32_t i = 0; i < m.record; i++) {
+    const uint32_t at = p.at + m.records + uint32_t(entry) * m.record_size;
+    for (uint32_t i = 0; i < m.record_size; i++) {
         raw[i] = *At(s, at + i);
     }
     *r = {};
@@ -218,7 +196,7 @@ int32_t ReadMon(GbSlotRecord& s, const MonPlace& p, int32_t entry, CreatureRecor
     } else {
         Creature_FromGen1Box(r, reinterpret_cast<const HandheldGen1Box*>(raw));
     }
-    const uint32_t trainer = p.at + m.trainers + uint32_t(entry) * kNameSize;
+    const uint32_t trainer = p.at + m.ot_names + uint32_t(entry) * kNameSize;
     for (uint32_t i = 0; i < kNameSize; i++) {
         r->trainer_handheld[i] = *At(s, trainer + i);
     }
@@ -242,11 +220,11 @@ int32_t ReadMon(GbSlotRecord& s, const MonPlace& p, int32_t entry, CreatureRecor
 }
 
 void WriteMon(GbSlotRecord& s, const MonPlace& p, int32_t entry, const CreatureRecord* source) {
-    const MonLayout& m = *p.layout;
+    const GbMonListLayout& m = *p.layout;
     CreatureRecord r = *source;
     uint8_t raw[48] = {};
-    const uint32_t at = p.at + m.records + uint32_t(entry) * m.record;
-    for (uint32_t i = 0; i < m.record; i++) {
+    const uint32_t at = p.at + m.records + uint32_t(entry) * m.record_size;
+    for (uint32_t i = 0; i < m.record_size; i++) {
         raw[i] = *At(s, at + i);
     }
     const bool second = Second(s);
@@ -266,11 +244,11 @@ void WriteMon(GbSlotRecord& s, const MonPlace& p, int32_t entry, const CreatureR
         }
         species_byte = raw[0];
     }
-    for (uint32_t i = 0; i < m.record; i++) {
+    for (uint32_t i = 0; i < m.record_size; i++) {
         *At(s, at + i) = raw[i];
     }
     *At(s, p.at + 1 + uint32_t(entry)) = species_byte;
-    EncodeName(s, p.at + m.trainers + uint32_t(entry) * kNameSize, r.trainer_name, r.trainer_handheld);
+    EncodeName(s, p.at + m.ot_names + uint32_t(entry) * kNameSize, r.trainer_name, r.trainer_handheld);
     EncodeName(s, p.at + m.nicknames + uint32_t(entry) * kNameSize, r.nickname, nullptr);
 }
 
@@ -319,7 +297,7 @@ void WritePocket(GbSlotRecord& s, uint32_t at, int32_t capacity, uint32_t width,
 
 void ReadBag(GbSlotRecord& s, uint8_t* record) {
     std::memset(record, 0, kBagRecordSize);
-    const ListPlaces& p = PlacesOf(s);
+    const GbSaveLayout& p = PlacesOf(s);
     ReadPocket(s, p.bag, kBagItemCap, 2, record + kBagItems);
     if (!Second(s)) {
         record[kBagKeys + 1] = kListEnd;
@@ -329,12 +307,12 @@ void ReadBag(GbSlotRecord& s, uint8_t* record) {
     for (uint32_t i = 0; i < kBagItems; i++) {
         record[i] = *At(s, p.machines + i);
     }
-    ReadPocket(s, p.machines + kBagKeys, kBagKeyCap, 1, record + kBagKeys);
-    ReadPocket(s, p.machines + kBagBalls, kBagBallCap, 2, record + kBagBalls);
+    ReadPocket(s, p.key_items, kBagKeyCap, 1, record + kBagKeys);
+    ReadPocket(s, p.balls, kBagBallCap, 2, record + kBagBalls);
 }
 
 void WriteBag(GbSlotRecord& s, const uint8_t* record) {
-    const ListPlaces& p = PlacesOf(s);
+    const GbSaveLayout& p = PlacesOf(s);
     WritePocket(s, p.bag, kBagItemCap, 2, record + kBagItems);
     if (!Second(s)) {
         return;
@@ -342,8 +320,8 @@ void WriteBag(GbSlotRecord& s, const uint8_t* record) {
     for (uint32_t i = 0; i < kBagItems; i++) {
         *At(s, p.machines + i) = record[i];
     }
-    WritePocket(s, p.machines + kBagKeys, kBagKeyCap, 1, record + kBagKeys);
-    WritePocket(s, p.machines + kBagBalls, kBagBallCap, 2, record + kBagBalls);
+    WritePocket(s, p.key_items, kBagKeyCap, 1, record + kBagKeys);
+    WritePocket(s, p.balls, kBagBallCap, 2, record + kBagBalls);
 }
 
 // ---- Companion sections (mail, box names)
@@ -407,7 +385,7 @@ int32_t Length(int32_t kind, int32_t slot, int32_t index) {
             MonPlace p{};
             return MonPlaceOf(*s, kind, index, false, &p) ? MonCount(*s, p) : 0;
         }
-        case kStorageKind: return ItemCount(*s, {PlacesOf(*s).storage, GbCart_GetListCapacity(kind)});
+        case kStorageKind: return ItemCount(*s, {PlacesOf(*s).pc_items, GbCart_GetListCapacity(kind)});
         case kBagKind: return 1;
         case kMailboxKind:
         case kHeldMailKind: {
@@ -436,7 +414,7 @@ void Truncate(int32_t kind, int32_t slot, int32_t index, int32_t length) {
             }
             break;
         }
-        case kStorageKind: SetItemCount(*s, {PlacesOf(*s).storage, GbCart_GetListCapacity(kind)}, length); break;
+        case kStorageKind: SetItemCount(*s, {PlacesOf(*s).pc_items, GbCart_GetListCapacity(kind)}, length); break;
         case kMailboxKind:
         case kHeldMailKind: {
             MailPlace p{};
@@ -466,7 +444,7 @@ int32_t Read(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* des
         }
         case kStorageKind: {
             auto* out = static_cast<uint8_t*>(destination);
-            const uint32_t at = PlacesOf(*s).storage + 1 + 2 * uint32_t(entry);
+            const uint32_t at = PlacesOf(*s).pc_items + 1 + 2 * uint32_t(entry);
             out[0] = *At(*s, at);
             out[1] = *At(*s, at + 1);
             return 1;
@@ -510,7 +488,7 @@ int32_t Write(int32_t kind, int32_t slot, int32_t index, int32_t entry, const vo
             return 1;
         }
         case kStorageKind: {
-            const ItemPlace p{PlacesOf(*s).storage, capacity};
+            const ItemPlace p{PlacesOf(*s).pc_items, capacity};
             const auto* in = static_cast<const uint8_t*>(source);
             const uint32_t at = p.at + 1 + 2 * uint32_t(entry);
             *At(*s, at) = in[0];

@@ -1,5 +1,5 @@
-// The cartridge layer's own records: the battery save layouts of the three kinds of edition and
-// one record per port. Internal to gbcart/.
+// The cartridge layer's own records: which battery save layout each kind of edition has, and one
+// record per port. Internal to gbcart/.
 #pragma once
 
 #include <cstddef>
@@ -7,40 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "data/save_format/gb_save_format.h"
 #include "gbcart/companion.h"
 #include "gbcart/gbcart.h"
 
-constexpr uint32_t kGbSaveSize = 0x8000;
 // A battery save may carry a trailer after its 32 KiB (kept as it is); a bigger file is no save.
 constexpr uint32_t kGbSaveMaxFile = 0x20000;
 
-// Where a kind's main block and the fields read from it lie. The main block is the cartridge RAM
-// from `main_start` through the main checksum; field offsets below count from `main_start`.
-struct GbSaveLayout {
-    uint32_t main_start;
-    uint32_t main_end;  // the checksum's last byte
-    // First generation: the one-byte complement of the sum at `checksum`; second: two check
-    // bytes (99 at `check_a`, 0x7F at `check_b`) and the little-endian 16-bit sum at `checksum`.
-    bool second;
-    uint32_t sum_start, sum_end, checksum, check_a, check_b;
-    uint32_t trainer_id, name, owned, owned_bytes, party;
-    uint32_t event_flags, flag20_byte, handout_byte;
-    // The backup copy of a second-generation save: kept up to date only while its two check
-    // bytes are in place; `pieces` copy ranges of cartridge RAM into it.
-    uint32_t backup_a, backup_b, backup_checksum;
-    struct Piece {
-        uint32_t from, to, at;
-    };
-    const Piece* pieces;
-    int piece_count;
-};
-
-// The layout of kind 1-7; null for others.
+// The layout of kind 1-7 (data/save_format/gb_save_format.h: the fields, the check and the seal);
+// null for others.
 const GbSaveLayout* GbSave_LayoutOf(int32_t kind);
-// Whether the save's bytes pass the kind's check.
-bool GbSave_CheckPasses(const GbSaveLayout& l, const uint8_t* save);
-// Seals the save: the checksum, then the backup copy when its check bytes are in place.
-void GbSave_Seal(const GbSaveLayout& l, uint8_t* save);
 
 // The mobile buffers of a kind-7 cartridge (mobile.cpp): the data buffer (byte 0 the card count,
 // byte 1 the rule-set count, rule sets from 16, cards from 384) and the team buffer with its count.
@@ -110,6 +86,9 @@ uint8_t GbCart_WatchedPorts();
 GbSlotRecord* GbCart_Slot(int32_t port);
 // The loaded layout of a port: null unless its main block is loaded.
 const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s);
+// The main block's copy of the byte at a save offset inside it; the slot's main block is loaded.
+uint8_t* GbCart_MainAt(GbSlotRecord& s, uint32_t offset);
+const uint8_t* GbCart_MainAt(const GbSlotRecord& s, uint32_t offset);
 // Hands the cartridge lists (lists.cpp, and the mobile ones of mobile.cpp) to the lists' hook table.
 void GbCart_InstallLists();
 // Sets the bit of every species (1-251) the party and the boxes hold; eggs hold none.

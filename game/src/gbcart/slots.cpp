@@ -15,31 +15,12 @@
 
 namespace {
 
-constexpr GbSaveLayout::Piece kSecondPieces[] = {{0x2009, 0x222E, 0x15C7},
-                                                {0x222F, 0x23D8, 0x3D96},
-                                                {0x23D9, 0x2855, 0x0C6B},
-                                                {0x2856, 0x2889, 0x7E39},
-                                                {0x288A, 0x2D68, 0x10E8}};
-constexpr GbSaveLayout::Piece kThirdPieces[] = {{0x2009, 0x2B82, 0x1209}};
-
-constexpr GbSaveLayout kFirst = {0x2580, 0x3523, false, 0x2598, 0x3522, 0x3523, 0, 0, 0x85, 0x18, 0x23, 19, 0x9AC,
-                                 0, 0, 0, 0, 0, 0, nullptr, 0};
-constexpr GbSaveLayout kSecond = {0x2000, 0x2D6A, true,  0x2009, 0x2D68, 0x2D69, 0x2008, 0x2D6B, 9, 11, 0xA4C, 32,
-                                  0x88A,  1567,   1570,  1793,   0x7E38, 0x7E6F, 0x7E6D, kSecondPieces, 5};
-constexpr GbSaveLayout kThird = {0x2000, 0x2D0E, true,  0x2009, 0x2B82, 0x2D0D, 0x2008, 0x2D0F, 9, 11, 0xA27, 32,
-                                 0x865,  1536,   1539,  1762,   0x1208, 0x1F0F, 0x1F0D, kThirdPieces, 1};
-
 constexpr uint32_t kFlagLoaded0 = 1u << 0;
 constexpr uint32_t kFlagLoaded8 = 1u << 8;
 constexpr uint32_t kFlagLoaded9 = 1u << 9;
 constexpr uint32_t kFlagExtra = 1u << 13;
 constexpr uint32_t kFlagPrizeCounter = 1u << 14;
 constexpr uint32_t kFlag20 = 1u << 20;
-
-// Where the prize counter lies in the main block, by kind (first generation as BCD digits).
-constexpr uint32_t kPrizeFirst = 720;
-constexpr uint32_t kPrizeSecond = 994;
-constexpr uint32_t kPrizeThird = 995;
 
 constexpr uint32_t kGiftHandout = 1508;
 constexpr uint32_t kGiftCounter = 1509;
@@ -52,18 +33,6 @@ constexpr uint32_t kGiftRecord = 1534;
 GbSlotRecord g_slots[kGbCartPorts];
 uint8_t g_removal_mask = 0x0F;
 GbCartHostClock g_host_clock = nullptr;
-
-uint16_t Sum16(const uint8_t* b, uint32_t from, uint32_t to) {
-    uint32_t sum = 0;
-    for (uint32_t i = from; i <= to; i++) {
-        sum += b[i];
-    }
-    return uint16_t(sum);
-}
-
-uint8_t Sum8(const uint8_t* b, uint32_t from, uint32_t to) {
-    return uint8_t(Sum16(b, from, to));
-}
 
 // The kind of an image's edition, in the edition table's order (0: not a known one).
 int32_t KindOfImage(const std::string& rom) {
@@ -114,7 +83,7 @@ void LoadMain(GbSlotRecord& s) {
         }
     }
     s.carrier = GbCart_IsCarrier(s);
-    if (l->second && (s.main[l->flag20_byte] & 0x80) != 0) {
+    if (l->second && (*GbCart_MainAt(s, l->flag20_byte) & 0x80) != 0) {
         s.flags |= kFlag20;
     }
     GbCart_CollectHeldSpecies(int32_t(&s - GbCart_Slot(0)), s.held);
@@ -160,39 +129,12 @@ GbSlotRecord* WithExtra(int32_t port) {
 
 const GbSaveLayout* GbSave_LayoutOf(int32_t kind) {
     if (kind >= 1 && kind <= 4) {
-        return &kFirst;
+        return &kGbSaveFirst;
     }
     if (kind == 5 || kind == 6) {
-        return &kSecond;
+        return &kGbSaveSecond;
     }
-    return kind == 7 ? &kThird : nullptr;
-}
-
-bool GbSave_CheckPasses(const GbSaveLayout& l, const uint8_t* save) {
-    if (!l.second) {
-        return save[l.checksum] == uint8_t(~Sum8(save, l.sum_start, l.sum_end));
-    }
-    const uint16_t stored = uint16_t(save[l.checksum] | save[l.checksum + 1] << 8);
-    return save[l.check_a] == 99 && save[l.check_b] == 0x7F && Sum16(save, l.sum_start, l.sum_end) == stored;
-}
-
-void GbSave_Seal(const GbSaveLayout& l, uint8_t* save) {
-    if (!l.second) {
-        save[l.checksum] = uint8_t(~Sum8(save, l.sum_start, l.sum_end));
-        return;
-    }
-    const uint16_t sum = Sum16(save, l.sum_start, l.sum_end);
-    save[l.checksum] = uint8_t(sum);
-    save[l.checksum + 1] = uint8_t(sum >> 8);
-    if (save[l.backup_a] != 99 || save[l.backup_b] != 0x7F) {
-        return;
-    }
-    for (int i = 0; i < l.piece_count; i++) {
-        const GbSaveLayout::Piece& p = l.pieces[i];
-        std::memmove(save + p.at, save + p.from, p.to - p.from + 1);
-    }
-    save[l.backup_checksum] = uint8_t(sum);
-    save[l.backup_checksum + 1] = uint8_t(sum >> 8);
+    return kind == 7 ? &kGbSaveQuessel : nullptr;
 }
 
 GbSlotRecord* GbCart_Slot(int32_t port) {
@@ -201,6 +143,14 @@ GbSlotRecord* GbCart_Slot(int32_t port) {
 
 const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s) {
     return s.main_loaded ? GbSave_LayoutOf(s.kind) : nullptr;
+}
+
+uint8_t* GbCart_MainAt(GbSlotRecord& s, uint32_t offset) {
+    return &s.main[offset - GbCart_LoadedLayout(s)->main_start];
+}
+
+const uint8_t* GbCart_MainAt(const GbSlotRecord& s, uint32_t offset) {
+    return &s.main[offset - GbCart_LoadedLayout(s)->main_start];
 }
 
 void GbCart_ForgetParts(GbSlotRecord& s) {
@@ -343,7 +293,7 @@ bool GbCart_IsSlotFlag13Clear(int32_t port) {
 
 int32_t func_8005D948(int32_t port) {
     const GbSlotRecord* s = Loaded(port);
-    return s != nullptr ? s->main[GbCart_LoadedLayout(*s)->party] : 0;
+    return s != nullptr ? *GbCart_MainAt(*s, GbCart_LoadedLayout(*s)->party) : 0;
 }
 
 // ---- Save parts
@@ -412,13 +362,13 @@ void GbCart_PowerOffAll() {}
 
 int32_t GbCart_GetTrainerId(int32_t port) {
     const GbSlotRecord* s = Loaded(port);
-    return s != nullptr ? int32_t(Bytes_ReadBe16(&s->main[GbCart_LoadedLayout(*s)->trainer_id])) : -1;
+    return s != nullptr ? int32_t(Bytes_ReadBe16(GbCart_MainAt(*s, GbCart_LoadedLayout(*s)->trainer_id))) : -1;
 }
 
 void GbCart_SetTrainerId(int32_t port, uint16_t id) {
     GbSlotRecord* s = Loaded(port);
     if (s != nullptr) {
-        uint8_t* p = &s->main[GbCart_LoadedLayout(*s)->trainer_id];
+        uint8_t* p = GbCart_MainAt(*s, GbCart_LoadedLayout(*s)->trainer_id);
         p[0] = uint8_t(id >> 8);
         p[1] = uint8_t(id);
     }
@@ -431,7 +381,7 @@ void GbCart_CopyTrainerName(int32_t port, char* buffer) {
         return;
     }
     char text[16] = {};
-    Text_DecodeHandheldField(text, &s->main[GbCart_LoadedLayout(*s)->name], 11);
+    Text_DecodeHandheldField(text, GbCart_MainAt(*s, GbCart_LoadedLayout(*s)->name), 11);
     std::memcpy(buffer, text, 14);
     buffer[14] = 0;
 }
@@ -457,7 +407,7 @@ void GbCart_SetEventFlag(int32_t port, int32_t n) {
     if (s == nullptr || n < 0 || n > 2047 || !GbCart_LoadedLayout(*s)->second) {
         return;
     }
-    s->main[GbCart_LoadedLayout(*s)->event_flags + uint32_t(n) / 8] |= uint8_t(1u << (n % 8));
+    *GbCart_MainAt(*s, GbCart_LoadedLayout(*s)->event_flags + uint32_t(n) / 8) |= uint8_t(1u << (n % 8));
 }
 
 bool GbCart_IsEventFlagSet(int32_t port, int32_t n) {
@@ -468,7 +418,7 @@ bool GbCart_IsEventFlagSet(int32_t port, int32_t n) {
     if (s == nullptr || n < 0 || !GbCart_LoadedLayout(*s)->second) {
         return false;
     }
-    return (s->main[GbCart_LoadedLayout(*s)->event_flags + uint32_t(n) / 8] >> (n % 8) & 1) != 0;
+    return (*GbCart_MainAt(*s, GbCart_LoadedLayout(*s)->event_flags + uint32_t(n) / 8) >> (n % 8) & 1) != 0;
 }
 
 int32_t GbCart_GetGiftHandout(int32_t port) {
@@ -483,7 +433,7 @@ void GbCart_SetGiftHandout(int32_t port, int32_t item) {
     }
     s->extra[kGiftHandout] = uint8_t(item);
     if (s->main_loaded) {
-        uint8_t& bits = s->main[GbCart_LoadedLayout(*s)->handout_byte];
+        uint8_t& bits = *GbCart_MainAt(*s, GbCart_LoadedLayout(*s)->handout_byte);
         bits = uint8_t(item != 0 ? bits & ~0x02 : bits | 0x02);
     }
 }
@@ -559,19 +509,17 @@ uint16_t GbCart_ReadPrizeCounter(int32_t port) {
     if (s == nullptr || (s->flags & kFlagLoaded0) == 0) {
         return 0;
     }
-    if (s->kind >= 1 && s->kind <= 4) {
-        const uint16_t digits = Bytes_ReadBe16(&s->main[kPrizeFirst]);
-        uint16_t value = 0;
-        for (int shift = 12; shift >= 0; shift -= 4) {
-            const uint16_t nibble = uint16_t(digits >> shift & 0xF);
-            value = uint16_t(value * 10 + (nibble >= 10 ? nibble - 10 : nibble));
-        }
-        return value;
+    const GbSaveLayout& l = *GbCart_LoadedLayout(*s);
+    const uint16_t stored = Bytes_ReadBe16(GbCart_MainAt(*s, l.prize_counter));
+    if (l.second) {
+        return stored;
     }
-    if (s->kind == 5 || s->kind == 6) {
-        return Bytes_ReadBe16(&s->main[kPrizeSecond]);
+    uint16_t value = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const uint16_t nibble = uint16_t(stored >> shift & 0xF);
+        value = uint16_t(value * 10 + (nibble >= 10 ? nibble - 10 : nibble));
     }
-    return s->kind == 7 ? Bytes_ReadBe16(&s->main[kPrizeThird]) : 0;
+    return value;
 }
 
 int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value) {
@@ -580,17 +528,15 @@ int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value) {
         return 0;
     }
     value = std::min(value, kGbCartPrizeCounterMax);
-    if (s->kind >= 1 && s->kind <= 4) {
+    const GbSaveLayout& l = *GbCart_LoadedLayout(*s);
+    if (!l.second) {
         uint16_t digits = 0;
         for (int shift = 0; shift <= 12; shift += 4, value /= 10) {
             digits = uint16_t(digits | (value % 10) << shift);
         }
-        Bytes_WriteBe16(&s->main[kPrizeFirst], digits);
-    } else if (s->kind == 5 || s->kind == 6) {
-        Bytes_WriteBe16(&s->main[kPrizeSecond], value);
-    } else if (s->kind == 7) {
-        Bytes_WriteBe16(&s->main[kPrizeThird], value);
+        value = digits;
     }
+    Bytes_WriteBe16(GbCart_MainAt(*s, l.prize_counter), value);
     return 1;
 }
 

@@ -692,6 +692,36 @@ void GbCart_PollRemoval() {
     *s = GbSlotRecord{};
 }
 
+int32_t GbCart_WrittenState(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
+    if (l == nullptr) {
+        return kGbCartAllWritten;
+    }
+    if (s->error == kGbCartWriteFailed) {
+        return kGbCartLastWriteFailed;
+    }
+    // What a write of every part would put on disk, against what the last read or write left there.
+    std::vector<uint8_t> out = s->file;
+    PutBoxes(*s, *l, out);
+    PutMain(*s, *l, out);
+    bool changed = out != s->file;
+    if (!changed && s->companion_read) {
+        const GbCartCompanion c = CurrentCompanion(*s);
+        changed = !(s->companion_raw.empty() && Empty(c)) && GbCart_CompanionBytes(c) != s->companion_raw;
+    }
+    return changed ? kGbCartChangesNotWritten : kGbCartAllWritten;
+}
+
+std::string GbCart_SaveFileName(int32_t port) {
+    const GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || !s->card) {
+        return {};
+    }
+    const size_t slash = s->save.find_last_of("/\\");
+    return slash == std::string::npos ? s->save : s->save.substr(slash + 1);
+}
+
 // "Back" only when something changed since the failure that lets the write take: the save was
 // taken away and is in its place again, or its folder has the room and access a whole write needs
 // (a probe of its own that fits says nothing of the save's), so that a write that cannot take is

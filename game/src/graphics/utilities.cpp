@@ -22,11 +22,6 @@ DebugTextEntry* g_sticky_queue;
 int32_t g_sticky_timer;
 Gfx* g_list;
 
-InputPad* g_repeat_pad;
-int32_t g_repeat_delay;
-
-constexpr uint16_t kDirections[4] = {0x0800, 0x0400, 0x0200, 0x0100};
-
 void Emit(uint32_t w0, uint64_t w1) {
     Gfx_Append(&g_list, w0, w1);
 }
@@ -162,42 +157,6 @@ void DebugText_Draw(Gfx** list, int32_t hi_res) {
 
 void DebugText_ClearSticky() {
     FreeQueue(&g_sticky_queue);
-}
-
-void Input_SetRepeatSource(InputPad* pad) {
-    g_repeat_pad = pad;
-    g_repeat_delay = 10;
-}
-
-void Input_SetRepeatSource(int player) {
-    Input_SetRepeatSource(player >= 0 && player < 4 ? Input_PlayerPad[player] : nullptr);
-}
-
-const InputPad* Input_GetRepeatSource() {
-    return g_repeat_pad != nullptr ? g_repeat_pad : &Input_ReadPad(0);
-}
-
-uint16_t Input_GetRepeatedDpad() {
-    if (g_repeat_pad == nullptr) {
-        return 0;
-    }
-    for (uint16_t d : kDirections) {
-        if (g_repeat_pad->pressed & d) {
-            g_repeat_delay = 10;
-            return d;
-        }
-    }
-    if (--g_repeat_delay > 0) {
-        return 0;
-    }
-    g_repeat_delay = 0;
-    for (uint16_t d : kDirections) {
-        if (g_repeat_pad->held & d) {
-            g_repeat_delay = 2;
-            return d;
-        }
-    }
-    return 0;
 }
 
 void func_80049ED0() {}

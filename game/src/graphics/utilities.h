@@ -1,14 +1,13 @@
 // Small services many screens use (with the game's string and memory routines, kernel/strings.h):
 // the debug text overlay
-// (texts queued at screen positions and drawn at every frame end with the resident 6x8 font) and
-// the key repeat of the d-pad for cursor movement.
+// (texts queued at screen positions and drawn at every frame end with the resident 6x8 font). The
+// d-pad repeat of the menus' cursors is the input layer's (kernel/input.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "fast/Gfx.h"
-#include "kernel/input.h"
 #include "kernel/strings.h"
 
 // The longest debug text kept; longer ones are cut.
@@ -26,13 +25,4 @@ void DebugText_DrawGlyph(int32_t x, int32_t y, int32_t code);
 void DebugText_DrawGlyphHiRes(int32_t x, int32_t y, int32_t code);
 void DebugText_ClearSticky();
 
-void Input_SetRepeatSource(InputPad* pad);
-// The same for a player's pad (0-3): the screens name the player, not the record. A player out of
-// range, or one whose record is not there, leaves the repeat without a pad (no repeated presses).
-void Input_SetRepeatSource(int player);
-// The pad the repeat follows, for reading (controller 1's as the reader gives it until a screen
-// names another).
-const InputPad* Input_GetRepeatSource();
-// 0x0800 up, 0x0400 down, 0x0200 left, 0x0100 right, or 0.
-uint16_t Input_GetRepeatedDpad();
 void func_80049ED0();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "kernel/input.h"
 #include "kernel/overlay_variables.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"
@@ -142,6 +143,8 @@ uint32_t Frag_Run(uint32_t slot, uint32_t rom_start, uint32_t rom_end, uint64_t 
         fragment_release_rom(rom_start);
         return 0;
     }
+    // A screen starts with controller 1's D-pad repeat, restarted.
+    Input_SetRepeatSource(0);
     uint32_t result = reinterpret_cast<FragEntry>(row->entry)(arg1, arg2);
     fragment_release_rom(rom_start);
     return result;

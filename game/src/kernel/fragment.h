@@ -14,7 +14,8 @@ typedef uint32_t (*FragEntry)(uint64_t arg1, uint64_t arg2);
 // Null when the file could not be loaded or no host entry is known (the block is freed then).
 FragEntry Frag_LoadToSlot(uint32_t slot, uint32_t rom_start, uint32_t rom_end);
 // Loads, runs, frees. A failed load or an unknown fragment answers 0, with one "[fragment]" line
-// per cartridge offset.
+// per cartridge offset. The entry starts as every screen does, with controller 1 the source of the
+// D-pad repeat and its count restarted (kernel/input.h).
 uint32_t Frag_Run(uint32_t slot, uint32_t rom_start, uint32_t rom_end, uint64_t arg1, uint64_t arg2);
 // Why a loaded image's header cannot describe a fragment in its held bytes (a missing header, a
 // memory size above a slot's 1 MiB window or below its loadable bytes), for a report line; empty

@@ -25,7 +25,32 @@ OSMesgQueue g_si_events;
 OSMesg g_si_event_slot[1];
 InputEepromServices g_eeprom = {osEepromLongRead, osEepromLongWrite};
 
-constexpr uint16_t kRepeatOrder[8] = {0x0800, 0x0400, 0x0200, 0x0100, 0x0008, 0x0004, 0x0002, 0x0001};
+// The repeat timing that Input_ResetRepeatTiming puts back and the D-pad repeat keeps.
+constexpr int16_t kRepeatDelay = 10;
+constexpr int16_t kRepeatInterval = 2;
+constexpr uint16_t kDpad = 0x0F00;
+constexpr uint16_t kDpadOrder[4] = {0x0800, 0x0400, 0x0200, 0x0100};
+
+// The D-pad repeat's source (a player) and count.
+int g_repeat_player = 0;
+int16_t g_dpad_count = kRepeatDelay;
+
+// One step of a repeat over the buttons of `pressed` and `held` that repeat: a new press pulses
+// at once and leaves `first` steps to the first repeat; otherwise the count goes down, and once
+// it has run out the held buttons pulse and leave `interval` steps to the next. Answers the
+// buttons that pulse.
+uint16_t StepRepeat(int16_t* count, uint16_t pressed, uint16_t held, int16_t first, int16_t interval) {
+    *count = pressed != 0 ? first : int16_t(*count - 1);
+    uint16_t pulses = pressed;
+    if (*count <= 0) {
+        *count = 0;
+        if (held != 0) {
+            pulses |= held;
+            *count = interval;
+        }
+    }
+    return pulses;
+}
 
 float DeadZone(int16_t v) {
     if (v <= -8) {
@@ -178,23 +203,11 @@ void Input_UpdateStick(InputPad* pad) {
 }
 
 void Input_UpdateRepeat(InputPad* pad) {
-    uint16_t pulses = 0;
-    for (uint16_t bit : kRepeatOrder) {
-        if (pad->pressed & bit) {
-            pulses |= bit;
-            pad->repeat_counter = gInputRepeatDelay;
-        }
-    }
-    pad->repeat_counter = int16_t(pad->repeat_counter - 1);
-    if (pad->repeat_counter <= 0) {
-        pad->repeat_counter = 0;
-        for (uint16_t bit : kRepeatOrder) {
-            if (pad->held & bit) {
-                pulses |= bit;
-                pad->repeat_counter = gInputRepeatInterval;
-            }
-        }
-    }
+    // The read of the press is the first of the delay's reads: at delay 10 a press on read 0
+    // repeats on read 9.
+    const uint16_t pulses = StepRepeat(&pad->repeat_counter, pad->pressed & kInputRepeatingButtons,
+                                       pad->held & kInputRepeatingButtons, int16_t(gInputRepeatDelay - 1),
+                                       gInputRepeatInterval);
     pad->repeat = pulses | pad->pressed;
 }
 
@@ -212,8 +225,8 @@ void Input_SetRepeatTiming(int16_t delay, int16_t interval) {
 }
 
 void Input_ResetRepeatTiming() {
-    gInputRepeatDelay = 10;
-    gInputRepeatInterval = 2;
+    gInputRepeatDelay = kRepeatDelay;
+    gInputRepeatInterval = kRepeatInterval;
 }
 
 void Input_EnableStickAsDpad(InputPad* pad) {
@@ -271,6 +284,32 @@ uint16_t Input_Released(int player) {
 
 uint16_t Input_Repeated(int player) {
     return Input_ReadPad(player).repeat;
+}
+
+void Input_SetRepeatSource(int player) {
+    g_repeat_player = player;
+    Input_RestartDpadRepeat();
+}
+
+void Input_RestartDpadRepeat() {
+    g_dpad_count = kRepeatDelay;
+}
+
+uint16_t Input_GetRepeatedDpad() {
+    const InputPad& pad = Input_ReadPad(g_repeat_player);
+    // Counted from the call after the press: a press on call 0 repeats on call 10.
+    const uint16_t pulses = StepRepeat(&g_dpad_count, pad.pressed & kDpad, pad.held & kDpad, kRepeatDelay,
+                                       kRepeatInterval);
+    for (uint16_t direction : kDpadOrder) {
+        if ((pulses & direction) != 0) {
+            return direction;
+        }
+    }
+    return 0;
+}
+
+const InputPad* Input_GetRepeatSource() {
+    return &Input_ReadPad(g_repeat_player);
 }
 
 bool Eeprom_IsPresent() {

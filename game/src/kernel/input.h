@@ -61,6 +61,24 @@ uint16_t Input_Held(int player);
 uint16_t Input_Pressed(int player);
 uint16_t Input_Released(int player);
 uint16_t Input_Repeated(int player);
+
+// The D-pad repeat that the menus' cursors read, one direction a call. It follows the repeat
+// source, a player's pad, and counts as the records' repeat word does at the reset timing (10,
+// then 2), but in calls, from the call after the press: a direction newly pressed answers at once
+// (up, down, left, right first) and restarts the count, one held answers 10 calls later and then
+// every 2 calls; otherwise 0, also while the source has no pad.
+//
+// Every screen starts with controller 1 as the source and the count restarted (the fragment
+// loader's Frag_Run names it; a screen that opens sub-screens of its own names it as each
+// starts). Naming a source (player 0-3; another number or a missing record reads as a pad at
+// rest) restarts the count, as Input_RestartDpadRepeat does where a menu takes the cursor over
+// from another, so that a direction held into it waits the delay again.
+void Input_SetRepeatSource(int player);
+void Input_RestartDpadRepeat();
+uint16_t Input_GetRepeatedDpad();
+// The source's pad, for reading (at rest while it has none).
+const InputPad* Input_GetRepeatSource();
+
 OSMesgQueue* Input_SiEventQueue();
 
 void Si_InitLock();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "port/enhancements/EnhSwitch.h"
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 int64_t enh_switch_int(const char* text) {
@@ -88,7 +89,7 @@ void enh_set_mobile_brevast(int32_t on) {
 }
 
 int32_t enh_hue_choice() {
-    return CVarGetInteger("gEnhancements.HueChoice", 2);
+    return CVarGetInteger(SettingKey::kHueChoice, 2);
 }
 
 int32_t enh_log_enabled() {

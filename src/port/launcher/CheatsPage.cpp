@@ -10,6 +10,7 @@
 #include "port/launcher/LauncherPages.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {
@@ -56,7 +57,7 @@ void LauncherWindow::DrawCheatsPage(float top, float width) {
     if (!mCheatBuffersLoaded) {
         for (int pak = 0; pak < 4; pak++) {
             std::snprintf(mCheatCodes[pak], sizeof(mCheatCodes[pak]), "%s",
-                          CVarGetString(gb_cheat_codes_key(pak).c_str(), ""));
+                          CVarGetString(SettingKey::GameBoyCheatCodes(pak).c_str(), ""));
         }
         mCheatBuffersLoaded = true;
     }
@@ -81,7 +82,7 @@ void LauncherWindow::DrawCheatsPage(float top, float width) {
     for (int r = 0; r < 8; r++) {
         const float y = top + 80.0f + 30.0f * static_cast<float>(r);
         const BattleCheat* cheat = battle_cheat_row(r);
-        const std::string variable = std::string("gCheats.") + cheat->key;
+        const std::string variable = SettingKey::Cheat(cheat->key);
         DrawText(30.0f, y + 4.0f, cheat->label, LauncherFont::Body, kMainText);
         ImGui::SetCursorScreenPos(ToScreen(30.0f, y));
         ImGui::InvisibleButton((variable + "##tip").c_str(), ImVec2(240.0f * mScale, 26.0f * mScale));
@@ -119,7 +120,7 @@ void LauncherWindow::DrawCheatsPage(float top, float width) {
         if (ImGui::InputTextWithHint(id.c_str(), "01VVLLHH codes, separated by spaces", mCheatCodes[pak],
                                      sizeof(mCheatCodes[pak]), ImGuiInputTextFlags_CallbackCharFilter,
                                      CapitalLetters)) {
-            const std::string key = gb_cheat_codes_key(pak);
+            const std::string key = SettingKey::GameBoyCheatCodes(pak);
             if (mCheatCodes[pak][0] != '\0') {
                 CVarSetString(key.c_str(), mCheatCodes[pak]);
             } else {

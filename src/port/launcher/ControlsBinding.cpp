@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL_platform.h>
 
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
@@ -218,7 +219,7 @@ bool CaptureBinding(int32_t port, const BindingRow& row, const std::string& repl
         }
     }
     if (commit) {
-        CVarSetInteger(("gControllers.Port" + std::to_string(port + 1) + ".HasConfig").c_str(), 1);
+        CVarSetInteger(SettingKey::ControllerHasConfig(port).c_str(), 1);
         CVarSave();
     }
     return true;

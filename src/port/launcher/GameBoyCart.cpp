@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "port/lang/lang.h"
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {
@@ -33,9 +34,9 @@ void ExtractEditionPicture(const uint8_t*, size_t, EditionPicture& picture, bool
 
 namespace {
 
-// "gCheats." and the key word of battle cheat row n (0-7).
+// The setting of battle cheat row n (0-7).
 std::string CheatKey(int n) {
-    return std::string("gCheats.") + cheat_list_row(n)->key;
+    return SettingKey::Cheat(cheat_list_row(n)->key);
 }
 
 int HexDigit(char c) {
@@ -97,10 +98,6 @@ const BattleCheat* battle_cheat_row(int32_t index) {
     return cheat_list_row(index);
 }
 
-std::string gb_cheat_codes_key(int32_t pak) {
-    return "gCheats.Gb" + std::to_string(pak + 1) + ".Codes";
-}
-
 bool cheats_any_active() {
     for (int n = 0; n < 8; n++) {
         if ((CVarGetInteger(CheatKey(n).c_str(), 0) & 0xF) != 0) {
@@ -108,7 +105,7 @@ bool cheats_any_active() {
         }
     }
     for (int pak = 0; pak < 4; pak++) {
-        if (!parse_gameshark_codes(CVarGetString(gb_cheat_codes_key(pak).c_str(), ""), nullptr).empty()) {
+        if (!parse_gameshark_codes(CVarGetString(SettingKey::GameBoyCheatCodes(pak).c_str(), ""), nullptr).empty()) {
             return true;
         }
     }
@@ -120,6 +117,6 @@ void cheats_clear_all() {
         CVarClear(CheatKey(n).c_str());
     }
     for (int pak = 0; pak < 4; pak++) {
-        CVarClear(gb_cheat_codes_key(pak).c_str());
+        CVarClear(SettingKey::GameBoyCheatCodes(pak).c_str());
     }
 }

@@ -18,6 +18,7 @@
 #include "port/EngineState.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"
@@ -64,7 +65,7 @@ int DisplayLines() {
 }
 
 void SetLiveMsaa(int samples) {
-    CVarSetInteger("gMSAAValue", samples);
+    CVarSetInteger(SettingKey::kMsaa, samples);
     if (const auto window = engine_get_window()) {
         window->SetMsaaLevel(samples);
     }
@@ -111,8 +112,8 @@ void LauncherWindow::ApplyGraphicsPreset(int mode, int value, int samples, bool 
     r.upscale = 2;
     engine_store_resolution(r);
     SetLiveMsaa(samples);
-    CVarSetInteger("gVsyncEnabled", 1);
-    CVarSetInteger("gPort.FrameSkip", 1);
+    CVarSetInteger(SettingKey::kVsync, 1);
+    CVarSetInteger(SettingKey::kFrameSkip, 1);
     mSettings->smoothMotion = smooth;
     mSettingsChanged = true;
 }
@@ -127,10 +128,10 @@ const GraphicsDefaults& LauncherWindow::GraphicsRecommendation() {
 }
 
 void LauncherWindow::ApplyFirstRunGraphics() {
-    if (CVarGetInteger("gPort.Graphics.TunePending", 0) == 0) {
+    if (CVarGetInteger(SettingKey::kGraphicsTunePending, 0) == 0) {
         return;
     }
-    CVarClear("gPort.Graphics.TunePending");
+    CVarClear(SettingKey::kGraphicsTunePending);
     const GraphicsDefaults advice = GraphicsRecommendation();
     ApplyResolutionChoice(advice.resolutionMode, advice.resolutionValue);
     ResolutionSettings r = engine_read_resolution();
@@ -268,10 +269,10 @@ void LauncherWindow::DrawGraphicsPage(float top, float width) {
     float y = top + 58.0f;
     if (mGraphicsTab == 1) {
         RowCaption(y, "Text font", "Letters of the Portuguese, Japanese\nand Korean translations. Pop is a prototype.");
-        const int font = CVarGetInteger("gPort.TextFont", 0) == 1 ? 1 : 0;
+        const int font = CVarGetInteger(SettingKey::kTextFont, 0) == 1 ? 1 : 0;
         const int chosen = ChoiceRow("textfont", {"Unifont", "Pop"}, font, 206.0f, y, 84.0f);
         if (chosen >= 0 && chosen != font) {
-            CVarSetInteger("gPort.TextFont", chosen);
+            CVarSetInteger(SettingKey::kTextFont, chosen);
             mGraphicsChanged = true;
         }
     } else {
@@ -337,7 +338,7 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
     }
     y += 37.0f;
 
-    const int msaaValue = CVarGetInteger("gMSAAValue", 1);
+    const int msaaValue = CVarGetInteger(SettingKey::kMsaa, 1);
     const int msaa = msaaValue == 8 ? 3 : msaaValue == 4 ? 2 : msaaValue == 2 ? 1 : 0;
     RowCaption(y, "Anti-aliasing", "Smooths jagged edges.\nCosts speed on weak chips.");
     const int samples = ChoiceRow("msaa", {"Off", "2x", "4x", "8x"}, msaa, 206.0f, y, 64.0f);
@@ -357,7 +358,7 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
         }
         y += 37.0f;
     };
-    onOff("VSync", "vsync", "gVsyncEnabled", "Stops tearing.");
+    onOff("VSync", "vsync", SettingKey::kVsync, "Stops tearing.");
     RowCaption(y, "Smooth motion", "In-between frames for the 3D scenes, at your\ndisplay's refresh rate.");
     static constexpr int32_t kRates[] = {60, 120, 144};
     const int rateIndex = s.smoothRate >= 144 ? 2 : s.smoothRate >= 120 ? 1 : 0;
@@ -372,15 +373,15 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
         mSettingsChanged = true;
     }
     y += 37.0f;
-    onOff("Keep full speed", "skip", "gPort.FrameSkip", "Skips frames rather than\nslowing the game down.");
+    onOff("Keep full speed", "skip", SettingKey::kFrameSkip, "Skips frames rather than\nslowing the game down.");
 
     // Presets, judged on the values read for the rows above.
     const float py = top + 326.0f;
     FillRect(16.0f, py - 8.0f, 16.0f + width, py - 7.0f, kLine);
     DrawText(30.0f, py + 6.0f, "Preset:", LauncherFont::Body, kMainText);
     const GraphicsDefaults& advice = GraphicsRecommendation();
-    const bool vsync = CVarGetInteger("gVsyncEnabled", 1) != 0;
-    const bool skip = CVarGetInteger("gPort.FrameSkip", 1) != 0;
+    const bool vsync = CVarGetInteger(SettingKey::kVsync, 1) != 0;
+    const bool skip = CVarGetInteger(SettingKey::kFrameSkip, 1) != 0;
     const bool sameResolution = r.mode == advice.resolutionMode &&
                                 (r.mode == 0 || (r.mode == 1 && r.multiple == advice.resolutionValue) ||
                                  (r.mode == 2 && r.height == advice.resolutionValue));

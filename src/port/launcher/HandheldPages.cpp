@@ -16,6 +16,7 @@
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
 #include "port/lang/lang.h"
+#include "port/runtime/setting_keys.h"
 #include "port/save_editor/SaveEditor.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
@@ -155,14 +156,7 @@ void LauncherWindow::DrawHandheldPages() {
     const std::string verdict = launcher_rom_verdict(s);
 
     if (mAutoPlayDeadline < 0.0) {
-        mAutoPlayDeadline = 0.0;
-        if (s.autoPlay && !Vev::Platform::EnvironmentHas("PORT_FORCE_LAUNCHER") && !ImGui::GetIO().KeyShift &&
-            verdict.empty()) {
-            const CartridgeSetupReport report = launcher_check_setup(s);
-            if (report.errors.empty() && report.notices.empty()) {
-                mAutoPlayDeadline = ImGui::GetTime() + 3.0;
-            }
-        }
+        mAutoPlayDeadline = auto_play_ready(s, ImGui::GetIO().KeyShift) ? ImGui::GetTime() + 3.0 : 0.0;
     }
     if (mAnyInput) {
         mAutoPlayDeadline = 0.0;
@@ -332,7 +326,7 @@ void LauncherWindow::DrawMainPage(const std::string& verdict) {
         {TransferPakTileText(s), 488.0f, 236.0f, 1},
         {"Controls", x2, 236.0f, 2},
         {"Graphics", 488.0f, 310.0f, 5},
-        {CVarGetInteger("gSound.On", 1) == 0 ? "Sound \xC2\xB7 off" : "Sound", x2, 310.0f, 6},
+        {CVarGetInteger(SettingKey::kSoundOn, 1) == 0 ? "Sound \xC2\xB7 off" : "Sound", x2, 310.0f, 6},
         {"Enhancements", 488.0f, 384.0f, 7},
         {"Language", x2, 384.0f, 11},
     };

@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "data/save_format/gb_save_format.h"
 #include "port/launcher/LauncherFiles.h"
 #include "port/launcher/RomVerdict.h"
 #include "port/runtime/rt_env.h"
@@ -122,27 +123,15 @@ CardText CartridgeCardText(const std::string& romPath, const std::vector<uint8_t
         card.name += " (Japan)";
     }
 
-    if (second && region != 'J' && region != 'K' && save.size() >= 0x8000) {
-        const bool quessel = card.edition == "quessel";
-        const size_t end = quessel ? 0x2B83 : 0x2D69;
-        const size_t stored = quessel ? 0x2D0D : 0x2D69;
-        uint16_t sum = 0;
-        for (size_t i = 0x2009; i < end; i++) {
-            sum = static_cast<uint16_t>(sum + save[i]);
-        }
-        if (sum == static_cast<uint16_t>(save[stored] | save[stored + 1] << 8)) {
-            card.trainer = DecodeTrainerName(save.data() + 0x200B, save.size() - 0x200B);
-            card.id = IdText(BigEndian16(save, 0x2009));
-        }
-    } else if (!second && !japaneseGen1 && save.size() >= 0x3524) {
-        uint8_t sum = 0;
-        for (size_t i = 0x2598; i <= 0x3522; i++) {
-            sum = static_cast<uint8_t>(sum + save[i]);
-        }
-        if (save[0x3523] == static_cast<uint8_t>(~sum)) {
-            card.trainer = DecodeTrainerName(save.data() + 0x2598, save.size() - 0x2598);
-            card.id = IdText(BigEndian16(save, 0x2605));
-        }
+    const GbSaveLayout* layout = nullptr;
+    if (second && region != 'J' && region != 'K' && save.size() >= kGbSaveSize) {
+        layout = card.edition == "quessel" ? &kGbSaveQuessel : &kGbSaveSecond;
+    } else if (!second && !japaneseGen1 && save.size() > kGbSaveFirst.checksum) {
+        layout = &kGbSaveFirst;
+    }
+    if (layout != nullptr && GbSave_SumMatches(*layout, save.data())) {
+        card.trainer = DecodeTrainerName(save.data() + layout->name, save.size() - layout->name);
+        card.id = IdText(BigEndian16(save, layout->trainer_id));
     }
     card.editable = !card.edition.empty() && header[0x14A] != 0 && region != 'J' && region != 'K';
     return card;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/save_format/gb_save_format.h"
 #include "port/launcher/GameBoyCart.h"
 #include "vev/platform/Platform.h"
 
@@ -430,22 +431,17 @@ bool CheckWritable(const fs::path& path, std::string& error) {
 namespace {
 
 bool Gen1ChecksumValid(const Bytes& save, bool japanese) {
-    const size_t last = japanese ? 0x3593 : 0x3522;
-    uint8_t sum = 0;
-    for (size_t i = 0x2598; i <= last; i++) {
-        sum = static_cast<uint8_t>(sum + save[i]);
+    GbSaveLayout layout = kGbSaveFirst;
+    if (japanese) {
+        // The Japanese releases' main block runs on to 0x3593, its checksum after it.
+        layout.sum_end = 0x3593;
+        layout.checksum = 0x3594;
     }
-    return static_cast<uint8_t>(~sum) == save[last + 1];
+    return GbSave_SumMatches(layout, save.data());
 }
 
 bool Gen2ChecksumValid(const Bytes& save, bool quessel) {
-    const size_t last = quessel ? 0x2B82 : 0x2D68;
-    const size_t stored = quessel ? 0x2D0D : 0x2D69;
-    uint16_t sum = 0;
-    for (size_t i = 0x2009; i <= last; i++) {
-        sum = static_cast<uint16_t>(sum + save[i]);
-    }
-    return sum == static_cast<uint16_t>(save[stored] | save[stored + 1] << 8);
+    return GbSave_SumMatches(quessel ? kGbSaveQuessel : kGbSaveSecond, save.data());
 }
 
 }  // namespace

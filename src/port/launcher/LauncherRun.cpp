@@ -285,13 +285,9 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
     // A Shift held since before the start: SDL's modifier state knows of it only once its events
     // have, so the keyboard's own state is asked too.
     const bool shift = Fast::ShiftKeyHeld();
-    if (!shift && settings.autoPlay && !Vev::Platform::EnvironmentHas("PORT_FORCE_LAUNCHER") &&
-        !Port::launcher_handheld() && launcher_rom_verdict(settings).empty()) {
-        const Port::CartridgeSetupReport report = launcher_check_setup(settings);
-        if (report.errors.empty() && report.notices.empty()) {
-            launcher_hand_over(settings);
-            return settings.rom;
-        }
+    if (!Port::launcher_handheld() && auto_play_ready(settings, shift)) {
+        launcher_hand_over(settings);
+        return settings.rom;
     }
 
     const WindowGeometry geometry = FitLauncherWindow(*window);
@@ -364,6 +360,9 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
                 engine_screenshot_scale(shot.path);
             }
         }
+        // Notices about the player's files raised at this start (settings taken from their
+        // backup) are told over the launcher, not only over the game's picture after PLAY.
+        engine_show_file_notices();
         window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{});
         if (pass == 0) {
             engine_trace_startup("launcher frame");

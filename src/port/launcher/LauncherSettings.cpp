@@ -14,6 +14,7 @@
 #include "port/EngineState.h"
 #include "port/launcher/GameBoyCart.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"
@@ -23,10 +24,6 @@ namespace fs = std::filesystem;
 using Port::FromUtf8;
 
 namespace {
-
-std::string Key(const char* name) {
-    return std::string("gLauncher.") + name;
-}
 
 std::string GetString(const std::string& key) {
     const char* value = CVarGetString(key.c_str(), "");
@@ -53,10 +50,6 @@ int32_t ChosenBackend() {
 }
 
 }  // namespace
-
-std::string launcher_gb_key(int index, const char* name) {
-    return "gLauncher.Gb" + std::to_string(index + 1) + "." + name;
-}
 
 std::vector<int32_t> renderer_choices() {
     std::vector<int32_t> ids;
@@ -155,32 +148,32 @@ const std::string& launcher_system_language() {
 LauncherSettings launcher_settings_load() {
     const std::string folder = Vev::Context::GetAppDirectory();
     LauncherSettings s;
-    s.rom = Port::ResolveStoredPath(GetString(Key("Rom")), folder);
-    const std::string save = GetString(Key("Save"));
+    s.rom = Port::ResolveStoredPath(GetString(SettingKey::kRom), folder);
+    const std::string save = GetString(SettingKey::kSave);
     s.save = Port::ResolveStoredPath(save.empty() ? default_flash_save_path() : save, folder);
-    s.languageRom = Port::ResolveStoredPath(GetString(Key("LanguageRom")), folder);
-    s.textLanguage = GetString("gPort.TextLanguage");
-    s.languagePrompted = GetFlag(Key("LanguagePrompted"));
+    s.languageRom = Port::ResolveStoredPath(GetString(SettingKey::kLanguageRom), folder);
+    s.textLanguage = GetString(SettingKey::kTextLanguage);
+    s.languagePrompted = GetFlag(SettingKey::kLanguagePrompted);
     for (int i = 0; i < 4; i++) {
         TransferPakSlot& slot = s.slots[i];
-        slot.rom = Port::ResolveStoredPath(GetString(launcher_gb_key(i, "Rom")), folder);
-        slot.enabled = !slot.rom.empty() && GetFlag(launcher_gb_key(i, "Enabled"));
-        slot.save = Port::ResolveStoredPath(GetString(launcher_gb_key(i, "Save")), folder);
+        slot.rom = Port::ResolveStoredPath(GetString(SettingKey::TransferPak(i, SettingKey::kPakRom)), folder);
+        slot.enabled = !slot.rom.empty() && GetFlag(SettingKey::TransferPak(i, SettingKey::kPakEnabled));
+        slot.save = Port::ResolveStoredPath(GetString(SettingKey::TransferPak(i, SettingKey::kPakSave)), folder);
     }
-    s.autoPlay = GetFlag(Key("AutoPlay"));
-    s.debug = GetFlag(Key("Debug"));
+    s.autoPlay = GetFlag(SettingKey::kAutoPlay);
+    s.debug = GetFlag(SettingKey::kDebug);
     if (!s.debug && cheats_any_active()) {
         cheats_clear_all();
     }
-    s.smoothMotion = GetFlag("gPort.Interpolate");
-    s.smoothRate = CVarGetInteger("gPort.InterpolationRate", 60);
+    s.smoothMotion = GetFlag(SettingKey::kInterpolate);
+    s.smoothRate = CVarGetInteger(SettingKey::kInterpolationRate, 60);
     s.aspect = engine_is_widescreen() ? 1 : 0;
     const int32_t chosen = ChosenBackend();
     if (rt_env_present("PORT_SAFE_MODE")) {
         // The safe start runs OpenGL whatever was chosen before.
         s.renderer = 2;
     } else {
-        s.renderer = CVarGetInteger(Key("Renderer").c_str(), chosen);
+        s.renderer = CVarGetInteger(SettingKey::kRenderer, chosen);
         const std::vector<int32_t> choices = renderer_choices();
         if (std::find(choices.begin(), choices.end(), s.renderer) == choices.end()) {
             s.renderer = chosen;
@@ -192,29 +185,29 @@ LauncherSettings launcher_settings_load() {
 
 void launcher_settings_save(const LauncherSettings& s) {
     const std::string folder = Vev::Context::GetAppDirectory();
-    CVarSetString(Key("Rom").c_str(), Port::StoredPathForm(s.rom, folder).c_str());
-    CVarSetString(Key("Save").c_str(), Port::StoredPathForm(s.save, folder).c_str());
-    CVarSetString(Key("LanguageRom").c_str(), Port::StoredPathForm(s.languageRom, folder).c_str());
-    CVarSetString("gPort.TextLanguage", s.textLanguage.c_str());
-    CVarSetInteger(Key("LanguagePrompted").c_str(), s.languagePrompted ? 1 : 0);
+    CVarSetString(SettingKey::kRom, Port::StoredPathForm(s.rom, folder).c_str());
+    CVarSetString(SettingKey::kSave, Port::StoredPathForm(s.save, folder).c_str());
+    CVarSetString(SettingKey::kLanguageRom, Port::StoredPathForm(s.languageRom, folder).c_str());
+    CVarSetString(SettingKey::kTextLanguage, s.textLanguage.c_str());
+    CVarSetInteger(SettingKey::kLanguagePrompted, s.languagePrompted ? 1 : 0);
     for (int i = 0; i < 4; i++) {
         const TransferPakSlot& slot = s.slots[i];
-        CVarSetInteger(launcher_gb_key(i, "Enabled").c_str(), slot.enabled ? 1 : 0);
-        CVarSetString(launcher_gb_key(i, "Rom").c_str(), Port::StoredPathForm(slot.rom, folder).c_str());
-        CVarSetString(launcher_gb_key(i, "Save").c_str(), Port::StoredPathForm(slot.save, folder).c_str());
+        CVarSetInteger(SettingKey::TransferPak(i, SettingKey::kPakEnabled).c_str(), slot.enabled ? 1 : 0);
+        CVarSetString(SettingKey::TransferPak(i, SettingKey::kPakRom).c_str(), Port::StoredPathForm(slot.rom, folder).c_str());
+        CVarSetString(SettingKey::TransferPak(i, SettingKey::kPakSave).c_str(), Port::StoredPathForm(slot.save, folder).c_str());
     }
-    CVarSetInteger(Key("AutoPlay").c_str(), s.autoPlay ? 1 : 0);
-    CVarSetInteger(Key("Debug").c_str(), s.debug ? 1 : 0);
-    CVarSetInteger("gPort.Interpolate", s.smoothMotion ? 1 : 0);
-    CVarSetInteger("gPort.InterpolationRate", s.smoothRate);
-    CVarSetInteger("gPort.Aspect", s.aspect);
+    CVarSetInteger(SettingKey::kAutoPlay, s.autoPlay ? 1 : 0);
+    CVarSetInteger(SettingKey::kDebug, s.debug ? 1 : 0);
+    CVarSetInteger(SettingKey::kInterpolate, s.smoothMotion ? 1 : 0);
+    CVarSetInteger(SettingKey::kInterpolationRate, s.smoothRate);
+    CVarSetInteger(SettingKey::kAspect, s.aspect);
     engine_apply_aspect();
-    CVarSetInteger(Key("Renderer").c_str(), s.renderer);
+    CVarSetInteger(SettingKey::kRenderer, s.renderer);
     auto context = engine_get_context();
     auto config = context ? context->GetChildren().GetFirst<Vev::Config>() : nullptr;
-    if (config && config->GetInt("Window.Backend.Id", -1) != s.renderer) {
-        config->SetInt("Window.Backend.Id", s.renderer);
-        config->SetString("Window.Backend.Name", renderer_config_name(s.renderer));
+    if (config && config->GetInt(SettingKey::kWindowBackendId, -1) != s.renderer) {
+        config->SetInt(SettingKey::kWindowBackendId, s.renderer);
+        config->SetString(SettingKey::kWindowBackendName, renderer_config_name(s.renderer));
         config->Save();
     }
     CVarSave();

@@ -1,8 +1,8 @@
 #pragma once
 
-// The launcher's record of the user's choices, backed by console variables (gLauncher.* and the
-// shared gPort.TextLanguage, gPort.Interpolate, gPort.InterpolationRate, gPort.Aspect). Paths are absolute in memory and
-// stored relative to the application folder where they lie inside it. Main thread only.
+// The launcher's record of the user's choices, backed by console variables (their names:
+// port/runtime/setting_keys.h). Paths are absolute in memory and stored relative to the
+// application folder where they lie inside it. Main thread only.
 //
 //   LauncherSettings settings = launcher_settings_load();
 //   settings.autoPlay = true;
@@ -43,8 +43,6 @@ LauncherSettings launcher_settings_load();
 // Writes every field, then "Window.Backend.Id"/"Window.Backend.Name" when the renderer changed,
 // then the console variables.
 void launcher_settings_save(const LauncherSettings& settings);
-// "gLauncher.Gb<index + 1>.<name>".
-std::string launcher_gb_key(int index, const char* name);
 
 // The window's backends in its order with Vulkan (4) appended when missing; never empty.
 std::vector<int32_t> renderer_choices();

@@ -4,7 +4,9 @@
 
 #include "port/ModalWait.h"
 #include "port/launcher/LauncherSettings.h"
+#include "port/launcher/RomVerdict.h"
 #include "port/runtime/rt_env.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -71,4 +73,13 @@ bool confirm_ready_to_play(const LauncherSettings& settings) {
         return false;
     }
     return launcher_show_box(LauncherBox::Warning, "Check cartridge saves", text) == 1;
+}
+
+bool auto_play_ready(const LauncherSettings& settings, bool shift) {
+    if (!settings.autoPlay || shift || Vev::Platform::EnvironmentHas("PORT_FORCE_LAUNCHER") ||
+        !launcher_rom_verdict(settings).empty()) {
+        return false;
+    }
+    const Port::CartridgeSetupReport report = launcher_check_setup(settings);
+    return report.errors.empty() && report.notices.empty();
 }

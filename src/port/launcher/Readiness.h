@@ -13,6 +13,10 @@ struct LauncherSettings;
 
 // True when the game may start.
 bool confirm_ready_to_play(const LauncherSettings& settings);
+// Whether Auto-play starts the game without a question: it is on, neither PORT_FORCE_LAUNCHER nor
+// a held Shift (`shift`) asks for the launcher, the image passes its verdict and the set-up check
+// has nothing to say. The desktop launcher then does not open; the handheld one counts down.
+bool auto_play_ready(const LauncherSettings& settings, bool shift);
 // "Error: <problem>\n\n" for each problem, then "Notice: <warning>\n\n" for each warning.
 std::string readiness_text(const Port::CartridgeSetupReport& report);
 

@@ -9,6 +9,7 @@
 #include "port/EngineSettings.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {
@@ -88,11 +89,11 @@ void LauncherWindow::DrawSoundPage(float top, float width) {
     }
 
     float left = top + 60.0f;
-    VolumeRow(left, "Master", "gSound.Master", "All sound, the Game Boy included");
-    VolumeRow(left, "Music", "gSound.Music", "The game's songs");
-    VolumeRow(left, "Sound effects", "gSound.Effects", "Menus, moves and the other effects");
-    VolumeRow(left, "Voices", "gSound.Voices", "Vintari cries and the announcer");
-    VolumeRow(left, "Game Boy", "gSound.GameBoy", "The Game Boy games in the GB Tower");
+    VolumeRow(left, "Master", SettingKey::kSoundMaster, "All sound, the Game Boy included");
+    VolumeRow(left, "Music", SettingKey::kSoundMusic, "The game's songs");
+    VolumeRow(left, "Sound effects", SettingKey::kSoundEffects, "Menus, moves and the other effects");
+    VolumeRow(left, "Voices", SettingKey::kSoundVoices, "Vintari cries and the announcer");
+    VolumeRow(left, "Game Boy", SettingKey::kSoundGameBoy, "The Game Boy games in the GB Tower");
 
     float right = top + 60.0f;
     const auto store = [&](const char* variable, int value) {
@@ -100,36 +101,36 @@ void LauncherWindow::DrawSoundPage(float top, float width) {
         mSoundApply = true;
         mSoundSave = true;
     };
-    const int on = CVarGetInteger("gSound.On", 1) != 0 ? 0 : 1;
+    const int on = CVarGetInteger(SettingKey::kSoundOn, 1) != 0 ? 0 : 1;
     const int onChoice = SoundChoiceRow(right, "Sound", "Off silences everything (the game runs as before).", "snd-on",
                                         {"On", "Off"}, on, 64.0f);
     if (onChoice >= 0 && onChoice != on) {
-        store("gSound.On", onChoice == 0 ? 1 : 0);
+        store(SettingKey::kSoundOn, onChoice == 0 ? 1 : 0);
     }
-    const int mute = CVarGetInteger("gSound.MuteInBackground", 0) != 0 ? 1 : 0;
+    const int mute = CVarGetInteger(SettingKey::kSoundMuteInBackground, 0) != 0 ? 1 : 0;
     const int muteChoice = SoundChoiceRow(right, "In the background", "Silent while another window is in front.", "snd-bg",
                                           {"Play", "Mute"}, mute, 64.0f);
     if (muteChoice >= 0 && muteChoice != mute) {
-        store("gSound.MuteInBackground", muteChoice);
+        store(SettingKey::kSoundMuteInBackground, muteChoice);
     }
-    const int delay = std::clamp(CVarGetInteger("gSound.Delay", 0), 0, 2);
+    const int delay = std::clamp(CVarGetInteger(SettingKey::kSoundDelay, 0), 0, 2);
     const int delayIndex = delay == 1 ? 0 : delay == 0 ? 1 : 2;
     const int delayChoice = SoundChoiceRow(right, "Sound delay",
                                            "Long helps when the sound crackles on a slow PC.\nApplies when the game starts.",
                                            "snd-delay", {"Short", "Normal", "Long"}, delayIndex, 72.0f);
     if (delayChoice >= 0 && delayChoice != delayIndex) {
-        store("gSound.Delay", delayChoice == 0 ? 1 : delayChoice == 1 ? 0 : 2);
+        store(SettingKey::kSoundDelay, delayChoice == 0 ? 1 : delayChoice == 1 ? 0 : 2);
     }
 
     const float y = top + 326.0f;
     FillRect(16.0f, y - 8.0f, 16.0f + width, y - 7.0f, kLine);
     if (ButtonAt("Defaults##sound", 30.0f, y, 90.0f, 28.0f)) {
-        for (const char* variable : {"gSound.Master", "gSound.Music", "gSound.Effects", "gSound.Voices", "gSound.GameBoy"}) {
+        for (const char* variable : {SettingKey::kSoundMaster, SettingKey::kSoundMusic, SettingKey::kSoundEffects, SettingKey::kSoundVoices, SettingKey::kSoundGameBoy}) {
             CVarSetInteger(variable, 100);
         }
-        store("gSound.On", 1);
-        store("gSound.MuteInBackground", 0);
-        store("gSound.Delay", 0);
+        store(SettingKey::kSoundOn, 1);
+        store(SettingKey::kSoundMuteInBackground, 0);
+        store(SettingKey::kSoundDelay, 0);
     }
     DrawText(134.0f, y + 7.0f, "Stereo or mono: the game's own Options menu.", LauncherFont::Small, kDimText);
 

@@ -1,5 +1,6 @@
 #include "port/runtime/cart_rom.h"
 
+#include "port/runtime/setting_keys.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 bool port_debug_menu_enabled() {
@@ -11,5 +12,5 @@ bool port_debug_menu_enabled() {
         rom[kOffset + 1] == kMarker[1] && rom[kOffset + 2] == kMarker[2] && rom[kOffset + 3] == kMarker[3]) {
         return true;
     }
-    return CVarGetInteger("gLauncher.Debug", 0) != 0 || CVarGetInteger("gEnhancements.DebugMenu", 0) != 0;
+    return CVarGetInteger(SettingKey::kDebug, 0) != 0 || CVarGetInteger("gEnhancements.DebugMenu", 0) != 0;
 }

@@ -176,9 +176,12 @@ void post_retrace_message(uint64_t n) {
     }
 }
 
-// Waits until no console thread is ready and no task is outstanding; false when stopping.
+// Waits until no console thread is ready and no task is outstanding; false when stopping. A wait
+// longer than the threshold is reported with the threads, unless a message box holds the main loop
+// (one line says so, and the time is counted again from then).
 bool wait_for_idle(int64_t start, int64_t threshold_ns) {
     bool reported = false;
+    bool box_told = false;
     for (;;) {
         uint64_t seen = rt_activity_count();
         SpTaskCounts c = sp_task_counts();
@@ -192,6 +195,14 @@ bool wait_for_idle(int64_t start, int64_t threshold_ns) {
             return false;
         }
         rt_activity_wait(seen, 1000000, stop_requested_fn);
+        if (!reported && engine_now_ns() - start > threshold_ns && g_hooks.box_open != nullptr && g_hooks.box_open()) {
+            if (!box_told) {
+                std::fprintf(stderr, "[clock] frame %llu: a message box waits for the player; the game waits with it\n",
+                             static_cast<unsigned long long>(clock_retrace_count()));
+                box_told = true;
+            }
+            start = engine_now_ns();
+        }
         if (!reported && engine_now_ns() - start > threshold_ns) {
             c = sp_task_counts();
             std::fprintf(stderr, "[clock] frame %llu: game not idle for %lld ms (tasks drained: %d)\n",

@@ -51,6 +51,9 @@ struct ClockRetraceHooks {
     // again since; false when nothing is tracked.
     bool (*last_new_picture)(uint64_t* retrace, size_t* repeats) = nullptr;
     bool (*tpak_timing)() = nullptr;
+    // Whether a message box holds the main loop while it waits for the player: a game that is not
+    // idle meanwhile is waiting with it, and the stall report leaves it alone.
+    bool (*box_open)() = nullptr;
 };
 void clock_set_retrace_hooks(const ClockRetraceHooks& hooks);
 const ClockRetraceHooks& clock_retrace_hooks();

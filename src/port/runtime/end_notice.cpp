@@ -33,3 +33,11 @@ bool rt_take_end_notice(std::string* title, std::string* text) {
     *text = g_notice.text;
     return true;
 }
+
+void rt_end_notice_reset_for_tests() {
+    std::lock_guard<std::mutex> lock(g_notice.mutex);
+    g_notice.given = false;
+    g_notice.taken = false;
+    g_notice.title.clear();
+    g_notice.text.clear();
+}

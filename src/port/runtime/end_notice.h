@@ -9,3 +9,5 @@
 void rt_end_with_notice(const char* title, const char* text);
 // The main thread's side: true, with the notice, once after one was handed over.
 bool rt_take_end_notice(std::string* title, std::string* text);
+// Tests: no notice handed over yet.
+void rt_end_notice_reset_for_tests();

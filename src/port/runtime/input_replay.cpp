@@ -17,6 +17,7 @@
 #include "port/runtime/drivers.h"
 #include "port/runtime/replay_table.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_keys.h"
 #include "port/runtime/sp_task.h"
 #include "port/save/PortFile.h"
 #include "vev/bridge/consolevariablebridge.h"
@@ -160,7 +161,7 @@ RtCachedSwitch<unsigned> g_controllers([]() -> unsigned {
         return mask;
     }
     for (int pad = 2; pad <= 4; pad++) {
-        const std::string name = "gPort.Controller" + std::to_string(pad) + ".PluggedIn";
+        const std::string name = SettingKey::ControllerPluggedIn(pad - 1);
         if (CVarGetInteger(name.c_str(), 0) != 0) {
             mask |= 1u << (pad - 1);
         }

@@ -12,33 +12,14 @@
 
 namespace brevast_save {
 
-const MonListLayout kGen1BoxLayout = {20, 33, 22, 682, 902, 1122};
-const MonListLayout kGen1PartyLayout = {6, 44, 8, 272, 338, 404};
+const MonListLayout kGen1BoxLayout = kGbSaveFirst.box_list;
+const MonListLayout kGen1PartyLayout = kGbSaveFirst.party_list;
 
 namespace {
 
-constexpr size_t kPlayerName = 0x2598;
-constexpr size_t kOwned = 0x25A3;
-constexpr size_t kSeen = 0x25B6;
-constexpr size_t kFlagBytes = 19;
-constexpr size_t kBag = 0x25C9;
-constexpr size_t kMoney = 0x25F3;
-constexpr size_t kRivalName = 0x25F6;
-constexpr size_t kBadges = 0x2602;
-constexpr size_t kTrainerId = 0x2605;
-constexpr size_t kMascotHappiness = 0x271C;
-constexpr size_t kPcItems = 0x27E6;
-constexpr size_t kCurrentBox = 0x284C;
-constexpr size_t kHours = 0x2CED;
-constexpr size_t kMinutes = 0x2CEF;
-constexpr size_t kSeconds = 0x2CF0;
-constexpr size_t kParty = 0x2F2C;
-constexpr size_t kBoxCopy = 0x30C0;
-constexpr size_t kMainChecksum = 0x3523;
-constexpr size_t kBankBase[2] = {0x4000, 0x6000};
-constexpr size_t kBoxSize = 0x462;
-constexpr size_t kBoxesPerBank = 6;
-constexpr int kBoxCount = 12;
+// The first generation's layout (data/save_format/gb_save_format.h).
+constexpr const GbSaveLayout& kLayout = kGbSaveFirst;
+constexpr int kBoxCount = int(kLayout.box_count);
 constexpr size_t kBagCapacity = 20;
 constexpr size_t kPcCapacity = 50;
 
@@ -47,26 +28,18 @@ CodecPtr NameCodec() {
     return codec;
 }
 
-uint8_t Checksum(const uint8_t* p, size_t n) {
-    unsigned sum = 0;
-    for (size_t i = 0; i < n; i++) {
-        sum += p[i];
-    }
-    return uint8_t(0xFF - (sum & 0xFF));
-}
-
 size_t BoxSlot(int box) {
-    return kBankBase[box / int(kBoxesPerBank)] + size_t(box % int(kBoxesPerBank)) * kBoxSize;
+    return GbSave_BoxAt(kLayout, uint32_t(box));
 }
 
 Bytes EmptyBox() {
-    Bytes box(kBoxSize, 0);
+    Bytes box(kLayout.box_size, 0);
     box[1] = 0xFF;
     return box;
 }
 
 void PutFlags(uint8_t* flags, const std::set<int64_t>& numbers) {
-    PutFlagSet(flags, kFlagBytes, vintari::kBookCount, numbers);
+    PutFlagSet(flags, kLayout.book_bytes, vintari::kBookCount, numbers);
 }
 
 }  // namespace
@@ -79,27 +52,27 @@ Gen1Save::Gen1Save(Bytes bytes) : bytes_(std::move(bytes)) {
 }
 
 bool Gen1Save::ChecksumValid() const {
-    return bytes_[kMainChecksum] == Checksum(bytes_.data() + kPlayerName, kMainChecksum - kPlayerName);
+    return GbSave_CheckPasses(kLayout, bytes_.data());
 }
 
 bool Gen1Save::BoxesInitialised() const {
-    return (bytes_[kCurrentBox] & 0x80) != 0;
+    return (bytes_[kLayout.current_box] & 0x80) != 0;
 }
 
 int Gen1Save::CurrentBox() const {
-    const int box = bytes_[kCurrentBox] & 0x7F;
+    const int box = bytes_[kLayout.current_box] & 0x7F;
     return box < kBoxCount ? box : 0;
 }
 
 Bytes Gen1Save::BoxBytes(int box) const {
     if (box == CurrentBox()) {
-        return Bytes(bytes_.begin() + kBoxCopy, bytes_.begin() + kBoxCopy + kBoxSize);
+        return Bytes(bytes_.begin() + kLayout.box_copy, bytes_.begin() + kLayout.box_copy + kLayout.box_size);
     }
     if (!BoxesInitialised()) {
         return EmptyBox();
     }
     const size_t at = BoxSlot(box);
-    return Bytes(bytes_.begin() + ptrdiff_t(at), bytes_.begin() + ptrdiff_t(at + kBoxSize));
+    return Bytes(bytes_.begin() + ptrdiff_t(at), bytes_.begin() + ptrdiff_t(at + kLayout.box_size));
 }
 
 void Gen1Save::Touch(int bank) {
@@ -117,14 +90,14 @@ void Gen1Save::WriteBox(int box, const Json& entries) {
         for (int b = 0; b < kBoxCount; b++) {
             std::copy(empty.begin(), empty.end(), bytes_.begin() + ptrdiff_t(BoxSlot(b)));
         }
-        bytes_[kCurrentBox] |= 0x80;
+        bytes_[kLayout.current_box] |= 0x80;
         Touch(0);
         Touch(1);
     }
-    Touch(box / int(kBoxesPerBank));
+    Touch(box / int(kLayout.boxes_per_bank));
     const Bytes now = EncodeMonList(kGen1BoxLayout, BoxBytes(box), entries);
     if (box == CurrentBox()) {
-        std::copy(now.begin(), now.end(), bytes_.begin() + kBoxCopy);
+        std::copy(now.begin(), now.end(), bytes_.begin() + kLayout.box_copy);
     }
     std::copy(now.begin(), now.end(), bytes_.begin() + ptrdiff_t(BoxSlot(box)));
 }
@@ -138,7 +111,7 @@ void Gen1Save::ApplyEdit(const Json& before, const Json& now) {
         const Json& t0 = before.at("trainer");
         const Json& t1 = now.at("trainer");
         uint8_t* b = bytes_.data();
-        for (const auto& [key, at] : {std::pair{"name", kPlayerName}, std::pair{"rival", kRivalName}}) {
+        for (const auto& [key, at] : {std::pair{"name", kLayout.name}, std::pair{"rival", kLayout.rival}}) {
             if (t0.at(key) != t1.at(key)) {
                 const Bytes name = NameCodec()->Encode(t1.at(key));
                 std::copy(name.begin(), name.end(), b + at);
@@ -149,33 +122,33 @@ void Gen1Save::ApplyEdit(const Json& before, const Json& now) {
             if (id < 0 || id > 0xFFFF) {
                 throw Error("int too big to convert");
             }
-            b[kTrainerId] = uint8_t(id >> 8);
-            b[kTrainerId + 1] = uint8_t(id);
+            b[kLayout.trainer_id] = uint8_t(id >> 8);
+            b[kLayout.trainer_id + 1] = uint8_t(id);
         }
         if (t0.at("money") != t1.at("money")) {
             int64_t money = std::clamp<int64_t>(ToInt(t1.at("money")), 0, 999999);
             for (int i = 2; i >= 0; i--) {
-                b[kMoney + size_t(i)] = uint8_t(((money / 10) % 10) << 4 | (money % 10));
+                b[kLayout.money + size_t(i)] = uint8_t(((money / 10) % 10) << 4 | (money % 10));
                 money /= 100;
             }
         }
         if (t0.at("badges") != t1.at("badges")) {
-            b[kBadges] = uint8_t(ToInt(t1.at("badges")) & 0xFF);
+            b[kLayout.badges] = uint8_t(ToInt(t1.at("badges")) & 0xFF);
         }
         const Json happy_before = ValueOr(t0, "mascot_happiness", nullptr);
         const Json happy_now = ValueOr(t1, "mascot_happiness", nullptr);
         if (happy_before != happy_now) {
-            b[kMascotHappiness] = uint8_t(std::clamp<int64_t>(ToInt(happy_now), 0, 255));
+            b[kLayout.mascot_happiness] = uint8_t(std::clamp<int64_t>(ToInt(happy_now), 0, 255));
         }
         const Json& log0 = before.at("vintalog");
         const Json& log1 = now.at("vintalog");
-        for (const auto& [key, at] : {std::pair{"owned", kOwned}, std::pair{"seen", kSeen}}) {
+        for (const auto& [key, at] : {std::pair{"owned", kLayout.owned}, std::pair{"seen", kLayout.seen}}) {
             if (SortedInts(log0.at(key)) != SortedInts(log1.at(key))) {
                 PutFlags(b + at, IntSet(log1.at(key)));
             }
         }
         for (const auto& [key, at, capacity] :
-             {std::tuple{"bag", kBag, kBagCapacity}, std::tuple{"pc_items", kPcItems, kPcCapacity}}) {
+             {std::tuple{"bag", kLayout.bag, kBagCapacity}, std::tuple{"pc_items", kLayout.pc_items, kPcCapacity}}) {
             if (before.at(key) != now.at(key)) {
                 EncodeItemList(b + at, now.at(key), capacity);
             }
@@ -185,9 +158,9 @@ void Gen1Save::ApplyEdit(const Json& before, const Json& now) {
             if (ListSize(party) == 0) {
                 throw Error("the party needs at least one Vintari");
             }
-            const Bytes old(bytes_.begin() + kParty, bytes_.begin() + kParty + kGen1PartyLayout.total);
+            const Bytes old(bytes_.begin() + kLayout.party, bytes_.begin() + kLayout.party + kGen1PartyLayout.total);
             const Bytes list = EncodeMonList(kGen1PartyLayout, old, party);
-            std::copy(list.begin(), list.end(), bytes_.begin() + kParty);
+            std::copy(list.begin(), list.end(), bytes_.begin() + kLayout.party);
         }
         const Json& boxes0 = before.at("boxes");
         const Json& boxes1 = now.at("boxes");
@@ -204,7 +177,7 @@ void Gen1Save::ApplyEdit(const Json& before, const Json& now) {
             }
         }
         if (!added.empty()) {
-            for (const size_t at : {kOwned, kSeen}) {
+            for (const size_t at : {kLayout.owned, kLayout.seen}) {
                 std::set<int64_t> set = IntSet(DecodeFlagSet(bytes_.data() + at));
                 set.insert(added.begin(), added.end());
                 PutFlags(bytes_.data() + at, set);
@@ -221,17 +194,11 @@ void Gen1Save::ApplyEdit(const Json& before, const Json& now) {
 }
 
 void Gen1Save::FixChecksums(const std::vector<int>& touched_banks) {
-    bytes_[kMainChecksum] = Checksum(bytes_.data() + kPlayerName, kMainChecksum - kPlayerName);
+    GbSave_Seal(kLayout, bytes_.data());
     for (int bank : touched_banks) {
-        if (bank < 0 || bank > 1) {
-            continue;
+        if (bank >= 0 && bank <= 1) {
+            GbSave_SealBoxBank(kLayout, bytes_.data(), uint32_t(bank));
         }
-        const size_t base = kBankBase[bank];
-        const size_t span = kBoxesPerBank * kBoxSize;
-        for (size_t k = 0; k < kBoxesPerBank; k++) {
-            bytes_[base + span + 1 + k] = Checksum(bytes_.data() + base + k * kBoxSize, kBoxSize);
-        }
-        bytes_[base + span] = Checksum(bytes_.data() + base, span);
     }
 }
 
@@ -242,25 +209,25 @@ Json DecodeGen1Save(const Gen1Save& save) {
     doc["valid"] = save.ChecksumValid();
     int64_t money = 0;
     for (size_t i = 0; i < 3; i++) {
-        const uint8_t hi = b[kMoney + i] >> 4;
-        const uint8_t lo = b[kMoney + i] & 15;
+        const uint8_t hi = b[kLayout.money + i] >> 4;
+        const uint8_t lo = b[kLayout.money + i] & 15;
         if (hi > 9 || lo > 9) {
             money = -1;
             break;
         }
         money = money * 100 + hi * 10 + lo;
     }
-    doc["trainer"] = {{"name", NameCodec()->Decode(b + kPlayerName)},
-                      {"rival", NameCodec()->Decode(b + kRivalName)},
-                      {"id", (b[kTrainerId] << 8) | b[kTrainerId + 1]},
+    doc["trainer"] = {{"name", NameCodec()->Decode(b + kLayout.name)},
+                      {"rival", NameCodec()->Decode(b + kLayout.rival)},
+                      {"id", (b[kLayout.trainer_id] << 8) | b[kLayout.trainer_id + 1]},
                       {"money", money < 0 ? 0 : money},
-                      {"badges", b[kBadges]},
-                      {"mascot_happiness", b[kMascotHappiness]},
-                      {"playtime", {{"hours", b[kHours]}, {"minutes", b[kMinutes]}, {"seconds", b[kSeconds]}}}};
-    doc["vintalog"] = {{"owned", DecodeFlagSet(b + kOwned)}, {"seen", DecodeFlagSet(b + kSeen)}};
-    doc["bag"] = DecodeItemList(b + kBag, kBagCapacity);
-    doc["pc_items"] = DecodeItemList(b + kPcItems, kPcCapacity);
-    doc["party"] = DecodeMonList(kGen1PartyLayout, b + kParty);
+                      {"badges", b[kLayout.badges]},
+                      {"mascot_happiness", b[kLayout.mascot_happiness]},
+                      {"playtime", {{"hours", b[kLayout.hours]}, {"minutes", b[kLayout.minutes]}, {"seconds", b[kLayout.seconds]}}}};
+    doc["vintalog"] = {{"owned", DecodeFlagSet(b + kLayout.owned)}, {"seen", DecodeFlagSet(b + kLayout.seen)}};
+    doc["bag"] = DecodeItemList(b + kLayout.bag, kBagCapacity);
+    doc["pc_items"] = DecodeItemList(b + kLayout.pc_items, kPcCapacity);
+    doc["party"] = DecodeMonList(kGen1PartyLayout, b + kLayout.party);
     doc["current_box"] = save.CurrentBox();
     Json boxes = Json::array();
     for (int i = 0; i < kBoxCount; i++) {

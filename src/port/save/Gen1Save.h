@@ -19,21 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "data/save_format/gb_save_format.h"
 #include "port/save/SaveValue.h"
 
 namespace brevast_save {
 
 constexpr const char* kGen1Format = "vintari-gen1-sav";
-constexpr size_t kGbSaveSize = 0x8000;
+using ::kGbSaveSize;
 
-struct MonListLayout {
-    size_t capacity;
-    size_t record_size;
-    size_t records;
-    size_t ot_names;
-    size_t nicknames;
-    size_t total;
-};
+// The creature lists' layout (data/save_format/gb_save_format.h).
+using MonListLayout = GbMonListLayout;
 extern const MonListLayout kGen1BoxLayout;
 extern const MonListLayout kGen1PartyLayout;
 

@@ -10,62 +10,29 @@
 
 namespace brevast_save {
 
-const Gen2MonListLayout kGen2PartyLayout = {6, 48, 8, 296, 362, 428};
-const Gen2MonListLayout kGen2BoxLayout = {20, 32, 22, 662, 882, 1102};
+const Gen2MonListLayout kGen2PartyLayout = kGbSaveSecond.party_list;
+const Gen2MonListLayout kGen2BoxLayout = kGbSaveSecond.box_list;
 
 namespace {
 
-constexpr size_t kSaveSize = 0x8000;
-constexpr int kBoxes = 14;
 constexpr size_t kTmHmCount = 57;
 constexpr size_t kFlagBytes = 32;
-constexpr size_t kCheckA = 0x2008;
-constexpr size_t kSumStart = 0x2009;
 
-struct Layout {
-    size_t id, name, rival, hours, minutes, seconds, money, badges, tmhm, bag, key_items, balls, pc_items,
-        current_box, party, owned, seen, box_copy, checksum, check_b, sum_end;
-    size_t backup_a, backup_b, backup_checksum;
-    struct Piece {
-        size_t from, to, at;
-    };
-    std::vector<Piece> pieces;
-};
-
-const Layout& LayoutOf(bool quessel) {
-    static const Layout hd = {0x2009, 0x200B, 0x2021, 0x2053, 0x2055, 0x2056, 0x23DB, 0x23E4, 0x23E6, 0x241F, 0x2449,
-                              0x2464, 0x247E, 0x2724, 0x288A, 0x2A4C, 0x2A6C, 0x2D6C, 0x2D69, 0x2D6B, 0x2D68,
-                              0x7E38, 0x7E6F, 0x7E6D,
-                              {{0x2009, 0x222E, 0x15C7}, {0x222F, 0x23D8, 0x3D96}, {0x23D9, 0x2855, 0x0C6B},
-                               {0x2856, 0x2889, 0x7E39}, {0x288A, 0x2D68, 0x10E8}}};
-    static const Layout q = {0x2009, 0x200B, 0x2021, 0x2052, 0x2054, 0x2055, 0x23DC, 0x23E5, 0x23E7, 0x2420, 0x244A,
-                             0x2465, 0x247F, 0x2700, 0x2865, 0x2A27, 0x2A47, 0x2D10, 0x2D0D, 0x2D0F, 0x2B82,
-                             0x1208, 0x1F0F, 0x1F0D, {{0x2009, 0x2B82, 0x1209}}};
-    return quessel ? q : hd;
+// The Hemlar/Dovrin layout or the Quessel one (data/save_format/gb_save_format.h).
+const GbSaveLayout& LayoutOf(bool quessel) {
+    return quessel ? kGbSaveQuessel : kGbSaveSecond;
 }
 
 struct Pocket {
     const char* key;
-    size_t Layout::*offset;
+    uint32_t GbSaveLayout::*offset;
     size_t capacity;
     bool quantities;
 };
-constexpr Pocket kPockets[] = {{"bag", &Layout::bag, 20, true},
-                               {"key_items", &Layout::key_items, 25, false},
-                               {"balls", &Layout::balls, 12, true},
-                               {"pc_items", &Layout::pc_items, 50, true}};
-
-size_t BoxSlot(int box) {
-    return (box < 7 ? 0x4000 : 0x6000) + size_t(box % 7) * 0x450;
-}
-
-uint16_t Sum(const Bytes& b, size_t from, size_t to) {
-    unsigned sum = 0;
-    for (size_t i = from; i <= to; i++) {
-        sum += b[i];
-    }
-    return uint16_t(sum);
-}
+constexpr Pocket kPockets[] = {{"bag", &GbSaveLayout::bag, 20, true},
+                               {"key_items", &GbSaveLayout::key_items, 25, false},
+                               {"balls", &GbSaveLayout::balls, 12, true},
+                               {"pc_items", &GbSaveLayout::pc_items, 50, true}};
 
 int64_t IntOrZero(const Json& v) {
     try {
@@ -75,17 +42,17 @@ int64_t IntOrZero(const Json& v) {
     }
 }
 
-int CurrentBoxOf(const Bytes& b, const Layout& l) {
+int CurrentBoxOf(const Bytes& b, const GbSaveLayout& l) {
     const int box = b[l.current_box];
-    return box < kBoxes ? box : 0;
+    return box < int(l.box_count) ? box : 0;
 }
 
 void PutFlags(uint8_t* flags, const std::set<int64_t>& numbers) {
     PutFlagSet(flags, kFlagBytes, vintari::kGen2SpeciesCount, numbers);
 }
 
-void CheckShape(const Json& now) {
-    CheckBoxes(now, kBoxes);
+void CheckShape(const Json& now, const GbSaveLayout& l) {
+    CheckBoxes(now, l.box_count);
     const Json& tmhm = now.at("tmhm");
     if (!tmhm.is_array() || tmhm.size() != kTmHmCount) {
         throw Error("tmhm must be a list of 57 counts");
@@ -99,36 +66,23 @@ bool IsEgg(const Json& mon) {
 }  // namespace
 
 Gen2Save::Gen2Save(Bytes bytes_in, bool quessel_in) : bytes(std::move(bytes_in)), quessel(quessel_in) {
-    if (bytes.size() != kSaveSize) {
-        throw Error("a Hemlar/Dovrin/Quessel save is " + std::to_string(kSaveSize) + " bytes, got " +
+    if (bytes.size() != kGbSaveSize) {
+        throw Error("a Hemlar/Dovrin/Quessel save is " + std::to_string(kGbSaveSize) + " bytes, got " +
                     std::to_string(bytes.size()));
     }
 }
 
 bool Gen2Save::ChecksumValid() const {
-    const Layout& l = LayoutOf(quessel);
-    const uint16_t stored = uint16_t(bytes[l.checksum] | (bytes[l.checksum + 1] << 8));
-    return bytes[kCheckA] == 99 && bytes[l.check_b] == 0x7F && Sum(bytes, kSumStart, l.sum_end) == stored;
+    return GbSave_CheckPasses(LayoutOf(quessel), bytes.data());
 }
 
 void Gen2Save::FixChecksums() {
-    const Layout& l = LayoutOf(quessel);
-    const uint16_t sum = Sum(bytes, kSumStart, l.sum_end);
-    bytes[l.checksum] = uint8_t(sum);
-    bytes[l.checksum + 1] = uint8_t(sum >> 8);
-    if (bytes[l.backup_a] != 99 || bytes[l.backup_b] != 0x7F) {
-        return;
-    }
-    for (const Layout::Piece& p : l.pieces) {
-        std::copy(bytes.begin() + ptrdiff_t(p.from), bytes.begin() + ptrdiff_t(p.to + 1), bytes.begin() + ptrdiff_t(p.at));
-    }
-    bytes[l.backup_checksum] = uint8_t(sum);
-    bytes[l.backup_checksum + 1] = uint8_t(sum >> 8);
+    GbSave_Seal(LayoutOf(quessel), bytes.data());
 }
 
 Gen2Save& Gen2Save::ApplyEdit(const Json& before, const Json& now) {
-    CheckShape(now);
-    const Layout& l = LayoutOf(quessel);
+    const GbSaveLayout& l = LayoutOf(quessel);
+    CheckShape(now, l);
     // The steps work on a copy that replaces the bytes only when every step succeeded.
     Bytes b = bytes;
     const Json& t0 = before.at("trainer");
@@ -141,8 +95,8 @@ Gen2Save& Gen2Save::ApplyEdit(const Json& before, const Json& now) {
     }
     if (t0.at("id") != t1.at("id")) {
         const int64_t id = std::clamp<int64_t>(IntOrZero(t1.at("id")), 0, 65535);
-        b[l.id] = uint8_t(id >> 8);
-        b[l.id + 1] = uint8_t(id);
+        b[l.trainer_id] = uint8_t(id >> 8);
+        b[l.trainer_id + 1] = uint8_t(id);
     }
     if (t0.at("money") != t1.at("money")) {
         const int64_t money = std::clamp<int64_t>(IntOrZero(t1.at("money")), 0, 999999);
@@ -171,7 +125,7 @@ Gen2Save& Gen2Save::ApplyEdit(const Json& before, const Json& now) {
     if (before.at("tmhm") != now.at("tmhm")) {
         for (size_t i = 0; i < kTmHmCount; i++) {
             const int64_t v = IntOrZero(now["tmhm"][i]);
-            b[l.tmhm + i] = uint8_t(v < 1 ? 0 : std::min<int64_t>(v, 99));
+            b[l.machines + i] = uint8_t(v < 1 ? 0 : std::min<int64_t>(v, 99));
         }
     }
     if (before.at("party") != now.at("party")) {
@@ -182,12 +136,12 @@ Gen2Save& Gen2Save::ApplyEdit(const Json& before, const Json& now) {
     }
     const int current = CurrentBoxOf(b, l);
     const Json& boxes0 = before.at("boxes");
-    for (int i = 0; i < kBoxes; i++) {
+    for (int i = 0; i < int(l.box_count); i++) {
         const Json& box = now["boxes"][size_t(i)];
         if (boxes0.at(size_t(i)) == box) {
             continue;
         }
-        uint8_t* slot = b.data() + BoxSlot(i);
+        uint8_t* slot = b.data() + GbSave_BoxAt(l, uint32_t(i));
         EncodeGen2MonList(kGen2BoxLayout, slot, box);
         if (i == current) {
             std::copy(slot, slot + kGen2BoxLayout.total, b.begin() + ptrdiff_t(l.box_copy));
@@ -213,7 +167,7 @@ Gen2Save& Gen2Save::ApplyEdit(const Json& before, const Json& now) {
 }
 
 Json DecodeGen2Save(const Gen2Save& save) {
-    const Layout& l = LayoutOf(save.quessel);
+    const GbSaveLayout& l = LayoutOf(save.quessel);
     const Bytes& b = save.bytes;
     const int current = CurrentBoxOf(b, l);
     Json doc = Json::object();
@@ -222,7 +176,7 @@ Json DecodeGen2Save(const Gen2Save& save) {
     doc["valid"] = save.ChecksumValid();
     doc["trainer"] = {{"name", DecodeGen2Text(b.data() + l.name)},
                       {"rival", DecodeGen2Text(b.data() + l.rival)},
-                      {"id", (b[l.id] << 8) | b[l.id + 1]},
+                      {"id", (b[l.trainer_id] << 8) | b[l.trainer_id + 1]},
                       {"money", (b[l.money] << 16) | (b[l.money + 1] << 8) | b[l.money + 2]},
                       {"badges", b[l.badges] | (b[l.badges + 1] << 8)},
                       {"playtime",
@@ -231,12 +185,12 @@ Json DecodeGen2Save(const Gen2Save& save) {
     for (const Pocket& p : kPockets) {
         doc[p.key] = DecodeGen2ItemList(b.data() + l.*p.offset, p.capacity, p.quantities);
     }
-    doc["tmhm"] = Json(std::vector<int>(b.begin() + ptrdiff_t(l.tmhm), b.begin() + ptrdiff_t(l.tmhm + kTmHmCount)));
+    doc["tmhm"] = Json(std::vector<int>(b.begin() + ptrdiff_t(l.machines), b.begin() + ptrdiff_t(l.machines + kTmHmCount)));
     doc["party"] = DecodeGen2MonList(kGen2PartyLayout, b.data() + l.party);
     doc["current_box"] = current;
     Json boxes = Json::array();
-    for (int i = 0; i < kBoxes; i++) {
-        boxes.push_back(DecodeGen2MonList(kGen2BoxLayout, b.data() + (i == current ? l.box_copy : BoxSlot(i))));
+    for (int i = 0; i < int(l.box_count); i++) {
+        boxes.push_back(DecodeGen2MonList(kGen2BoxLayout, b.data() + (i == current ? l.box_copy : GbSave_BoxAt(l, uint32_t(i)))));
     }
     doc["boxes"] = boxes;
     return doc;

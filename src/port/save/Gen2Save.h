@@ -18,20 +18,15 @@
 #include <set>
 #include <string>
 
+#include "data/save_format/gb_save_format.h"
 #include "port/save/SaveValue.h"
 
 namespace brevast_save {
 
 constexpr const char* kGen2Format = "vintari-gen2-sav";
 
-struct Gen2MonListLayout {
-    size_t capacity;
-    size_t record_size;
-    size_t records;
-    size_t ot_names;
-    size_t nicknames;
-    size_t total;
-};
+// The creature lists' layout of both second-generation layouts (data/save_format/gb_save_format.h).
+using Gen2MonListLayout = GbMonListLayout;
 extern const Gen2MonListLayout kGen2PartyLayout;
 extern const Gen2MonListLayout kGen2BoxLayout;
 

@@ -1,6 +1,7 @@
 // Recording fakes of the cartridge layer (gbcart/gbcart.h) over TheFakes().cart: every game test
 // but the layer's own has them, so a screen's test sets up its cartridges as it needs them.
 #include <cstring>
+#include <string>
 
 #include "gbcart/carrier.h"
 #include "gbcart/gbcart.h"
@@ -167,6 +168,12 @@ void GbCart_RequireSameCart(int32_t port) {
 }
 void GbCart_EndAccess(int32_t port) {
     RecordCall("GbCart_EndAccess %d", port);
+}
+int32_t GbCart_WrittenState(int32_t) {
+    return int32_t(TheFakes().Next("GbCart_WrittenState", kGbCartAllWritten));
+}
+std::string GbCart_SaveFileName(int32_t port) {
+    return Port(port) && Cart().kind[port] != 0 ? "card" + std::to_string(port + 1) + ".sav" : std::string();
 }
 int32_t GbCart_ReadRam(int32_t port, void* buffer, uint32_t offset, uint32_t size) {
     RecordCall("GbCart_ReadRam %d 0x%X 0x%X", port, offset, size);

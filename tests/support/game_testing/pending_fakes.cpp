@@ -83,9 +83,11 @@ namespace {
 // after every test the fakes are fresh (scripts, queued pad reads, the fake cartridges, hooks that
 // capture the test's own records), the overlays' variables are as a fresh load leaves them (a test
 // runs an overlay's code without loading it), the players' pads are the kernel's own again (a
-// fixture points them at pads of its own) and the game's display-list pointer is none, as at
-// start-up (a test leaves it in the fakes' list or in a buffer of its own). The list keeps its
-// buffer. The game's generator and the console library's start from their start-up seeds again:
+// fixture points them at pads of its own), the D-pad repeat follows controller 1 with its count
+// restarted (a test names another source or leaves a count) and the game's display-list pointer
+// is none, as at start-up (a test leaves it in the fakes' list or in a buffer of its own). The
+// list keeps its buffer. The game's generator and the console library's start from their
+// start-up seeds again:
 // the program's hub seeds the game's before every game, a test that plays a game without it draws
 // from whatever the tests before it left (a board game of the drop timing then ran into its pads'
 // presses, meant for the banner, while a drop was still falling). The resident scene roots are
@@ -106,6 +108,7 @@ class FreshBetweenTests : public ::testing::EmptyTestEventListener {
         f.list = std::move(list);
         OverlayVariable::ResetAll();
         std::copy(std::begin(pads_), std::end(pads_), Input_PlayerPad);
+        Input_SetRepeatSource(0);
         gGfxWritePos = nullptr;
         gSceneRoot1 = {};
         gSceneRoot2 = {};

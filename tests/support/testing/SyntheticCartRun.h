@@ -2,7 +2,9 @@
 // the areas asked for, a fresh application folder (VEV_HOME), a display (the test's own, or an Xvfb
 // started for the run), and the switches of a test run (any image accepted, no message boxes,
 // SDL's dummy sound, the start-up and fragment traces, pictures written to a folder of the run's,
-// which an unchanged picture does not end). The run ends at the quit retrace, by a
+// which an unchanged picture does not end). A run may keep the message boxes, shown then on an
+// Xvfb of its own, take steps of its own once the log shows their texts (a file moved away, a
+// box answered), or start without the image, in the launcher, whose picture it takes. The run ends at the quit retrace, by a
 // SIGTERM once the log shows a given text, or is killed at the time limit. A run that crashed (a
 // signal, an exit code other than 0 and 1) or timed out keeps its crash report: the program's log
 // file (where the crash handler writes its report) is appended to the run's log, and the whole is
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,19 @@ struct ProgramRunOptions {
     std::string controllers;
     // Files of the application folder read back after the run (relative paths), into ProgramRun::files.
     std::vector<std::string> read_back;
+    // The launcher's run: the program started without the image, so that the launcher opens; its
+    // picture at passes 58-60 becomes the capture "launcher.ppm" (PORT_LAUNCHER_SHOT), after which
+    // it quits.
+    bool launcher = false;
+    // The message boxes as the player sees them (PORT_NO_MESSAGE_BOX unset), on an Xvfb of the
+    // run's own, so that a step can answer them without touching the suite's display.
+    bool message_boxes = false;
+    // Each step's action runs once, as soon as the log holds its text, with the run's display (":N").
+    struct Step {
+        std::string text;
+        std::function<void(const std::string& display)> action;
+    };
+    std::vector<Step> steps;
 };
 
 namespace Detail {
@@ -149,11 +165,12 @@ inline bool ReadPpm(const std::filesystem::path& path, Capture* capture) {
     return bool(in);
 }
 
-// An Xvfb of the run's own when the test has no display; its number comes back through -displayfd.
+// An Xvfb of the run's own when the test has no display, or when asked for; its number comes back
+// through -displayfd.
 class OwnDisplay {
   public:
-    OwnDisplay() {
-        if (std::getenv("DISPLAY") != nullptr) {
+    explicit OwnDisplay(bool always = false) {
+        if (!always && std::getenv("DISPLAY") != nullptr) {
             return;
         }
         int fds[2];
@@ -251,7 +268,10 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     }
     const std::string shots = home.File("shots");
     std::filesystem::create_directories(shots);
-    Detail::OwnDisplay display;
+    Detail::OwnDisplay display(options.message_boxes);
+    const char* suite_display = std::getenv("DISPLAY");
+    const std::string run_display =
+        !display.Display().empty() ? display.Display() : suite_display != nullptr ? suite_display : "";
 
     // Everything the child needs is made before the fork.
     std::vector<std::string> env;
@@ -265,7 +285,9 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     env.push_back("VEV_HOME=" + home.Path().string());
     env.push_back("SDL_AUDIO_DRIVER=dummy");
     env.push_back("PORT_ANY_ROM=1");
-    env.push_back("PORT_NO_MESSAGE_BOX=1");
+    if (!options.message_boxes) {
+        env.push_back("PORT_NO_MESSAGE_BOX=1");
+    }
     env.push_back("PORT_TRACE_STARTUP=1");
     env.push_back("PORT_TRACE_FRAGMENTS=1");
     env.push_back("PORT_SCREENSHOT_DIR=" + shots);
@@ -277,6 +299,9 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     env.push_back("LIBC_FATAL_STDERR_=1");
     if (frames > 0) {
         env.push_back("PORT_QUIT_AT=" + std::to_string(frames));
+    }
+    if (options.launcher) {
+        env.push_back("PORT_LAUNCHER_SHOT=" + shots + "/launcher.ppm");
     }
     if (!options.shots.empty()) {
         std::string list;
@@ -334,7 +359,7 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     envp.push_back(nullptr);
     std::string program = options.program;
     std::string argument = image;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    char* argv[] = {program.data(), options.launcher ? nullptr : argument.data(), nullptr};
     const std::string dir = home.Path().string();
 
     int out[2];
@@ -362,6 +387,7 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::milliseconds>(options.limit * scale);
     char buffer[4096];
+    uint64_t steps_done = 0;  // bit i: step i has run (at most 64 steps)
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 && !run.timed_out) {
@@ -376,6 +402,12 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
                 break;
             }
             run.log.append(buffer, size_t(n));
+        }
+        for (size_t i = 0; i < options.steps.size(); i++) {
+            if (!(steps_done & (uint64_t{1} << i)) && run.Has(options.steps[i].text)) {
+                steps_done |= uint64_t{1} << i;
+                options.steps[i].action(run_display);
+            }
         }
         if (!options.terminate_on.empty() && !run.terminated && run.Has(options.terminate_on)) {
             run.terminated = true;
@@ -411,6 +443,17 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
         }
     }
     return run;
+}
+
+// Answers the message box titled `title` on the display (":N") with Return, once its window is
+// there (looked for every 100 ms, for up to 30 s, through xdotool): false when none came.
+inline bool AnswerMessageBox(const std::string& display, const std::string& title) {
+    const std::string x = "DISPLAY='" + display + "' xdotool";
+    const std::string script = "for i in $(seq 300); do for w in $(" + x +
+                               " search --classname '' 2>/dev/null); do if [ \"$(" + x +
+                               " getwindowname $w 2>/dev/null)\" = '" + title + "' ]; then " + x +
+                               " key --window $w Return && exit 0; fi; done; sleep 0.1; done; exit 1";
+    return std::system(script.c_str()) == 0;
 }
 
 // The image of only the named areas, boot or optional (built in the builder's order of them), not

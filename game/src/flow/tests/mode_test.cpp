@@ -19,6 +19,8 @@
 #include "kernel/heap.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"
+#include "port/runtime/end_notice.h"
+#include "gbcart/gbcart.h"
 #include "flow/main_loop.h"
 #include "mode_screens.h"
 #include "pending_fakes.h"
@@ -647,10 +649,13 @@ TEST_F(ModeTest, TheContinuesCountComesBackFromTheScreenAfterTheBattle) {
 }
 
 // A Transfer Pak fault during the emulator: the slots powered off, every region of the game
-// popped with "GAME", then the cartridge error screen with the port and the code.
+// popped with "GAME", then the cartridge error screen with the port and the code; the player is
+// told in the run's end notice, which ends the program once its box is closed.
 TEST_F(ModeTest, CartFatalErrorPopsGame) {
+    rt_end_notice_reset_for_tests();
     TheFakes().Script("fragment10", {2});
     TheFakes().Script("GbEmu_WaitForExit", {1});
+    TheFakes().Script("GbCart_WrittenState", {kGbCartChangesNotWritten});
     static void* mark_at_error = reinterpret_cast<void*>(1);
     TheFakes().screen = [](const char* name, uint64_t, uint64_t) -> uint32_t {
         if (std::string(name) == "fragment23") {
@@ -668,6 +673,41 @@ TEST_F(ModeTest, CartFatalErrorPopsGame) {
     auto seen = Filtered({"fragment", "GbCart_PowerOffAll", "GbEmu"});
     EXPECT_EQ(seen, (std::vector<std::string>{"fragment10 0 p @4", "GbEmu_Start", "GbEmu_Stop", "GbCart_PowerOffAll",
                                               "fragment23 2 1 @4"}));
+    std::string title, text;
+    ASSERT_TRUE(rt_take_end_notice(&title, &text));
+    EXPECT_EQ(title, "Norvane: Game Boy cartridge");
+    EXPECT_EQ(text, "The Game Boy cartridge in Transfer Pak 3 was taken out while the game was using it; its save "
+                    "holds what the game last wrote to it, but the changes made since then were not written, and "
+                    "Norvane ends now.");
+    rt_end_notice_reset_for_tests();
+}
+
+// The sentence of a fatal cartridge fault: which Transfer Pak, the fault, and what the save holds
+// of the game's work, by its file's name.
+TEST_F(ModeTest, TheCartridgeFaultsSentenceSaysWhichPakAndWhatItsSaveHolds) {
+    TheFakes().cart.kind[0] = 5;
+    struct Case {
+        int32_t port, code, written;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, kGbCartFatalRemoved, kGbCartAllWritten,
+         "The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; everything the game "
+         "wrote to it is in card1.sav, nothing is lost, and Norvane ends now."},
+        {0, kGbCartFatalRemoved, kGbCartChangesNotWritten,
+         "The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; card1.sav holds what "
+         "the game last wrote to it, but the changes made since then were not written, and Norvane ends now."},
+        {0, kGbCartFatalAccess, kGbCartLastWriteFailed,
+         "The Game Boy cartridge in Transfer Pak 1 could not be read or written; the game's last write to it did not "
+         "take, so card1.sav holds what was written before that, and Norvane ends now."},
+        {3, kGbCartFatalRemoved, kGbCartAllWritten,
+         "The Game Boy cartridge in Transfer Pak 4 was taken out while the game was using it; everything the game "
+         "wrote to it is in its save, nothing is lost, and Norvane ends now."},
+    };
+    for (const Case& c : cases) {
+        TheFakes().Script("GbCart_WrittenState", {c.written});
+        EXPECT_EQ(GameFlow_CartFatalNotice(c.port, c.code), c.text);
+    }
 }
 
 // The mini-game mode's loop: the hub's answers pick the games (their fragments, the humans

@@ -13,7 +13,6 @@
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/format_check.h"
 #include "kernel/heap.h"
@@ -169,7 +168,6 @@ void ClockEdit_Setup() {
     }
     s->selectedField = 0;
     RestartClock(s);
-    Input_SetRepeatSource(0);
 }
 
 bool ClockEdit_Step() {

@@ -8,7 +8,6 @@
 #include "graphics/graphics_hooks.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -445,7 +444,7 @@ void CreatureInfo_MoveWindowOpened() {
     r->inputDelay = 2;
     r->trainerPane = 0;
     if (r->moveWindowKind == 2) {
-        Input_SetRepeatSource(0);
+        Input_RestartDpadRepeat();
         if (r->disabledSlots[r->moveCursor] != 0) {
             r->moveCursor = NextEnabled(r, r->moveCursor);
         }

@@ -17,7 +17,6 @@
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -517,7 +516,6 @@ void GiftScreen_Setup(int32_t slot) {
         s->visitHistory = 0;
     }
     LabUi_ResetPanels();
-    Input_SetRepeatSource(0);
 }
 
 void GiftScreen_Step() {

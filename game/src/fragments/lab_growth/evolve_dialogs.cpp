@@ -10,7 +10,6 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/format_check.h"
 #include "kernel/heap.h"
@@ -224,7 +223,7 @@ void Evolve_MsgBoxClosed() {
     if (box == nullptr) {
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     if (box->focus != nullptr) {
         *box->focus = 1;

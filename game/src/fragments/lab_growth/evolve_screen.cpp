@@ -12,7 +12,6 @@
 #include "kernel/archive.h"
 #include "kernel/assets.h"
 #include "graphics/sprite.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
@@ -684,7 +683,7 @@ void Evolve_YesNoDraw() {
 }
 
 void Evolve_YesNoOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }
 
 void Evolve_YesNoClosed() {
@@ -725,5 +724,5 @@ void Evolve_ForgetListDraw() {
 }
 
 void Evolve_ForgetListOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }

@@ -12,7 +12,6 @@
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -282,7 +281,6 @@ void LabHub_Setup(int32_t previous) {
     LabUi_InitPulse(&s->pulse, 0, 255, 0, uint8_t(LabUi_Round(2 * f)), uint8_t(LabUi_Round(20 * f)),
                     uint8_t(LabUi_Round(2 * f)), uint8_t(LabUi_Round(20 * f)));
     LabHub_ZoomRect(s);
-    Input_SetRepeatSource(0);
 }
 
 void LabHub_Update() {

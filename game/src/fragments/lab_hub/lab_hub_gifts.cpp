@@ -15,7 +15,6 @@
 #include "gbcart/gbcart.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "graphics/vectors.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
@@ -306,12 +305,12 @@ int32_t LabHub_OpenItemGift(uint8_t item) {
 }
 
 void LabHub_OnItemGiftOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void LabHub_OnItemGiftClosed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gLabItemGift != nullptr) {
         Heap_FreeScratch(gLabItemGift);
@@ -487,12 +486,12 @@ void LabHub_FreeCreatureGift() {
 }
 
 void LabHub_OnCreatureGiftOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void LabHub_OnCreatureGiftClosed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     LabHub_FreeCreatureGift();
 }

@@ -4,7 +4,6 @@
 
 #include "fragments/lab_library/lab_library.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

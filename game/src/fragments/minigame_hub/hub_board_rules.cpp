@@ -10,7 +10,6 @@
 #include "fragments/minigame_library/mg_context.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

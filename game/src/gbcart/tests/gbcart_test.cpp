@@ -158,6 +158,41 @@ TEST_F(GbCartTest, TheRemovalWatchDropsAPulledCardOrStopsOnOneInUse) {
     GbCart_SetFatalHandler(nullptr);
 }
 
+// What the save holds of the game's work, as a cartridge taken out is told: all of it until the
+// loaded parts change (the main block, the companion's extra block), all again once written, and
+// a last write that did not take (the save changed on disk meanwhile) as such; the file is not
+// read for it, so a save gone from its folder is told the same.
+TEST_F(GbCartTest, WhatTheSaveHoldsOfTheGamesWorkIsToldWithoutReadingIt) {
+    GbSaveSpec spec;
+    spec.kind = 5;
+    const SynthCart::GbCardFiles files = Insert(1, spec, "gold");
+    EXPECT_EQ(GbCart_SaveFileName(1), "gold.sav");
+    EXPECT_EQ(GbCart_SaveFileName(0), "") << "no card";
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartAllWritten) << "nothing loaded";
+    GbCart_LoadMainExtraAndBoxes(1);
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartAllWritten);
+    GbCart_SetEventFlag(1, 100);
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartChangesNotWritten);
+    ASSERT_EQ(GbCart_WriteAllBlocks(1), 1);
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartAllWritten);
+    GbCart_SetGiftCounter(1, 3);
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartChangesNotWritten) << "the companion's extra block";
+    ASSERT_EQ(GbCart_WriteAllBlocks(1), 1);
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartAllWritten);
+
+    Bytes other = ReadFile(files.save);
+    other[0x10] ^= 0xFF;
+    WriteFile(files.save, other);
+    GbCart_SetEventFlag(1, 101);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartLastWriteFailed);
+    fs::remove(files.save);
+    EXPECT_EQ(GbCart_WrittenState(1), kGbCartLastWriteFailed);
+    EXPECT_EQ(GbCart_SaveFileName(1), "gold.sav");
+}
+
 TEST_F(GbCartTest, TheSavesFieldsReadThroughTheLayer) {
     GbSaveSpec spec;
     spec.kind = 7;

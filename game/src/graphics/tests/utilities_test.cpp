@@ -1,10 +1,9 @@
-// Strings, the debug text overlay and the d-pad repeat.
+// Strings and the debug text overlay.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game_testing/test_pads.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "testing/DlCapture.h"
@@ -93,43 +92,6 @@ TEST_F(DebugTextTest, LongTextsAreCutAndStickyTextsLast900Draws) {
         drawn += !DrawRects(0).empty();
     }
     EXPECT_EQ(drawn, 900);
-}
-
-TEST(DpadRepeatTest, HeldDirectionRepeatsAfterTenThenEveryTwo) {
-    InputPad pad{};
-    Input_SetRepeatSource(&pad);
-    pad.pressed = 0x0400;
-    pad.held = 0x0400;
-    std::vector<uint16_t> got;
-    for (int i = 0; i < 15; i++) {
-        got.push_back(Input_GetRepeatedDpad());
-        pad.pressed = 0;
-    }
-    const std::vector<uint16_t> expected = {0x0400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0, 0x0400, 0, 0x0400};
-    EXPECT_EQ(got, expected);
-    pad.pressed = 0x0C00;  // up and down together: up
-    EXPECT_EQ(Input_GetRepeatedDpad(), 0x0800);
-    pad = InputPad{};
-    for (int i = 0; i < 12; i++) {
-        EXPECT_EQ(Input_GetRepeatedDpad(), 0);
-    }
-    func_80049ED0();
-}
-
-TEST(DpadRepeatTest, APlayerNamesItsPadAndOneWithoutAPadRepeatsNothing) {
-    InputPad pad{};
-    InputPad* const kept = KernelTesting::PutPad(2, &pad);
-    Input_SetRepeatSource(2);
-    EXPECT_EQ(Input_GetRepeatSource(), &pad);
-    pad.pressed = 0x0100;
-    EXPECT_EQ(Input_GetRepeatedDpad(), 0x0100);
-    KernelTesting::PutPad(2, nullptr);
-    for (int player : {2, -1, 4}) {
-        Input_SetRepeatSource(player);
-        EXPECT_EQ(Input_GetRepeatedDpad(), 0) << player;
-    }
-    KernelTesting::PutPad(2, kept);
-    Input_SetRepeatSource(nullptr);
 }
 
 } // namespace

@@ -227,6 +227,72 @@ TEST(InputReader, ReadsTheCurrentRecordAndRestsWithoutOne) {
     KernelTesting::PutPad(1, saved);
 }
 
+// The D-pad repeat reads controller 1 until a source is named, one direction a call: a new press
+// at once (up before down), a held direction 10 calls later and then every 2, whatever timing the
+// records' repeat has been given.
+TEST(DpadRepeat, HeldDirectionRepeatsAfterTenThenEveryTwo) {
+    InputPad pad{};
+    InputPad* const kept = KernelTesting::PutPad(0, &pad);
+    const int16_t delay = gInputRepeatDelay, interval = gInputRepeatInterval;
+    Input_SetRepeatTiming(15, 5);
+    pad.pressed = 0x0400;
+    pad.held = 0x0400;
+    std::vector<uint16_t> got;
+    for (int i = 0; i < 15; i++) {
+        got.push_back(Input_GetRepeatedDpad());
+        pad.pressed = 0;
+    }
+    const std::vector<uint16_t> expected = {0x0400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0, 0x0400, 0, 0x0400};
+    EXPECT_EQ(got, expected);
+    pad.pressed = 0x0C00;
+    EXPECT_EQ(Input_GetRepeatedDpad(), 0x0800);
+    pad = InputPad{};
+    for (int i = 0; i < 12; i++) {
+        EXPECT_EQ(Input_GetRepeatedDpad(), 0);
+    }
+    gInputRepeatDelay = delay;
+    gInputRepeatInterval = interval;
+    KernelTesting::PutPad(0, kept);
+}
+
+// Naming a source or restarting the count makes a direction held through it wait the delay again;
+// a named player's pad is read as it is at each call, and a player without one repeats nothing.
+TEST(DpadRepeat, RestartsAndSources) {
+    InputPad pad{};
+    pad.held = 0x0200;
+    InputPad* const kept = KernelTesting::PutPad(2, &pad);
+    // The calls up to the first answer of a direction held since before the count restarted.
+    auto calls_to_first = [] {
+        for (int i = 1; i <= 12; i++) {
+            if (Input_GetRepeatedDpad() != 0) {
+                return i;
+            }
+        }
+        return 0;
+    };
+    Input_SetRepeatSource(2);
+    EXPECT_EQ(Input_GetRepeatSource(), &pad);
+    EXPECT_EQ(calls_to_first(), 10);
+    EXPECT_EQ(calls_to_first(), 2);
+    Input_RestartDpadRepeat();
+    EXPECT_EQ(calls_to_first(), 10);
+    EXPECT_EQ(calls_to_first(), 2);
+    Input_SetRepeatSource(2);
+    EXPECT_EQ(calls_to_first(), 10);
+    InputPad other{};
+    other.pressed = other.held = 0x0100;
+    KernelTesting::PutPad(2, &other);
+    EXPECT_EQ(Input_GetRepeatedDpad(), 0x0100);
+    KernelTesting::PutPad(2, nullptr);
+    for (int player : {2, -1, 4}) {
+        SCOPED_TRACE(player);
+        Input_SetRepeatSource(player);
+        EXPECT_EQ(calls_to_first(), 0);
+        EXPECT_EQ(Input_GetRepeatSource()->pressed | Input_GetRepeatSource()->held, 0);
+    }
+    KernelTesting::PutPad(2, kept);
+}
+
 struct EepromLog {
     int calls = 0;
     int fail_first = 0;

@@ -3,6 +3,7 @@
 #include "kernel/archive.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
+#include "kernel/input.h"
 #include "kernel/overlay_variables.h"
 #include "kernel/rom.h"
 #include "kernel_test_functions.h"
@@ -280,6 +281,33 @@ TEST_F(LoaderTest, FragmentsRunAndFail) {
     EXPECT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("[fragment] ROM 0x50000:", first + 1), std::string::npos) << err;
     EXPECT_EQ(after, before);
+}
+
+// An entry starts as every screen does: controller 1 is the D-pad repeat's source, and a direction
+// held into the entry waits the repeat's delay again.
+TEST_F(LoaderTest, AnEntryStartsWithController1sDpadRepeatRestarted) {
+    cart.Put(0x40000, Fragment(0x81900000, 0x400, 0x400));
+    cart.Load();
+    static const InputPad* seen;
+    static const InputPad* controller1;
+    static int calls;
+    ASSERT_TRUE(BootAndRun([] {
+        static InputPad first{}, third{};
+        first.held = third.held = 0x0800;
+        InputPad* const kept[2] = {PutPad(0, &first), PutPad(2, &third)};
+        Input_SetRepeatSource(2);
+        while (Input_GetRepeatedDpad() == 0) {
+        }  // the delay run out: the held direction now answers every 2 calls
+        controller1 = &first;
+        Frag_Run(9, 0x40000, 0x40400, 0, 0);
+        seen = g_frag9_repeat_source;
+        for (calls = 1; calls < 12 && Input_GetRepeatedDpad() == 0; calls++) {
+        }
+        PutPad(0, kept[0]);
+        PutPad(2, kept[1]);
+    }));
+    EXPECT_EQ(seen, controller1);
+    EXPECT_EQ(calls, 10);
 }
 
 // Host variables of the test fragment's image and of another image, as a game's state is kept.

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "port/EngineMigrations.h"
 #include "port/RomCheck.h"
 #include "port/launcher/LauncherSettings.h"
 #include "port/launcher/Readiness.h"
@@ -118,6 +120,47 @@ TEST_F(LauncherSettingsTest, ARendererChangeRewritesTheWindowBackendBeforeTheVar
     EXPECT_EQ(onDisk.GetInt("Window.Backend.Id", 0), 4);
     EXPECT_EQ(onDisk.GetString("Window.Backend.Name", ""), "Vulkan");
     EXPECT_EQ(onDisk.GetInt("CVars.gLauncher.Renderer", 0), 4);
+}
+
+// A settings file as earlier versions wrote it loads into every field; the safe start then turns
+// Auto-play off and chooses OpenGL, in the file and as the launcher reads them.
+TEST_F(LauncherSettingsTest, AStoredFileReadsAsBeforeAndTheSafeStartMendsIt) {
+    const std::string path = gui.Dir().File("stored.cfg.json");
+    std::ofstream(path) << R"({"CVars": {
+        "gLauncher": {"Rom": "roms/game.z64", "Save": "saves/mine.flash", "LanguageRom": "roms/fr.z64",
+                      "LanguagePrompted": 1, "AutoPlay": 1, "Debug": 1, "Renderer": 4,
+                      "Gb2": {"Enabled": 1, "Rom": "carts/cart.gb", "Save": "carts/own.sav"}},
+        "gPort": {"TextLanguage": "fr", "Interpolate": 1, "InterpolationRate": 120, "Aspect": 1}}})";
+    const EngineSettingsFiles files = engine_open_settings(path, nullptr);
+    CVarBridgeSetInstance(files.cvars);
+    const fs::path folder = Folder();
+    LauncherSettings s = launcher_settings_load();
+    EXPECT_EQ(s.rom, (folder / "roms" / "game.z64").string());
+    EXPECT_EQ(s.save, (folder / "saves" / "mine.flash").string());
+    EXPECT_EQ(s.languageRom, (folder / "roms" / "fr.z64").string());
+    EXPECT_EQ(s.textLanguage, "fr");
+    EXPECT_TRUE(s.languagePrompted);
+    EXPECT_TRUE(s.autoPlay);
+    EXPECT_TRUE(s.debug);
+    EXPECT_EQ(s.renderer, 4);
+    EXPECT_TRUE(s.smoothMotion);
+    EXPECT_EQ(s.smoothRate, 120);
+    EXPECT_EQ(s.aspect, 1);
+    EXPECT_FALSE(s.slots[0].enabled);
+    EXPECT_TRUE(s.slots[1].enabled);
+    EXPECT_EQ(s.slots[1].rom, (folder / "carts" / "cart.gb").string());
+    EXPECT_EQ(s.slots[1].save, (folder / "carts" / "own.sav").string());
+
+    engine_apply_safe_mode(*files.config, *files.cvars);
+    s = launcher_settings_load();
+    EXPECT_FALSE(s.autoPlay);
+    EXPECT_EQ(s.renderer, 2);
+    Vev::Config onDisk(path);
+    EXPECT_EQ(onDisk.GetInt("CVars.gLauncher.AutoPlay", -1), 0);
+    EXPECT_EQ(onDisk.GetInt("CVars.gLauncher.Renderer", -1), 2);
+    EXPECT_EQ(onDisk.GetInt("Window.Backend.Id", -1), 2);
+    EXPECT_EQ(onDisk.GetString("CVars.gLauncher.Rom", ""), "roms/game.z64");
+    CVarBridgeSetInstance(gui.cvars);
 }
 
 TEST_F(LauncherSettingsTest, CheatsLastOnlyWhileDebugIsOn) {

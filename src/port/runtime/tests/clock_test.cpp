@@ -191,6 +191,58 @@ TEST_F(FrameClock, BusyGameStallsTimeAndIsReported) {
     SetSwitch("PORT_TRACE_PACING", nullptr);
 }
 
+std::atomic<bool> g_box_open{false};
+std::atomic<int> g_asked_open{0};
+std::atomic<int> g_asked_closed{0};
+bool box_open() {
+    (g_box_open ? g_asked_open : g_asked_closed)++;
+    return g_box_open;
+}
+
+// While a message box waits for the player, a game that does not go idle is waiting with it: one
+// line says so and no stall is reported, however many times the threshold passes; once the box is
+// closed, the stall is reported as before.
+TEST_F(FrameClock, ABusyGameIsNotReportedWhileABoxWaitsForThePlayer) {
+    SetSwitch("PORT_TRACE_PACING", "1");  // 150 ms threshold
+    g_box_open = true;
+    g_asked_open = 0;
+    g_asked_closed = 0;
+    ClockRetraceHooks hooks;
+    hooks.box_open = box_open;
+    clock_set_retrace_hooks(hooks);
+    std::atomic<bool> release{false};
+    auto* game = Make(231, 10, [&] {
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // A failed wait below still lets the game go idle for the tear-down.
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } releaseAtEnd{release};
+    testing::internal::CaptureStderr();
+    ultra_start_thread(&game->os);
+    clock_start();
+    // The box is asked about only once the threshold has passed: three times is three thresholds.
+    ASSERT_TRUE(WaitFor([] { return g_asked_open.load() >= 3; }));
+    g_box_open = false;
+    ASSERT_TRUE(WaitFor([] { return g_asked_closed.load() >= 1; }));
+    release = true;
+    ASSERT_TRUE(WaitFor([] { return clock_retrace_count() >= 1; }));
+    rt_request_stop();
+    clock_reset_for_tests();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string box = "[clock] frame 0: a message box waits for the player; the game waits with it\n";
+    const std::string stall = "[clock] frame 0: game not idle for 150 ms (tasks drained: 1)";
+    EXPECT_EQ(err.find(box), err.rfind(box)) << "said once:\n" << err;
+    ASSERT_NE(err.find(box), std::string::npos) << err;
+    EXPECT_EQ(err.find(stall), err.rfind(stall)) << err;
+    EXPECT_GT(err.find(stall), err.find(box)) << "reported only after the box closed:\n" << err;
+    EXPECT_NE(err.find(stall), std::string::npos) << err;
+    SetSwitch("PORT_TRACE_PACING", nullptr);
+}
+
 TEST(ClockSwitches, SpeedFactor) {
     struct Case {
         const char* value;

@@ -53,6 +53,20 @@ void SayHowFar(const Testing::ProgramRun& run) {
     }
 }
 
+// The clock's line while a message box holds the game: the run's gate for answering the box, once
+// the game has waited longer than a stall report's threshold.
+constexpr const char* kBoxWaitLine = "a message box waits for the player; the game waits with it";
+
+// A run with a box that waited for the player: the clock said so once, and reported no stall (no
+// thread dump) meanwhile; nothing else went wrong.
+void ExpectNoStallWhileABoxWaits(const Testing::ProgramRun& run) {
+    EXPECT_EQ(run.Count(kBoxWaitLine), 1u) << run.log;
+    EXPECT_EQ(run.Count("game not idle"), 0u) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[threads]", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+}
+
 constexpr uint64_t kQuitAt = 120;
 constexpr uint64_t kShotAt = 60;
 
@@ -325,26 +339,195 @@ TEST(ProgramOnSyntheticCart, TheFirstModeFindsTheLogoAndTheTitle) {
 }
 
 // The Game Boy mode with a cartridge handed to the Transfer Pak: its emulator is not part of the
-// program, so the player is told so in one sentence (the message box, which a test run replaces
-// by standard error alone) and the program ends by itself with 0, with no quit retrace asked for;
-// nothing is written back to the save.
+// program, so the player is told so in one sentence and the program ends by itself with 0, with no
+// quit retrace asked for; nothing is written back to the save. Once with the message boxes off (a
+// test run's: standard error alone), once with the box as the player sees it: the game waits
+// while the box is up, which the log says in one line and never as a stall, and closing the box
+// ends the program.
 TEST(ProgramOnSyntheticCart, TheGameBoyModeWithACartridgeSaysItsEmulatorIsNotHereAndEnds) {
-    Testing::TempDir dir("synth-gb");
-    const std::string flash = dir.File("game.flash");
-    const std::string cartridge = dir.File("red.gb");
-    std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
-    Testing::ProgramRunOptions o = Options();
-    o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge, "PORT_FLASH_FILE=" + flash};
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 0, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    ExpectNoErrorLines(run);
-    EXPECT_EQ(run.Count("The Game Boy mode's emulator is not part of Norvane, so the Game Boy cartridge cannot be "
-                        "played and Norvane ends now.\n"),
-              1u)
-        << run.log;
-    EXPECT_TRUE(run.Lines("[quit]").empty()) << run.log;
-    EXPECT_FALSE(std::filesystem::exists(flash));
+    for (const bool boxes : {false, true}) {
+        SCOPED_TRACE(boxes ? "the box shown" : "no box");
+        Testing::TempDir dir("synth-gb");
+        const std::string flash = dir.File("game.flash");
+        const std::string cartridge = dir.File("red.gb");
+        std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge,
+                 "PORT_FLASH_FILE=" + flash};
+        bool answered = false;
+        if (boxes) {
+            o.message_boxes = true;
+            o.steps = {{kBoxWaitLine, [&](const std::string& display) {
+                            answered = Testing::AnswerMessageBox(display, "Norvane: Game Boy mode");
+                        }}};
+        }
+        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 0, o);
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_EQ(run.Count("The Game Boy mode's emulator is not part of Norvane, so the Game Boy cartridge cannot be "
+                            "played and Norvane ends now.\n"),
+                  1u)
+            << run.log;
+        EXPECT_TRUE(run.Lines("[quit]").empty()) << run.log;
+        EXPECT_FALSE(std::filesystem::exists(flash));
+        if (!boxes) {
+            ExpectNoErrorLines(run);
+            continue;
+        }
+        EXPECT_TRUE(answered) << run.log;
+        ExpectNoStallWhileABoxWaits(run);
+    }
+}
+
+// A Game Boy cartridge taken out while the lab uses it (its battery save moved out of its folder
+// once the lab's hub is loaded): the removal watch finds it gone, and in place of the cartridge
+// error screen the player is told in one sentence which Transfer Pak it was and what its save holds
+// (the hub changed nothing, so nothing is lost); the program then ends by itself with 0. The
+// save moved away is as it was: nothing was written to it or in its place. Once with the message
+// boxes off, once with the box up for the player (the game waits with it, never told as a stall)
+// and closed by the test.
+TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) {
+    char hub[32];
+    std::snprintf(hub, sizeof hub, "(ROM 0x%X)", SynthCart::kSynthLabHubRomStart);
+    for (const bool boxes : {false, true}) {
+        SCOPED_TRACE(boxes ? "the box shown" : "no box");
+        Testing::TempDir dir("synth-pulled");
+        const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+        const std::string before = Testing::ReadText(card.save);
+        const std::string away = dir.File("gold.sav.away");
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
+                 "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
+        o.steps = {{hub, [&](const std::string&) { std::filesystem::rename(card.save, away); }}};
+        bool answered = false;
+        if (boxes) {
+            o.message_boxes = true;
+            o.steps.push_back({kBoxWaitLine, [&](const std::string& display) {
+                                   answered = Testing::AnswerMessageBox(display, "Norvane: Game Boy cartridge");
+                               }});
+        }
+        const Testing::ProgramRun run =
+            Testing::RunProgramOnSyntheticCart({"lab", "fragments", "game-font", "graphics-tables"}, 0, o);
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_EQ(run.Count("[gbcart] port 1: the cartridge in use was taken out\n"), 1u) << run.log;
+        EXPECT_EQ(run.Count("The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; "
+                            "everything the game wrote to it is in gold.sav, nothing is lost, and Norvane ends now.\n"),
+                  1u)
+            << run.log;
+        EXPECT_TRUE(run.Lines("[quit]").empty()) << "ended by itself:\n" << run.log;
+        EXPECT_FALSE(std::filesystem::exists(card.save)) << "nothing written in its place";
+        EXPECT_EQ(Testing::ReadText(away), before);
+        if (!boxes) {
+            ExpectNoErrorLines(run);
+            continue;
+        }
+        EXPECT_TRUE(answered) << run.log;
+        ExpectNoStallWhileABoxWaits(run);
+    }
+}
+
+// Where two pictures of one size differ (by more than 48 in the channels' sum): what a notice
+// drew over the same picture. Empty (x1 < 0) when they are the same.
+struct Extent {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Extent Difference(const Testing::Capture& a, const Testing::Capture& b) {
+    Extent e;
+    if (a.width != b.width || a.height != b.height) {
+        return e;
+    }
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
+            const int d = std::abs(a.rgb[at] - b.rgb[at]) + std::abs(a.rgb[at + 1] - b.rgb[at + 1]) +
+                          std::abs(a.rgb[at + 2] - b.rgb[at + 2]);
+            if (d > 48) {
+                e.x0 = std::min(e.x0, x);
+                e.y0 = std::min(e.y0, y);
+                e.x1 = std::max(e.x1, x);
+                e.y1 = std::max(e.y1, y);
+            }
+        }
+    }
+    return e;
+}
+
+// A notice read whole: drawn, more than one line high (it is wider than the window), and every
+// line inside the window with the overlay's room of 40 pixels at the sides (less its veil's 4).
+void ExpectNoticeInside(const Extent& e, const Testing::Capture& shot) {
+    ASSERT_GE(e.x1, 0) << "no notice drawn";
+    EXPECT_GE(e.x0, 36) << e.x0 << "-" << e.x1 << " of " << shot.width;
+    EXPECT_LE(e.x1, shot.width - 36) << e.x0 << "-" << e.x1 << " of " << shot.width;
+    EXPECT_GE(e.y0, 1) << e.y0 << "-" << e.y1 << " of " << shot.height;
+    EXPECT_LE(e.y1, shot.height - 2) << e.y0 << "-" << e.y1 << " of " << shot.height;
+    EXPECT_GT(e.y1 - e.y0, 20) << "one line";
+}
+
+// The settings and their backup: the same good settings, or the settings with a NUL byte in them.
+std::vector<std::pair<std::string, std::string>> SettingsFiles(bool damaged) {
+    const std::string good = R"({"Mine": {"Setting": 7}})";
+    std::string settings = good;
+    if (damaged) {
+        settings[settings.size() / 2] = '\0';
+    }
+    return {{"norvane.cfg.json", settings}, {"norvane.cfg.json.bak", good}};
+}
+
+// The notices about the player's files in the first start's window (640 x 480): a save longer
+// than a FlashRAM's and settings taken from their backup are each wrapped to the window and read
+// whole over the picture that a start without them shows; each notice's extent is where the
+// pictures differ.
+TEST(ProgramOnSyntheticCart, EachFileNoticeReadsWholeInTheSmallestWindow) {
+    auto run = [](const std::vector<std::pair<std::string, std::string>>& files) {
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=state:4"};
+        o.shots = {60};
+        o.files = files;
+        const Testing::ProgramRun r = Testing::RunProgramOnSyntheticCart({"fragments"}, 90, o);
+        EXPECT_EQ(r.exit_code, 0) << r.log;
+        return r;
+    };
+    const Testing::ProgramRun plain = run(SettingsFiles(false));
+    std::vector<std::pair<std::string, std::string>> longSave = SettingsFiles(false);
+    longSave.push_back({"saves/norvane.flash", std::string(135185, '\x5A')});
+    const Testing::ProgramRun save = run(longSave);
+    const Testing::ProgramRun settings = run(SettingsFiles(true));
+    EXPECT_TRUE(save.Has(".original, and the save keeps its first 131072 bytes")) << save.log;
+    EXPECT_TRUE(settings.Has("restored the settings from norvane.cfg.json.bak.")) << settings.log;
+    const Testing::Capture* before = plain.StopShot();
+    ASSERT_NE(before, nullptr) << plain.log;
+    EXPECT_EQ(before->width, 640);
+    EXPECT_EQ(before->height, 480);
+    for (const auto& [name, noticed] : {std::pair{"long save", &save}, {"settings", &settings}}) {
+        SCOPED_TRACE(name);
+        const Testing::Capture* shot = noticed->StopShot();
+        ASSERT_NE(shot, nullptr) << noticed->log;
+        ExpectNoticeInside(Difference(*before, *shot), *shot);
+    }
+    Testing::KeepShot(*save.StopShot(), "file-notice-long-save-640x480.png");
+    Testing::KeepShot(*settings.StopShot(), "file-notice-settings-640x480.png");
+}
+
+// Settings taken from their backup at a start without an image are told over the launcher while
+// it is open (not only over the game's picture after PLAY), wrapped to its window and read whole.
+TEST(ProgramOnSyntheticCart, TheSettingsNoticeOfALauncherStartReadsWholeOverTheLauncher) {
+    auto run = [](bool damaged) {
+        Testing::ProgramRunOptions o = Options();
+        o.launcher = true;
+        o.files = SettingsFiles(damaged);
+        const Testing::ProgramRun r = Testing::RunProgramOnSyntheticCart({}, 0, o);
+        EXPECT_EQ(r.exit_code, 0) << r.log;
+        return r;
+    };
+    const Testing::ProgramRun plain = run(false);
+    const Testing::ProgramRun restored = run(true);
+    EXPECT_TRUE(restored.Has("restored the settings from norvane.cfg.json.bak.")) << restored.log;
+    ASSERT_EQ(plain.captures.size(), 1u) << plain.log;
+    ASSERT_EQ(restored.captures.size(), 1u) << restored.log;
+    EXPECT_EQ(restored.captures[0].name, "launcher.ppm");
+    ExpectNoticeInside(Difference(plain.captures[0], restored.captures[0]), restored.captures[0]);
+    Testing::KeepShot(restored.captures[0], "file-notice-settings-over-the-launcher.png");
 }
 
 // With the battle-fx area the image holds the battle overlay's window at its start, and the start-up

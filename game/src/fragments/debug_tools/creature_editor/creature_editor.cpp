@@ -14,7 +14,6 @@
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -112,7 +111,6 @@ void VxEditor_Setup(int32_t slot) {
     s.fields = fields != nullptr ? fields : TableGiven() ? gVxFields : kVxFieldsHost;
     s.slot = slot;
     s.field = 1;
-    Input_SetRepeatSource(0);
     GbCart_LoadMainExtraAndBoxes(slot);
     uint16_t day = 0;
     GbCart_ReadGameClock(slot, &day, &s.hours, &s.minutes, &s.seconds);

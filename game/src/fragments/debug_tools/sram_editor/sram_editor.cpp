@@ -9,7 +9,6 @@
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "port/dl/dl.h"
@@ -294,7 +293,6 @@ uint32_t SramEditor_Run(uint64_t, uint64_t) {
     frame.common = 0;  // no shared assets
     frame.font_bits = 28;
     ToolFrame_Begin(frame);
-    Input_SetRepeatSource(0);
     SramEditor_Start();
     ToolFrame_Open(frame, 16);
     SramEditor_Loop();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fragments/lab_clock_editor/clock_editor.h"
-#include "graphics/utilities.h"
 #include "kernel/input.h"
 #include "kernel/sched.h"
 #include "kernel/video.h"

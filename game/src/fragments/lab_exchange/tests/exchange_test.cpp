@@ -14,7 +14,6 @@
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

@@ -14,7 +14,6 @@
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
 #include "gift_visits.h"
-#include "graphics/utilities.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "lab_fakes.h"

@@ -12,7 +12,6 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/lab_hub/lab_hub.h"
-#include "graphics/utilities.h"
 #include "kernel/input.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"

@@ -20,7 +20,6 @@
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/input.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"
@@ -40,14 +39,13 @@ protected:
     void SetUp() override {
         CommandListTest::SetUp();
         saved_pad_ = KernelTesting::PutPad(0, &pad_);
-        Input_SetRepeatSource(&pad_);
+        Input_SetRepeatSource(0);
         gLabStep = 7;
         gLabShared = {};
         LabUi_ResetPanels();
     }
     void TearDown() override {
         KernelTesting::PutPad(0, saved_pad_);
-        Input_SetRepeatSource(nullptr);
         CommandListTest::TearDown();
     }
     int FrameRate() const override { return GetParam(); }

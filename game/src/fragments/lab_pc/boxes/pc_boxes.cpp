@@ -21,7 +21,6 @@
 #include "fragments/lab_pc/base/pc_widgets.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -702,7 +701,6 @@ bool Pc_OpenBoxArrangement(LabCallback closed) {
     s->countdown = 0;
     MakeCursor(0);
     MakeCursor(1);
-    Input_SetRepeatSource(0);
     gPcFrameSubState = kPcBoxBrowse;
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;

@@ -22,7 +22,6 @@
 #include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -126,7 +125,7 @@ void SetInput(bool on) {
 }
 
 void GiveInputBack() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -410,7 +409,7 @@ void Pc_OnMailWritten() {
 // ---- The list window ----
 
 void ChooserOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -742,7 +741,7 @@ void Pc_OnItemChoiceCancelled() {
     }
     c->step = 1;
     SetInput(true);
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
 }
 
@@ -924,7 +923,7 @@ void Pc_ReopenChooser(int32_t ask) {
         Pc_AskItemTarget();
     } else {
         c->step = 1;
-        Input_SetRepeatSource(0);
+        Input_RestartDpadRepeat();
     }
 }
 

@@ -18,7 +18,6 @@
 #include "fragments/lab_pc/search/pc_search_menus.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -155,7 +154,7 @@ void MenuDraw() {
 }
 
 void MenuOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -166,7 +165,7 @@ void SearchCheck() {
     if (e != nullptr && PcSearch_IndexOf(e) < 0 && Pc_ShowSearchMismatch(e->record.nickname)) {
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -389,7 +388,7 @@ void StoreDraw() {
 }
 
 void StoreOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -452,7 +451,7 @@ void MailWindowDraw() {
 }
 
 void MailWindowOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -682,7 +681,7 @@ void SwapDrawMenu() {
 }
 
 void SwapOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 

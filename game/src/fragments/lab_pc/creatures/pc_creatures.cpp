@@ -22,7 +22,6 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -510,7 +509,6 @@ bool Pc_OpenCreatureArrangement(LabCallback closed) {
     s->command = 0;
     Pc_SelectListInPane(0, kPcGroupParty, 0);
     Pc_SelectListInPane(1, kPcGroupCartBoxes, 0);
-    Input_SetRepeatSource(0);
     gPcFrameSubState = kPcArrangeBrowse;
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;

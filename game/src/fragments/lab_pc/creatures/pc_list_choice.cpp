@@ -6,7 +6,6 @@
 #include "fragments/lab_pc/creatures/pc_creatures.h"
 #include "fragments/lab_pc/model/pc_records.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "sound/game_sound.h"
@@ -179,12 +178,12 @@ void PcBoxChoice_Draw() {
 }
 
 void PcBoxChoice_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void PcBoxChoice_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcBoxChoiceDlg != nullptr) {
         Heap_FreeScratch(gPcBoxChoiceDlg);

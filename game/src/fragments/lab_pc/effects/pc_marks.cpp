@@ -11,7 +11,6 @@
 #include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
@@ -99,7 +98,7 @@ void MoveMarkDraw() {
 
 void MoveMarkEnd() {
     Sound_PlayEventEffect(94);
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     CreatureInfo_ResetMoveChoice();
     if (gPcCurrentEntry != nullptr && gPcCurrentEntry->box != nullptr) {
         gPcCurrentEntry->box->modified = 1;

@@ -11,7 +11,6 @@
 #include "game_link.h"
 #include "gbcart/gbcart.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -70,7 +69,7 @@ void FormatQuestion() {
 }
 
 void Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
@@ -88,7 +87,7 @@ void Closed() {
         }
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }

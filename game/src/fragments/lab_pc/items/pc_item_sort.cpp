@@ -12,7 +12,6 @@
 #include "gbcart/gbcart.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -229,12 +228,12 @@ void PcItemSort_Draw() {
 }
 
 void PcItemSort_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void PcItemSort_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcItemSortDlg != nullptr) {
         Heap_FreeScratch(gPcItemSortDlg);

@@ -19,7 +19,6 @@
 #include "gbcart/gbcart.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -450,7 +449,7 @@ void ChooserClosed() {
         gPcQuantityChooser = nullptr;
     }
     gPcQuantityState = 0;
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -493,7 +492,7 @@ void ListMenuClosed() {
         Heap_FreeScratch(gPcItemListMenu);
         gPcItemListMenu = nullptr;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -807,7 +806,6 @@ bool Pc_OpenItemArrangement(LabCallback closed) {
     s->command = 0;
     Pc_SetItemPaneList(0, kPcItemBag);
     Pc_SetItemPaneList(1, kPcItemStorage);
-    Input_SetRepeatSource(0);
     gPcFrameSubState = kBrowse;
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;

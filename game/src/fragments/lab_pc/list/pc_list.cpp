@@ -13,7 +13,6 @@
 #include "fragments/lab_pc/list/pc_sources.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -294,7 +293,6 @@ bool PcList_Open() {
     PcItems_LoadCartridgeItems(pool);
     PcMail_LoadAll(pool);
     PcItems_AllocPockets(pool, &s->pockets[0], &s->pockets[1]);
-    Input_SetRepeatSource(0);
     if (Pc_AllocWidgetRecords(1) == nullptr) {
         gPcListScreen = nullptr;
         Pc_ForgetLists();
@@ -399,7 +397,7 @@ void PcList_SetRowMode(bool on) {
         LabUi_ResetScrollRepeat();
     } else {
         LabUi_SetScrollDirections(&gPcListScroll, 0x0F00, 0);
-        Input_SetRepeatSource(0);
+        Input_RestartDpadRepeat();
     }
 }
 

@@ -17,7 +17,6 @@
 #include "fragments/lab_pc/list/pc_send_box.h"
 #include "fragments/lab_pc/list/pc_sources.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -59,7 +58,7 @@ void NoPanel() {
 }
 
 void GiveFocusBack() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -83,7 +82,7 @@ void MenuDraw() {
 }
 
 void MenuOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }
 
 void MenuClosed() {
@@ -469,7 +468,7 @@ int32_t Buttons() {
 }
 
 void TypeFilterOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 

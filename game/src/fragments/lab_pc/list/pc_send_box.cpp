@@ -13,7 +13,6 @@
 #include "gbcart/gbcart.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -213,7 +212,7 @@ void PcSendBox_Update() {
 }
 
 void PcSendBox_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 

@@ -12,7 +12,6 @@
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -249,13 +248,13 @@ void PcSources_Update() {
 }
 
 void PcSources_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void PcSources_Closed() {
     PcSourcesDlg* d = gPcSourcesDlg;
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
     if (d == nullptr) {

@@ -14,7 +14,6 @@
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/sprite.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -195,7 +194,7 @@ void MailboxInput(uint16_t pressed) {
             if (b) {
                 Sound_PlayEventEffect(72);
                 SetMenuMode(true);
-                Input_SetRepeatSource(0);
+                Input_RestartDpadRepeat();
                 return;
             }
             if (a) {
@@ -365,7 +364,6 @@ bool PcMail_Open() {
     for (int side = 0; side < 2; side++) {
         LabUi_InitScrollList(&s->lists[side], uint16_t(Count(side)), kPcMailRows, 125, 27, 14, held, 32, 32, 0x000C, 70);
     }
-    Input_SetRepeatSource(0);
     gPcMailState = kPcMailBrowsing;
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;

@@ -5,7 +5,6 @@
 
 #include "fragments/lab_pc/base/pc_widgets.h"
 #include "kernel/input.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/video.h"
 #include "sound/game_sound.h"
@@ -145,7 +144,7 @@ void Pc_MenuUpdate() {
                 m.side_offset = 0;
                 m.state = 3;
                 m.pending_state = 0;
-                Input_SetRepeatSource(0);
+                Input_RestartDpadRepeat();
                 OpenHelpBox();
                 StartPulses();
             }
@@ -159,6 +158,8 @@ void Pc_MenuUpdate() {
                 gPcScreen = m.chosen;
                 Pc_LeaveMenuRegion();
                 if (m.opener != nullptr) {
+                    // A sub-screen starts as a screen does, with controller 1's D-pad repeat restarted.
+                    Input_SetRepeatSource(0);
                     m.opener();
                 }
                 m.state = 5;

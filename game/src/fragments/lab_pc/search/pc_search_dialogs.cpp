@@ -9,7 +9,6 @@
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
@@ -226,7 +225,7 @@ void PcLevelDlg_Opened() {
 }
 
 void PcLevelDlg_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcLevelDlg != nullptr) {
         Heap_FreeScratch(gPcLevelDlg);
@@ -433,12 +432,12 @@ void PcMoveDlg_Draw() {
 }
 
 void PcMoveDlg_Opened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenVisible = 0;
 }
 
 void PcMoveDlg_Closed() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     gLabShared.screenHasFocus = 1;
     if (gPcMoveDlg != nullptr) {
         Heap_FreeScratch(gPcMoveDlg);

@@ -11,7 +11,6 @@
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/base/pc_share.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -99,7 +98,7 @@ void GroupDraw() {
 }
 
 void GroupOpened() {
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
 }
 
 void GroupClosed() {
@@ -107,7 +106,7 @@ void GroupClosed() {
         Heap_FreeScratch(gPcGroupMenu);
         gPcGroupMenu = nullptr;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -119,7 +118,7 @@ void NoticeDone() {
         PcMail_NoticeFreeSlots(380, 287);
         return;
     }
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }
@@ -320,7 +319,7 @@ void RulesClosed() {
     }
     Heap_FreeScratch(m);
     gPcRulesMenu = nullptr;
-    Input_SetRepeatSource(0);
+    Input_RestartDpadRepeat();
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
 }

@@ -16,7 +16,6 @@
 #include "fragments/lab_library/lab_library.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"

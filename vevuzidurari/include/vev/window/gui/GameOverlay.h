@@ -3,7 +3,12 @@
 // The game overlay ("GameOverlay"): short texts over the game picture. Notifications appear in the
 // lower right corner, 40 pixels from the right and bottom edges, stacking upwards 30 pixels apart,
 // white with a one-pixel black shadow, fading out: each drawn frame uses 0.05 of a notification's
-// duration, so a duration of 30 lasts 601 frames. The overlay is a transparent window over the main
+// duration, so a duration of 30 lasts 601 frames. A notification wider than the window less 40
+// pixels on each side is wrapped to that width (WrapText): its lines begin at one edge, its widest
+// ends 40 pixels from the right edge, its last is where a one-line notification's would be and
+// those above it one font height apart; the next notification stacks 30 pixels above its first
+// line. Each notification lies on a dark veil a little larger than its text, fading with it, so
+// that it reads over any picture or window. The overlay is a transparent window over the main
 // viewport that takes no input. It also keeps fonts loaded from Font resources (the current one is
 // "Default", the GUI's own, until another is chosen; "gOverlayFont" records the choice) and
 // registers the Font resource factory when it initialises.
@@ -15,10 +20,13 @@
 #include "vev/utils/PrintfFormat.h"
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <imgui.h>
 
@@ -79,6 +87,13 @@ class GameOverlay : public Component {
     ImVec2 CalcOverlayTextSize(const char* text, const char* textEnd = nullptr, bool hideTextAfterDoubleHash = false,
                                float wrapWidth = -1.0f);
     float GetTextWidth(const char* text);
+    // The text as lines no wider than `width` by `measure` (a piece's width): broken at spaces
+    // (not kept at a line's ends) and at line breaks; a word wider than a line also after its '/'
+    // and '\\' (a path's folders), and where that is not enough between its characters. Every
+    // character but the spaces at the breaks is kept, in order; a line holds at least one
+    // character, however narrow the width.
+    static std::vector<std::string> WrapText(const std::string& text, float width,
+                                             const std::function<float(std::string_view)>& measure);
     float GetScreenWidth();
     float GetScreenHeight();
     // ImGui's id of the "GameOverlay" window; 0 until it was drawn once, then kept.

@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "vev/config/ConsoleVariable.h"
@@ -18,6 +19,118 @@ namespace Vev {
 
 namespace {
 constexpr const char* kOverlayWindowName = "GameOverlay";
+// The room a notification keeps from the window's right and left edges, and from its bottom.
+constexpr float kEdge = 40.0f;
+constexpr float kStack = 30.0f;
+// How far the veil under a notification reaches past its text.
+constexpr float kVeil = 4.0f;
+
+// The length of the UTF-8 character at text[at].
+size_t CharLength(std::string_view text, size_t at) {
+    size_t n = 1;
+    while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) {
+        n++;
+    }
+    return n;
+}
+
+// Greedy lines of one paragraph (no line breaks in it).
+class LineMaker {
+  public:
+    LineMaker(float width, const std::function<float(std::string_view)>& measure, std::vector<std::string>& lines)
+        : mWidth(width), mMeasure(measure), mLines(lines) {}
+
+    void Word(std::string_view word) {
+        if (Fits(Joined(word))) {
+            Append(word, true);
+            return;
+        }
+        if (!mLine.empty() && Fits(word)) {
+            Break();
+            Append(word, false);
+            return;
+        }
+        // Wider than a line: at its path separators, then between its characters.
+        bool first = true;
+        for (size_t at = 0; at < word.size();) {
+            size_t end = word.find_first_of("/\\", at);
+            end = end == std::string_view::npos ? word.size() : end + 1;
+            Piece(word.substr(at, end - at), first);
+            first = false;
+            at = end;
+        }
+    }
+    void End() {
+        mLines.push_back(mLine);
+        mLine.clear();
+    }
+
+  private:
+    bool Fits(std::string_view text) const { return mMeasure(text) <= mWidth; }
+    std::string Joined(std::string_view word) const {
+        return mLine.empty() ? std::string(word) : mLine + " " + std::string(word);
+    }
+    void Append(std::string_view piece, bool spaced) {
+        if (spaced && !mLine.empty()) {
+            mLine += ' ';
+        }
+        mLine += piece;
+    }
+    void Break() {
+        mLines.push_back(mLine);
+        mLine.clear();
+    }
+    // One piece of a word too wide for a line; the first piece is spaced from the line before it.
+    void Piece(std::string_view piece, bool first) {
+        const std::string joined = first ? Joined(piece) : mLine + std::string(piece);
+        if (Fits(joined)) {
+            Append(piece, first);
+            return;
+        }
+        if (!mLine.empty()) {
+            Break();
+        }
+        for (size_t at = 0; at < piece.size();) {
+            const size_t n = CharLength(piece, at);
+            if (!mLine.empty() && !Fits(mLine + std::string(piece.substr(at, n)))) {
+                Break();
+            }
+            mLine += piece.substr(at, n);
+            at += n;
+        }
+    }
+
+    float mWidth;
+    const std::function<float(std::string_view)>& mMeasure;
+    std::vector<std::string>& mLines;
+    std::string mLine;
+};
+}  // namespace
+
+std::vector<std::string> GameOverlay::WrapText(const std::string& text, float width,
+                                               const std::function<float(std::string_view)>& measure) {
+    std::vector<std::string> lines;
+    std::string_view rest = text;
+    for (;;) {
+        const size_t newline = rest.find('\n');
+        const std::string_view paragraph = rest.substr(0, newline);
+        LineMaker maker(width, measure, lines);
+        for (size_t at = 0; at < paragraph.size();) {
+            if (paragraph[at] == ' ') {
+                at++;
+                continue;
+            }
+            const size_t end = std::min(paragraph.find(' ', at), paragraph.size());
+            maker.Word(paragraph.substr(at, end - at));
+            at = end;
+        }
+        maker.End();
+        if (newline == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(newline + 1);
+    }
+    return lines;
 }
 
 GameOverlay::GameOverlay(std::shared_ptr<Context> context, std::shared_ptr<ResourceManager> resourceManager,
@@ -85,16 +198,48 @@ void GameOverlay::Draw() {
         mNeedsCleanup = false;
     }
 
+    // A notification too wide for the window is wrapped to it (less the edge on both sides), so
+    // that the player reads it whole.
+    const float room = std::max(viewport->Size.x - 2.0f * kEdge, 1.0f);
+    const auto measure = [this](std::string_view piece) {
+        return CalcOverlayTextSize(piece.data(), piece.data() + piece.size()).x;
+    };
+    const char* none = "";
+    const float lineHeight = CalcOverlayTextSize(none, none).y;
     float offset = 0.0f;
+    bool front = false;
     for (auto& [id, entry] : mEntries) {
         if (entry.kind != 2 || entry.remaining <= 0.0f) {
             continue;
         }
-        const float width = GetTextWidth(entry.text.c_str());
+        if (!front) {
+            // Over every other window (a launcher over the whole viewport, a window the player
+            // clicked), as it takes no input.
+            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+            front = true;
+        }
         const float alpha = entry.remaining / entry.duration;
-        DrawShadowedText(viewport->Size.x - width - 40.0f, viewport->Size.y - 40.0f - offset, true,
-                         ImVec4(1.0f, 1.0f, 1.0f, alpha), "%s", entry.text.c_str());
-        offset += 30.0f;
+        const bool oneLine = entry.text.find('\n') == std::string::npos && GetTextWidth(entry.text.c_str()) <= room;
+        const std::vector<std::string> lines =
+            oneLine ? std::vector<std::string>{entry.text} : WrapText(entry.text, room, measure);
+        const float last = viewport->Size.y - kEdge - offset;
+        const float first = last - static_cast<float>(lines.size() - 1) * lineHeight;
+        float widest = 0.0f;
+        for (const std::string& line : lines) {
+            widest = std::max(widest, GetTextWidth(line.c_str()));
+        }
+        // A dark veil under the lines, so that they read over a bright picture or another window's
+        // text as well as over a dark picture.
+        const ImVec2 at = ImGui::GetWindowPos();
+        ImGui::GetWindowDrawList()->AddRectFilled(
+            ImVec2(at.x + viewport->Size.x - kEdge - widest - kVeil, at.y + first - kVeil),
+            ImVec2(at.x + viewport->Size.x - kEdge + kVeil, at.y + last + lineHeight + kVeil),
+            ImGui::GetColorU32(ImVec4(0.0f, 0.0f, 0.0f, 0.8f * alpha)), kVeil);
+        for (size_t i = 0; i < lines.size(); i++) {
+            DrawShadowedText(viewport->Size.x - widest - kEdge, first + static_cast<float>(i) * lineHeight, true,
+                             ImVec4(1.0f, 1.0f, 1.0f, alpha), "%s", lines[i].c_str());
+        }
+        offset += kStack + static_cast<float>(lines.size() - 1) * lineHeight;
         entry.remaining -= kFrameStep;
     }
     ImGui::End();

@@ -2,8 +2,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/HeadlessGui.h"
@@ -101,6 +103,75 @@ TEST_F(OverlayTest, NotificationsStackFromTheLowerRightAndShowTheirTextLiterally
     EXPECT_EQ(overlay->drawn[0].text, "first");
     EXPECT_EQ(overlay->drawn[1].text, "100% of %d files");
     EXPECT_EQ(overlay->drawn[2].text, "50% done");
+}
+
+// A notification wider than the window less 40 pixels on each side is drawn in lines of that
+// width, beginning at one edge, the widest ending 40 pixels from the right edge, the last where a
+// one-line notification's would be; the next one stacks 30 pixels above its first line. Nothing
+// of its text is lost.
+TEST_F(OverlayTest, ANotificationWiderThanTheWindowIsWrappedToIt) {
+    const std::string path = "/home/player/some/very/long/folder/names/that/go/on/and/on/" + std::string(40, 'x') +
+                             "/saves/norvane.flash";
+    const std::string text = path + " held 135185 bytes, more than a save's 131072: the whole file is kept as " +
+                             path + ".original, and the save keeps its first 131072 bytes";
+    overlay->AddNotification(5.0f, true, "%s", text.c_str());
+    overlay->AddNotification(5.0f, true, "short");
+    overlay->AddNotification(5.0f, true, "two\nlines");
+    Frame();
+    const float width = 1280.0f, height = 720.0f;
+    const float lineHeight = ImGui::GetFontSize();
+    ASSERT_GT(overlay->drawn.size(), 4u);
+    const size_t lines = overlay->drawn.size() - 3;
+    std::string joined;
+    float widest = 0.0f;
+    for (size_t i = 0; i < lines; i++) {
+        const Drawn& d = overlay->drawn[i];
+        const float w = overlay->GetTextWidth(d.text.c_str());
+        EXPECT_LE(w, width - 80.0f) << d.text;
+        widest = std::max(widest, w);
+        EXPECT_FLOAT_EQ(d.x, overlay->drawn[0].x) << d.text;
+        EXPECT_FLOAT_EQ(d.y, height - 40.0f - static_cast<float>(lines - 1 - i) * lineHeight) << i;
+        joined += d.text;
+    }
+    EXPECT_FLOAT_EQ(overlay->drawn[0].x + widest, width - 40.0f);
+    std::string spaceless = text;
+    spaceless.erase(std::remove(spaceless.begin(), spaceless.end(), ' '), spaceless.end());
+    joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+    EXPECT_EQ(joined, spaceless);
+    const Drawn& shortOne = overlay->drawn[lines];
+    EXPECT_EQ(shortOne.text, "short");
+    EXPECT_FLOAT_EQ(shortOne.y, overlay->drawn.front().y - 30.0f);
+    // A line break in a narrow text makes two lines too, stacked as a wrapped notification's.
+    EXPECT_EQ(overlay->drawn[lines + 1].text, "two");
+    EXPECT_EQ(overlay->drawn[lines + 2].text, "lines");
+    EXPECT_FLOAT_EQ(overlay->drawn[lines + 2].y, shortOne.y - 30.0f);
+    EXPECT_FLOAT_EQ(overlay->drawn[lines + 1].y, shortOne.y - 30.0f - lineHeight);
+}
+
+// Wrapping by a measure of 10 per byte: at spaces, at a path's separators when a word is wider
+// than a line, between characters (never inside one) when that is not enough, at line breaks;
+// a line holds at least one character.
+TEST(OverlayWrap, BreaksAtSpacesThenSeparatorsThenCharacters) {
+    const auto measure = [](std::string_view piece) { return 10.0f * static_cast<float>(piece.size()); };
+    struct Case {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits on one", 200.0f, {"fits on one"}},
+        {"the save   keeps its first bytes", 100.0f, {"the save", "keeps its", "first", "bytes"}},
+        {"kept as /a/bb/ccc/dd.flash now", 80.0f, {"kept as", "/a/bb/", "ccc/", "dd.flash", "now"}},
+        {"C:\\Saves\\norvane.flash", 100.0f, {"C:\\Saves\\", "norvane.fl", "ash"}},
+        {"abcdefghij", 40.0f, {"abcd", "efgh", "ij"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 30.0f, {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
+        {"one\ntwo three", 70.0f, {"one", "two", "three"}},
+        {"ab", 1.0f, {"a", "b"}},
+        {"", 100.0f, {""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Vev::GameOverlay::WrapText(c.text, c.width, measure), c.lines) << c.text;
+    }
 }
 
 TEST_F(OverlayTest, ManyNotificationsAtOnceNeverShareAnEntry) {

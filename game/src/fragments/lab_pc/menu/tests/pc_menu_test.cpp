@@ -1,6 +1,6 @@
 // The PC's main menu as a state machine: its paths through the states, the speeds at 60 and 50 Hz,
 // input read only while the help box is open, the mail entry skipped on a first-generation
-// cartridge, and the PC's fades.
+// cartridge, the D-pad repeat a sub-screen starts with, and the PC's fades.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,7 +9,6 @@
 #include "fragments/lab_pc/entry/pc_entry.h"
 #include "fragments/lab_pc/menu/pc_menu.h"
 #include "kernel/heap.h"
-#include "graphics/utilities.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "pc_dialog_test.h"
@@ -24,6 +23,20 @@ constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400;
 int g_opened = 0;
 void CountOpen() {
     g_opened++;
+}
+
+// What a sub-screen's opener finds: the D-pad repeat's source, and the calls up to the first
+// answer of a direction held into it.
+const InputPad* g_open_source = nullptr;
+int g_open_calls = 0;
+void ProbeOpen() {
+    g_opened++;
+    g_open_source = Input_GetRepeatSource();
+    PcTesting::SetPadButtons(0);
+    Input_PlayerPad[0]->held = kDown;
+    for (g_open_calls = 1; g_open_calls < 12 && Input_GetRepeatedDpad() == 0; g_open_calls++) {
+    }
+    PcTesting::SetPadButtons(0);
 }
 
 class PcMenuTest : public PcTesting::DialogTest {
@@ -113,6 +126,26 @@ TEST_F(PcMenuTest, TheStatePaths) {
     EXPECT_EQ(gPcMenu.top_offset, kPcTopBarHidden);
     EXPECT_EQ(g_opened, 1);
     EXPECT_EQ(Pc_WidgetRecordCount(), 0);
+}
+
+// A sub-screen starts as a screen does: with controller 1 the D-pad repeat's source and its count
+// restarted, whatever source and count the menu left.
+TEST_F(PcMenuTest, ASubScreenStartsWithController1sDpadRepeatRestarted) {
+    for (PcScreenOpener& opener : gPcMenuOpeners) {
+        opener = ProbeOpen;
+    }
+    Pc_MenuInit();
+    Until(3);
+    UntilHelpOpen();
+    Input_SetRepeatSource(1);
+    for (int i = 0; i < 12; i++) {
+        Input_GetRepeatedDpad();
+    }
+    Step(kA);
+    Until(5);
+    EXPECT_EQ(g_opened, 1);
+    EXPECT_EQ(g_open_source, &Input_ReadPad(0));
+    EXPECT_EQ(g_open_calls, 10);
 }
 
 // The bars' speeds and the fades by frame rate: 10 and 50 (48 out after B) at 60 Hz, 12, 60 and

@@ -10,7 +10,6 @@
 
 #include "fragments/lab_pc/model/pc_search.h"
 #include "fragments/lab_pc/search/pc_search_dialogs.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
