@@ -23,6 +23,12 @@ int64_t rt_env_int(const char* name, int64_t fallback);
 // game's sound code then builds no audio tasks.
 bool port_audio_enabled();
 
+// The launcher's debug switch "COM at 1 HP": true when PORT_DEBUG_WEAK_COM is set (with any value;
+// read once, like every switch here), or when both gLauncher.Debug and gLauncher.DebugWeakCom are
+// nonzero (read at each call, so that the launcher's latest choice counts). The battle then starts
+// the computer's creatures at 1 HP.
+bool rt_debug_weak_com();
+
 // The epoch of cached switches; bumped by the test reset.
 uint32_t rt_env_epoch();
 // Also keeps a copy of the environment as the reset found it (the platform layer's list of its

@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_keys.h"
+#include "vev/bridge/consolevariablebridge.h"
+#include "vev/config/ConsoleVariable.h"
 #include "vev/platform/Platform.h"
 
 namespace {
@@ -83,6 +86,41 @@ TEST(RtEnv, TheRuntimesThreadsReadTheEnvironmentAsTheLastResetFoundIt) {
     }
     rt_env_reset_for_tests();
     EXPECT_EQ(ReadOn(true).level, -1);
+}
+
+// The launcher's "COM at 1 HP": the environment switch alone, or both settings, never one of them.
+TEST(RtEnv, WeakComputerFromTheEnvironmentOrBothSettings) {
+    CVarBridgeSetInstance(std::make_shared<Vev::ConsoleVariable>(nullptr));
+    const struct {
+        const char* name;
+        const char* environment;
+        int32_t debug, weak;
+        bool on;
+    } cases[] = {
+        {"environment", "1", 0, 0, true},
+        {"environment with 0", "0", 0, 0, true},
+        {"both settings", nullptr, 1, 1, true},
+        {"Debug only", nullptr, 1, 0, false},
+        {"the checkbox only", nullptr, 0, 1, false},
+        {"neither", nullptr, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Set("PORT_DEBUG_WEAK_COM", c.environment);
+        rt_env_reset_for_tests();
+        CVarSetInteger(SettingKey::kDebug, c.debug);
+        CVarSetInteger(SettingKey::kDebugWeakCom, c.weak);
+        EXPECT_EQ(rt_debug_weak_com(), c.on) << c.name;
+    }
+    // The settings count as the launcher leaves them; the environment as it was first read.
+    CVarSetInteger(SettingKey::kDebugWeakCom, 1);
+    CVarSetInteger(SettingKey::kDebug, 1);
+    Set("PORT_DEBUG_WEAK_COM", "1");
+    EXPECT_TRUE(rt_debug_weak_com());
+    CVarSetInteger(SettingKey::kDebug, 0);
+    EXPECT_FALSE(rt_debug_weak_com()) << "the environment is read once, until a reset";
+    Set("PORT_DEBUG_WEAK_COM", nullptr);
+    rt_env_reset_for_tests();
+    CVarBridgeSetInstance(nullptr);
 }
 
 }  // namespace
