@@ -25,6 +25,7 @@
 #include "pending/pending.h"
 #include "sound/commentary.h"
 #include "port/runtime/clock.h"
+#include "port/runtime/rt_env.h"
 #include "fragments/battle/base/battle_hooks.h"
 
 namespace {
@@ -64,6 +65,19 @@ void StartTimers(BattleSetupFields* setup) {
     timers.elapsed = 0;
     timers.commandElapsed = 0;
     timers.shownBattleSeconds = uint16_t(setup->battleTimeMinutes * 60);
+}
+
+// The launcher's debug switch: each creature of a side the computer plays (its team has a trainer
+// byte) starts at 1 HP, its maximum kept, so that one hit wins. A fainted one stays at 0; a
+// replayed battle plays as it was recorded.
+void WeakenComputerSides(BattleSetupFields* setup) {
+    if (setup->replayMode == 2 || !rt_debug_weak_com()) return;
+    for (BattleTeamFields& team : setup->teams) {
+        if (team.trainerSpeech == 0) continue;
+        for (int32_t i = 0; i < team.memberCount && i < 12; i++) {
+            if (team.members[i].hp > 1) team.members[i].hp = 1;
+        }
+    }
 }
 
 }  // namespace
@@ -232,6 +246,7 @@ void Battle_InitState(int32_t arg, BattleSetup* session_setup) {
     if (trace.applyOverrides != nullptr) trace.applyOverrides(&setup->teams[0], &setup->teams[1]);
     void* teams[2] = {&setup->teams[0], &setup->teams[1]};
     BattleHooks_StatExpApply(teams);
+    WeakenComputerSides(setup);
     for (int32_t side = 0; side < 2; side++) BattleFighter_Init(gBattle.fighter[side], gBattle.member[side]);
     BattleHooks_CheatStatusCureReset();
     BattleHooks_CheatBattleStats(0);

@@ -15,6 +15,9 @@
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
+#include "port/runtime/setting_keys.h"
+#include "vev/bridge/consolevariablebridge.h"
+#include "vev/config/ConsoleVariable.h"
 
 namespace {
 
@@ -212,6 +215,68 @@ TEST_F(BattleSetupTest, TeamSourcesClocksSeedAndReplayRecord) {
     EXPECT_EQ(s.phase_after_null, 2);
     EXPECT_EQ(Recorder::Get().Count("GbCart_LoadMainBlock 1"), 2);
     EXPECT_EQ(Recorder::Get().Count("GbCart_LoadMainBlock 0"), 0);
+}
+
+// The launcher's "COM at 1 HP" (Debug and the checkbox both on): the side with a trainer byte starts
+// each creature at 1 HP, its maximum kept and a fainted one at 0; the player's side and a replayed
+// battle are as prepared.
+struct WeakComSeen {
+    uint16_t hp[2][3] = {}, max_hp[2][3] = {};
+    float card_hp[2] = {};
+};
+WeakComSeen g_weak_seen[3];
+
+TEST_F(BattleSetupTest, TheComputersCreaturesStartAtOneHpWithTheDebugSwitch) {
+    FakeCart().Load();
+    CVarBridgeSetInstance(std::make_shared<Vev::ConsoleVariable>(nullptr));
+    ASSERT_TRUE(BootAndRun([] {
+        FillTables();
+        const struct {
+            int32_t weak;
+            uint8_t replay_mode;
+        } runs[] = {{0, 0}, {1, 0}, {1, 2}};
+        for (int run = 0; run < 3; run++) {
+            CVarSetInteger(SettingKey::kDebug, 1);
+            CVarSetInteger(SettingKey::kDebugWeakCom, runs[run].weak);
+            auto setup = Prepared();
+            setup->teams[1].trainerSpeech = 4;
+            setup->teams[1].members[1].hp = 0;
+            setup->replayMode = runs[run].replay_mode;
+            BattleReplayRecord replay{};
+            setup->replayRecord = &replay;
+            Init(setup.get());
+            WeakComSeen& seen = g_weak_seen[run];
+            for (int side = 0; side < 2; side++) {
+                for (int i = 0; i < 3; i++) {
+                    seen.hp[side][i] = setup->teams[side].members[i].hp;
+                    seen.max_hp[side][i] = setup->teams[side].members[i].max_hp;
+                }
+                seen.card_hp[side] = gBattle.card[side].hp;
+            }
+        }
+    }));
+    CVarBridgeSetInstance(nullptr);
+    const struct {
+        const char* name;
+        uint16_t computer_hp[3];
+        float computer_card_hp;
+    } expected[] = {
+        {"switch off", {100, 0, 102}, 100.0f},
+        {"switch on", {1, 0, 1}, 1.0f},
+        {"switch on, a replay", {100, 0, 102}, 100.0f},
+    };
+    for (int run = 0; run < 3; run++) {
+        const WeakComSeen& seen = g_weak_seen[run];
+        const char* name = expected[run].name;
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(seen.hp[1][i], expected[run].computer_hp[i]) << name << ", member " << i;
+            EXPECT_EQ(seen.max_hp[1][i], 100 + i) << name << ", member " << i;
+            EXPECT_EQ(seen.hp[0][i], 100 + i) << name << ", the player's member " << i;
+            EXPECT_EQ(seen.max_hp[0][i], 100 + i) << name << ", the player's member " << i;
+        }
+        EXPECT_EQ(seen.card_hp[1], expected[run].computer_card_hp) << name;
+        EXPECT_EQ(seen.card_hp[0], 100.0f) << name;
+    }
 }
 
 }  // namespace
