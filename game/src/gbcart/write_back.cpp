@@ -146,20 +146,6 @@ bool CompanionRefuses(GbSlotRecord& s, bool writing_companion, const std::string
     return true;
 }
 
-// A first-generation save's box banks: six boxes each, then the checksum of the six, then one per
-// box (each the complement of the byte sum).
-constexpr uint32_t kGen1Banks[2] = {0x4000, 0x6000};
-constexpr uint32_t kGen1BoxSize = 0x462;
-constexpr uint32_t kGen1BankSpan = 6 * kGen1BoxSize;
-
-uint8_t Complement(const uint8_t* p, uint32_t n) {
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < n; i++) {
-        sum += p[i];
-    }
-    return uint8_t(~sum);
-}
-
 // Puts what the lists changed outside the main block (the boxes) into the file's bytes, renewing a
 // first-generation bank's box checksums when the bank changed.
 void PutBoxes(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>& out) {
@@ -167,15 +153,14 @@ void PutBoxes(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>
         return;
     }
     if (!l.second) {
-        for (uint32_t bank : kGen1Banks) {
-            if (std::memcmp(&out[bank], &s.image[bank], kGen1BankSpan) == 0) {
+        const uint32_t span = l.boxes_per_bank * l.box_size;
+        for (uint32_t bank = 0; bank < 2; bank++) {
+            const uint32_t at = l.box_banks[bank];
+            if (std::memcmp(&out[at], &s.image[at], span) == 0) {
                 continue;
             }
-            std::memcpy(&out[bank], &s.image[bank], kGen1BankSpan);
-            for (uint32_t k = 0; k < 6; k++) {
-                out[bank + kGen1BankSpan + 1 + k] = Complement(&out[bank + k * kGen1BoxSize], kGen1BoxSize);
-            }
-            out[bank + kGen1BankSpan] = Complement(&out[bank], kGen1BankSpan);
+            std::memcpy(&out[at], &s.image[at], span);
+            GbSave_SealBoxBank(l, out.data(), bank);
         }
         return;
     }
