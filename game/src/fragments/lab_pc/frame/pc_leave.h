@@ -6,6 +6,11 @@
 // failed attempt gives up, reloads the slot from its file and asks again with the changes kept in
 // the working model. A leaving answer calls the screen's continuation. One dialog at a time; its
 // record lives in the scratch heap until its widget has closed. Game main thread only.
+//
+// Which of the three choices are disabled is the overlay's table gPcLeaveSaveDisabled, a row of the
+// link map without an address (none disabled). The saving dialog pulses its question and waits a
+// random delay before its write loop; while the cartridge is out it shows the status box, and it
+// writes again three frames after the cartridge is back.
 #pragma once
 
 #include <cstdint>
