@@ -1,6 +1,6 @@
-// The parts of the entry select's screen record that its components reach, through the record's own
-// accessors (entry_select_states.cpp): the components' records are parts of the screen's record, so
-// they see it only as a name. Every accessor takes a null record: null or 0.
+// The parts of the entry select's screen record that its components reach, through the record's
+// own accessors (entry_select_states.cpp): the components' records are parts of the screen's
+// record, so they see it only as a name. Every accessor takes a null record: null or 0.
 #pragma once
 
 #include <cstdint>
