@@ -711,36 +711,36 @@ std::string GbCart_SaveFileName(int32_t port) {
 // taken away and is in its place again, or its folder has the room and access a whole write needs
 // (a probe of its own that fits says nothing of the save's), so that a write that cannot take is
 // not tried again and again while nothing changes.
-int32_t GbCart_PollReinsert(int32_t port) {
+GbCartReinsert GbCart_PollReinsert(int32_t port) {
     GbSlotRecord* s = GbCart_Slot(port);
     if (s == nullptr || s->reinsert == GbReinsert::kIdle) {
-        return 0;
+        return kGbCartReinsertIdle;
     }
     if (s->reinsert == GbReinsert::kJustFailed) {
         s->reinsert = GbReinsert::kWaiting;
-        return 1;
+        return kGbCartReinsertOut;
     }
     std::vector<uint8_t> disk;
     std::string reason;
     if (!GbCart_ReadSaveFile(s->save, &disk, &reason)) {
         s->reinsert = GbReinsert::kTakenOut;
-        return 1;
+        return kGbCartReinsertOut;
     }
     if (disk != s->file) {
         s->changed_on_disk = true;
-        return 3;
+        return kGbCartReinsertAnother;
     }
     if (!s->companion_unreadable.empty()) {
         // While the companion file cannot be read the cartridge waits; once it can, it is not what
         // the slot holds, and the save has to be loaded again first.
-        return GbCart_CompanionRefusal(s->save).empty() ? 3 : 1;
+        return GbCart_CompanionRefusal(s->save).empty() ? kGbCartReinsertAnother : kGbCartReinsertOut;
     }
     if (s->reinsert != GbReinsert::kTakenOut && !WholeWriteFits(*s)) {
-        return 1;
+        return kGbCartReinsertOut;
     }
     s->changed_on_disk = false;
     s->reinsert = GbReinsert::kIdle;
-    return 2;
+    return kGbCartReinsertBack;
 }
 
 void GbCart_EndAccess(int32_t port) {

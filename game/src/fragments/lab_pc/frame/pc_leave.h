@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "fragments/cart_save/cart_retry.h"
 #include "fragments/lab_library/lab_library.h"
 
 // What the continuation of a closed dialog sees: 0 stay, otherwise leave.
@@ -30,8 +31,9 @@ struct PcLeaveDialog {
     char markup[64];
     char question[256];
     LabPulse pulse;
-    uint8_t stage, delay, writeState, countdown, status;
-    uint8_t failed;  // a write failed since the question was last asked
+    uint8_t stage, delay, status;
+    CartRetry retry;  // the write's retries after a failure
+    uint8_t failed;   // a write failed since the question was last asked
     uint8_t hideChoices;
 };
 
