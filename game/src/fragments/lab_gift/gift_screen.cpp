@@ -209,7 +209,6 @@ uint16_t GiftScreen_GetGreeting() {
 }
 
 void GiftScreen_PickTalkAfterGift(uint16_t* message) {
-    const GiftScreen* s = gGiftScreen;
     *message = 10;
     if (Gift_IsCommon()) {
         if (LabUi_RandomBelow(3) == 0) {
