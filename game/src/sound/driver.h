@@ -2,6 +2,10 @@
 // command queue with its queries, the data caches and sample caches, fonts and samples, the
 // loaders, and the announcer's voice lines. Everything but the queueing calls, the queries and
 // the game-frame hooks runs on the audio thread.
+//
+// The driver reads its tables, output profiles and constants (and the engine its argument, note,
+// pan, bend, curve, envelope, mixer and filter tables) from resident data rows; without a usable
+// output profile (rate 0, as on a synthetic image) it runs as with PORT_AUDIO=0.
 #pragma once
 
 #include <cstdint>

@@ -628,6 +628,9 @@ void Seq_UpdatePlayerVolume(SequencePlayer* player) {
             return;
         }
     }
+    // The players' volume categories in the sound settings block (port_sound_volume_scale,
+    // library port_sound_settings): 0 music for players 0 and 2, 1 effects for players 1 and 5,
+    // 2 voices for players 3 and 4.
     static constexpr int32_t kCategory[6] = {0, 1, 0, 2, 2, 1};
     const int32_t index = PlayerIndex(p);
     const int32_t scale = index >= 0 ? port_sound_volume_scale(kCategory[index]) : 0x8000;

@@ -48,6 +48,7 @@ struct Relocation {
 
 Relocation g_reloc;
 
+// PORT_TRACE_FONTS prints a line for each font built.
 RtCachedSwitch<bool> g_trace_fonts([] { return rt_env_present("PORT_TRACE_FONTS"); });
 
 uint32_t Be32(const uint8_t* p) {
