@@ -1,4 +1,4 @@
-// The model loader: a console thread of its own (id 7, priority 10) that reads model files, parts
+// The model loader: a console thread of its own (id 7, priority 10, started by Main_Init) that reads model files, parts
 // lists and animation curves from the cartridge's archives into a screen's loader contexts, so a
 // screen keeps drawing while a model arrives. A screen posts a request on a context, keeps
 // drawing, and installs the reply when it polls or waits. Every file passes through the loader's
