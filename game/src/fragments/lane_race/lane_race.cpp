@@ -4,9 +4,10 @@
 //
 // The description: tag "MR03", layout 108, archive bits 0x123, the stopwatch, states 0, 4, 10, 13,
 // 1, 14, 7, 12, 11, 2, 3. The players' models are 109 for species 175, else 206. The frame's scene
-// step runs the floors' tiles, the traps' counters and the runners' updates before the scene draws
-// (not as the nodes' callbacks, as the console's scene does); the runners' animations run on a host
-// clock of fixed lengths. The camera circles in the menus.
+// step runs the floors' tiles, the traps' counters and the runners' updates, as the nodes'
+// callbacks do while the scene draws: the runners' updates run there, before the scene draws, not
+// as the runner node's callback, and their animations run on a host clock of fixed lengths. The
+// camera circles in the menus.
 #include "fragments/lane_race/lane_race.h"
 
 #include <cstdio>
