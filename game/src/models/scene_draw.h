@@ -11,9 +11,9 @@
 // stack and one scale stack serve all drawing (32 levels each). A push past level 31 skips the
 // subtree with one "[scene] matrix stack full" line. The program hands the drawing its trace calls
 // (frame interpolation tag, cross-check camera, word and mesh records) through
-// GameHooks::set_trace_calls, which installs them with Scene_SetTraceHooks. A node that needs a camera (fill, depth clear, distance
-// range, billboard) draws nothing without one; a switch without children draws nothing. Game
-// threads only, one draw at a time.
+// GameHooks::set_trace_calls, which installs them with Scene_SetTraceHooks. A node that needs a
+// camera (fill, depth clear, distance range, billboard) draws nothing without one; a switch
+// without children draws nothing. Game threads only, one draw at a time.
 #pragma once
 
 #include <cstdint>
