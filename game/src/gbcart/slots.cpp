@@ -6,8 +6,7 @@
 // the layouts with their checks and seals are data/save_format/gb_save_format.h, which the save
 // model shares. The main block is cartridge RAM from 0x2580 (first generation) or 0x2000 through
 // the main checksum. A kind-7 load keeps the seven bytes of cartridge RAM from 0x8000 (zeros past
-// the file). GbCart_InitAllSlots also fills the hook table through which pending/'s list calls
-// reach lists.cpp and mobile.cpp.
+// the file).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -3,40 +3,21 @@
 // or a record the next load settles), the player told of a failed write and of the write that takes
 // after it, and the watch that follows a failed write until the save can be written again.
 //
-// GbCart_WriteAllBlocks puts the main block into a copy of the file's bytes as they were loaded
-// (every other byte kept), seals it (the checksum, and the second generation's backup copy while
-// its check bytes are in place), writes it atomically and reads it back, then writes the
-// companion. It is all or nothing: the companion's path is checked before the save is touched
-// (something that takes no file there refuses the whole write). When both change they are one pair
-// (GbCart_WritePair): the companion first, holding a "PAIR" record of the write (the save before
-// and after it, as size and CRC-32, and the companion as it was), then the save, then the companion
-// without the record. A companion that cannot be written leaves the save untouched; a save that
-// cannot be written puts the companion back. The three steps hold off the program's end
-// (SaveWriteHold: SIGTERM and SIGINT wait for them).
+// A whole write is all or nothing: the companion's path is checked before the save is touched
+// (something that takes no file there refuses the whole write), and when both change they go as
+// one pair (GbCart_WritePair and its settling at the next load: slot_record.h). A record the load
+// could not settle is settled first by every later write of the slot, the part writers and the
+// RAM's among them, or the write is refused with its sentence (SettleFirst): a save written beside
+// it would let the next load take another write's companion. A save unchanged since its load is
+// not written at all; one changed on disk since is never overwritten (one "[gbcart]" line; the
+// poll then answers 3). The poll's "room and access" is SaveWriteFits (nothing left behind); after
+// a refusal of the companion file the poll answers 1 while the file still cannot be read, then 3
+// (the slot holds not what the file holds: load it again). Each failed write is told over the
+// picture (RecordFileNotice: the port, the save's name, why, what writes it again; a save changed
+// on disk once), and the write that takes after one says so.
 //
-// The next load settles a record (GbCart_SettlePairWrite): beside the save as it was before, the
-// companion as it was comes back (or goes, when there was none) with one "[gbcart]" line; beside
-// the save the write made, only the record goes; beside a save another program changed since, the
-// sections stay. A record the load could not settle (its folder took no file then) stays, said
-// once, and every later write of the slot (the part writers and the RAM's among them) settles it
-// first or is refused with its sentence (SettleFirst): a save written beside it would let the next
-// load take another write's companion.
-//
-// A save unchanged since its load is not written at all; a save changed on disk since is never
-// overwritten (one "[gbcart]" line; the poll then answers 3). After a failed write the poll
-// (GbCart_PollReinsert) answers as gbcart.h says, "room and access" being SaveWriteFits (nothing
-// left behind); after a refusal of the companion file it answers 1 while the file still cannot be
-// read, then 3 (the slot holds not what the file holds: load it again). Each failed write is told
-// over the picture (RecordFileNotice: the port, the save's name, why, what writes it again; a save
-// changed on disk once), and the write that takes after one says so. The part writers write one
-// part each the same way; the checksum goes on disk only beside the main block it sums, so a save
-// on disk always passes its check.
-//
-// One writer: every file the layer writes (the battery save, the companion, a restored save copy)
-// goes through GbCart_WriteSaveFile, which is the program's save writer WriteSaveFileAtomic
-// (port_save, below the game): a temporary ".norvane-save-<token>" beside the file moved over it,
-// the file as it was kept in "<file>.backups/" before its first replace of the run (the newest
-// five). The tests and benchmarks write the same way.
+// One writer: every file the layer writes goes through GbCart_WriteSaveFile, the program's save
+// writer (port_save, below the game; the tests and benchmarks write the same way).
 //
 // The removal watch (GbCart_PollRemoval) runs after each pad read, which reaches it through
 // kernel/kernel_hooks.h. The flow's fatal handler tells the player which Transfer Pak it was and
