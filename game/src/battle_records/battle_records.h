@@ -5,6 +5,10 @@
 //
 // The battle thread writes the rules state and the teams; the main thread the cards and the side
 // inputs. They never run at once (one game thread under the run token), so nothing here locks.
+//
+// A library of its own, below the sound, so that the commentary and the additions read the records
+// as the battle does. The layouts the battle relies on are pinned by static_asserts; gBattle binds
+// the records of a battle, with small accessors.
 #pragma once
 
 #include <cstddef>

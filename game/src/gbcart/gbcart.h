@@ -9,7 +9,7 @@
 //         GbCart_LoadMainExtraAndBoxes(port);
 //         GbCart_SetGiftHandout(port, 0);
 //         if (!GbCart_WriteAllBlocks(port)) {   // the file on disk left as it was
-//             while (GbCart_PollReinsert(port) != 2) { ... one frame ... }
+//             while (GbCart_PollReinsert(port) != kGbCartReinsertBack) { ... one frame ... }
 //         }
 //     }
 //
@@ -133,13 +133,21 @@ int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint3
 constexpr uint32_t kGbCartRamSize = 0x8000;
 constexpr uint32_t kGbCartRamSizeKind7 = 0x10000;
 void GbCart_PowerOffAll();
-// After a failed write: 1 for one call (the cartridge is out), then 2 once the save is as loaded
-// and either it was taken away and put back since, or its folder has the room and access a whole
-// write needs (so a write that cannot take is not tried again while nothing changes), 3 while the
-// save on disk is another one than was loaded, 1 while neither; 0 when no write failed. Each failed
-// write is told to the player over the picture (RecordFileNotice: which cartridge, why, what writes
-// it again), and so is the write that takes after one.
-int32_t GbCart_PollReinsert(int32_t port);
+// The re-insert poll's answers.
+enum GbCartReinsert : int32_t {
+    kGbCartReinsertIdle = 0,     // no write failed (or the poll already said the cartridge is back)
+    kGbCartReinsertOut = 1,      // the cartridge is out, or the write still could not take
+    kGbCartReinsertBack = 2,     // the cartridge is back and can be written: write it again
+    kGbCartReinsertAnother = 3,  // the save on disk is another one than was loaded
+};
+// After a failed write, once a frame: Out for one call, then Back once the save is as loaded and
+// either it was taken away and put back since, or its folder has the room and access a whole write
+// needs (so a write that cannot take is not tried again while nothing changes), Another while the
+// save on disk is another one than was loaded, Out while neither; Idle when no write failed. Back
+// is answered once (the poll is idle after it). Each failed write is told to the player over the
+// picture (RecordFileNotice: which cartridge, why, what writes it again), and so is the write that
+// takes after one. The screens follow it through the retry of fragments/cart_save/cart_retry.h.
+GbCartReinsert GbCart_PollReinsert(int32_t port);
 
 // ---- Trainer and save contents
 

@@ -10,9 +10,9 @@
 // RAM's among them, or the write is refused with its sentence (SettleFirst): a save written beside
 // it would let the next load take another write's companion. A save unchanged since its load is
 // not written at all; one changed on disk since is never overwritten (one "[gbcart]" line; the
-// poll then answers 3). The poll's "room and access" is SaveWriteFits (nothing left behind); after
-// a refusal of the companion file the poll answers 1 while the file still cannot be read, then 3
-// (the slot holds not what the file holds: load it again). Each failed write is told over the
+// poll then answers kGbCartReinsertAnother). The poll's "room and access" is SaveWriteFits
+// (nothing left behind); after a refusal of the companion file the poll answers Out while the file
+// still cannot be read, then Another (the slot holds not what the file holds: load it again). Each failed write is told over the
 // picture (RecordFileNotice: the port, the save's name, why, what writes it again; a save changed
 // on disk once), and the write that takes after one says so.
 //
@@ -166,20 +166,6 @@ bool CompanionRefuses(GbSlotRecord& s, bool writing_companion, const std::string
     return true;
 }
 
-// A first-generation save's box banks: six boxes each, then the checksum of the six, then one per
-// box (each the complement of the byte sum).
-constexpr uint32_t kGen1Banks[2] = {0x4000, 0x6000};
-constexpr uint32_t kGen1BoxSize = 0x462;
-constexpr uint32_t kGen1BankSpan = 6 * kGen1BoxSize;
-
-uint8_t Complement(const uint8_t* p, uint32_t n) {
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < n; i++) {
-        sum += p[i];
-    }
-    return uint8_t(~sum);
-}
-
 // Puts what the lists changed outside the main block (the boxes) into the file's bytes, renewing a
 // first-generation bank's box checksums when the bank changed.
 void PutBoxes(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>& out) {
@@ -187,15 +173,14 @@ void PutBoxes(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>
         return;
     }
     if (!l.second) {
-        for (uint32_t bank : kGen1Banks) {
-            if (std::memcmp(&out[bank], &s.image[bank], kGen1BankSpan) == 0) {
+        const uint32_t span = l.boxes_per_bank * l.box_size;
+        for (uint32_t bank = 0; bank < 2; bank++) {
+            const uint32_t at = l.box_banks[bank];
+            if (std::memcmp(&out[at], &s.image[at], span) == 0) {
                 continue;
             }
-            std::memcpy(&out[bank], &s.image[bank], kGen1BankSpan);
-            for (uint32_t k = 0; k < 6; k++) {
-                out[bank + kGen1BankSpan + 1 + k] = Complement(&out[bank + k * kGen1BoxSize], kGen1BoxSize);
-            }
-            out[bank + kGen1BankSpan] = Complement(&out[bank], kGen1BankSpan);
+            std::memcpy(&out[at], &s.image[at], span);
+            GbSave_SealBoxBank(l, out.data(), bank);
         }
         return;
     }
@@ -746,36 +731,36 @@ std::string GbCart_SaveFileName(int32_t port) {
 // taken away and is in its place again, or its folder has the room and access a whole write needs
 // (a probe of its own that fits says nothing of the save's), so that a write that cannot take is
 // not tried again and again while nothing changes.
-int32_t GbCart_PollReinsert(int32_t port) {
+GbCartReinsert GbCart_PollReinsert(int32_t port) {
     GbSlotRecord* s = GbCart_Slot(port);
     if (s == nullptr || s->reinsert == GbReinsert::kIdle) {
-        return 0;
+        return kGbCartReinsertIdle;
     }
     if (s->reinsert == GbReinsert::kJustFailed) {
         s->reinsert = GbReinsert::kWaiting;
-        return 1;
+        return kGbCartReinsertOut;
     }
     std::vector<uint8_t> disk;
     std::string reason;
     if (!GbCart_ReadSaveFile(s->save, &disk, &reason)) {
         s->reinsert = GbReinsert::kTakenOut;
-        return 1;
+        return kGbCartReinsertOut;
     }
     if (disk != s->file) {
         s->changed_on_disk = true;
-        return 3;
+        return kGbCartReinsertAnother;
     }
     if (!s->companion_unreadable.empty()) {
         // While the companion file cannot be read the cartridge waits; once it can, it is not what
         // the slot holds, and the save has to be loaded again first.
-        return GbCart_CompanionRefusal(s->save).empty() ? 3 : 1;
+        return GbCart_CompanionRefusal(s->save).empty() ? kGbCartReinsertAnother : kGbCartReinsertOut;
     }
     if (s->reinsert != GbReinsert::kTakenOut && !WholeWriteFits(*s)) {
-        return 1;
+        return kGbCartReinsertOut;
     }
     s->changed_on_disk = false;
     s->reinsert = GbReinsert::kIdle;
-    return 2;
+    return kGbCartReinsertBack;
 }
 
 void GbCart_EndAccess(int32_t port) {

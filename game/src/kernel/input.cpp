@@ -25,32 +25,12 @@ OSMesgQueue g_si_events;
 OSMesg g_si_event_slot[1];
 InputEepromServices g_eeprom = {osEepromLongRead, osEepromLongWrite};
 
-// The repeat timing that Input_ResetRepeatTiming puts back and the D-pad repeat keeps.
-constexpr int16_t kRepeatDelay = 10;
-constexpr int16_t kRepeatInterval = 2;
 constexpr uint16_t kDpad = 0x0F00;
 constexpr uint16_t kDpadOrder[4] = {0x0800, 0x0400, 0x0200, 0x0100};
 
 // The D-pad repeat's source (a player) and count.
 int g_repeat_player = 0;
-int16_t g_dpad_count = kRepeatDelay;
-
-// One step of a repeat over the buttons of `pressed` and `held` that repeat: a new press pulses
-// at once and leaves `first` steps to the first repeat; otherwise the count goes down, and once
-// it has run out the held buttons pulse and leave `interval` steps to the next. Answers the
-// buttons that pulse.
-uint16_t StepRepeat(int16_t* count, uint16_t pressed, uint16_t held, int16_t first, int16_t interval) {
-    *count = pressed != 0 ? first : int16_t(*count - 1);
-    uint16_t pulses = pressed;
-    if (*count <= 0) {
-        *count = 0;
-        if (held != 0) {
-            pulses |= held;
-            *count = interval;
-        }
-    }
-    return pulses;
-}
+int16_t g_dpad_count = kInputRepeatDelay;
 
 float DeadZone(int16_t v) {
     if (v <= -8) {
@@ -202,12 +182,25 @@ void Input_UpdateStick(InputPad* pad) {
     ConvertStick(pad);
 }
 
+uint16_t Input_StepRepeat(int16_t* count, uint16_t pressed, uint16_t held, int16_t first, int16_t interval) {
+    *count = pressed != 0 ? first : int16_t(*count - 1);
+    uint16_t pulses = pressed;
+    if (*count <= 0) {
+        *count = 0;
+        if (held != 0) {
+            pulses |= held;
+            *count = interval;
+        }
+    }
+    return pulses;
+}
+
 void Input_UpdateRepeat(InputPad* pad) {
     // The read of the press is the first of the delay's reads: at delay 10 a press on read 0
     // repeats on read 9.
-    const uint16_t pulses = StepRepeat(&pad->repeat_counter, pad->pressed & kInputRepeatingButtons,
-                                       pad->held & kInputRepeatingButtons, int16_t(gInputRepeatDelay - 1),
-                                       gInputRepeatInterval);
+    const uint16_t pulses = Input_StepRepeat(&pad->repeat_counter, pad->pressed & kInputRepeatingButtons,
+                                             pad->held & kInputRepeatingButtons, int16_t(gInputRepeatDelay - 1),
+                                             gInputRepeatInterval);
     pad->repeat = pulses | pad->pressed;
 }
 
@@ -225,8 +218,8 @@ void Input_SetRepeatTiming(int16_t delay, int16_t interval) {
 }
 
 void Input_ResetRepeatTiming() {
-    gInputRepeatDelay = kRepeatDelay;
-    gInputRepeatInterval = kRepeatInterval;
+    gInputRepeatDelay = kInputRepeatDelay;
+    gInputRepeatInterval = kInputRepeatInterval;
 }
 
 void Input_EnableStickAsDpad(InputPad* pad) {
@@ -292,14 +285,14 @@ void Input_SetRepeatSource(int player) {
 }
 
 void Input_RestartDpadRepeat() {
-    g_dpad_count = kRepeatDelay;
+    g_dpad_count = kInputRepeatDelay;
 }
 
 uint16_t Input_GetRepeatedDpad() {
     const InputPad& pad = Input_ReadPad(g_repeat_player);
     // Counted from the call after the press: a press on call 0 repeats on call 10.
-    const uint16_t pulses = StepRepeat(&g_dpad_count, pad.pressed & kDpad, pad.held & kDpad, kRepeatDelay,
-                                       kRepeatInterval);
+    const uint16_t pulses = Input_StepRepeat(&g_dpad_count, pad.pressed & kDpad, pad.held & kDpad,
+                                             kInputRepeatDelay, kInputRepeatInterval);
     for (uint16_t direction : kDpadOrder) {
         if ((pulses & direction) != 0) {
             return direction;

@@ -32,6 +32,10 @@ struct InputPad {
 };
 
 constexpr uint16_t kInputRepeatingButtons = 0x0F0F;
+// The repeat's timing at the reset (Input_ResetRepeatTiming), which the D-pad repeat keeps: the
+// first repeat 10 steps after the press, then one every 2.
+constexpr int16_t kInputRepeatDelay = 10;
+constexpr int16_t kInputRepeatInterval = 2;
 
 extern InputPad* Input_PlayerPad[4];
 
@@ -76,6 +80,13 @@ uint16_t Input_Repeated(int player);
 void Input_SetRepeatSource(int player);
 void Input_RestartDpadRepeat();
 uint16_t Input_GetRepeatedDpad();
+// One step of the repeat that the records' repeat word and Input_GetRepeatedDpad count, for a
+// reader that keeps a count of its own (the lab library's direction reader): of the buttons in
+// `pressed` and `held` that repeat, a new press pulses at once and sets the count to `first`;
+// otherwise the count goes down one, and once it is out (0) the held buttons pulse and set it to
+// `interval`. Answers the buttons that pulse; the caller picks one in its own order. The count is
+// the caller's, started at `first` (or reset to it where the caller's menu starts).
+uint16_t Input_StepRepeat(int16_t* count, uint16_t pressed, uint16_t held, int16_t first, int16_t interval);
 // The source's pad, for reading (at rest while it has none).
 const InputPad* Input_GetRepeatSource();
 

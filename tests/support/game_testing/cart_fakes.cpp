@@ -205,9 +205,9 @@ int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint3
 void GbCart_PowerOffAll() {
     RecordCall("GbCart_PowerOffAll");
 }
-int32_t GbCart_PollReinsert(int32_t port) {
+GbCartReinsert GbCart_PollReinsert(int32_t port) {
     RecordCall("GbCart_PollReinsert %d", port);
-    return int32_t(TheFakes().Next("GbCart_PollReinsert", 0));
+    return GbCartReinsert(TheFakes().Next("GbCart_PollReinsert", 0));
 }
 
 // The kept copy is the slot's lists as they were; restoring puts them back (answers from

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "fragments/cart_save/cart_retry.h"
+
 // The dialog's state word: -1 while idle (after the set-up and after a finished write).
 constexpr int32_t kCartSaveIdle = -1;
 // A write is due at the next update (the first one, or the one after the cartridge came back).
@@ -24,14 +26,16 @@ constexpr int32_t kCartSaveError = 2;
 struct CartSaveDialog {
     int32_t result;       // the state word
     int32_t error_shown;  // the error panel is up (a failed write shows it; CartSave_HideError hides it)
+    CartRetry retry;      // the retries after a failed write
 };
 
 // The set-up: idle, no error shown; loads sprite files 448 and 349 and message file 39.
 void CartSave_Init(CartSaveDialog* dialog);
 // One step: 0 while busy or waiting for the cartridge, non-zero once a write of all the port's
-// save parts took (the dialog idle again). An idle dialog starts a write (sound 330); the next step
-// writes: done (sound 17), or failed (sound 5, the error); the error waits for the cartridge to
-// come back, then starts a write again (sound 330).
+// save parts took (the dialog idle again). An idle dialog (any state word but the writing and the
+// error ones) starts a write (sound 330); the next step writes: done (sound 17), or failed (sound
+// 5, the error); the error waits for the cartridge to come back (cart_retry.h, no poll on the
+// failure's own step), then starts a write again (sound 330), which comes at the next step.
 int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port);
 // Hides the error panel; a failed write stays an error until it is written.
 void CartSave_HideError(CartSaveDialog* dialog);

@@ -7,6 +7,8 @@
 // at byte 256 n, a count byte and up to 255 species; DemoMoveClasses: per move id 0-251, class in
 // the top three bits, group in the low five). The build works on a copy of its pool, so the rows
 // stay as loaded.
+//
+// The battle's set-up calls DemoTeams_Build for a demo battle.
 #pragma once
 
 #include <cstdint>

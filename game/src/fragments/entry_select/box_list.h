@@ -1,7 +1,9 @@
-// The entry select's creature box list: the creatures of one source box by box, four to a row
-// (the cartridge's party, its storage boxes, the cup's rentals as a last box), listed under the
-// cup's rules and in the order of the kept sort mode, and a ring of row buffers filled with
-// member entries.
+// The entry select's creature box list: the creatures of one source box by box, four to a row (the
+// cartridge's party and the storage boxes it has, at most 30 read each, under the cup's rules; the
+// cup's rentals, unfiltered, at most 254, as box 15), in the order of the kept sort mode (the four
+// orders sorted keeping equal keys in box order; the rentals in mode 1 in the species order), the
+// box change over the non-empty boxes with each box's top row, and a ring of row buffers filled
+// with four member entries with their origin tags.
 #pragma once
 
 #include <cstdint>

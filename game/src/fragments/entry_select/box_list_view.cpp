@@ -1,6 +1,11 @@
-// The entry select's box list on screen: opening and closing, the input of the picking, the box,
-// row and cursor animations, the card on a candidate, the place, the redraw rectangles and the
-// drawing of the header, tabs, arrows and rows.
+// The entry select's box list on screen: opening and closing between its place and style rectangle
+// 3; the picking input (A opens the card on an admissible candidate, B and START go through the
+// team panel, L and R change boxes, the D-pad nudges and scrolls, C-up and C-down scroll, C-right
+// changes the sort mode); the slide, scroll and nudge animations (a held shoulder or D-pad carries
+// on); the card's answer; the redraw rectangles ("TEXT", "BOXS", "TB_L", "TB_R", "INDI" and the
+// window) and the drawing of the header, tabs, arrows and rows (each candidate's frame at alpha
+// 100, 50 for a refused one or one in the team). The arrows' push (6) and speed (1.5 a sixtieth)
+// have no row in the map.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,7 @@
-// The entry select's choice window: a framed list of text lines that opens and closes with an
-// animation and answers the chosen line's value or the definition's cancel value.
+// The entry select's choice window: a framed list of text lines (the definition ChoiceMenu, its
+// ChoiceLines following it) that opens and closes with an animation (ChoiceWindow, states closed,
+// opening, open, closing, answered) and answers the chosen line's value or the definition's cancel
+// value.
 #pragma once
 
 #include <cstdint>

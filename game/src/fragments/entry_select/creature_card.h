@@ -1,8 +1,17 @@
 // The entry select's creature card: the detail window of one creature (its turning model, name,
 // level, species, types, HP and stats, its four moves around a ring of C-button icons, its held
-// item and a small options window), growing out of the creature's cell. Mode 0 a candidate of
-// the box list (take, cancel, held item), 1 a member of the team panel (replace, back), 2 a member
-// of the registered-team list, 3 a member during the held-item assignment.
+// item and a small options window), growing out of the creature's cell. Mode 0 a candidate of the
+// box list (take, cancel, held item), 1 a member of the team panel (replace, back), 2 a member of
+// the registered-team list, 3 a member during the held-item assignment. An item the creature may
+// not keep makes "take" unreachable; the move ring's detail takes moves 1-251 only (another byte is
+// no move); a record above species 251 shows no model, picture or names and cannot be taken.
+//
+// It opens on a creature or swaps it, opens the held-item chooser, sets the model two frames after
+// a change and renders it in the card's shown states, and calls the colour variant's hooks. The
+// drawing: its black panels at alpha 100, the model view's 56 x 56 picture without its border as 54
+// x 54, loaded 28 lines at a time; the labelled HP, the two type lines with the type names in their
+// colours, the held-item label, the ring's C-button icons of sprite file 51, and the options window
+// growing with the card, its title, entries and icons by mode.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The entry select's menus, the records of the fragment's data that the choice window reads:
-// each a header (place, alignment, cancel answer and sound, message file 15) and its lines one
-// after another (message entry, sound, answer, alignment).
+// The entry select's menus (team panel, registration menu, team list, source chooser notices), the
+// records of the fragment's data that the choice window reads: each a header (place, alignment,
+// cancel answer and sound, message file 15) and its lines one after another (message entry, sound,
+// answer, alignment).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
-// The entry select's choice window: layout from the definition's texts, the open, input and close
-// states, and the drawing of the frame, fill, lines, pointer and icon.
+// The entry select's choice window: layout from the definition's texts (number variable 3 when
+// given), the open, poll and close, the frame step (the open amount in sixtieths up to 16; A, B,
+// and up and down with wrap-around only when the lines carry different values), its redraw-list
+// rectangle and the drawing of the frame, shaded fill, lines, pointer and icon. A definition whose
+// lines run past the span given to EntrySelect_ChoiceSetData is refused: the window stays closed
+// and answers the cancel value.
 #include <algorithm>
 #include <cstddef>
 

@@ -1,5 +1,7 @@
-// The entry select's participants: who is present, the progression between them, the start state
-// by source and the members stored from the party views.
+// The entry select's participants: who is present (map value -1 or above), the next and previous
+// present participant, the at-most-one-human test, the start state by source (a box source empties
+// the slots), the members stored from the party views (held items dropped under rules without them,
+// the default name and id 0 without a trainer name) and the result by state.
 #include <cstdio>
 #include <cstring>
 

@@ -1,6 +1,7 @@
-// The entry select's entry and frame loop: its own screen when the flow has none, the background
-// picture by the rules and the kind, the rental list of the rules' row, the rectangle lists of the
-// partial redraw, the states each frame, and the exit's fade and countdown.
+// The entry select's entry fragment14 (region "PPKP") and frame loop: its own screen only when the
+// flow has none, the background picture by rules mode, room group and kind, the rental list of the
+// rules' row, the rectangle lists of the partial redraw, the states each frame, and the exit: a
+// countdown of six frames, the wait for black on its own screen only.
 #include <cstring>
 #include <initializer_list>
 #include <new>

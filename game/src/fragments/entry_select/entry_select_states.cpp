@@ -1,7 +1,13 @@
-// The entry select's screen record and its ten states: the set-up (cartridges that failed to load
-// drop their participant's source, the first present participant and its start state, the
-// balloons), the enter and update handler of each state over the rest of the fragment's menus,
-// lists and views, balloon 1's text, the drawing by state, and the team stored into the box.
+// The entry select's screen record (EntrySelectContext: its choice window and placeholder picture,
+// then the states' scalars) and its ten states: the set-up (region "PPCT"; a cartridge that failed
+// to load drops its participant's source and members; the first present participant starts by its
+// source; the balloons), the enter and update handler of each state over the rest of the fragment's
+// menus, lists and views (declared in pending/pending.h, built in entry_views.cpp; the clearing of
+// the views' choice flags, which no view has, stays in pending/entry_select_pending.cpp), each
+// update ending with the menu library's edge sounds of the frame's window moves; balloon 1's text
+// (given and reopened only when it is new), the drawing by state, the cartridge reload, the
+// third-edition test, and EntrySelect_SaveTeamToBox (the team at the box's first free slot, the
+// bank sealed and written; 0 when there is no box, the box is full or the bank's write failed).
 #include <cstdio>
 #include <cstring>
 

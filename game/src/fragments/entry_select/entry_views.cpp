@@ -1,9 +1,10 @@
-// The entry select's views over its components, one per group of states: the source chooser (for
-// a participant's team, and for the slot a team to register comes from), the registration menu,
-// the registered-team list (to take a team, to look at them, to delete them), and the team
-// building (the box list and the team panel on the participant's source, with the held-item
-// chooser); each stepped with the rectangle lists once a frame, its answer handed to the states,
-// the place it ends on handed to the next window.
+// The entry select's views over its components, one per group of states: the source chooser (for a
+// participant's team, and for the slot a team to register comes from), the registration menu, the
+// registered-team list (to take a team, to look at them, to delete them), and the team building
+// (the box list and the team panel opened on the participant's source, with the held-item chooser);
+// each stepped with the choice window and the rectangle lists once a frame, drawn, its answer (the
+// chosen members) handed to the states, the place it ends on handed to the next window. The card
+// and the chooser are the screen's own.
 #include <cstring>
 
 #include "data/save_records.h"

@@ -1,6 +1,9 @@
-// The entry select's held-item chooser: the items the source offers in two columns, the ones the
-// creature may not hold greyed, the item under the cursor described; opened by the creature card
-// and by the team panel's assignment, member after member.
+// The entry select's held-item chooser: the items the source offers in rows of two cells (the first
+// row only the no-item entry), the ones the creature may not hold greyed, the item under the cursor
+// described, in three windows; opened by the creature card and by the team panel's assignment,
+// member after member. It opens with a walk to the first free item from the last chosen position
+// (once round the list, stopping at item 0; a position past a shorter list starts at entry 1); the
+// cursor and the scroll glide. Item-class colours have no row in the map: the names are white.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The entry select's registration menu: the window that manages the teams of the cup's team box
-// (register a new one, look at them, delete them, back), reached from the source chooser.
+// (register a new one, look at them, delete them, back; the box-full notice at ten teams), reached
+// from the source chooser.
 #pragma once
 
 #include <cstdint>

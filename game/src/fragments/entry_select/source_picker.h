@@ -1,7 +1,9 @@
-// The entry select's source chooser: the window of seven places from which a participant takes
-// the source of a team (the cartridges in the Transfer Paks of slots 1-4, a team registered in the
-// cup's team box, registration, the cup's rentals), with the title bar naming the participant's
-// controller. In registration mode only the slots and the rentals are offered.
+// The entry select's source chooser: the window of seven places, from a table, from which a
+// participant takes the source of a team (the cartridges in the Transfer Paks of slots 1-4, a team
+// registered in the cup's team box, registration, the cup's rentals), with the title bar naming the
+// participant's controller. The slots are read every frame (a pulled cartridge goes in that frame);
+// the cursor moves by the table and by angle (TeamSelect_Atan2, a continued fraction). In
+// registration mode only the slots and the rentals are offered.
 #pragma once
 
 #include <cstdint>

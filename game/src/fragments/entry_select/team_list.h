@@ -1,7 +1,9 @@
-// The entry select's registered-team list: the teams of the cup's team box, two rows at a time,
-// each drawn as a team panel; in mode 0 a participant takes one for the coming battle, in modes 1
-// (delete) and 2 (look) the teams are managed; a row opens into a preview where the creature card
-// follows the member cursor.
+// The entry select's registered-team list: the teams of the cup's team box as three team-panel rows
+// in a ring (the top team at most 8, rows only for the box's ten slots), two shown at a time; in
+// mode 0 a participant takes one for the coming battle, in modes 1 (delete) and 2 (look) the teams
+// are managed; a row opens into a preview where the creature card follows the member cursor (A and
+// B are left to the card while it shows a move's detail). Deleting a team takes its members from
+// the last, with one write of the save, then asks the after-deletion question.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,11 @@
 // The entry select's team panel: the strip in the upper half of the screen that holds the team of
-// up to six being put together for one participant. It hands the controller to the box list
-// while members are picked, admits candidates under the cup's rules, opens the creature card on a
-// member, runs the held-item assignment, asks the team menu and registers teams in the cup's team
-// box.
+// up to six being put together for one participant. It hands the controller to the box list while
+// members are picked, admits candidates under the cup's rules (species and level; duplicates by
+// species or, with the same-species flag, by individual), knows the items a member may not take,
+// adds and removes members, opens the creature card on a member (the member review), runs the
+// held-item assignment with its cancel, asks the team menu and its notices (records laid out in
+// team_panel.cpp line after line, message file 15) and registers teams in the cup's team box, with
+// the shuffle to the next slot.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include "data/creature_list.h"
 #include "data/species.h"
+#include "fragments/cart_save/cart_retry.h"
 #include "fragments/lab_exchange/exchange.h"
 #include "fragments/lab_exchange/exchange_share.h"
 #include "fragments/lab_library/lab_commands.h"
@@ -45,7 +46,7 @@ struct Confirm {
     int16_t delay;
     uint32_t firstWrite;
     int16_t checksumProgress, writeProgress;
-    int16_t retryState, retryDelay;
+    CartRetry retry;
     int16_t status;
     // A side of which a part is on disk: giving up puts its kept save back.
     uint8_t touched[2];
@@ -227,22 +228,29 @@ void StepChoosing(Confirm* c, uint16_t pressed) {
         c->delay = 2;
         c->firstWrite = 1;
         c->checksumProgress = c->writeProgress = 0;
-        c->retryState = 0;
+        c->retry = {};
         c->status = -1;
         c->touched[0] = c->touched[1] = 0;
     }
 }
 
+void ShowStatus(void* context, int32_t status) {
+    static_cast<Confirm*>(context)->status = int16_t(status);
+}
+
+// The write's retries, on the side being worked on: a failed write (sound 5) waits for its
+// cartridge, three frames are counted down once it is back (sound 330, 331 for save and continue,
+// on the first), and the write comes on the third.
 void StepWriting(Confirm* c, uint16_t pressed) {
     if (c->delay >= 2) {
         c->delay--;
         return;
     }
-    if (c->retryState != 0 && (pressed & kB) != 0) {
+    if (CartRetry_Busy(&c->retry) && (pressed & kB) != 0) {
         // Giving up: both saves as they were, and the screen ends as quitting without saving.
         if (GiveUp(c)) {
             Sound_PlayEventEffect(kSoundEventBack);
-            c->retryState = 0;
+            c->retry = {};
             c->status = -1;
             gExchangeContinue = 0;
             gExchangeSaveState = 0;
@@ -251,28 +259,9 @@ void StepWriting(Confirm* c, uint16_t pressed) {
         }
         Sound_PlayEventEffect(kSoundEventRefused);
     }
-    const int32_t port = Port(WorkSide(c));
-    if (c->retryState == 1) {
-        switch (GbCart_PollReinsert(port)) {
-            case 1: c->status = 1; break;
-            case 3: c->status = 3; break;
-            case 2:
-                c->retryState = 2;
-                c->retryDelay = 3;
-                c->status = 0;
-                break;
-            default: break;
-        }
-    } else if (c->retryState == 2) {
-        c->retryDelay--;
-        if (c->retryDelay == 2) {
-            Sound_PlayEventEffect(gExchangeContinue != 0 ? kSoundEventCartWriteAndContinue : kSoundEventCartWrite);
-        }
-        if (c->retryDelay <= 0) {
-            c->retryState = 0;
-        }
-    }
-    if (c->retryState != 0) {
+    const int32_t retrySound = gExchangeContinue != 0 ? kSoundEventCartWriteAndContinue : kSoundEventCartWrite;
+    const CartRetryScreen screen{kSoundEventRefused, retrySound, 3, 2, true, true, ShowStatus, c};
+    if (!CartRetry_Step(&c->retry, Port(WorkSide(c)), &screen)) {
         return;
     }
     if (Exchange_WriteCartridges()) {
@@ -287,14 +276,8 @@ void StepWriting(Confirm* c, uint16_t pressed) {
         Sound_PlayEventEffect(kSoundEventSaved);
         return;
     }
-    c->retryState = 1;
-    Sound_PlayEventEffect(kSoundEventRefused);
-    c->status = 2;
-    switch (GbCart_PollReinsert(Port(WorkSide(c)))) {
-        case 3: c->status = 3; break;
-        case 1: c->status = 1; break;
-        default: break;
-    }
+    // The side that failed is the one worked on now.
+    CartRetry_Failed(&c->retry, Port(WorkSide(c)), &screen);
 }
 
 const char* M(int32_t n) {
@@ -340,7 +323,7 @@ void DrawSide(int32_t side) {
 }  // namespace
 
 int32_t Exchange_ConfirmStatus() {
-    return g_confirm != nullptr ? g_confirm->retryState : 0;
+    return g_confirm != nullptr ? g_confirm->retry.state : 0;
 }
 
 int32_t Exchange_ConfirmStatusPort() {

@@ -96,22 +96,19 @@ void OpenWindows(GiftScreen* s) {
 
 void SetNotice(const GiftScreen* s) {
     uint8_t mode = 255;
-    if (s->giftPhase == 2 && s->checkState != 0) {
+    if (s->giftPhase == 2 && CartRetry_Busy(&s->retry)) {
         mode = s->checkResult == 0 ? 0 : s->checkResult;
     }
     gLabNotice.mode = mode;
     gLabNotice.number = s->slot;
 }
 
-void PollAfterFailure(GiftScreen* s) {
-    const int32_t r = GbCart_PollReinsert(s->slot);
-    if (r == 1 || r == 3) {
-        s->checkResult = uint8_t(r);
-    }
+void ShowResult(void* context, int32_t status) {
+    static_cast<GiftScreen*>(context)->checkResult = uint8_t(status);
 }
 
 void StepExchange(GiftScreen* s) {
-    if (s->checkState != 0 && (Pressed() & kB) != 0) {
+    if (CartRetry_Busy(&s->retry) && (Pressed() & kB) != 0) {
         // Giving up after a failed write: the slot is read again from its file, nothing of the
         // visit is stored, and the room is left as after the goodbye.
         Sound_PlayEventEffect(kSoundEventBack);
@@ -121,28 +118,16 @@ void StepExchange(GiftScreen* s) {
         s->cartWritten = 0;
         s->recordOnly = 0;
         s->notRecordedToday = 0;
-        s->checkState = 0;
+        s->retry = {};
         s->giftPhase = 0;
         s->leave = 1;
         return;
     }
-    if (s->checkState == 1) {
-        const int32_t r = GbCart_PollReinsert(s->slot);
-        if (r == 1 || r == 3) {
-            s->checkResult = uint8_t(r);
-        } else if (r == 2) {
-            s->checkState = 2;
-            s->waitFrames = 3;
-            s->checkResult = 0;
-        }
+    // A failed write (sound 5) waits for the cartridge; once it is back three frames wait (no
+    // sound) and the exchange is tried on the fourth.
+    const CartRetryScreen screen{kSoundEventRefused, kCartRetryNoSound, 4, 0, true, true, ShowResult, s};
+    if (!CartRetry_Step(&s->retry, s->slot, &screen)) {
         return;
-    }
-    if (s->checkState == 2) {
-        if (s->waitFrames > 0) {
-            s->waitFrames--;
-            return;
-        }
-        s->checkState = 0;
     }
     if (GiftScreen_Exchange() != 0) {
         s->checkResult = 255;
@@ -154,10 +139,7 @@ void StepExchange(GiftScreen* s) {
         return;
     }
     s->giftToMake = 0;
-    s->checkState = 1;
-    Sound_PlayEventEffect(kSoundEventRefused);
-    s->checkResult = 2;
-    PollAfterFailure(s);
+    CartRetry_Failed(&s->retry, s->slot, &screen);
 }
 
 void TakeInput(GiftScreen* s, uint16_t message) {
@@ -227,7 +209,6 @@ uint16_t GiftScreen_GetGreeting() {
 }
 
 void GiftScreen_PickTalkAfterGift(uint16_t* message) {
-    const GiftScreen* s = gGiftScreen;
     *message = 10;
     if (Gift_IsCommon()) {
         if (LabUi_RandomBelow(3) == 0) {

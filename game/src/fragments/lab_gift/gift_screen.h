@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "fragments/cart_save/cart_retry.h"
+
 // One row of the image's dialogue table (16 bytes, big-endian): the message number (0xFFFF ends
 // the table), how the host moves (1-4), the typing kind (2 quiet) and the icon byte.
 struct GiftDialogueEntry {
@@ -58,9 +60,8 @@ struct GiftScreen {
     uint32_t recordOnly;
     uint32_t giftToMake;
     uint8_t giftPhase;    // 0 dialogue, 1 entering, 2 exchanging
-    uint8_t checkState;   // 0 none, 1 polling, 2 the same cartridge is back
-    uint8_t waitFrames;
-    uint8_t checkResult;  // 1 out, 2 write failed, 3 another cartridge, 255 done
+    CartRetry retry;      // the exchange's write: due, waiting for the cartridge, counting down
+    uint8_t checkResult;  // 0 back, 1 out, 2 write failed, 3 another cartridge, 255 done
     uint8_t slot;
     uint16_t trainerId;
     uint8_t cartKind;

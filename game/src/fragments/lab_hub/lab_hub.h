@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "fragments/cart_save/cart_retry.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_box_lists/hub_box_lists.h"
 #include "pending/pending.h"
@@ -74,8 +75,7 @@ struct LabItemGift {
     uint32_t confirmPending;
     uint32_t firstTry;
     uint8_t phase;       // 0 choosing, 1 the saving text's frame, 2 writing
-    uint8_t retryState;  // 0 write now, 1 waiting for the cartridge, 2 counting down to a retry
-    uint8_t retryTimer;
+    CartRetry retry;     // the write loop: write now, waiting for the cartridge, counting down
     uint8_t noticeMode;  // 255 none
     LabDisabledSet disabled;
 };
@@ -102,7 +102,9 @@ struct LabCreatureGift {
     PcBoxList* placed;  // the list the gift went into, until it is written
     uint32_t confirmPending;
     uint32_t firstTry;
-    uint8_t phase, retryState, retryTimer, noticeMode;
+    uint8_t phase;
+    CartRetry retry;
+    uint8_t noticeMode;
 };
 
 extern LabItemGift* gLabItemGift;

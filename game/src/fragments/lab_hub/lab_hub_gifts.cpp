@@ -115,62 +115,38 @@ void EndCreatureDialog() {
     gLabShared.screenVisible = 1;
 }
 
-// The write loop of a dialog's saving phase: waits out a failed write, counts down after the same
-// cartridge is back, and writes. Answers whether the gift is written.
+// The write loop of a dialog's saving phase: a failed write (sound 5) waits for the cartridge,
+// three updates are counted down once it is back (sound 330 on the second), and the write comes
+// on the third. Answers whether the gift is written.
 template <typename Dialog>
 bool StepWrite(Dialog* d, bool (*write)()) {
-    if (d->retryState == 1) {
-        switch (GbCart_PollReinsert(gLabShared.port)) {
-            case 1:
-                d->noticeMode = 1;
-                break;
-            case 2:
-                d->retryState = 2;
-                d->retryTimer = 3;
-                d->noticeMode = 0;
-                break;
-            case 3:
-                d->noticeMode = 3;
-                break;
-            default:
-                break;
-        }
+    const auto show = [](void* context, int32_t status) { static_cast<Dialog*>(context)->noticeMode = uint8_t(status); };
+    const CartRetryScreen screen{kSoundEventRefused, kSoundEventCartWrite, 3, 1, true, true, show, d};
+    if (!CartRetry_Step(&d->retry, gLabShared.port, &screen)) {
         return false;
-    }
-    if (d->retryState == 2) {
-        d->retryTimer--;
-        if (d->retryTimer == 1) {
-            Sound_PlayEventEffect(kSoundEventCartWrite);
-        }
-        if (d->retryTimer != 0) {
-            return false;
-        }
-        d->retryState = 0;
     }
     if (write()) {
         return true;
     }
-    d->retryState = 1;
-    Sound_PlayEventEffect(kSoundEventRefused);
-    d->noticeMode = 2;
-    switch (GbCart_PollReinsert(gLabShared.port)) {
-        case 3:
-            d->noticeMode = 3;
-            break;
-        case 1:
-            d->noticeMode = 1;
-            break;
-        default:
-            break;
-    }
+    CartRetry_Failed(&d->retry, gLabShared.port, &screen);
     return false;
+}
+
+// A dialog as it opens: nothing confirmed or tried yet, the write due once chosen, no notice.
+template <typename Dialog>
+void ResetSaving(Dialog* d) {
+    d->confirmPending = 0;
+    d->firstTry = 1;
+    d->phase = 0;
+    d->retry = {};
+    d->noticeMode = 255;
 }
 
 // B after a failed write gives the gift up: the slot is read again from its file, so nothing the
 // first try put into the save images stays, and the gift stays offered.
 template <typename Dialog>
 bool GivesUp(const Dialog* d) {
-    return d->firstTry == 0 && d->retryState != 0 && (Pressed() & kB) != 0;
+    return d->firstTry == 0 && CartRetry_Busy(&d->retry) && (Pressed() & kB) != 0;
 }
 
 void GiveUpNotice(const char* what) {
@@ -297,10 +273,7 @@ int32_t LabHub_OpenItemGift(uint8_t item) {
     gLabPanels[g->panel].w = 479;
     gLabPanels[g->panel].h = 146;
     gLabShared.screenHasFocus = 0;
-    g->confirmPending = 0;
-    g->firstTry = 1;
-    g->phase = g->retryState = g->retryTimer = 0;
-    g->noticeMode = 255;
+    ResetSaving(g);
     return 1;
 }
 
@@ -471,10 +444,7 @@ int32_t LabHub_OpenCreatureGift(uint8_t species) {
     };
     g->choiceWidth = uint16_t(firstGen ? width(24) : std::max({width(22) + 34, width(23), width(24)}));
     g->destActive = 1;
-    g->confirmPending = 0;
-    g->firstTry = 1;
-    g->phase = g->retryState = g->retryTimer = 0;
-    g->noticeMode = 255;
+    ResetSaving(g);
     return 1;
 }
 

@@ -240,6 +240,9 @@ void LabUi_ResetDialRepeat();
 uint16_t LabUi_ReadDialInput(LabDial* dial);
 void LabUi_UpdateDial(LabDial* dial);
 void LabUi_AnimateDial(LabDial* dial);
+// The D-pad directions of player 1 with repeat, one a call: a new press answers at once, one held
+// 10 calls later and then every 2 (the input layer's repeat, Input_StepRepeat, on a count of the
+// reader's own); left, right, up, down first. The reset makes a held direction wait the 10 again.
 void LabUi_ResetPadRepeat();
 uint16_t LabUi_ReadPadDirection();
 void LabUi_StartSwapFx(uint32_t kind, LabCallback onPre, LabCallback onStep, LabCallback onFinish);

@@ -16,13 +16,14 @@ LabSwapFx gLabSwapFx;
 namespace {
 
 constexpr uint16_t kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
+constexpr uint16_t kDirections = kUp | kDown | kLeft | kRight;
 constexpr uint16_t kCUp = 0x0008, kCDown = 0x0004, kL = 0x0020, kR = 0x0010;
 
 // The shared key-repeat states: the scroll lists' (countdown, sound countdown), the dials'
 // (countdown, interval countdown) and the direction reader's countdown.
 uint8_t g_scrollRepeat[2];
 uint8_t g_dialRepeat[2];
-int8_t g_padRepeat;
+int16_t g_padRepeat;
 
 uint16_t Pressed() {
     return Input_Pressed(0);
@@ -441,26 +442,16 @@ void LabUi_UpdateDial(LabDial* dial) {
 // ---- The direction reader ----
 
 void LabUi_ResetPadRepeat() {
-    g_padRepeat = 10;
+    g_padRepeat = kInputRepeatDelay;
 }
 
+// The input layer's repeat at its reset timing (10, then 2) over player 1's D-pad, with a count of
+// its own (the menus' cursors keep theirs) and the directions looked at left, right, up, down.
 uint16_t LabUi_ReadPadDirection() {
-    const uint16_t pressed = Pressed();
+    const uint16_t pulses = Input_StepRepeat(&g_padRepeat, Pressed() & kDirections, Held() & kDirections,
+                                             kInputRepeatDelay, kInputRepeatInterval);
     for (uint16_t bit : {kLeft, kRight, kUp, kDown}) {
-        if ((pressed & bit) != 0) {
-            g_padRepeat = 10;
-            return bit;
-        }
-    }
-    g_padRepeat = int8_t(g_padRepeat - 1);
-    if (g_padRepeat > 0) {
-        return 0;
-    }
-    g_padRepeat = 0;
-    const uint16_t held = Held();
-    for (uint16_t bit : {kLeft, kRight, kUp, kDown}) {
-        if ((held & bit) != 0) {
-            g_padRepeat = 2;
+        if ((pulses & bit) != 0) {
             return bit;
         }
     }

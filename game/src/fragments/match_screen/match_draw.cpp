@@ -1,8 +1,11 @@
-// The board's drawing: the passes over the twenty elements, each one layer of the kinds it serves
-// with its set-up written once by the first element it draws; the window fills and frames, the
-// opponent rows (pictures, highlight, defeat marks, shutters and their labels), the title rows,
-// the progress panels, the record box and prompt backs, the banners and the portrait backdrop.
-// The party and status panels are in match_panels.cpp, texts and pointers in match_texts.cpp.
+// The board's drawing (MatchScreen_DrawBoard): the passes over the twenty elements in table order,
+// each one layer of the kinds it serves with its set-up (resident list, render mode, texture)
+// written once by the first element it draws, textures reloaded only for the per-image pieces
+// (picture halves, shutter blocks, portrait strips); the window fills and eight-piece frames, the
+// opponent rows (pictures, highlight pulse, defeat marks, shutters and their labels), the title
+// rows, the progress panels, the record box and prompt backs, the banners and the portrait
+// backdrop. The party and status panels are in match_panels.cpp, texts and pointers in
+// match_texts.cpp.
 #include <cmath>
 
 #include "fragments/menu_library/dialog_draw.h"

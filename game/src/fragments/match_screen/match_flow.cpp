@@ -1,5 +1,7 @@
-// The match screen's entry: set-up, the round-select pre-screen, the dispatch to the sequences,
-// the trainer pictures it resolves for the battle and the tear-down.
+// The match screen's entry: set-up and tear-down inside "EYEC", the dispatch to the sequences
+// inside "mprc", the context's set-up with the trainer table (rows that lie wholly inside the entry
+// count, at most 16 shown, one "[match]" line for a cut table; tables 69-71 show their odd rows),
+// the round-select pre-screen, and the trainer pictures it resolves for the battle.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

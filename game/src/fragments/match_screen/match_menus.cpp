@@ -1,7 +1,9 @@
-// The follow-up menu after a battle and the suspend prompt: the menu's choice becomes the screen's
-// result word (1 or 6 the same round, 2 the next, 3 or 4 the selection, 7 the title); a choice may
-// cost one of the record's continues; leaving for the title stores the run as the suspended game,
-// and when one is stored already the prompt asks whether to replace it.
+// Steps 14-16 of the after-battle board: the follow-up menu, the closing flash and the suspend
+// prompt. The menu's choice becomes the screen's result word (1 or 6 the same round, 2 the next, 3
+// or 4 the selection, 7 the title); a choice may cost one of the record's continues, never below 0;
+// leaving for the title stores the run as the suspended game (Session_SaveSuspended; the bank is
+// written by the screen's exit), and when one is stored already the prompt asks whether to replace
+// it. A step whose element the board did not build ends at once with step 19.
 #include <cstdio>
 
 #include "data/save_records.h"

@@ -1,7 +1,9 @@
 // The parties and names the match screen fills into the match record: computer parties from the
-// current trainer row, rental parties drawn member by member, team draws through the random team
-// builder, castle opponents levelled to the players, the weakening by the level choice, the
-// opponents' nicknames and the 12-byte display names.
+// current trainer row, rental parties drawn member by member (every row draws three values, so
+// seeded draws repeat; fewer than six rows still give six members), team draws through the random
+// team builder (fragments/random_teams/, func_84302148), castle opponents levelled to the players,
+// the weakening by the level choice (a choice outside -1..2 counts as -1), the play counters, the
+// opponents' nicknames and the 12-byte display names (at most 11 characters and a terminator).
 #include <cstring>
 
 #include "data/save.h"

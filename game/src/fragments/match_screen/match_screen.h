@@ -1,11 +1,18 @@
-// The match screen (fragment20): the screen every battle flow runs before (argument 1) and after
-// (argument 2) each battle with the session's MatchRecord. Its context, the board of display
-// elements with their set-ups and animation, the parties and names it fills in, the band fill,
-// the wide-screen band commands and the sparkle trails, the mode sprites and titles, the medal.
+// The match screen (fragment20, entry MatchScreen_Run): the screen every battle flow runs before
+// (argument 1; 0 with the round-select pre-screen) and after (argument 2) each battle with the
+// session's MatchRecord. Its context (MatchScreenContext), the board of display elements
+// (MatchBoard: twenty BoardElements, the layout, the portrait slots, the MatchMedal) with their
+// set-ups and animation, the parties and names it fills in, the band fill, the wide-screen band
+// commands and the sparkle trails, the mode sprites and titles, the medal, and every operation the
+// other files give.
 //
-// Records are host memory in host order; the fragment's static tables are lifted rows of
-// game/link/fragment20.json (read through the link header), the tables the code itself holds are
-// constants here. Game main thread only.
+// Records are host memory in host order (host structs in field order); the fragment's static tables
+// are lifted rows of game/link/fragment20.json (read through the link header: element heights, slot
+// orders, menu options, the line-up's labels, move and leave lengths, the colour palettes, the
+// medal's timings, sprites and colours, the trails' velocity and start, the two format strings);
+// the tables the code itself holds (banner and title tables by mode and room, the menus by group)
+// are constants here. A length, fade or flight count of 0 ends its motion at once. Game main thread
+// only.
 #pragma once
 
 #include <cstddef>

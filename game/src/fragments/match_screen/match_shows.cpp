@@ -1,7 +1,9 @@
-// The shows before and after the battle: their set-ups (the line-up of shown rows, parties, names,
-// dialogue lines and portraits, the win and the flawless win counted after the battle) and their
-// frame loops, which run the board until its menus finish, fade out and write what the match
-// cleared into the player record of the settings block.
+// The shows before and after the battle (MatchScreen_BeforeSetup and Loop, MatchScreen_AfterSetup
+// and Loop): their set-ups (the line-up of shown rows, parties, names, dialogue lines and portrait
+// sets, the win and the flawless win's continue counted after the battle, both stopping at 99) and
+// their frame loops, which run the board until its menus finish, fade out, set the stage flag
+// (once) and write what the match cleared (the room and final clears) into the player record of the
+// settings block: none without a winner or in the castle's Cup mode.
 #include <cstring>
 
 #include "data/save_records.h"

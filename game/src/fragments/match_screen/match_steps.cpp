@@ -1,7 +1,12 @@
-// The board's step machine: its frame (the step's handler, then every element's motion and the
-// medal), its start and end, and the steps that need no banner or panel drawing state: the
-// before-battle opening (rows, the opponent's message), the medal slots, the defeat marks, the
-// mode title and the two closing steps. The follow-up menu and the prompt are in match_menus.cpp.
+// The board's step machine (MatchScreen_UpdateMenus, MatchScreen_StartBoard,
+// MatchScreen_BoardDone): its frame (the step's handler, then every element's motion and the
+// medal), its start and end, and the steps: the before-battle opening (1-4: rows, the opponent's
+// message), the battle banner (5, its hold at full strength ends with A or its longest hold), the
+// HP drain in battle order (7), the result badges (8), the centred panel and the message after the
+// battle (9, 11), the tie banner (10), the medal slots (12), the defeat marks (13), the mode title
+// (17) and the two closing steps (18, 19). The follow-up menu and the prompt (14-16) are in
+// match_menus.cpp. A timing of 0 frames ends its phase at once (a reveal interval of 0 reveals
+// every member at once), and a step whose element the board did not build goes on at once.
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
 #include "kernel/input.h"

@@ -1,6 +1,6 @@
-// The band fill around the screen's optional window rectangle, the wide-screen band commands
-// that let the 2D drawing reach into the 16:9 margins, and the eight sparkle trails behind the
-// board.
+// The band fill around the screen's optional window rectangle, the wide-screen band commands that
+// let the 2D drawing reach into the 16:9 margins (anchor words 0x00520003 / 0x00520000, only with
+// the 16:9 presentation), and the eight sparkle trails behind the board.
 #include <cmath>
 #include <cstring>
 

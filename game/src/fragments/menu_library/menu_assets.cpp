@@ -1,7 +1,9 @@
 // The menu library's assets and small lookups: the sprite and message files its drawing needs with
 // the cache of their handles, the label sprite and colour of a type number, side colours, icons
-// with their shadow and badge, ticks, the ring gauge, the gender sign of a creature and the check
-// whether a Transfer Pak slot's cartridge meets what a screen needs.
+// with their shadow and badge, ticks and the held-item mark (a tick, orange when bright, none for
+// item 0), the ring gauge, the gender sign of a creature and the check whether a Transfer Pak
+// slot's cartridge meets what a screen needs (over the cartridge layer, gbcart/: a port without a
+// card has no Transfer Pak and load error 1).
 #include <initializer_list>
 
 #include "fragments/menu_library/menu_commands.h"

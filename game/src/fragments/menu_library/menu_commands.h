@@ -1,5 +1,6 @@
 // The command words the menu library's drawing writes: render modes, combiners, colours, the
-// bracketing texture lists and the raw texture-rectangle triple. Internal to fragments/menu_library/.
+// bracketing texture lists and the raw texture-rectangle triple (corners below 0 written as 0, the
+// texture start moved by the clipped part). Internal to fragments/menu_library/.
 #pragma once
 
 #include <cstdint>

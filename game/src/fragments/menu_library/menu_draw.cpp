@@ -1,6 +1,8 @@
 // The lowest layer of the menu library: the clipped texture rectangle, the scissor routines, the
 // screen-rectangle routines and the preset window rectangles, the window edge events and their
-// sounds, and the time routines that keep animations at one speed at 50 and 60 frames a second.
+// sounds, the colour step, and the time routines that keep animations at one speed at 50 and 60
+// frames a second (MenuLib_GetTime60: the last present's retraces x 60 / the frame rate). The
+// per-frame hook func_816018CC, which the screens call once a frame, keeps no state.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,10 @@
-// The menu library's held items for the selection screens: the items' classes (the species-bound
-// items, the standard items, the rest by their held effect), 256-bit item sets, the standard and
-// the cartridge's items, the ordered item list and the descriptions.
+// The menu library's held items for the selection screens: the items' classes (the five
+// species-bound items 5, the six standard items 1, items 91, 94 and 106 class 0, 146 and 152 class
+// 3, the rest by their held effect), which species may use an item, 256-bit item sets, the standard
+// and the cartridge's items (party, storage boxes read at most 30 deep, the two item lists; a list
+// that cannot be opened adds nothing), the 64-byte item list (no item, then at most 63 items by
+// class and id, never above 254, one "[menu]" line for the rest) and the descriptions (message file
+// 9).
 #include <cstdio>
 #include <cstring>
 

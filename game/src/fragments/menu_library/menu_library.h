@@ -1,12 +1,15 @@
 // The shared menu library (fragment11): the routines the front-end screens (the party, rules and
-// cartridge screens, the cup and castle screens, the main menu) draw their windows and panels
-// with, the sprite and message files those need, the slot checks of the Game Boy cartridge
-// screens, the per-frame rectangle lists of partial redraw, the box-team loader and the easing
-// curves.
+// cartridge screens, the cup and castle screens, the main menu) draw their windows and panels with,
+// the sprite and message files those need, the slot checks of the Game Boy cartridge screens, the
+// per-frame rectangle lists of partial redraw, the box-team loader and the easing curves. It is
+// loaded next to the screens and has no entry routine.
 //
 // Everything appends at gGfxWritePos and runs on the game's main thread while a screen builds its
 // frame. Coordinates are pixels of the 640x480 screen. The library's data tables are lifted rows of
-// game/link/fragment11.json; the tables its code holds are constants here.
+// game/link/fragment11.json (the edge-event word, the stored colour-image word, the panel, window,
+// type, side and cell colours, the prompt's phase and period, the easing table and the two curve
+// pointers); the tables its code holds (preset window rectangles, type label and colour maps, the
+// cell x table, the ring gauge map, the sprite cache's order) are constants here.
 #pragma once
 
 #include <cstddef>

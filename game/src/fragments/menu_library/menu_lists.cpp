@@ -1,6 +1,13 @@
-// The menu library's per-frame rectangle lists, with which a screen redraws only what changed, the
-// redraw of a background rectangle, the flag sets, the float remainder and the easing curves the
-// library's data names.
+// The menu library's per-frame rectangle lists, with which a screen redraws only what changed (a
+// frame: MenuLib_SwapRectLists, MenuLib_AddRect for each element, MenuLib_DiffRectLists, then draw
+// what MenuLib_IsRectMarked answers; a change is drawn in two frames, one per frame buffer; a full
+// list drops later keys with one "[menu]" line a frame), the redraw of a background rectangle
+// (clamped to 640 x 480, in strips that fit texture memory), the flag sets, the float remainder and
+// the eight easing curves the library's data names (reached through the data's table as
+// MenuLib_EaseCurve, Menu_EaseA, Menu_EaseB and MenuLib_Ease0 to MenuLib_Ease4). The data's curve
+// pointers are console addresses resolved with lift_find_code; one without host code is linear,
+// with one "[menu] no easing routine at 0x%08x" line. The curves' own console addresses are not
+// known: the map names them without one, and the tests' overlay (tests/map/) places them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,13 @@
-// The menu library's party panels: the cursor on the 3 x 2 grid and its glide, the cells' flashes,
-// setting and emptying members, a registered team loaded into a panel, and the pieces the
-// selection screens draw panels and box lists with.
+// The menu library's party panels (PartyPanel: the colour stepped, the cursor on the 3 x 2 grid of
+// cells 154 x 65 apart from (12, 9) and its glide of 4 sixtieths, the controller, a flash per cell
+// counting up by 8 a sixtieth, the name, six MemberEntrys and the trainer id): setting, moving and
+// gliding the cursor, setting and emptying members, a registered team loaded into a panel
+// (MenuLib_LoadBoxTeam, with pictures, name and id), and the pieces the team selection screen draws
+// panels and box lists with: the panel, the cell prompt (message 15/37 + cursor, its colour pulsing
+// with the prompt's phase, which drawing it advances), cursor corners, item icons and the in-team
+// mark, the box header, tabs, indicator and scroll bar. The item-class, label and type colours have
+// no row in the map: the icons take one hue per class, and the box header's titles are plain labels
+// until their message entries are known.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

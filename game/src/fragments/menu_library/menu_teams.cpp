@@ -1,5 +1,10 @@
-// The menu library's box-team loader: a registered team of a team box read into a participant's
-// six member slots and name, as the team selection screen takes it.
+// The menu library's box-team loader: a registered team of a team box read into a participant's six
+// member slots and name, as the team selection screen takes it (MenuLib_LoadBoxTeamInto, answering
+// the team's flag byte; a box or team outside the box, an unused slot or a closed bank loads
+// nothing and answers 0), and MenuLib_DeleteBoxTeam (the later teams move forward, the last slot
+// empties, one sealed write of the box's bank). Also the party panels' MemberEntry, their count and
+// the lowest sum of three members' levels (600 with fewer than three), and the participants'
+// colours.
 #include <cstring>
 
 #include "data/handheld_text.h"

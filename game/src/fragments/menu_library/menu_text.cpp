@@ -1,8 +1,8 @@
-// The menu library's composite elements: the move information window with its number formats,
-// the side labels with a player letter, the pulsing prompt, the count bubble, the popup text in its
-// gradient box, the bars of numbered
-// cells with their cursor, the scroll marks and the pointer that bobs at one speed at any frame
-// rate.
+// The menu library's composite elements: the move information window with its number formats, the
+// side labels with a player letter, the pulsing prompt, the count bubble, the popup text in its
+// gradient box (which grows about the text block's middle), the 9- and 16-cell bars with their
+// colour rule, digits and cursor, the scroll fractions and arrows, and the pointer that bobs at one
+// speed at any frame rate (24 sixtieths a period at 50 and 60 Hz).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

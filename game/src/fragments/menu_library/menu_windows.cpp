@@ -1,7 +1,15 @@
 // The menu library's windows and panels, drawn piece by piece from small textures: the 16-pixel
-// window frame, the 8-pixel frame, the bevel, the colour ramp, the disc and the rounded corner;
-// the screen's 2D triangle set-up with the gradient quads and the warped picture, the divider lines
-// and screen tiling.
+// window frame, shaded fills, the 8-pixel frame, small frames and panels, ramps, the bevel and
+// scroll panels, the picture frame, the disc, rounded boxes and the rounded corner, open frames;
+// the colour window (a window frame over a top-to-bottom ramp between two colours) and the rounded
+// panel (the rounded box with its corner texture loaded); the orthographic views (the screen's, and
+// one of given bounds, which the main menu's pointer takes); the screen's 2D triangle set-up with
+// the gradient quads (their records from the list tail, nothing drawn without room; the plain and
+// opaque ones at alpha 255, the translucent one, which the team selection's frames and panels use,
+// at each colour's low byte); the divider lines and screen tiling; and the warped picture (a 640 x
+// 480 picture through a grid of triangles whose points a callback moves: five strips of 128 pixels
+// in bands of 5 x 4 points, a 32 x 32 tile loaded for each cell; nothing drawn without room in the
+// list tail).
 #include <algorithm>
 #include <cmath>
 

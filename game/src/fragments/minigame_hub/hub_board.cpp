@@ -1,7 +1,12 @@
 // Board play (phase 5 of the hub): the goal dial of a new run, then round after round: a player
 // chosen by the scoreboard's roulette throws the die, its face picks the round card, the game is
 // picked with the game select and the hub answers it; back from the game the round is settled on
-// the scoreboard until somebody reaches the goal, and the winner show ends the board.
+// the scoreboard by the round's type (the award, the transfer or nothing) until somebody reaches
+// the goal, and the winner show ends the board, with the save to the winner's cartridge (the
+// library's write-back) and the way out. Its answers to the hub: 1 a game, 2 left before the first
+// round, 3 finished. The board draws its cards, scoreboard, badges and, while a round's die is out,
+// the die's scene; from the ending on, the winner show. The board's player markers (the library's,
+// 2D only) are drawn on the score panels of the players who can reach the goal.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>

@@ -1,7 +1,10 @@
-// The board's winner show: the phase clock that brings the winner's creatures on stage one after
-// another (wait, appear, show, vanish), the ring of won tokens about them, the fading every piece
-// follows, and the finish the board asks for; its stage: the creature on stage from the model
-// loader, the camera swinging to each one, two lights, the confetti and the drop object.
+// The board's winner show, in the show's own scene: the phase clock (wait, appear, show, vanish,
+// finish, done) that brings the winner's creatures on stage one after another, the ring of won
+// tokens about them, the fading every piece follows, and the finish the board asks for; its stage:
+// each slot's model from the model loader, waited for within the frame (a slot whose species the
+// show's table does not hold never comes on), the camera swinging to each one, the two lights
+// (model files 220 and 221), the confetti (a second batch that keeps its alpha) and the drop
+// object's bounce and rise.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

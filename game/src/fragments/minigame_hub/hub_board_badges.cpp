@@ -1,6 +1,6 @@
 // The board's eight flat badges: the goal number, three captions and the four player marks. They
 // rest at their home places and slide to their second places or to a player's scoreboard card as
-// the board's steps ask.
+// the board's steps ask. A goal outside 5-9 shows no goal picture.
 #include <cstddef>
 #include <initializer_list>
 

@@ -1,6 +1,7 @@
 // The board's six round cards: the set the standings deal, each card's face (background by type,
-// its number, the free-choice and type-2 marks, one pip a token at stake) painted into a canvas,
-// and their motions between the deal, the spread for the pick, the row and the corner.
+// its number, the free-choice and type-2 marks, one pip a token at stake; a value above 9 draws
+// nine pips) painted into a canvas, and their motions between the deal, the spread for the pick,
+// the row and the corner.
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>

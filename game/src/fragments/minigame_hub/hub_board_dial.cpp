@@ -1,6 +1,6 @@
 // The goal dial, the first page of a new board run: a rolling number between the dial's minimum and
-// maximum, turned with up and down, confirmed with A, backed out of with B. Its face is painted
-// into a canvas every frame.
+// maximum (5-9), turned with up and down, confirmed with A, backed out of with B. Its face, with
+// the rolling digit strip, is painted into a canvas every frame.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,11 @@
 // The board's die: eight corner points pulled back toward a rigid cube, held and turned over the
-// table, thrown, bounced on the floor and read when it rests. The simulation steps at 60 a second
-// whatever the television's rate: a frame runs as many substeps as 60 a second takes.
+// table, thrown, bounced on the floor and read when it rests; its four tuning rows. The simulation
+// steps at 60 a second whatever the television's rate: a frame runs as many substeps as 60 a second
+// takes. A die that finds no face up within ten seconds of rolling shows the face whose axis stands
+// nearest to up (face 0 for a die of zero tables): with the data's restitution of 1.2 a cube
+// bounces on, so in practice this rule decides. The die actor (model file 152) hangs in the die's
+// own scene, placed by the body's matrix, and shrinks away once the die is done; the scene's camera
+// stands at the die's orbit camera.
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,11 @@
-// The board's rules: who leads, who would reach the goal, what a round card makes the next game
-// worth, how a round is settled by its type, how the board ends and what a human winner takes
-// home (friendship, the cartridge's prize counter, unlock bits in the settings).
+// The board's rules on the context alone: who leads, the goal bits and who would reach the goal
+// (the prediction), the card set the standings deal (gMgHubCardSets, six rows of six cards), what a
+// round card makes the next game worth, how a round is settled by its type (with the streak), how
+// the board ends (the outcome with friendship) and what a human winner takes home: friendship, the
+// cartridge's prize counter, unlock bits saved through the settings (bank 3). Friendship is raised
+// in the slot's entries; the cartridge gets it through the library's write-back. Also the two
+// secret button sequences (gMgHubSequence1, gMgHubSequence2) on the repeat source's newly pressed
+// words.
 #include <algorithm>
 #include <cstring>
 

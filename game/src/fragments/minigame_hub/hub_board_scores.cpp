@@ -1,6 +1,7 @@
-// The board's scoreboard: the four player cards (mark, crown, nine token slots, count) painted into
-// canvases, their placements, the slowing roulette that picks a player, and the tokens that fly
-// from card to card in a transfer or an award.
+// The board's scoreboard: the four player cards (mark, crown, nine token slots, count, and the
+// board's player markers) painted into canvases, their placements, the slowing roulette that picks
+// a player, and the tokens that fly from card to card in a transfer (bounded by the goal and by the
+// source's tokens) or an award (to the players flagged WINNER), changing the counts on arrival.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

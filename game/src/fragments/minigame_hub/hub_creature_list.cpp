@@ -1,6 +1,8 @@
 // The hub's creature list: a diagnostic page over a darkened screen listing, for the four ports,
-// the 18 creature entries of the context with a short name and the level. None of the hub's
-// phases shows it; it draws only while its shown bit is set.
+// the 18 creature entries of the context with a short name (at most four characters, read inside
+// the 12-byte nickname field) and the level. Its data formats are used only when they take what is
+// given (Format_Takes), else built-in ones. None of the hub's phases shows it; it draws only while
+// its shown bit is set.
 #include <cstring>
 
 #include "fragments/minigame_hub/minigame_hub.h"

@@ -1,4 +1,12 @@
-// The hub's entry, set-up, frame loop, phase machine and backdrop.
+// The hub's entry (its heap region "MGSE", the seed through the cross-check hook, the screen), the
+// set-up by play_mode (0 the menu, 1 the game select, 2 the board, 3-4 the menu, 5-6 the quiz
+// set-up), the frame loop, the phase machine, the creature load and the backdrop with its
+// nine-frame cross-fade. The layouts cannot name the five scene roots (their places in the data are
+// not known): the hub links them under its scene's deepest layers node (MgHub_LinkUnderLayers,
+// which the hand's and the player page's tag scenes use too: a model hung beside the layer group is
+// never drawn). The hub's four group roots are an overlay variable of "fragment63": each load of
+// the image finds them empty (a run that leaves for a game from the board's select leaves its pools
+// hung under them, in the heap it pops).
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,11 @@
-// The presenter overlay: two speaking figures, fifty help pages, four hint bars and the player
-// banner, with the text reader that flaps the speaker's mouth and the inline images of the texts.
+// The presenter overlay: two speaking figures (fading by 32), fifty help pages (shown only once the
+// speaker's alpha passed 222), four hint bars and the player banner, with the text reader that
+// flaps the speaker's mouth and stops at the terminator, the faces and the inline images of the
+// texts. The trainer name is kept in the record with '<' and '>' made round brackets, since the
+// text layer has no escape for them. Also the controller page (page 5, tree 168): each human's
+// badge and controller figure (the stick, the L + R hold that shows the player's cursor, the stick
+// reset) and the four cursors in a scene of the hub's camera layout of their own, drawn after the
+// presenter.
 #include <algorithm>
 #include <cstring>
 

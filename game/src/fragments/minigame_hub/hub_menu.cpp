@@ -1,5 +1,6 @@
-// What the hub's pages share (models with their material callbacks, the grey highlight, the
-// scatter, the face drawing, the helps) and the main menu.
+// What the hub's pages share (a model from a layout with its material callback bound to its first
+// list node, the canvases' material, which shows a canvas in its own texels, the grey highlight,
+// the scatter, the faces' drawing, the helps) and the main menu.
 #include <algorithm>
 #include <cstddef>
 

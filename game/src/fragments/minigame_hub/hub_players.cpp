@@ -1,4 +1,6 @@
-// The player selection page and the level page.
+// The player selection page (humans toggled by each pad's A; the quiz-ready rule of kind 3; the
+// cartridge pictures chosen at every draw) and the level page (the top card only with unlock bit
+// 0x04).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The quiz set-up of phase 6: a three-card chooser, or the player page followed by a second
-// chooser; a confirmed card makes the hub answer 254.
+// The quiz set-up of phase 6: a three-card chooser (canvases), or the player page followed by a
+// second chooser; a confirmed card makes the hub answer 254.
 #include <algorithm>
 #include <cstddef>
 

@@ -1,6 +1,9 @@
-// The game select: twelve game cards with the title strip, two mascots of the highlighted game,
-// the player's tag and frame, the cursor picking (by a player or a computer's walk) and the
-// roulette.
+// The game select: twelve game cards with the title strip on its panel, two mascots of the
+// highlighted game from the model loader, the player's tag and frame marks, the cursor picking on
+// the navigation grid (by a player, or a computer's walk with its 49/51 ties), the random pick and
+// the roulette, which stops only on an unplayed game. The computer's walk takes the shortest way
+// along the grid where the nearest number would turn it back onto a card it stood on in this pick
+// (by numbers alone it went back and forth between two cards).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

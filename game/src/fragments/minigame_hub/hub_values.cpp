@@ -1,5 +1,7 @@
-// The hub's global state pointer and the cross-check trace's reading of it (a unit of its own, so
-// that the mode's reading takes in nothing of the hub's run).
+// The hub's global state pointer gMgHub and the cross-check trace's dump of it (SEL_phase, SEL_menu
+// of the select, the board's while phase 5 runs, SEL_nav, and the board's SEL_state to
+// SEL_diephase), read by the mode's Mg_ReadStateValues (flow/minigame_mode.cpp); a unit of its own,
+// so that the mode's reading takes in nothing of the hub's run.
 #include <algorithm>
 #include <cstring>
 

@@ -7,6 +7,16 @@
 // hub's heap regions), Start, Update once a frame (a small answer, one fixed value while nothing
 // happened), Draw, and a despawn. Every heap region that held page actors is popped through
 // MgHub_PopPageRegion, which clears the scene roots first. Game main thread only.
+//
+// Much of the hub's data has no known console address and reads as zeros in the program: the
+// presenter's tables, the hand's layouts, the quiz cards' layout, places and labels, the
+// controller figure's images, the cursors' layout (so no trees and no hand are drawn); the die's
+// corners, faces and scene layout (with zero tables the die takes face 0 by the ten-second rule);
+// the winner show's scene, drop and confetti layouts, species table, camera distances and confetti
+// colours; the board screen's tables (the scoreboard's and tokens' layouts, the panels' places, the
+// token spin, the badges' layout, places and colours) and the creature list's formats. The tests'
+// overlay of the map (tests/map/) places them in the synthetic minigame-hub area, and the die's
+// tests put a cube in its tables.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-// Actor pools: fixed arrays of equal slots, each carrying one model object of the scene graph and
-// a few words of motion state. Spawning takes the first free slot; the live actors form a list in
-// spawn order, which is also the order MgActor_UpdateAll runs them in. An update routine takes no
-// arguments and finds its actor through gMgCurrentActor (and its pool through gMgCurrentPool).
-// Memory is the owner's; a pool never allocates. The library also owns one scene root of its own.
-// Game main thread only.
+// Actor pools: fixed arrays of equal slots, each carrying one model object of the scene graph and a
+// few words of motion state. Spawning takes the first free slot; the live actors form a list in
+// spawn order, which is also the order MgActor_UpdateAll runs them in; its walk survives despawns
+// and spawns during it. An update routine takes no arguments and finds its actor through
+// gMgCurrentActor (and its pool through gMgCurrentPool). Memory is the owner's; a pool never
+// allocates. The library also owns one scene root of its own. Game main thread only.
 #pragma once
 
 #include <cstdint>

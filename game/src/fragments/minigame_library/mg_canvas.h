@@ -1,8 +1,9 @@
-// Canvases and panels. A canvas is an actor whose picture is painted into an image of its own
-// (a 16-bit render target) every frame and then shown in the 3D scene as a textured quad; the
-// canvas pool renders every live canvas before the scene is drawn. A panel is a rounded, coloured
-// rectangle drawn from the four corner pictures of sprite file 447. Images and lists come from the
-// game heap at spawn and live until the screen's heap region is popped. Game main thread only.
+// Canvases and panels. A canvas is an actor whose picture is painted into an image of its own (a
+// 16-bit render target) every frame and then shown in the 3D scene as a textured quad; the canvas
+// pool renders every live canvas before the scene is drawn. A panel is a rounded, coloured
+// rectangle drawn from the four corner pictures of sprite file 447, meeting along the middle.
+// Images and lists come from the game heap at spawn and live until the screen's heap region is
+// popped. Game main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,21 @@
 // The creature side of the mini-game context (data/minigame.h): the reset the mini-game mode runs
-// when it starts, the human players' creatures read from the Game Boy cartridges in their
-// Transfer Paks (or built-in defaults), the choice of one creature per player and game, the
-// cartridge-removal watch suspended around play, and changed creatures written back.
+// when it starts, the human players' creatures read from the Game Boy cartridges in their Transfer
+// Paks (or built-in defaults), the choice of one creature per player and game, the
+// cartridge-removal watch suspended around play, the reload, and changed creatures written back.
+//
+// A cartridge is read through the cartridge layer's slots (gbcart/gbcart.h; a main block loads when
+// its load error is 0) and creature lists (gbcart/lists.cpp): the party, then 12 or 14 boxes, never
+// more than 14; kind 25 takes a creature by its friendship or bit 1; a search ends at the first
+// creature of the species. A player's creature for a game is chosen by C-up, C-left and C-right, in
+// the cartridge's order, else by a draw of the game's generator between two defaults, with the
+// default-allowed fallback. A game whose first candidate is missing takes its first existing one
+// (else the first default), with one "[minigame] game %d has no candidate" line per game until the
+// next reset. No cartridge has a prize counter.
+//
+// The write-back writes each cartridge entry once per write and steps the save dialog (fragment3,
+// fragments/cart_save/) after that until its write took (a failed one waits for the cartridge to
+// come back); an entry whose list place no longer holds its creature (friendship aside) is left
+// alone with one "[minigame] port %d entry %d moved" line.
 //
 // The creature tables (gMgKindSpecies, gMgGameCandidates, gMgDefaultAllowed) are rows of the
 // library's data image; a table entry outside 0-17 names no candidate. Game main thread only.

@@ -1,14 +1,21 @@
-// Camera-facing sprite effects in actor pools: the player tags (a small sprite above each player's
-// model), particles, flipbooks (short looping pictures) and puffs (growing, fading clouds). They
-// have no update routine: each slot's model callback steps its effect while the scene draws it, at
-// most once a scene frame (a 16-bit stamp against gGameFrameNumber), and the display-list callback
-// in the effect's graph draws its sprite. An effect whose model is not drawn does not age.
+// Camera-facing sprite effects in actor pools: the four player tags (a small sprite above each
+// player's model: the human or computer frame by player, hidden by the slot's bit 28;
+// MgPlayerTag_Show puts one over a game's model), particles (free, falling, or orbiting an anchor
+// in the camera or the horizontal plane; their size along a sine curve over their life), flipbooks
+// (short looping pictures: a frame table entry every second step) and puffs (growing clouds, fading
+// over the second half of their life). They have no update routine: each slot's model callback
+// steps its effect while the scene draws it, at most once a scene frame (a 16-bit stamp against
+// gGameFrameNumber), and the display-list callback in the effect's graph draws its sprite. An
+// effect whose model is not drawn does not age; a life of 0 or less goes at the first step.
 //
 // Every record and graph is made with the pool, in one arena of the free heap; a spawn allocates
 // nothing and answers null when the pool is full. The graphs are built from the library's geo
 // layouts; a layout without data (its first word 0) gives no graph, so its effects step but draw
-// nothing. Owners change a live effect by writing its record and its actor's velocity.
-// Game main thread, inside the scene draw.
+// nothing. The size curve's constant, the puff growths, the frame tables, the five geo layouts and
+// lists and the four draw callbacks have no known console address: until they do, the constants and
+// tables read as zeros and the layouts give no graph (the tests' overlay, tests/map/, places them).
+// Owners change a live effect by writing its record and its actor's velocity. Game main thread,
+// inside the scene draw.
 #pragma once
 
 #include <cstdint>

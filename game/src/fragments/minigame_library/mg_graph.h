@@ -1,6 +1,8 @@
-// Building the mini-games' scene graphs from the window's layouts and model files, and finding
-// their nodes, as the games' scenes do when they hang their callbacks and groups on a layout's
-// nodes. A graph's children form a ring, walked once each. Game main thread only.
+// Building the mini-games' scene graphs from the window's layouts and model files in an arena over
+// the free heap, giving a model object a graph, and finding their nodes (the first of a kind, the
+// link to a group) with a graph's list callback, as the games' scenes do when they hang their
+// callbacks and groups on a layout's nodes; a root is drawn beside a linked one, as the games'
+// scenes hang theirs. A graph's children form a ring, walked once each. Game main thread only.
 #pragma once
 
 #include <cstdint>

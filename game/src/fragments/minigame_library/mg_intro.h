@@ -1,7 +1,10 @@
-// The pre-game page every mini-game shows before its countdown: the game's layout, a small scene
-// under the page root, and four player rows (colour bar, human or computer icon, creature name, a
-// pulsing mark for a creature from the player's own cartridge). START begins; B backs out in free
-// play. Each game owns one MgIntroPage. Game main thread only.
+// The pre-game page every mini-game shows before its countdown (MgIntroPage, one per game): the
+// game's layout with its colour pairs, bars, cursor tables and pulse callbacks bound by tag, a
+// small scene under the page root gMgIntroRoot (the games add their models under it), the frames,
+// and four player rows (colour bar, human or computer icon, creature name drawn as the argument of
+// a fixed format, a pulsing mark for a creature from the player's own cartridge). START begins; B
+// backs out in free play. The game of each layout id and the default name entries of message file
+// 68 are MgIntro_GetGameOfLayout and MgIntro_GetDefaultNameText. Game main thread only.
 #pragma once
 
 #include <cstdint>

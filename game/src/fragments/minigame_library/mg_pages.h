@@ -1,8 +1,36 @@
 // The library's pages and small services that every mini-game runs through: the start countdown,
 // the pause menu, the after-game menu, the result banner and the win count, the demo timer and the
-// stopwatch, the fader and the end music. The countdown, the pause menu, the after-game menu and
-// the stopwatch exist once in the library and take no record; the banner, the demo record and the
-// fader belong to their owner. Game main thread only.
+// stopwatch, the fader, the palette cycle, the player markers and the end music. The countdown, the
+// pause menu, the after-game menu and the stopwatch exist once in the library and take no record;
+// the banner, the demo record and the fader belong to their owner. Game main thread only.
+//
+// - The countdown (gMgCountdown, mg_countdown.cpp): five counts with events 1, 1, 1, 2, 3, the
+//   digit actor under gMgCountdownRoot.
+// - The pause menu (gMgPause, mg_menus.cpp): layouts 118, 194 and 121. The after-game menu
+//   (gMgAfterMenu, layout 117) chooses item 2 by itself after twice the frame rate without a human.
+// - The result banner (MgResultBanner, one per game, mg_result.cpp): layouts 93-96, the drop, the
+//   60 frames before A counts, music 80 once, the winners' flags and the tie-break stamp in board
+//   play. MgCtx_CountWin is at 0x87F097B0; the mode calls it after a board game.
+// - The demo timer (MgDemo, mg_demo.cpp): one leaving fade; the ticker's place is kept across
+//   games. The stopwatch is gMgTimer.
+// - The fader (MgFader: set, pulse, rise, fall; a duration of 0 stands at the curve's end); its
+//   picture is not drawn while its set-up list has no known place.
+// - The player markers (MgMarkerSet, mg_markers.cpp): the palette cycle, standing still while the
+//   pause menu is open; 2D markers only at the goal; no 3D markers while the marker's geo layout
+//   has no known place.
+//
+// The countdown's seven animation constants, image table and closing text, the pause cursor's pulse
+// factor, the stopwatch's digits, cap and factor, the marker palette and the fader's picture set-up
+// list have no known console address: they read as zeros (the countdown digit stays at size 0; a
+// list without its end is not called). The mark nodes' cursor tables and the countdown's geo layout
+// are empty host records for the same reason. A game uses the pages as:
+//
+//     MgCountdown_Init(); MgCountdown_SetPace(frames); MgCountdown_Start();
+//                                         // then MgCountdown_Update each frame
+//     MgPause_Init(context);              // once; MgPause_Update and MgPause_Draw each frame
+//     MgResult_Init(&banner, context);
+//     MgResult_Show(&banner, context, game, w0, w1, w2, w3);  // MgResult_Update until 1
+//     MgAfterMenu_Init(context);          // MgAfterMenu_Update until 1..3
 #pragma once
 
 #include <cstdint>

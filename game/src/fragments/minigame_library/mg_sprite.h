@@ -1,13 +1,18 @@
-// The library's drawing helpers: display lists that draw a sprite image as textured 3D strips (a
-// picture of any height fits the 4 KB texture memory strip by strip), the HUD digits and player
-// icons, the darkening overlay and the debug safe frame, two matrix builders for camera-facing
-// sprites, and helpers that find UI nodes by tag and set their colours, frames, callbacks, cursor
-// tables and bars.
+// The library's drawing helpers: display lists that draw a sprite image as textured 3D strips
+// (mg_sprite_list.cpp: blocks or tiles, at most 15 strips a vertex load, so a picture of any height
+// fits the 4 KB texture memory strip by strip, and the published texture-load sequences), the HUD
+// digits and player icons (mg_hud.cpp, with the row of four icons and markers that the egg shot and
+// the flap run draw, and the players' digit colours), the darkening overlay and the debug safe
+// frame, two matrix builders for camera-facing sprites, and helpers that find UI nodes by tag and
+// set their colours, frames, callbacks, cursor tables and bars (mg_ui.cpp; the cursor and bar
+// records come from the bottom of the game heap).
 //
 // The list builders take their vertices and the list from the bottom of the game heap (they live
 // until the screen's heap region is popped) and answer null when there is nothing to draw: a null
-// image, a width or height of 0, a pixel size above 3, strips of no rows, or a heap too short.
-// The 2D helpers append at gGfxWritePos. Game main thread only.
+// image, a width or height of 0, a pixel size above 3, strips of no rows, or a heap too short. The
+// 2D helpers append at gGfxWritePos. The digit frames and the darkening's overlay list have no
+// known console address: they read as zeros, so every digit draws frame 0 and the overlay list,
+// which has no end, is not called. Game main thread only.
 #pragma once
 
 #include <cstdint>

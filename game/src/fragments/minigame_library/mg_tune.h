@@ -1,9 +1,14 @@
-// The library's tuning menu and debug text: up to three pages of labelled numbers on a grid of 38 x
-// 19 cells of 7 x 10 pixels (column c at x 28 + 7c, row r at y 25 + 10r), a cursor steered with
-// controller 3's stick, A and B raising and lowering the digit under it within the item's limits;
-// and the small debug font's text and number drawing. Games register their rows at set-up
-// (MgLib_ResetState, then MgTune_AddItem); the menu's update and draw are called by whoever shows
-// it. Game main thread only.
+// The library's tuning menu and debug text: up to three pages (gMgTune) of labelled numbers on a
+// grid of 38 x 19 cells of 7 x 10 pixels (column c at x 28 + 7c, row r at y 25 + 10r), 96 items a
+// page with five read-only status items on each; MgTune_Update reads controller 3: the page keys,
+// the stick's cursor with its dead zone and wrap, A and B raising and lowering the digit under it
+// within the item's limits (integers by whole steps, clamped before they are stored); MgTune_Draw
+// draws it. The small debug font's text and number drawing (MgDebug_*) writes three commands a
+// glyph; a label is read to 16 bytes at most; float-to-integer conversions saturate. The font's
+// set-up list (gMgDebugFontList, which loads its texture) has no console address: a list without
+// its end is not called, so the glyphs draw with whatever texture is loaded. Games register their
+// rows at set-up (MgLib_ResetState, then MgTune_AddItem, negative pages included); the menu's
+// update and draw are called by whoever shows it, and no game calls them. Game main thread only.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,11 @@
-// Eased motion: the tween moves a thing's position, scale and rotation from a start to an end with
-// a cosine ease, bobs it up and down and plays cue sounds at set points of a move; the orbit camera
-// places an eye about a centre by distance, pitch and yaw and glides to a new place. A curve of n
-// frames runs n + 1 steps (frames 1..n, then one that clears its bit); one of 0 frames ends at its
-// first step. The angle constants and the sink step are rows of the library's data. Game main
-// thread only.
+// Eased motion: the tween (MgTween) moves a thing's position, scale and rotation from a start to an
+// end with a cosine ease, bobs it up and down (with its ramp and a 72-step wave, and the sinking
+// back) and plays cue sounds at set points of a move; the orbit camera (MgOrbitCam) places an eye
+// about a centre by distance, pitch and yaw and glides to a new place. A curve of n frames runs n +
+// 1 steps (frames 1..n, then one that clears its bit); one of 0 frames ends at its first step. The
+// degree-to-turn factor and the float-angle unit (degrees) are rows of the library's data, read at
+// their initial values; the sink step and the second cue fraction have no known address and read as
+// zeros (a stopped bob then stays where it was). Game main thread only.
 #pragma once
 
 #include <cstdint>

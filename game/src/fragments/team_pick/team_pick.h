@@ -3,6 +3,12 @@
 // side's computer personality in the side's team record. The weight constants are the overlay's
 // data rows TeamPickWeights (see TeamPickWeight) and TeamPickLeadBonus: zeros until their addresses
 // are known. Main game thread, before the battle.
+//
+// func_842033EC seeds the generator; TeamPick_Choose reads the side's personality from the
+// cartridge's table into its team record, scores each entry against the opponent's party, picks an
+// allowed trio (or the first entries) and puts the lead first. The order-select screen that calls
+// it comes later; its tests (fragments/battle/tests/team_pick_test.cpp) call it on synthetic
+// parties.
 #pragma once
 
 #include <cstdint>

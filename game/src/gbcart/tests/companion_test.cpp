@@ -137,8 +137,8 @@ TEST_F(CompanionFileTest, WhatTakesNoCompanionFileStopsTheWholeWriteBeforeTheSav
             EXPECT_EQ(fs::symlink_status(companion).type(), type);
             EXPECT_EQ(GbCart_GetLoadError(0), kGbCartWriteFailed);
             // The slot waits while the companion still takes no file, then asks for a new load.
-            EXPECT_EQ(GbCart_PollReinsert(0), 1);
-            EXPECT_EQ(GbCart_PollReinsert(0), 1);
+            EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertOut);
+            EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertOut);
             if (guard) {
                 guard.reset();
                 EXPECT_EQ(ReadFile(companion), FullCompanion());
@@ -146,7 +146,7 @@ TEST_F(CompanionFileTest, WhatTakesNoCompanionFileStopsTheWholeWriteBeforeTheSav
             } else {
                 fs::remove_all(companion);
             }
-            EXPECT_EQ(GbCart_PollReinsert(0), 3);
+            EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertAnother);
 
             GbCart_ReloadSlot(0);
             GbCart_SetGiftCounter(0, 9);
@@ -238,8 +238,8 @@ TEST_F(CompanionFileTest, AWriteOfBothThatFailsAtEitherFileLeavesBothAsTheyWere)
         EXPECT_EQ(GbCart_GetLoadError(2), kGbCartWriteFailed);
 
         fs::remove(failing + ".backups");
-        EXPECT_EQ(GbCart_PollReinsert(2), 1);
-        EXPECT_EQ(GbCart_PollReinsert(2), 2);
+        EXPECT_EQ(GbCart_PollReinsert(2), kGbCartReinsertOut);
+        EXPECT_EQ(GbCart_PollReinsert(2), kGbCartReinsertBack);
         ASSERT_EQ(GbCart_WriteAllBlocks(2), 1);
         Bytes expected = loaded;
         expected[SynthCart::GbSaveLayoutOf(5).event_flags + 681 / 8] |= uint8_t(1u << (681 % 8));

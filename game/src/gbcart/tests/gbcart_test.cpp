@@ -248,7 +248,7 @@ TEST_F(GbCartTest, UneditedSavesStayByteForByte) {
         EXPECT_EQ(ReadFile(files.save), before);
         EXPECT_EQ(fs::last_write_time(files.save), stamp);
         EXPECT_FALSE(fs::exists(files.save + ".norvane"));
-        EXPECT_EQ(GbCart_PollReinsert(0), 0);
+        EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertIdle);
     }
 }
 
@@ -376,13 +376,13 @@ TEST_F(GbCartTest, ASaveChangedOnDiskIsNotOverwritten) {
     EXPECT_NE(err.find("changed on disk"), std::string::npos) << err;
     EXPECT_EQ(ReadFile(files.save), theirs);
     EXPECT_EQ(GbCart_GetLoadError(1), kGbCartWriteFailed);
-    EXPECT_EQ(GbCart_PollReinsert(1), 1);
-    EXPECT_EQ(GbCart_PollReinsert(1), 3);
-    EXPECT_EQ(GbCart_PollReinsert(1), 3);
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertOut);
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertAnother);
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertAnother);
     GbCart_ReloadSlot(1);
     EXPECT_EQ(GbCart_GetTrainerId(1), 777);
     EXPECT_EQ(GbCart_GetLoadError(1), 0);
-    EXPECT_EQ(GbCart_PollReinsert(1), 0);
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertIdle);
 }
 
 // A folder that refuses the write (read-only; as root, which writes there anyway, a file where the
@@ -409,14 +409,14 @@ TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFile(files.save), before);
     EXPECT_EQ(GbCart_GetUsableMask() & 4u, 0u);
-    EXPECT_EQ(GbCart_PollReinsert(2), 1);
-    EXPECT_EQ(GbCart_PollReinsert(2), 1);
+    EXPECT_EQ(GbCart_PollReinsert(2), kGbCartReinsertOut);
+    EXPECT_EQ(GbCart_PollReinsert(2), kGbCartReinsertOut);
     if (root) {
         fs::remove(files.save + ".backups");
     } else {
         fs::permissions(dir.Path() / "ro", fs::perms::owner_all);
     }
-    EXPECT_EQ(GbCart_PollReinsert(2), 2);
+    EXPECT_EQ(GbCart_PollReinsert(2), kGbCartReinsertBack);
     EXPECT_EQ(GbCart_WriteAllBlocks(2), 1);
     EXPECT_EQ(GbCart_GetUsableMask() & 4u, 4u);
     Bytes expected = before;
@@ -448,8 +448,8 @@ TEST_F(GbCartTest, AFullDiskIsToldAsAFullDisk) {
             EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
             EXPECT_EQ(err.find("Input/output error"), std::string::npos) << err;
             EXPECT_EQ(ReadFile(files.save), before);
-            EXPECT_EQ(GbCart_PollReinsert(0), 1);
-            EXPECT_EQ(GbCart_PollReinsert(0), 2);
+            EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertOut);
+            EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertBack);
             EXPECT_EQ(GbCart_WriteAllBlocks(0), 1);
             GbCart_ReloadSlot(0);
             EXPECT_EQ(GbCart_GetTrainerId(0), 4321);
@@ -471,7 +471,7 @@ TEST_F(GbCartTest, ANearlyFullDiskIsNotWrittenAgainAndAgain) {
     int written = 0;
     const auto step = [&](int steps) {
         for (int i = 0; i < steps; i++) {
-            if (GbCart_PollReinsert(0) == 2) {
+            if (GbCart_PollReinsert(0) == kGbCartReinsertBack) {
                 writes++;
                 written += GbCart_WriteAllBlocks(0);
             }
@@ -530,8 +530,8 @@ TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
                            "once there is room and access for it."),
               std::string::npos)
         << told[0];
-    EXPECT_EQ(GbCart_PollReinsert(1), 1);
-    EXPECT_EQ(GbCart_PollReinsert(1), 2);
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertOut);
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertBack);
     EXPECT_TRUE(TakeFileNotices().empty());
     EXPECT_EQ(GbCart_WriteAllBlocks(1), 1);
     EXPECT_EQ(TakeFileNotices(), std::vector<std::string>{"The Game Boy save in port 2 (told.sav) is written now."});

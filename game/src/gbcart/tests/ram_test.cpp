@@ -140,7 +140,7 @@ TEST_F(RamTest, CheckedWriteAndTheCartridgesIdentity) {
     ram[0x200] ^= 1;
     EXPECT_EQ(GbCart_WriteRam(0, ram.data(), 0, 0x8000), 2);
     EXPECT_EQ(ReadFile(files.save), theirs);
-    EXPECT_EQ(GbCart_PollReinsert(0), 1);
+    EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertOut);
     testing::internal::GetCapturedStderr();
 }
 

@@ -98,8 +98,8 @@ TEST_F(WritePartsTest, APartWriterLeavesASaveChangedOnDisk) {
         EXPECT_EQ(write(0), 0);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(ReadFile(files.save), theirs);
-        EXPECT_EQ(GbCart_PollReinsert(0), 1);
-        EXPECT_EQ(GbCart_PollReinsert(0), 3);
+        EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertOut);
+        EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertAnother);
     }
     EXPECT_EQ(GbCart_WriteMainBlock(2), 0);
     EXPECT_EQ(GbCart_WriteExtraBlock(2), 0);

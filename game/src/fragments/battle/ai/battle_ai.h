@@ -6,6 +6,16 @@
 // Every record is fixed and exists once per battle. A decision runs on the main game thread while
 // the battle thread waits for the commands; the knowledge notes run on the battle thread. The two
 // never run at once, so nothing here locks, and a decision allocates nothing.
+//
+// One file per part: ai_view.cpp (the copy of the battle, the snapshot stack, the personality read
+// from the cartridge table and the small predicates), ai_knowledge.cpp (the records built at the
+// battle's start and brought up to date for a decision; the records themselves and the battle
+// thread's notes into them are state/knowledge_records.h, below the rules that note), ai_rounds.cpp
+// (the HP effects of both moves in a simulated round and their interactions), ai_estimates.cpp
+// (damage and hit estimates, strongest-move searches, the opponent's predicted move and switch),
+// ai_effect_values.cpp, ai_scoring.cpp (the candidates' rounds, scores and adjustments) and
+// ai_decision.cpp (BattleAi_Decide: marking, stay values, the choice and the planned command). The
+// weight constants (AiWeight) are zeros until their addresses are known; tests fill them.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,11 @@
 // the idle handler's cell, the presets (read only through BattleCam_ReadPreset), the per-move
 // camera codes, the preset groups and lists, the curve sets with their cartridge offsets, the stage
 // shots and the fixed points. Numbers past a table load nothing or read zeros.
+//
+// A program cell whose address does not resolve holds the idle handler. The listener's three pan
+// sources go to the sound layer through Sound_SetEffectSource. Placement and tracking
+// (battle_cam_tracking.cpp): placements from a preset, follow orbits with their eye floors,
+// tracking with the pull tables by species, the side view and the small aims.
 #pragma once
 
 #include <cstdint>

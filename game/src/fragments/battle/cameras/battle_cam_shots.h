@@ -1,5 +1,13 @@
 // The camera handlers that camera programs name (each handler (node, subject, control); the
 // one-frame set-ups end their own slot). Main game thread.
+//
+// The handlers are registered at their console addresses. With them: the curve sets (a set outside
+// 0-5 loads nothing, with one "[camera]" line; each load reads the set's own byte size into a
+// buffer of its own; a channel past its data reads its last value), the zoom shots, the entry shot,
+// the free camera, and the shot resets the handlers start from (which fighters show, restored to
+// their rest, the shake stopped; the hit reactions reset a shot too). The camera data are data rows
+// of game/link/fragment79.json without addresses: zeros on a real image until their addresses are
+// known.
 #pragma once
 
 #include "fragments/battle/cameras/battle_cam.h"

@@ -2,6 +2,10 @@
 // demo's, a Game Boy cartridge's party or the default teams), the fighters, cards, side inputs,
 // the turn-record ring, the clocks and the random seed, and the battle thread (created, not
 // started). Main game thread, before the battle thread exists.
+//
+// A setup without a stored pair gets the battle's own replay record. With the runtime's
+// rt_debug_weak_com on, each creature of a side the computer plays starts at 1 HP, but not in a
+// replay. The program's cross-check hooks are set with Battle_SetTraceHooks (base/battle_trace.h).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,16 @@
 //
 // Commands come from the main thread and from the battle thread; only the holder of the run token
 // runs, so nothing here locks. Everything else runs on the main thread.
+//
+// One file per part: battle_hud_elements.cpp (the table, its lookup and the commands; the layout
+// block and the style block are read big-endian through BattleHud_Layout and BattleHud_Style),
+// battle_hud_anim.cpp (the animation step and the per-side HUD-idle bytes), battle_hud_draw.cpp
+// (the draw passes with the 16:9 anchors), battle_hud_contents.cpp (the contents by element type)
+// and battle_hud_setup.cpp (the set-up, the release and the move-description cache). Tests (label
+// battlefx): tests/fx/battlefx_hud_elements_test.cpp and battlefx_hud_draw_test.cpp on a small heap
+// with captured lists, battlefx_hud_setup_test.cpp on the booted kernel; tests/hud_slots.h and
+// tests/hud_table.h put the table and the layout into the tests' memory as the overlay's image
+// holds them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // Trainer speech: per side a table of speech triggers (kind, mode, condition, line), armed by the
 // rules when a moment of that kind happens and picked when a record asks for a line; the line comes
 // from the trainer's own message file, 76 + trainerId. Battle thread only.
+//
+// The tables: the default set, the academy lesson trainer's, and custom triggers from entries 21-24
+// of the trainer's file. The system's line filter and line switch decide the lesson trainer's
+// lines; the academy remarks go straight into a record.
 #pragma once
 
 #include <cstdint>

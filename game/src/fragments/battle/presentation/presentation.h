@@ -3,6 +3,9 @@
 // ending), plays the published turn records one after the other (the HP bars, status changes,
 // messages and trainer speech it animates itself; the rest goes to the scene and the HUD),
 // releases the battle thread when it has caught up, draws, and watches the ways out of a battle.
+//
+// The 3D scene is effects/frame/battle_fx_frame.h, the HUD hud/battle_hud_elements.h with its
+// sequences in hud/battle_hud.h.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Residual damage after a fighter's action and the end of a turn: every timed condition of both
 // sides counted down in a fixed order, weather and held items, with faint checks between the
 // damaging steps. Battle thread only.
+//
+// The end of a turn runs twelve steps.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // The fighter in play of a side: loading a member, withdrawing (with the strike on a leaving
 // fighter), announcing the new one, a faint (the faint log, the replacement or the end of the
 // battle) and the switch that keeps the stages. Battle thread only.
+//
+// The pass switch's send-in is Battle_PassSwitchIn; the counts of members still able to fight are
+// the effect commands' (effect_commands.h).
 #pragma once
 
 #include <cstdint>

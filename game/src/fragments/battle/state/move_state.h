@@ -2,6 +2,10 @@
 // operations that move through it, the turn-start resolution of each side's move, the small
 // predicates of the handlers, and the ten-byte random list every random decision of a move draws
 // from. Battle thread only.
+//
+// The driver and the navigation stay inside the 30-byte buffer; a skip that stops on an end mark
+// ends the script too. Effect scripts and command handlers come from the overlay's tables at their
+// console addresses: with no overlay loaded every command ends the script with one line.
 #pragma once
 
 #include <cstdint>

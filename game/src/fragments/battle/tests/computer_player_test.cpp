@@ -1,5 +1,8 @@
 // The computer player on synthetic teams: its view, the marking and choice of candidates, the
 // knowledge, the round simulation and scoring, the estimates and the values of secondary effects.
+//
+// The tests run on the rules' fixture (rules_fixture.h); a counting allocator shows that a decision
+// allocates nothing.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>

@@ -1,5 +1,7 @@
 // The effect objects, the battle helpers and the effect strip on a small heap, with effect data in
 // a segment of the tests' own and the strip's list run through the display-list interpreter.
+//
+// The interpreter draws on the recording rendering API.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -2,6 +2,9 @@
 // overlay image at the overlay's link address holding the rules' tables, synthetic moves, items,
 // species and type chart, every entry of the battle message file present (its text is the
 // entry's number) and the random list set by the test.
+//
+// The cheats the rules call are the recording fakes of
+// tests/support/game_testing/pending_fakes.cpp.
 #pragma once
 
 #include <gtest/gtest.h>

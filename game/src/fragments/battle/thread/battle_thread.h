@@ -2,6 +2,9 @@
 // hand-shake with the presentation: the thread blocks on a one-slot queue whenever it needs the
 // presentation to catch up or needs the players' commands; posting "MVED" or "KIPT" hands it the
 // run token until it blocks again. One game thread runs at a time, so nothing here locks.
+//
+// The turn loop the thread runs is Battle_ThreadMain (turn/turn_execution.h). The end of a battle
+// is Battle_Finish with its end record (Battle_WriteEndRecord).
 #pragma once
 
 #include <cstdint>

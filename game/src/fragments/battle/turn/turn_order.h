@@ -1,5 +1,8 @@
 // Who acts first in a turn, the preparation of each side's command input, the clearing of a
 // side's choice, and the cross-switch rule. Battle thread only.
+//
+// Who acts first weighs the switches, the priority table, the quick-item tries, speed and the tie
+// byte.
 #pragma once
 
 #include <cstdint>

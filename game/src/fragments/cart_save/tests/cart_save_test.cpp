@@ -1,12 +1,15 @@
 // The save-to-cartridge dialog over the cartridge fakes: its set-up, a write that takes, a failed
 // write kept until the cartridge comes back and then written again, the sounds of its steps and
-// the hidden error.
+// the hidden error; and the retry's timings that no screen of its callers takes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "fragments/cart_save/cart_retry.h"
 #include "fragments/cart_save/cart_save.h"
+#include "gbcart/gbcart.h"
 #include "graphics/sprite.h"
 #include "kernel/assets.h"
 #include "pending_fakes.h"
@@ -50,7 +53,7 @@ TEST_F(CartSaveTest, TheSetUpIsIdleAndLoadsTheDialogsFiles) {
     ASSERT_TRUE(RunOnGame([] {
         Archive_OpenCommon(327);
         before = Sprite_Get(448, 0) != nullptr || Msg_Get(39, 0) != nullptr;
-        dialog = {5, 1};
+        dialog = {5, 1, {}};
         CartSave_Init(&dialog);
         sprites = Sprite_Get(448, 0) != nullptr && Sprite_Get(349, 0) != nullptr;
         messages = Msg_Get(39, 0) != nullptr;
@@ -83,9 +86,9 @@ TEST_F(CartSaveTest, AWriteThatTakesIsDoneAtTheSecondStep) {
 }
 
 // A failed write (5) is the dialog's error: every step answers 0, the state word is not idle, and
-// hiding the error panel changes neither, while the cartridge is out (poll 1) or another is in
-// (3). Once it is back (2) the write starts again (330) and, when it takes, the dialog is done
-// (17) and idle. The failure is told once on standard error.
+// hiding the error panel changes neither, while the cartridge is out or another is in. Once it is
+// back the write starts again (330) and, when it takes, the dialog is done (17) and idle. The
+// dialog adds no line of its own on standard error: the cartridge layer tells the failure.
 TEST_F(CartSaveTest, AFailedWriteWaitsForTheCartridgeThenIsWrittenAgain) {
     static std::vector<Step> steps;
     static std::vector<int> sounds;
@@ -93,7 +96,8 @@ TEST_F(CartSaveTest, AFailedWriteWaitsForTheCartridgeThenIsWrittenAgain) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(RunOnGame([] {
         TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
-        TheFakes().Script("GbCart_PollReinsert", {1, 3, 1, 2});
+        TheFakes().Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertAnother, kGbCartReinsertOut,
+                                                  kGbCartReinsertBack});
         CartSaveDialog dialog;
         CartSave_Init(&dialog);
         const size_t mark = Testing::RecordMark();
@@ -120,9 +124,56 @@ TEST_F(CartSaveTest, AFailedWriteWaitsForTheCartridgeThenIsWrittenAgain) {
     EXPECT_EQ(sounds, (std::vector<int>{330, 5, 330, 17, 330}));
     EXPECT_EQ(writes, 2u);
     EXPECT_EQ(polls, 4u);
-    const std::string line = "[cartsave] the cartridge in port 2 was not written";
-    EXPECT_NE(err.find(line), std::string::npos) << err;
-    EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+    EXPECT_EQ(err.find("[cartsave]"), std::string::npos) << err;
+}
+
+// The retry after a failed write, frame by frame ('b' busy, '.' idle and not due, 'W' the write
+// due), with the poll's answers scripted: the cartridge back on the failure's own poll starts the
+// count at once; without that poll, with no retry sound and the write on the frame after the count,
+// an idle poll keeps waiting and the count runs out one frame before the write.
+TEST_F(CartSaveTest, TheRetryFollowsThePollAndCountsDownToTheWrite) {
+    struct Case {
+        const char* name;
+        CartRetryScreen screen;
+        std::initializer_list<int64_t> polls;
+        std::string frames;
+        std::vector<int32_t> statuses;
+        std::vector<int> sounds;
+    };
+    static const Case kCases[] = {
+        {"back at once", {5, 330, 3, 2, true, true, nullptr, nullptr}, {kGbCartReinsertBack}, "bbW",
+         {kCartRetryFailed, kCartRetryBack}, {5, 330}},
+        {"quiet, after the count",
+         {97, kCartRetryNoSound, 2, 0, false, false, nullptr, nullptr},
+         {kGbCartReinsertIdle, kGbCartReinsertOut, kGbCartReinsertBack},
+         "bbbb.W",
+         {kCartRetryFailed, kCartRetryOut, kCartRetryBack},
+         {97}},
+    };
+    for (const Case& c : kCases) {
+        static const Case* current;
+        static std::string frames;
+        static std::vector<int32_t> statuses;
+        static std::vector<int> sounds;
+        current = &c;
+        frames.clear();
+        statuses.clear();
+        ASSERT_TRUE(RunOnGame([] {
+            TheFakes().Script("GbCart_PollReinsert", current->polls);
+            CartRetryScreen screen = current->screen;
+            screen.show = [](void*, int32_t status) { statuses.push_back(status); };
+            CartRetry retry{};
+            const size_t mark = Testing::RecordMark();
+            CartRetry_Failed(&retry, 1, &screen);
+            while (frames.size() < current->frames.size()) {
+                frames += CartRetry_Step(&retry, 1, &screen) ? 'W' : CartRetry_Busy(&retry) ? 'b' : '.';
+            }
+            sounds = Testing::SoundsSince(mark);
+        }));
+        EXPECT_EQ(frames, c.frames) << c.name;
+        EXPECT_EQ(statuses, c.statuses) << c.name;
+        EXPECT_EQ(sounds, c.sounds) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,18 @@
-// The AI record editor (fragment76): one 68-byte record at a time of the cartridge's table of AI
-// records (record n at 0x158335C + 68 n, n from 1), on a grid of labelled fields over three pages
-// that the fragment's field table lays out. The d-pad moves between fields, the C buttons change
-// values, one field chooses the record (and reads it), one writes it back, one leaves. Game main
-// thread only.
+// The AI record editor (fragment76, heap region "AIED"; entry fragment76): one 68-byte record at a
+// time of the cartridge's table of AI records (record n at 0x158335C + 68 n, n from 1, read with
+// Rom_Read; A on a write field writes it with Dma_WriteCart, which the cartridge service drops), on
+// a grid of labelled fields over three pages that the fragment's field table at 0x8F701358 lays out
+// (81 entries at most, up to its end entry; nothing past it is a neighbour). The d-pad finds the
+// nearest field of the page's row or column (wrapping round, a lone field staying, each move with
+// the cursor sound), the C buttons change values (+-1, +- a tenth of the range, clamped; flags flip
+// their mask in the big-endian word) with the tool's own key repeat (11 frames, then every second),
+// B goes to page 0 and field 2, L and R change the page; one field chooses the record (and reads
+// it), one writes it back, one leaves. Game main thread only.
+//
+// The record buffer, the number, the flag words, the layout, the texts and the colours lie at
+// addresses not known: they are storage of the tool's own (cell 160 x 20, columns to 3, rows to 22,
+// a blue gradient, "%d", flags "1"/"0"), and a field whose value points anywhere else is shown as 0
+// and never changed.
 #pragma once
 
 #include <cstdint>

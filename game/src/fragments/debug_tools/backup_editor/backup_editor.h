@@ -1,7 +1,13 @@
-// The backup editor: the settings block's progress flags switched on and off (the handheld
-// emulator speeds, the two rounds' cups, rival and gym leaders, the mini-game and mobile-link
-// unlocks). It edits copies of the records and puts them back into the save on leaving; all banks
-// are then written. Game main thread only.
+// The backup editor (fragment71, heap region "BKED"; entry BackupEditor_Run at 0x8F300020): the
+// settings block's progress flags switched on and off (the handheld emulator speeds, the two
+// rounds' cups, rival and gym leaders, the mini-game and mobile-link unlocks). It edits copies of
+// the settings block's progress, options, unlock and both round records and puts them back into the
+// save on leaving; all banks are then written (a clean one is not). Game main thread only.
+//
+// Fourteen rows (up and down stop at the ends, C-right switches the round of rows 3-12); A edits
+// the row (the speeds step 0-2, the flags set their value from 0 and clear anything else, the two
+// unlock bits toggle); B (unless A came with it) stores the copies, seals the block and leaves. The
+// row formats and round captions are the host's ("%u", 66/78 and 66/79).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,15 @@
-// The cartridge creature editor (fragment77): the party or a box of the Game Boy cartridge on
-// port 0 read into the editor, one creature at a time shown as a form of 23 fields, edited in a
-// list, a decimal or hexadecimal number or a text keyboard, and the list written back on SAVE.
-// Game main thread only.
+// The cartridge creature editor (fragment77, heap region "VXED"; entry fragment77 at 0x8F800020):
+// the party or box n of the Game Boy cartridge on port 0 read into the editor through the cartridge
+// lists (0x20, 0x21), one creature at a time shown as a form of 23 fields (kVxFieldsHost: the
+// cartridge's field table, like its keyboard, is at an address not known), edited in a list (up and
+// down one entry, left and right ten), a decimal or hexadecimal number (cursor on the last digit)
+// or the byte keyboard of 7 x 15 keys (0xA5 confirms), and the list written back on SAVE. A
+// confirmed value is clamped to the field and stored so the record stays consistent (experience for
+// the level, the stats, HP, PP, the species name). SAVE sets the trainer id in the main block
+// (GbCart_SetTrainerId) and writes the party with the main block, or a box with the boxes. Without
+// a usable card on port 0 it returns at once. The title, list labels, weekday and kind names are
+// host texts; the item and move list orders are not tables of this build (position n is item or
+// move n). Game main thread only.
 #pragma once
 
 #include <cstdint>

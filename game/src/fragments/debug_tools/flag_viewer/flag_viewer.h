@@ -1,8 +1,15 @@
-// The progress flag viewer (fragment75): the academy progress of save bank 3's progress block as
-// lines of the debug font, each group of flags stepped through its values with A; on leaving the
-// block is sealed and bank 3 written. Opening it clears the academy's talk flags (what it shows);
-// left without a change, every byte of the block is put back and nothing is written. Game main
-// thread only.
+// The progress flag viewer (fragment75, heap region "MDLV"; entry fragment75): the academy progress
+// of save bank 3's progress block as eight lines of the debug font, each group of flags stepped
+// through its values with A (the item flag, the three lesson masks with their class counters, the
+// test classes and the talk flags over the 20 flag bytes), with the talk counters and the medal
+// worked out; on leaving the block is sealed and bank 3 written. Opening it clears the academy's
+// talk flags (what it shows); left without a change, every byte of the block is put back and
+// nothing is written. The swirl (FlagViewer_DrawSwirl) is sprite 2 of file 153 in a 64 x 64
+// rectangle at (200, 140). The two species' models, the scene, the swirl's texture set-up list, the
+// first row and the lines' place are data at addresses not known: no scene is drawn, the resident
+// sprite set-up list (0x80094E38) stands in for the swirl's (the second tile is loaded and scrolled
+// but not blended in), the cursor starts on row 0 and the lines stand at (34, 40). Game main thread
+// only.
 #pragma once
 
 #include <cstdint>

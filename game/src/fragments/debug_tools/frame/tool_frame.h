@@ -1,8 +1,10 @@
 // The frame every debug tool follows: its heap region, display lists, screen, shared assets, text
-// printer and the interface graphics as game segment 1; the fade protocol of its loop; and the
-// teardown that frees all of it in order. A tool fills a ToolFrame with its values, calls
-// ToolFrame_Begin, does its own set-up, runs its loop with ToolFrame_Fade and ends with
-// ToolFrame_End. Game main thread only.
+// printer and the interface graphics (cartridge 0x446E30-0x447D00) as game segment 1; the fade
+// protocol of its loop; and the teardown that frees all of it in order. A tool fills a ToolFrame
+// with its values, calls ToolFrame_Begin, does its own set-up (message and sprite files, loaders,
+// tables), calls ToolFrame_Open, runs its loop with ToolFrame_Fade and pad 1's words, and ends with
+// ToolFrame_End, whose region pop frees everything the tool allocated. A tool with create_screen
+// false makes its own screen and sets frame.screen. Game main thread only.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// What the record editors draw beside a field's label: the row's colour, a move's colour by
-// whether the creature can learn it, and the virus mark after a species name.
+// What the record editors (the cartridge creature editor, the registered-team editor) draw beside a
+// field's label: the row's colour, a move's colour by whether the creature can learn it, and the
+// virus mark after a species name.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,18 @@
-// The message checker (fragment85's tool state): battle messages (file 16) and trainer messages
-// (files 76-330) in the battle message window, one at a time or in a run that pauses on every
-// message wider than the window, with the message variables filled with the widest names the game
-// has. Game main thread only.
+// The message checker (fragment85's tool state, heap region "RCED"; entry MessageChecker_Run at
+// 0x8FD00020): battle messages (file 16, entries 16-191) and trainer messages (files 76-330,
+// entries 3-24; a file change unloads the old file) in the battle message window, formatted within
+// their 256 bytes, one at a time or in a run that pauses on every message wider than the window,
+// with the message variables filled with the widest names the game has. Game main thread only.
+//
+// A menu of five rows (up and down wrap; B goes to quit). The variables #25-30 and #42-44 hold the
+// creature fillers and the widest move, item, battle-text and type names (MessageChecker_Widest).
+// The two checks step one message a frame and pause on one wider than 248 pixels (A resumes, B back
+// to the menu, a new check starts over); views 3 and 4 ignore up and down. A trainer message's
+// <FACE,file,image> picture is read from the trainer pictures (shared slot 9) when it changes. The
+// window's rectangle, colour and list, the text offsets, the picture's rectangle, the line spacing
+// and the input switch are data at addresses not known: the window stands at (24, 150, 272, 72),
+// the text 8 pixels inside, the picture at (232, 64, 64, 64), lines 14 apart, and input is always
+// on.
 #pragma once
 
 #include <cstdint>

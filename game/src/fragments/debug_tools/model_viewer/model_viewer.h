@@ -1,7 +1,21 @@
-// The model viewer's values, pop-ups and cartridge writes (fragment69's tool state): the pages'
-// steps of the species, the colour variant and the X-Z pair, the camera's limits and step mode,
-// the three pop-up windows (model list, save prompt, quit prompt) and their state machine, and
-// the X-Z table and model table written back to the cartridge. Game main thread only.
+// The model viewer's values, pop-ups and cartridge writes (fragment69's tool state, heap region
+// "MDLV"): the pages' steps of the species, the colour variant and the X-Z pair, the camera's
+// limits and step mode, the three pop-up windows (model list, save prompt, quit prompt) and their
+// state machine, and the X-Z table and model table written back to the cartridge. Game main thread
+// only.
+//
+// The viewer shows one species (0-280, 151 at entry) in the host's model scene (camera, light, one
+// model object), turned by the stick and zoomed by C-up and C-down, its picture at (160, 30). The
+// tool's own geo layout lies in its data at an address not known, so there are no aim nodes and no
+// X-Z node, and page 7 shows "Can not Control". Twelve pages (up and down): species, animation
+// (play once, loop, alternate; the cry), texture animation, the survey of every model's and
+// animation's bytes, the colour variant's H, L and S (requested again while they differ from the
+// shown one), X-Z, the object's alpha, draw-mode and pattern bytes, and the colour-table flag.
+// Start freezes the animations (with A one frame more), R the text overlay, Z with A the save
+// prompt, B the quit prompt, A on page 0 the model list. The page titles, page 0's and 1's texts,
+// the list's formats and the prompts' row texts are data at addresses not known: the titles and
+// help lines are not drawn, the species shows as "%3d name" and the rows as 0 and 1. The values
+// below stay after a run (the tests read them); the pointers into the tool's heap are cleared.
 #pragma once
 
 #include <cstdint>

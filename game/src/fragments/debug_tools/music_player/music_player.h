@@ -1,6 +1,11 @@
-// The music player (fragment73): any of the game's 97 music tracks by number on the sound
-// system's music player, with a species model beside the menu that dances while a track plays and
-// stands idle otherwise. Game main thread only.
+// The music player (fragment73, heap region "BGMP"): any of the game's 97 music tracks by number (1
+// to Music_GetTrackCount) on the sound system's music player (Music_StartSequence: sequence 39 +
+// track), with a species model beside the menu that dances while a track plays and stands idle
+// otherwise. Left and right pick the track and wrap, A (re)starts the selected one, B stops only a
+// playing one (Sound_StopMusic(40)); leaving fades all sound out over 10 frames. The model is
+// species 172 in a 128x128 view drawn twice, at (192, 280) and (320, 280); at the end of each loop
+// its animation switches to 7 (dance) while a track plays and back to 0 (idle). Game main thread
+// only.
 #pragma once
 
 #include <cstdint>

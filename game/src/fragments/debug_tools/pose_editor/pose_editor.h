@@ -1,7 +1,21 @@
-// The pose editor and icon maker's icon batch (fragment72's tool state): which species and colour
-// variants it renders, where each icon is drawn, the 40x40 icon made from a 160x160 render, and
-// the batch's steps that write each icon to the cartridge. The pose records themselves are the
-// portraits' pose tables (models/portraits.h: PoseTable_*), edited in place. Game main thread only.
+// The pose editor and icon maker's icon batch (fragment72's tool state, heap region "ICMK"; entry
+// PoseEditor_Run at 0x8F400020): which species and colour variants it renders, where each icon is
+// drawn, the 40x40 icon made from a 160x160 render, and the batch's steps that write each icon to
+// the cartridge. The pose records themselves are the portraits' pose tables (models/portraits.h:
+// PoseTable_*), edited in place: species 254-278 share record 200, 279 record 24, and a species
+// outside 1-279 reads the defaults and drops changes. Game main thread only.
+//
+// The tool is a menu of five modes (up and down wrap; on the last, left and right pick the icon
+// kind 0-2). Modes 0 and 3 edit pose tables 0 and 1, modes 1 and 2 the model table (without the
+// angle, mode 1 also without the animation frame), each in a model view of its size at (100, 100)
+// that takes the species' values every frame. The pose page's rows: species 1-253, offset x, y, z
+// (while held), angle (64), scale (1.0), animation frame (0 to the animation's last) and the save
+// row (A: the pose table's first 3,036 bytes to archive 9's offset, or ModelDb_Save). Mode 4 runs
+// the icon batch through a one-slot portrait set of 160x160: each icon is written after two idle
+// frames of the slot, at archive 4's offset + 3,200 per icon, the index never past the count; B
+// leaves once it is done. The menu items' texts (a table of the tool's data), the region a choice
+// pushes and the icon grid's corner are at addresses not known: the items show their numbers, the
+// region is "ICVW" and the grid starts at (0, 0).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,11 @@
-// The screen viewer (fragment70): builds any UI screen script of the cartridge's UI-script archive
-// by number and shows it at either resolution, scrolled by the pad. Game main thread only.
+// The screen viewer (fragment70, heap region "SCRV"; entry ScreenViewer_Run at 0x8F200020): builds
+// any UI screen script of the cartridge's UI-script archive by number and shows it at either
+// resolution, scrolled by the pad. Script n of the shared assets' script archive (slot 6; its count
+// held as at most 32,767, 0 loads nothing) is built in an arena of the free heap under "scld" when
+// A asks for a number other than the loaded one; left and right pick the number, L the info, R the
+// resolution (the screen rebuilt under "reso", the script loaded again), B leaves. The root node
+// scrolls (d-pad by 1, C by 10; pairs cancel; x -640..640, y -960..0). The title and the two info
+// formats are data of the image at addresses not known: they read empty. Game main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
-// The SRAM editor (fragment78): the battery RAM of the Game Boy cartridge in controller 1's
-// Transfer Pak as a hexadecimal dump, single bytes changed in a RAM image and the whole image
-// written back on Write. Always slot 0. Game main thread only.
+// The SRAM editor (fragment78, heap region "SRED"; entry SramEditor_Run at 0x8F900020): the battery
+// RAM of the Game Boy cartridge in controller 1's Transfer Pak (GbCart_ReadRam) as a hexadecimal
+// dump of 16 rows of 8 bytes, single bytes changed in a RAM image with the two-digit byte editor
+// and the whole image written back on Write (GbCart_WriteRam, between the same-cartridge check and
+// GbCart_EndAccess). Always slot 0. The menu is Edit, Write, Exit in a ring (R the character view);
+// browsing moves by C (2,048 and 128 bytes) and the d-pad, whose edges scroll by 8. The menu's and
+// browsing's repeat accelerates (10, then 3, 2, 1 frames, then every frame), A and B too. Without a
+// usable cartridge nothing is read or written. Game main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
-// The small editors the registered-team editor opens over its page: digits (decimal or
-// hexadecimal), a scrolling list and the kana keyboard for names. The keyboard is also the VS
-// record maker's: its key table, its row count and the maker's button set are parameters. Each
-// runs one step a frame on pad 1's pressed-or-repeated word and answers 0 go on, 1 confirmed,
-// 2 cancelled. Game main thread only.
+// The small editors the registered-team editor opens over its page: digits (decimal or hexadecimal,
+// at most 8), a scrolling list and the kana keyboard for names (at most 11 bytes). The keyboard
+// (NameKeyboard_*) is also the VS record maker's: its key table, its row count and the maker's
+// button set are a NameKeyboardKind; it takes two bytes as one character only for a kana pair or a
+// port code, so Latin-1 names are never split. Each runs one step a frame on pad 1's
+// pressed-or-repeated word and answers 0 go on, 1 confirmed, 2 cancelled. Game main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,18 @@
-// The registered-team editor (fragment9): the ten teams of one of the save's six team boxes,
-// each team's name and value word and every field of its six creatures, on a page of 30 field
-// descriptors, written back as a compacted box. Game main thread only.
+// The registered-team editor (fragment9, heap region "RVXE"; entry RegTeamEditor_Run at
+// 0x8FB00020): the ten teams of one of the save's six team boxes (banks 0 and 1; box n's name and
+// full-teams flag from the preset rules of Session_DebugModeWord(n)), each team's name and value
+// word and every field of its six creatures, on a page of 30 field descriptors (RegEditField: op,
+// editor kind, place, width, neighbours, label), written back as a compacted box. Game main thread
+// only.
+//
+// The cartridge's descriptor table lies at an address not known: while gRegEditFields reads zero
+// the host layout kRegEditFieldsHost is used (buttons BOX, WRITE, EXIT along the top, B goes to
+// EXIT; the team's fields on the left, the member's on the right). A opens the field's editor
+// (field_editors.h; an op past 37 or an editor that does not fit its op does nothing), a neighbour
+// past the table keeps the selection, C-up and C-down step the member. WRITE packs the teams (gaps
+// close, a short team dropped from a full-teams box, the freed slots zeroed and sealed) and writes
+// the banks; leaving writes nothing and puts the pad repeat back at 10/2 frames. The item and move
+// list orders are not tables of this build: position n is item or move n.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
-// The trainer picture viewer (fragment74): any picture of the trainer-picture archive by trainer
-// (file) and face (image), at either resolution. Game main thread only.
+// The trainer picture viewer (fragment74, heap region "TRNV"; entry TrainerViewer_Run at
+// 0x8F600020): any picture of the trainer-picture archive (the shared assets' archive 9,
+// Sprite_ReadFromRom) by trainer (file) and face (image), at either resolution, read on A; the
+// counts are held as at most 32,767, and without the archive nothing loads. Row 0 picks the
+// resolution (A on the same one does nothing), rows 1 and 2 the trainer and face (wrapping), B
+// leaves. Its row-label and resolution-name tables and row formats are data at addresses not known
+// (they read 0 and empty). Game main thread only.
 #pragma once
 
 #include <cstdint>

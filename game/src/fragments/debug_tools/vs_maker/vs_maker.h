@@ -1,7 +1,21 @@
-// The VS record maker (fragment84): a two-sided VS record whose teams come from a record already
-// on the cartridge, given a long name and per side a battle name and an AI number, stored in the
-// cartridge's development area and as card 1 of the save's battle cards; a Game Boy cartridge on
-// port 0 can be made the VS carrier. Game main thread only.
+// The VS record maker (fragment84, heap region "RCED"; entry VsMaker_Run at 0x8FC00020): a
+// two-sided VS record (vs_record.h) whose teams come from a record already on the cartridge, given
+// a long name and per side a battle name and an AI number, stored in the cartridge's development
+// area and as card 1 of the save's battle cards; a Game Boy cartridge on port 0 can be made the VS
+// carrier. Game main thread only.
+//
+// The page is nine widgets (VsWidget; the cartridge's table lies at an address not known, the
+// host's kVsWidgetsHost stands in). The status is the first rule that applies: 2 not a carrier
+// while one is required, 3 no VS data, 5 no long name, 6 a battle name missing, 7 an AI number 0.
+// Take-in reads the development area (0x3FEF000) and drops the carrier requirement; Save (status 0
+// only, else sound 5) fills in the names and the AI table's records (0x158335C + 68 n), seals,
+// writes the development area (which the cartridge service drops) and puts the record in place of
+// card 1 of block 25 (or as the first of an empty list), keeping the other cards. Initialise makes
+// port 0's card the carrier (gbcart/carrier.h: the companion file's "VSCR" section, the battery
+// save untouched). The keyboard is the team editor's with the maker's buttons (R voices, L
+// half-voices, B deletes and at 0 cancels, one line break in a battle name) over 14 rows: the team
+// editor's nine, then Latin letters, digits and signs (kVsMakerKeysHost; the tool's own table is at
+// an address not known).
 #pragma once
 
 #include <array>

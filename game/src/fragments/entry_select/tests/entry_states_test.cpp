@@ -1,6 +1,7 @@
-// The entry select's ten states on the booted kernel, with fakes of the rest of the fragment's
-// menus, lists and views: finishing and leaving at once, the box-team path, balloon 1's text; and
-// the team stored into the box on a fake flash.
+// The entry select's ten states on the booted kernel, with the recording fakes of the rest of the
+// fragment's menus, lists and views (answers scripted by name, KernelTesting::kEntryNoAnswer for
+// "not yet"): finishing and leaving at once, the box-team path, balloon 1's text; and the team
+// stored into the box on a fake flash.
 #include <gtest/gtest.h>
 
 #include <cstring>

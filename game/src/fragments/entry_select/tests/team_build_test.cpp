@@ -1,8 +1,9 @@
 // Teams built by scripted pads through the real views: from a fake cartridge's storage box (two
-// candidates taken with A, the card answering "take", the team finished short with START and
-// used from the team menu); and the whole screen for two participants, the first choosing the
-// rentals in the source chooser, building a team and registering it as it uses it, the second
-// taking that team from the registered-team list. The entry record and the save then hold them.
+// candidates taken with A, the card answering "take", the team finished short with START and used
+// from the team menu); and the whole screen for two participants, the first choosing the rentals in
+// the source chooser, building a team and registering it as it uses it, the second taking that team
+// from the registered-team list. The entry record and the save then hold them. The views' fakes in
+// the other tests are weak, so this is a test program of its own (game_team_build_tests).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -19,6 +19,7 @@
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
+#include "gbcart/gbcart.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -319,7 +320,7 @@ TEST_F(ExchangeFlow, AFailedWriteWaitsForTheCartridgeAndFinishesOnlyTheOpenSteps
     KernelTesting::Recorder::Get().Clear();
     auto& fakes = KernelTesting::TheFakes();
     fakes.Script("GbCart_WriteBoxes", {1, 0});  // port 1's boxes fail once
-    fakes.Script("GbCart_PollReinsert", {1, 1, 2});
+    fakes.Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertBack});
     Pick(0);
     ASSERT_TRUE(Until([] { return gExchangeDispatchState == 7; }));
     EXPECT_EQ(Testing::Recorded("GbCart_Write"),
@@ -338,7 +339,8 @@ TEST_F(ExchangeFlow, GivingUpAfterOneCartridgeWasWrittenPutsBothBack) {
     KernelTesting::Recorder::Get().Clear();
     auto& fakes = KernelTesting::TheFakes();
     fakes.Script("GbCart_WriteBoxes", {1, 0});  // port 0 written, port 1 pulled
-    fakes.Script("GbCart_PollReinsert", {1, 1, 1, 1});
+    fakes.Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                         kGbCartReinsertOut});
     Pick(0);
     ASSERT_TRUE(Until([] { return Exchange_ConfirmStatus() == 1; }));
     // Written in the fakes' lists: port 0 now holds port 1's creature.

@@ -13,6 +13,7 @@
 #include "fragments/lab_gift/gift_screen.h"
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
+#include "gbcart/gbcart.h"
 #include "gift_visits.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
@@ -237,7 +238,7 @@ TEST_P(GiftRoom, TheExchangeGivesBothPresentsOnceTheCartridgeIsWritten) {
         Video_SetFrameRateForTests(GetParam());
         KernelTesting::Recorder::Get().Clear();
         TheFakes().answers["GbCart_WriteAllBlocks"] = {0, 1};
-        TheFakes().answers["GbCart_PollReinsert"] = {0, 1, 2};
+        TheFakes().answers["GbCart_PollReinsert"] = {kGbCartReinsertIdle, kGbCartReinsertOut, kGbCartReinsertBack};
         const Clock clock{30, 12, 0, 0};
         GiftScreen* s = Enter(&clock);
         ASSERT_NE(s, nullptr);
@@ -289,7 +290,7 @@ TEST_P(GiftRoom, BAfterAFailedWriteLeavesWithNothingStored) {
         Video_SetFrameRateForTests(GetParam());
         KernelTesting::Recorder::Get().Clear();
         TheFakes().answers["GbCart_WriteAllBlocks"] = {0};
-        TheFakes().answers["GbCart_PollReinsert"] = {1};
+        TheFakes().answers["GbCart_PollReinsert"] = {kGbCartReinsertOut};
         const Clock clock{30, 12, 0, 0};
         GiftScreen* s = Enter(&clock);
         ASSERT_NE(s, nullptr);

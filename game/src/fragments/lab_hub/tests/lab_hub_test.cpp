@@ -12,6 +12,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/lab_hub/lab_hub.h"
+#include "gbcart/gbcart.h"
 #include "kernel/input.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"
@@ -358,7 +359,8 @@ TEST_P(LabHubGifts, AFailedWriteFollowsTheCartridgeAndRetriesThreeUpdatesAfterIt
         KernelTesting::Recorder::Get().Clear();
         TheFakes().answers["GbCart_WriteAllBlocks"] = {0, 1};
         // The poll after the failure, then: out, another cartridge, out, the same one back.
-        TheFakes().answers["GbCart_PollReinsert"] = {0, 1, 3, 1, 2};
+        TheFakes().answers["GbCart_PollReinsert"] = {kGbCartReinsertIdle, kGbCartReinsertOut, kGbCartReinsertAnother,
+                                                     kGbCartReinsertOut, kGbCartReinsertBack};
         LabHubState* s = OpenOn({42}, 2, 0);
         ASSERT_NE(s, nullptr);
         Step(kDown);
@@ -405,7 +407,7 @@ TEST_P(LabHubGifts, BAfterAFailedWriteGivesTheGiftUpAndKeepsItOffered) {
             KernelTesting::ResetLabFakes();
             KernelTesting::Recorder::Get().Clear();
             TheFakes().answers["GbCart_WriteAllBlocks"] = {0};
-            TheFakes().answers["GbCart_PollReinsert"] = {1};
+            TheFakes().answers["GbCart_PollReinsert"] = {kGbCartReinsertOut};
             LabHubState* s = OpenOn({42, true}, col, 0);
             ASSERT_NE(s, nullptr);
             if (col == 2) {
@@ -553,7 +555,7 @@ TEST_P(LabHubGifts, ACreatureForTheCartridgeLeavesTheOfferOnlyOnceTheCartridgeTo
         Video_SetFrameRateForTests(GetParam());
         KernelTesting::Recorder::Get().Clear();
         TheFakes().answers["GbCart_WriteAllBlocks"] = {0, 1};
-        TheFakes().answers["GbCart_PollReinsert"] = {0, 2};
+        TheFakes().answers["GbCart_PollReinsert"] = {kGbCartReinsertIdle, kGbCartReinsertBack};
         auto& lab = KernelTesting::TheLabFakes();
         lab.party = {2, 6};
         LabHubState* s = OpenOn({0, false, true}, 3, 0);

@@ -12,6 +12,12 @@
 // box view over a full party, in full (its static parts) and partial, beside as many plain commands;
 // a frame of the book's list, in full and partial, beside as many plain commands, and the book's
 // reading of a cartridge with a party and 14 full boxes beside as many plain record copies.
+//
+// The PC's cases in detail: the creature-arrangement frame with both panes scrolling, the detail
+// and a running exchange mark; the item-arrangement frame with a second-generation bag and the
+// storage scrolling, the pocket tabs, the item's information and a moving stack; a naming keyboard
+// frame; the item chooser building and sorting its 664 entries; the box lists of a synthetic card
+// compared with mask 15.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

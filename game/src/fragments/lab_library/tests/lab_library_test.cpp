@@ -387,6 +387,21 @@ TEST_P(LabTest, DialsDirectionReaderAndTheirRepeats) {
         Pad(kUp);
     }
     EXPECT_EQ(frames, (std::vector<int>{0, 10, 12, 14, 16, 18}));
+
+    // Two directions at once answer left, right, up, down first (the menus' cursors take up and
+    // down first), and the count is the reader's own: the menus' repeat read between moves it not.
+    Pad(kUp | kLeft, kUp | kLeft);
+    EXPECT_EQ(LabUi_ReadPadDirection(), kLeft);
+    Pad(kDown | kRight);
+    frames.clear();
+    for (int frame = 1; frame < 14; frame++) {
+        Input_GetRepeatedDpad();
+        if (const uint16_t d = LabUi_ReadPadDirection(); d != 0) {
+            EXPECT_EQ(d, kRight) << frame;
+            frames.push_back(frame);
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<int>{10, 12}));
 }
 
 TEST_P(LabTest, TheSwapEffectRunsItsFramesAndForgetsItsSubject) {

@@ -4,6 +4,10 @@
 // the creature arrangement and the mail screen. The table is owned here; the entry fills it
 // (Pc_InstallHooks, entry/pc_entry.h) before the PC runs. A hook left unset does nothing and
 // answers null or false. Game main thread only.
+//
+// The list fills the pocket hooks with PcList_GetPocket (list/pc_list.cpp), the mail screen with
+// PcMail_GetPocket (mail/pc_mail.cpp): the chooser lists into the record of the screen that opened
+// it.
 #pragma once
 
 #include <cstdint>

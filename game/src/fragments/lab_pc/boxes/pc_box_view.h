@@ -3,6 +3,9 @@
 // held item. A on a creature opens the information pages on it; B closes the view. Its resources
 // live in the heap region PIUP, which the box arrangement pushes when it opens and pops when it
 // closes. Game main thread only.
+//
+// The pictures come from a bump arena of one box's capacity; the cells past the capacity are grey.
+// The cursor wraps on every edge. The information pages open over the hidden view.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,12 @@
 // a box on the naming keyboard. Names can follow the contents. The boxes change only in the working
 // model and reach the cartridge and the console save through the saving choice of the leave
 // dialog. Game main thread only.
+//
+// Renaming uses the naming keyboard in mode 2. The box-name question is asked when a custom name
+// could follow its content (a default name is the one the name table would hold, cut to its width;
+// a first-generation cartridge's names never move). The box marks are the PC's box effects, kinds
+// 10-13 (effects/pc_effects.h). B opens the leave dialogs for the creatures and the box names. The
+// picture draws the bars, rows, titles and help.
 #pragma once
 
 #include <cstdint>

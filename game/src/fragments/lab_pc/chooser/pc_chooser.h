@@ -4,6 +4,15 @@
 // naming keyboard, the notice that a creature now holds an item). It works on the working model's
 // item lists and creature entries and applies its results through the item rules. Game main
 // thread only.
+//
+// Types 0-5: usable items, usable items for the current creature (the refused ones grey), holdable
+// items (the suited ones marked), mail items, letter receivers and letter holders. The list goes
+// into the calling screen's item-list record of its type, else into the scratch heap, filled only
+// up to the buffer's size (664 item entries, one per creature entry), and is sorted by the order
+// tables. The move list of a machine or the PP item refuses a PP byte above 191 with 37/97; the
+// yes/no question warns of a late machine move on a first-generation cartridge. The item-first pick
+// hands the box list the creature choice and takes it back. On the mail writer a console creature's
+// letter takes the first free slot.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,15 @@
 // full ones disabled; for a letter the question whether its text may be dropped; the message of
 // where the item went), the three-destination menu and the mail screen's store menu built on it,
 // the window of a creature's letter and the window of its held item. Game main thread only.
+//
+// A first-generation letter may go to the console's mailbox or box; a second-generation letter to
+// both mailboxes and the three item lists; another item to the three item lists; a first-generation
+// item only to the console's box, taken there at once. After a mailbox choice the mailboxes are
+// filled; the message's close tells of a creature that left the search. The store menu adds one of
+// the item to the chosen list, then runs the mail screen's mark of the item leaving the letter. The
+// held-item window's exchange is ended by the list's PcItemSwap_Start (base/pc_share_calls.cpp).
+// When a creature receives another item, the question where its held item goes carries the mail
+// screen on once A has taken the held item to the chosen list.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,15 @@
 // creatures of one list or of both lists, and release. Moves and exchanges run as the PC's row
 // marks; the lists change only in the working model, and reach the cartridge and the console save
 // through the saving choice of the leave dialog. Game main thread only.
+//
+// The panes' lists cycle with C-left and C-right past the other pane's, or come through the list
+// choice (command 0, creatures/pc_list_choice.cpp). The transfer verdicts are checked in their
+// order, each with its notice. A move opens an insertion row below the cursor's entry, the list
+// scrolling on the last visible row; B puts the cursor back. The moves and exchanges finish through
+// the PC's row effects; B opens the leave dialogs. The picture: the bars, rows with the levels
+// right-aligned on their last digit, titles, counts, help and the creature's detail with its
+// picture, read once per creature shown into the buffer not on screen. Release asks the information
+// pages first and happens once they close on yes.
 #pragma once
 
 #include <cstdint>

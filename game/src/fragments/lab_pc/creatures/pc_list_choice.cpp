@@ -1,5 +1,8 @@
 // The creature arrangement's list choice: the party, a cartridge box or a console box for the
 // active pane, with the lists already on screen disabled.
+//
+// The party, when a pane shows it, cannot be chosen either. A shows the choice in the pane; B in a
+// side list goes back to the three lists.
 #include <cstdio>
 #include <cstring>
 

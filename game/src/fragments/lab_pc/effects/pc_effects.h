@@ -4,6 +4,13 @@
 // library's exchange effect, which owns the subject record once started. Also the steps every PC
 // effect shares (the fade, the highlight, the subject); the creature list's own effects are the
 // list's (list/pc_list_effects.h). Game main thread only.
+//
+// The two-list screens' effects: two items reordered, exchanged or a quantity moved across; two
+// creatures exchanged, one crossing sides or fading out; two boxes exchanging their contents (each
+// creature's box link follows it) or their places, or taking new labels (cut to the name table's
+// width), the creatures of both boxes getting friendship 70 in kinds 10 and 12; and the mail
+// screen's letters, whose finish is the mail screen's. The subjects' links are host pointers; the
+// lab library's subject check reads them pointer-wide.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 // A mark is the lab library's exchange effect: it lasts the integer part of half the frame rate
 // (30 frames at 60 Hz, 25 at 50 Hz) and its data change happens on the frame on which the counter
 // is at half. Game main thread only.
+//
+// The information pages are those of fragments/lab_creature_info/. The move-order mark fades the
+// two moves' icons, PP and names over the pages and resets their choice at its end.
 #pragma once
 
 #include <cstdint>

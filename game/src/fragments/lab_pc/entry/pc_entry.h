@@ -9,6 +9,15 @@
 //     fragment31: the hooks filled, PCTE pushed, a 640 x 480 screen with two frame buffers,
 //     Pc_EnterMenu(6), fade in, Pc_RunScreens until the menu leaves (screen index 6), fade out,
 //     PCTE popped; answers 7.
+//
+// Pc_EnterMenu loads on the PC's first entry the save banks, sprites, inline images, message files
+// and the model loader; on every entry it pushes the menu's region PCSE and sets up its widget
+// record and icons, decides the unlock and, while unlocked, shows the turning model of species 172.
+// The screen indexes: 0 the list, 1 the creature arrangement, 2 the box arrangement, 3 the item
+// arrangement, 4 the mail screen, 5 the menu. The list and the mail screen go back to the menu when
+// their opening finds no room, and hand back through Pc_CloseSubScreen once their window has
+// closed. Whatever pops a region with lists in it forgets them first (Pc_ForgetLists,
+// model/pc_model.h), so that no pointer into the freed region is left for the next screen.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,12 @@
 // base/pc_share.h): the loaders and the model's questions through the PC core, the menus, the bag
 // dialog and its pick through the chooser, the item rules, and the two-list frame's windows through
 // the two-pane frame.
+//
+// The model's loaders and questions are Pc_LoadCreatureLists, Pc_LoadMailLists,
+// Pc_ListHasNoHealthyCreature and Pc_DetectChanges. The two-list frame's windows are the two-pane
+// frame's (frame/pc_frame.h): opened, stepped and closed as its chain, of its picture only the
+// windows' frames drawn. The chooser, the list's menus, the item-first pick and the item rules are
+// chooser/pc_chooser.h, list/pc_list_menus.h and model/pc_item_rules.h.
 #include "fragments/lab_pc/entry/pc_entry.h"
 
 #include <cstring>

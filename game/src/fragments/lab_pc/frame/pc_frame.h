@@ -4,6 +4,9 @@
 // the sub-panes a frame after the main pane has opened) and closes the other way round; the
 // caller's closing routine runs once the main pane has closed. Also the shared bits of those
 // screens: pane focus, notices, the pane cursor and the titled text box. Game main thread only.
+//
+// Its 76 layout numbers come in one struct (PcFrameLayout). The notice opens no box while the panel
+// pool is full.
 #pragma once
 
 #include <cstdint>

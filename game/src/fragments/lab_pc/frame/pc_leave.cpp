@@ -155,8 +155,7 @@ void SaveUpdate() {
 void Ask() {
     PcLeaveDialog* d = D();
     d->stage = 0;
-    d->writeState = 0;
-    d->countdown = 0;
+    d->retry = {};
     d->failed = 0;
     d->hideChoices = 0;
     d->list.titleFont = kQuestionFont;
@@ -177,34 +176,16 @@ void GiveUp() {
     Ask();
 }
 
+void ShowStatus(void*, int32_t status) {
+    SetStatus(uint8_t(status));
+}
+
+// The write's retries: sound 97 on a failure; once the cartridge is back three frames counted
+// down (sound 300 on the second), and the write on the frame after the count ran out.
 void Write() {
     PcLeaveDialog* d = D();
-    if (d->writeState == 1) {
-        switch (GbCart_PollReinsert(gLabShared.port)) {
-            case 1:
-                SetStatus(1);
-                break;
-            case 2:
-                d->writeState = 2;
-                d->countdown = 3;
-                SetStatus(0);
-                break;
-            case 3:
-                SetStatus(3);
-                break;
-            default:
-                break;
-        }
-        return;
-    }
-    if (d->writeState == 2) {
-        d->countdown--;
-        if (d->countdown == 1) {
-            Sound_PlayEventEffect(kSoundEventPcWrite);
-        }
-        if (d->countdown == 0) {
-            d->writeState = 0;
-        }
+    const CartRetryScreen screen{kSoundEventLabWarning, kSoundEventPcWrite, 3, 1, false, true, ShowStatus, nullptr};
+    if (!CartRetry_Step(&d->retry, gLabShared.port, &screen)) {
         return;
     }
     if (Pc_CommitChanges() != 0) {
@@ -213,24 +194,8 @@ void Write() {
         Close(1);
         return;
     }
-    if (d->failed == 0) {
-        std::fprintf(stderr, "[lab] the cartridge in port %u could not be written; waiting for it to be put back\n",
-                     unsigned(gLabShared.port) + 1);
-    }
     d->failed = 1;
-    d->writeState = 1;
-    Sound_PlayEventEffect(kSoundEventLabWarning);
-    SetStatus(2);
-    switch (GbCart_PollReinsert(gLabShared.port)) {
-        case 3:
-            SetStatus(3);
-            break;
-        case 1:
-            SetStatus(1);
-            break;
-        default:
-            break;
-    }
+    CartRetry_Failed(&d->retry, gLabShared.port, &screen);
 }
 
 void WriteUpdate() {
@@ -257,7 +222,7 @@ void WriteUpdate() {
         }
     } else if (d->stage < d->delay + 2) {
         d->stage++;
-    } else if (d->failed != 0 && d->writeState != 0 && (Pressed() & kB) != 0) {
+    } else if (d->failed != 0 && CartRetry_Busy(&d->retry) && (Pressed() & kB) != 0) {
         GiveUp();
     } else {
         Write();

@@ -6,10 +6,16 @@
 // failed attempt gives up, reloads the slot from its file and asks again with the changes kept in
 // the working model. A leaving answer calls the screen's continuation. One dialog at a time; its
 // record lives in the scratch heap until its widget has closed. Game main thread only.
+//
+// Which of the three choices are disabled is the overlay's table gPcLeaveSaveDisabled, a row of the
+// link map without an address (none disabled). The saving dialog pulses its question and waits a
+// random delay before its write loop; while the cartridge is out it shows the status box, and it
+// writes again three frames after the cartridge is back.
 #pragma once
 
 #include <cstdint>
 
+#include "fragments/cart_save/cart_retry.h"
 #include "fragments/lab_library/lab_library.h"
 
 // What the continuation of a closed dialog sees: 0 stay, otherwise leave.
@@ -25,8 +31,9 @@ struct PcLeaveDialog {
     char markup[64];
     char question[256];
     LabPulse pulse;
-    uint8_t stage, delay, writeState, countdown, status;
-    uint8_t failed;  // a write failed since the question was last asked
+    uint8_t stage, delay, status;
+    CartRetry retry;  // the write's retries after a failure
+    uint8_t failed;   // a write failed since the question was last asked
     uint8_t hideChoices;
 };
 

@@ -1,5 +1,7 @@
 // The two-list screens' titled list, refusal and box rows, on the two-pane frame (pc_frame.h): the
 // mail, item and box screens and their effects draw and show them. Game main thread only.
+//
+// The box arrangement and its marks draw the box rows' label and count.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,13 @@
 // The item sort dialog of the PC's item screens: an item list sorted in place one of two ways with
 // the cursor kept on its item. Game main thread only.
+//
+// The two ways are the overlay's order tables (gPcItemOrderA, gPcItemOrderB) and the resident ones.
+// Equal order values put the larger quantity first; equal quantities keep their order. A
+// second-generation bag is sorted pocket by pocket, its items then its balls; a list of
+// first-generation item numbers takes the resident second order. A sorted list is marked for the
+// saving choice; a list of one is left unmarked. The overlay's order tables are its data, which the
+// image gives only with the overlay's range: until then they are empty and way 0 orders by quantity
+// alone.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,17 @@
 // chooser), exchange inside a list or with the other list, and sort. The second-generation bag
 // keeps its four pockets in order (items, balls, machines by number, key items). Changes stay in
 // the item lists until the saving choice of the leave dialog. Game main thread only.
+//
+// The panes' lists cycle with C-left and C-right or come through the list menu (the kinds on screen
+// disabled). The refusals 33/5-33/16 are checked in their order. A stack of more than one moves
+// through the quantity chooser: it starts at the largest movable quantity, goes up from it to 1 and
+// down from 1 to it, holds the tens at the limits, at most 99. The place is chosen in the other
+// list (in a second-generation bag only inside the item's pocket; a machine goes to its number's
+// place at once); the moves and exchanges run through the PC's item marks and the stacks are merged
+// after each; then come the sort question and, on B, the leave dialogs. The picture
+// (pc_items_draw.cpp) shows quantities on the rows (none for key items) and counts ("n/20" for a
+// first-generation bag, none for a second-generation one). The pocket tabs' file is 20 for a
+// third-edition cartridge whose kept byte (func_800606F4) is set, else 19.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,14 @@
 // headers, exchanges held items between two creatures and picks the creature a bag item is used
 // on. The PC's dispatcher calls PcList_Update once a frame while its screen state is 0 and
 // PcList_Draw from its frame draw. Game main thread only.
+//
+// The list opens its window into the sources dialog. In row mode and header mode the header fields
+// wrap, and a smaller set pulls the field back. B goes through the PC's leave dialogs
+// (frame/pc_leave.h): the three choices when no party creature can fight, the saving dialog when
+// something changed, else the plain question. The held-item exchange's second pick refuses a letter
+// going into a cartridge box, outside the stored boxes on a first-generation cartridge, or into
+// full storage. The list runs the two evolution countdowns (base/pc_share.h). The row and group
+// colours stand for the overlay's data, which the image gives only with the overlay's range.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,13 @@
 // creatures exchanged, a move learnt from a machine and stats raised by an item (a stat item's
 // numbers roll instead of fading). They run on the PC's effect steps (effects/pc_effects.h) and
 // draw the list's cells (pc_list.h). Game main thread only.
+//
+// The sent label fades in on its list row for the effect's half second, the list leaving that cell
+// to it. The held items are exchanged on the frame on which half the effect is left, also for a row
+// off screen. A machine's move goes into the next free slot or the one the forget list chose (none
+// for a slot byte above 3). A stat item's numbers roll for 20 frames. A level item whose creature
+// now evolves or learns a move starts the list's evolution countdown. The chooser starts the last
+// three through the PC's hooks (base/pc_hooks.h).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,14 @@
 // menus of the four column sets' headers, and the two-type search window. They change the list's
 // search and sort (pc_search.h), rebuild it and hand over to the other windows. Game main thread
 // only.
+//
+// The creature menu toggles the species and type-pair searches and offers the box choice, the
+// creature's pages, the item chooser's use and give, the held-item menu and windows; its entries
+// are disabled for a placeholder, an egg, nothing held, or no letter. The header menus hold the
+// sort keys and directions, the gender, mail, colouring and virus searches (the virus entries
+// exclude each other), the main menu's generation and rule-set searches, item use, sources and
+// reset. The type window keeps a type in one slot and offers clear only while the type search is
+// on. Every search change keeps the search before it and rebuilds the list.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,12 @@
 // game's stored boxes on the left, the chosen group's boxes on the right, moves the mail and
 // ownership rules forbid refused with a message, and the move started with its effect. Game main
 // thread only.
+//
+// The creature's own box and full boxes are disabled (a group with no place left is disabled, and a
+// message tells when there is nowhere to go). The send puts the creature at the end of the chosen
+// box with its letter, both boxes marked modified so that the saving choice writes it; then its new
+// source label fades in on its row (list/pc_list_effects.h), and the effect gives the list its
+// focus back.
 #pragma once
 
 #include <cstdint>

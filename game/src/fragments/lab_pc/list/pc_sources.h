@@ -2,6 +2,8 @@
 // stored boxes ticked in or out, a tick that pops when it changes, and confirm (disabled while
 // nothing is ticked) writing the choice into the source boxes and rebuilding the list. B leaves
 // the boxes as they were. Game main thread only.
+//
+// The choice is written into the boxes only on confirm.
 #pragma once
 
 #include <cstdint>

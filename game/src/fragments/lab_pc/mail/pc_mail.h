@@ -5,6 +5,14 @@
 // dispatcher calls PcMail_Update once a frame while the mail screen is its sub-screen and
 // PcMail_Draw from its frame draw; moves are shown with the exchange effects 15-19. Game main
 // thread only.
+//
+// A moved or taken letter goes to an empty place that opens in its mailbox; B takes it back. A
+// refusal changes nothing. Giving and putting away hand over to the bag dialog (base/pc_share.h)
+// and finish here; a letter given to a boxed creature takes the first free stored place. B goes
+// through the PC's leave dialogs: the saving dialog when something changed, else the plain
+// question. The mail kinds' items, pictures and colours are the overlay's data, which the image
+// gives only with the overlay's range: until then the table is empty and every letter shows picture
+// 6, and the row bands' colours stand for the overlay's.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,10 @@
 // States: 0 start, 1 top bar in, 2 side bar in, 3 waiting, 4 countdown, 5 a sub-screen runs,
 // 6 side bar half out, 7 side bar out, 8 top bar out. First entry 0-1-2-3; return from a
 // sub-screen 2-3; open one 3-6-4-5; leave 3-7-8-0 with the screen index 6. Game main thread only.
+//
+// The bars slide in at 600 / rate and 3000 / rate pixels a frame and out after B at 2880 / rate;
+// the menu takes input only while the help box is fully open; the mail entry is skipped on a
+// first-generation cartridge; a choice runs the chosen entry's opener.
 #pragma once
 
 #include <cstdint>

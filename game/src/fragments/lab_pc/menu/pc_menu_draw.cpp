@@ -1,5 +1,10 @@
 // fragment31: the main menu's picture: the top bar with the trainer's name and id, the side bar
 // with the entries, the help box with its text, the pulsing icons and the cursor, and the wallpaper.
+//
+// The header holds the edition icon and the trainer's name and id, given as "%s" arguments; the
+// entries slide with the side bar; the title and the icons pulse. While the menu waits, the
+// wallpaper is drawn again only inside x 50, y 68, 590 x 349, so the bars and the header keep what
+// both frame buffers hold.
 #include <cstdint>
 
 #include "fragments/lab_library/lab_commands.h"

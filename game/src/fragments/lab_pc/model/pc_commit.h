@@ -1,6 +1,11 @@
 // Whether the PC's working model (pc_model.h) differs from what is stored, and the commit that
 // stores the difference: the cartridge's part first (into its save image, then written and
 // verified), the game's save banks only after the cartridge took its part. Game main thread only.
+//
+// A group compares by its stored record, so a creature moved away and back is no change. The commit
+// applies the cartridge's part to the cartridge's save image and writes it; only once that write
+// took does it apply the game's part, then seal and write the banks the change bits name
+// (Pc_BankMask, from the save's block table).
 #pragma once
 
 #include <cstdint>

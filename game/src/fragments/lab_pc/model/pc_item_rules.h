@@ -2,6 +2,14 @@
 // the classes of an item entry by its generation, the machines and their moves, whether an item
 // would change a creature and its use, a held item given and taken back, one item used up, the
 // stacks of one item merged, and a machine's or an item's information. Game main thread only.
+//
+// A second-generation machine is known through the machine row gBoxListMachineItems, the bag's own,
+// so the bag and the rules never disagree; item 0 is no machine. Whether a machine would change a
+// creature is its learnability on the cartridge's kind. The level item sets the new level's
+// experience; the stat items raise up to kPcStatExpCap; the PP item raises the chosen move with the
+// raise and the current PP each in its own bits, the current PP at most the new maximum. A list
+// that cannot hold the merged stacks (as stacks above 99 of an edited save may ask) is left as it
+// was.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,10 @@
 // (ibid.), the four mail lists with the console's mail-slot tables, and the box names. Every PC
 // sub-screen builds what it needs in its own heap region and changes only this copy; nothing is
 // stored until the commit (pc_commit.h). Game main thread only.
+//
+// The three sources (the cartridge's party, the cartridge's boxes, the game's boxes) are built
+// through BoxList_Build. The cartridge's two mail lists (0 and 1) are neither read nor written on a
+// first-generation cartridge.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,11 @@
 // Where a creature's letter lives: in the party, mail list 0 at its party place; in a cartridge
 // box, the spare record (cartridge boxes keep no mail); in a game box, mail list 2 at its mail
 // slot - 1 (the record's byte 31, 1-30).
+//
+// A creature is put in at a place, also within its own group. One crossing between the game's boxes
+// and the cartridge gets friendship 70 unless it is an egg. Exchanging two creatures that both hold
+// letters across the game's boxes and the cartridge also exchanges their slot bytes, so that the
+// letter that went into a game box keeps its slot.
 #pragma once
 
 #include "fragments/lab_box_lists/box_lists.h"

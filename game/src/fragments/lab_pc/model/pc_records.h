@@ -1,6 +1,10 @@
 // The PC's creature records as the box loader builds them: the source groups (party, cartridge
 // boxes, the game's stored boxes), their boxes and one list entry per creature. The loader is the
 // other PC overlay's; the screens here read and change what it built. Game main thread only.
+//
+// The records are the box lists' (fragments/lab_box_lists/box_lists.h): a source group, its boxes
+// with their include and modified flags, and one PcListEntry per creature with its place, record,
+// box and stored moves.
 #pragma once
 
 #include <cstdint>

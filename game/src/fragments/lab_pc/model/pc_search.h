@@ -3,6 +3,13 @@
 // saved search the list's B button brings back exactly. The list screen, the effects and the
 // search dialogs call it, as do the other PC overlay's search menu and box screens. Game main
 // thread only.
+//
+// The filtered list runs over the included boxes (only first-generation compatible creatures while
+// a first-generation cartridge is in use). The criteria apply in bit order, and gPcDroppedBy keeps
+// the code of the step that dropped the current creature. Either way eggs sort last and
+// placeholders just before them; ties keep the entries' memory order; key 10 orders by group kind,
+// the box's index in its group, then the creature's place. The scroller is kept on the cursor's
+// row. The list's state is host globals at their console addresses (game/link/fragment31.json).
 #pragma once
 
 #include <cstdint>

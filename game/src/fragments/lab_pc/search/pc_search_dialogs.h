@@ -1,6 +1,13 @@
 // The creature list's two search dialogs that need more than a menu choice: the level range,
 // entered digit by digit, and up to four moves picked from the list of all moves. Both run as lab
 // panels; while one is up the list neither draws nor reads the pad. Game main thread only.
+//
+// The level range: two levels entered digit by digit, up at 100 giving 1 and down at 1 giving 100;
+// apply sets the range and sorts by level the way it runs, clear needs the criterion. The moves:
+// four slots over the moves in the second order table (without 165, or only moves up to 164 on a
+// first-generation cartridge); a move stays only in the slot chosen last; applying with no move
+// clears the criterion. Both save the search before they change it and leave the list at its top; B
+// changes nothing.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,14 @@
 // The creature list's generation and rule-set search menus and the notice that tells why the
 // current creature has left the search result (pc_search.h holds the search). Game main thread
 // only.
+//
+// The generation menu disables the value in force and offers clear only while a generation is
+// searched; a choice saves the search, rebuilds the list and puts its cursor at the top. The
+// rule-set menu offers the three presets and the player's rule sets in a side list, the one in
+// force disabled, with the level legend; a choice keeps its level bounds, even a lowest above the
+// highest, which marks every level. The notice counts the criteria the creature fails on its
+// record: one is told by its own text with its variables, several by the common one; then come the
+// free console mail places when a letter went there.
 #pragma once
 
 #include <cstdint>

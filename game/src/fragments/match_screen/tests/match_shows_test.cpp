@@ -1,6 +1,7 @@
 // The set-ups of the shows before and after the battle, run through the screen's entry in place of
 // its sequences: the rows they show, the dialogue lines, the portrait sets, the win and continue
-// counters; and the room and final clears the after show writes.
+// counters; the room and final clears the after show writes; and whole shows by group, the board's
+// steps in order read after every frame of the loop (MatchScreen_ShowFrame).
 #include <gtest/gtest.h>
 
 #include <algorithm>

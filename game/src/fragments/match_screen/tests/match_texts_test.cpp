@@ -1,9 +1,10 @@
 // The board's texts on a test font: the image holds a character map and a font archive of its own
-// (the language hook names where), so every character of message file 18 but the space is a glyph
-// rectangle of the font's cell. Absent message entries draw nothing for their line, the continues line shows
-// the count the record holds when the text pass runs (never below 0), variants 8 and above put
-// their options at the element's origin, and the title's icon goes only with a title and the
-// second round.
+// (named through the language hook's font offsets: the synthetic image's ROM table lies where the
+// game's own font would be), so every character of message file 18 but the space is a glyph
+// rectangle of the font's cell. Absent message entries draw nothing for their line, the continues
+// line shows the count the record holds when the text pass runs (never below 0), variants 8 and
+// above put their options at the element's origin, and the title's icon goes only with a title and
+// the second round.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The board's rules with fragment63 loaded on the synthetic hub area: the card set the standings
 // deal, a round settled by its type with the streak, who would reach the goal, the ending's
 // outcomes on fake cartridges with friendship, the prize counter and the unlock saves, the secret
-// button sequences.
+// button sequences, the show's intro wait at 60 and 50 Hz, a card's face.
 #include <gtest/gtest.h>
 
 #include <string>

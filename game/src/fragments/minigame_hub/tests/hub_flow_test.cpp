@@ -1,8 +1,8 @@
 // The hub run by its range as the mini-game mode runs it, on the synthetic image's hub area: B on
 // the main menu, the road of free play to a game, play modes 1 and 5, the quiz chooser, a second
-// run from the first's leftovers; and the pages' rules on their own: the select's navigation,
-// the computer's walk, the random pick and the roulette, the presenter's text reader, digits and
-// player name, the backdrop's cross-fade.
+// run from the first's leftovers, four humans skipping the level page; and the pages' rules on
+// their own: the select's navigation, the computer's walk, the random pick and the roulette, the
+// presenter's text reader, digits and player name, the backdrop's cross-fade.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,12 +6,16 @@
 // the synthetic box; and a frame of the pages (the pre-game page's tree of 12 nodes with its frames
 // and four player rows, the countdown digit, 128 particles stepped and drawn by the scene, the
 // pause menu of three entries over the darkened screen, the banner with its stamp) against a plain
-// loop writing as many commands (x_plain); play frames of the drop-timing, lamp-press and item-haul
-// games (the item haul with 99 edge items, three runners and three computer players at level 3);
-// the lane race's (240 course objects live, its scene drawn on models of the bench's own) and the
-// drop catch's; a box-dash frame (99 dash puffs stepped under a camera, 33 smoke and 10 blast
-// actors, the displays with the final count's colour cycle and four full icon rows).
-// frame_% is the share of a 16.7 ms frame.
+// loop writing as many commands (x_plain); play frames of the drop-timing and lamp-press games
+// (four computer players: the rules, the 2D layer and the stage drawn under its camera with every
+// scene object live, each with a one-node model) and of the item haul (99 edge items, three
+// runners, three computer players at level 3 and the HUD); the lane race's (four computer runners,
+// 240 course objects live, its scene drawn under the game's camera on models of the bench's own)
+// and the drop catch's rules (four computer players, 160 falling objects live); the parade count's
+// counting frame (80 walking actors, four computer players, the twelve digit plates' pictures); a
+// box-dash frame (99 dash puffs stepped under a camera, 33 smoke and 10 blast actors, the displays
+// with the final count's colour cycle and four full icon rows). frame_% is the share of a 16.7 ms
+// frame.
 //
 // The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
 // (CMakeLists.txt, --wrap) to answer from them.

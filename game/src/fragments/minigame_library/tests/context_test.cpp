@@ -261,7 +261,7 @@ TEST_F(MgContextTest, TheWriteBackWritesOnceAndNeverOverAMovedCreature) {
     std::swap(party[0], party[1]);
     MgCartSave_Open();
     TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
-    TheFakes().Script("GbCart_PollReinsert", {1, 2});
+    TheFakes().Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertBack});
     KernelTesting::Recorder::Get().Clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(MgCtx_WriteBackSlot(&c_, 0), 0);

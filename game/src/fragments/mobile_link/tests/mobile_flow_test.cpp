@@ -12,6 +12,7 @@
 
 #include "data/save.h"
 #include "fragments/mobile_link/mobile_link.h"
+#include "gbcart/gbcart.h"
 #include "mobile_testing.h"
 
 namespace {
@@ -258,7 +259,9 @@ TEST_F(MobileFlow, AFailedCartridgeWriteHoldsTheSaveUntilTheCartridgeIsBack) {
         MobileLink_ConfirmManageAction(s, 1, nullptr);
         TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
         // Two commits a step: the page stays on state 8 while it saves.
-        TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 1, 1, 1, 2});
+        TheFakes().Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                                  kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                                  kGbCartReinsertBack});
         testing::internal::CaptureStderr();
         At(s, 8);
         for (int frame = 0; frame < 4; frame++) {

@@ -12,6 +12,7 @@
 #include "fragments/minigame_library/mg_effects.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "game_link.h"
+#include "gbcart/gbcart.h"
 #include "libultra/os_cont.h"
 #include "models/scene_graph.h"
 #include "pending_fakes.h"
@@ -373,7 +374,7 @@ TEST_F(RelearnWrite, TheSaveDialogRunsOnlyAfterAWrite) {
             KernelTesting::Recorder::Get().Clear();
             if (c.fails) {
                 KernelTesting::TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
-                KernelTesting::TheFakes().Script("GbCart_PollReinsert", {1, 2});
+                KernelTesting::TheFakes().Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertBack});
             }
             RelearnSceneRequest r{};
             r.move = 33;

@@ -2,6 +2,12 @@
 // new creature, another form, the decoy model 252), the species and per-species records they
 // load, the camera curve set of the battle and the per-frame passes that run both fighters' action
 // slots. Main game thread.
+//
+// The module answers events 0, 1/2, 3, 5 and 30 (allocation, the normal and the pausable pass, the
+// set-up, the curve set). The species animation records are read from archive 0 into 5,600-byte
+// buffers, bounded; the per-species records of the battle data block at cartridge 0x49B780 are
+// swapped to host order; the icon camera's record has its mirror and alternate. The stop of a turn
+// event uses the single full-screen camera.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The step routines that action rows are built from: an action's begin, the effect and sound
 // stops, the blink tests and texture-animation steps, the animation starts.
+//
+// Also the rows started at a frame or at a loop's end, and the entrance and row-261 steps.
 #include <cstdint>
 
 #include "fragments/battle/effects/actions/battle_fx_actions.h"

@@ -1,6 +1,13 @@
 // The battle scene's set-up, its per-frame update and draw, the pause switch of the move-playing
 // state and the two side icons (32 x 32 pictures of each fighter that the HUD shows). Main game
 // thread; the presentation loop calls one step and one draw per frame.
+//
+// BattleFx_BuildScene sets up the views, icon images and cameras, the loaders and the species
+// archive; without the overlay's action rows, or on a failed allocation, it answers 0 with one
+// "[battlefx]" line and the battle plays without its scene. In the pausable step START toggles the
+// pause. BattleFx_DrawScene draws the background, the frame counter, the stage graphs and the
+// divider between the two views, with the 0x52 tag pair in wide screen. A side icon is rendered
+// once after a model change; the icon frame is a texture load.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,20 @@
 // big-endian data, reached through the lift: scripts and lists stay console bytes, definitions are
 // lifted as `SpawnerDef` and its kind-specific forms. Every walk over lifted bytes stops at the end
 // of the block that holds them, as its end opcode would, with one "[fx]" line.
+//
+// SpawnerDef, its records and the kind-specific definitions (EffectTemplate, SpawnerLightDef,
+// SpawnerAmbientDef) are types of the link map (game/link/types/battle_effects.json) that the code
+// lifts with their kLinkType_* values. The tables without a known address (BattleFxScriptTable,
+// BattleFxEffectTable, the indirections, lists, part lists and the two draw lists) are data rows
+// that tests fill; the coded-effect tables and the constants rows lie at their addresses.
+//
+// One file per part: battle_fx_effects.cpp (dispatch, the per-id effect table with its indirections
+// and lists, set-up, update, the draw phases with the frame's matrix area), battle_fx_geometry.cpp
+// (starters, roles, the view basis, points on the fighters; angle steps and easing are
+// effects/scene/battle_fx_context.h), battle_fx_script.cpp (the interpreter, opcodes 0-17, and the
+// 64 spawners), battle_fx_spawn.cpp, battle_fx_shapes.cpp (the 32 shapes under gFxShapeGroup),
+// battle_fx_registry.cpp (also the effect objects' billboard kinds), battle_fx_sparkles.cpp and
+// battle_fx_coded.cpp.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,12 @@
 // and mesh in the effect data, which is big-endian and read through the lift. An address that does
 // not resolve leaves the object undrawn (or its track unused) with one "[battle] effect data
 // 0x%08X" line.
+//
+// The per-frame update goes by kind: colour tracks into the screen colour or into the object, the
+// light object, the ambient triplets, and the motion and placement of the attached model. Kinds 0,
+// 1 and 7 move by their SpawnerDef and show through their shapes. Each mesh part's material is the
+// model library's (Gfx_ApplyMaterial): the material record emitted for the object drawn, whose
+// colours and counter may stand in for the material's.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 // The effect strip: a ribbon of light between two points that faces the eye, appended to the
 // display list under construction as eleven commands (the set-up list, the colour, an identity
 // matrix, ten vertices from the overlay's template and ten triangles). Main game thread.
+//
+// The template vertices and the set-up list are the overlay's data rows BattleFxStripTemplate and
+// BattleFxStripSetupList.
 #pragma once
 
 #include "fast/Gfx.h"

@@ -3,6 +3,9 @@
 // vector by a matrix's rotation, the saturating float-to-integer conversion, and the overlay's
 // constants of the motions (floats, doubles, 16-bit values and vectors of the overlay's data image,
 // read big-endian at their console addresses). Main game thread.
+//
+// The motion constants are read from the two data rows BattleFxMotionConstantsA and
+// BattleFxMotionConstantsB.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,15 @@
 // its pointer cell; every draw appends at the position it is given with Gfx_Append, takes its
 // vertices and matrices from the display list's free end (a failed take drops that system, tube,
 // sheet or chain for the frame) and returns the position after its commands. Main game thread only.
+//
+// Each shape triple the coded-effect tables name lies at its console address
+// (battle_fx_coded_shapes.cpp, with their clocks and emitters); the pointer cells are rows of the
+// link map. The overlay's tables the shapes read are data rows at their addresses
+// (BattleFxCombinerTables, BattleFxTrailTables, BattleFxWaterConstants, BattleFxSheetConstants,
+// BattleFxShapeTextures) and, without an address, BattleFxBeamDefaults and BattleFxBeamSetupList.
+// The tube's glow band is the effect strip (effects/machine/effect_strip.h). Tests:
+// tests/fx/battlefx_coded_shapes_test.cpp on captured lists, the materials at their addresses as
+// blocks of the harness's map.
 #pragma once
 
 #include <cstdint>

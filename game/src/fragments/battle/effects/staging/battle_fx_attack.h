@@ -3,6 +3,12 @@
 // camera, start the body animation) and step (count frames; at the contact frame the effect, the
 // sound, the body motion and the shake, and the contact bit of the played turn record). With them
 // the steps every move and event handler shares. Main game thread.
+//
+// The shared steps: wait for the parts, done, finish the action, the wanted model, the colour
+// sound, a camera program with a preset. The overlay's lists these read are data rows
+// (BattleFxLateContactMoves, BattleFxContactFlagMoves, BattleFxMove110Species,
+// BattleFxMove122Species, BattleFxMove205Species). Tests: tests/fx/battlefx_attack_test.cpp plays
+// moves through the action runner on synthetic rows.
 #pragma once
 
 #include <cstdint>

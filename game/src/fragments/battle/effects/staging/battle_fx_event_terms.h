@@ -1,6 +1,11 @@
 // The small reads and writes the event, entrance and opening handlers share: the played record's
 // side words, the main view's preset, and handing a fighter an action row as it stands. Main game
 // thread.
+//
+// The staging, the turn events and the openings share these and BattleFx_CopyAction
+// (effects/actions/battle_fx_actions.h: a row handed over without the switch's reports). Their
+// preset lists are data rows at their addresses (BattleFxRow253Presets, BattleFxCue294Presets,
+// BattleFxEntrancePresets).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // The defender's reaction to a hit: prepare, start and the per-frame step by event, with the
 // routines the steps share (the length rules, the cut after the HP bar has emptied, the shake, the
 // hit sound, the contact bit). Handlers of the action rows, main game thread.
+//
+// The cut comes 50 frames after the shown HP empties. The overlay's lists are the data rows
+// BattleFxReactionMotionMoves and BattleFxMove193Presets. Tests:
+// tests/fx/battlefx_reactions_test.cpp; the special sequences' tests/fx/battlefx_special_test.cpp.
 #pragma once
 
 #include <cstdint>

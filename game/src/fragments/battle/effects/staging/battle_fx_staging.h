@@ -1,6 +1,9 @@
 // The events of a turn that are not moves: closing events, field and condition events with their
 // cue effects and stage sounds, stage events, the row-271 reaction and the presentation's closing.
 // Handlers of the action rows, main game thread.
+//
+// The closing events are 92-105, with the species shot over preset 39; a field or condition event
+// has its cue at frame 2 and its end at 71; the stage events are 48-54.
 #pragma once
 
 #include "fragments/battle/effects/scene/battle_fx_scene.h"

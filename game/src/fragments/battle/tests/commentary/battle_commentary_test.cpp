@@ -3,6 +3,9 @@
 // real sound driver and the commentary on. The lines the commentary hands to the announcer reach
 // player 4's commentary channel as 0x060401nn command words: the battle's intro first, then the
 // comments of the turns carried out and of the faint.
+//
+// The program is game_battle_commentary_tests (labels battle and sound), with a map of its own for
+// the overlays' four handlers (map/).
 #include <gtest/gtest.h>
 
 #include <algorithm>

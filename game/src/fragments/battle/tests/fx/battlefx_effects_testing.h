@@ -2,6 +2,10 @@
 // that the tests place as console bytes in the overlay's image on a fake cartridge (one 256-byte
 // block per record or script, each a lifted block of its own), with host builders for the records
 // a test hands over directly.
+//
+// The harness's map (tests/support/testing/battlefx_map/) makes each block from 0x84150000 a lifted
+// block of its own; the test coded effects log their calls. These tests run under the label
+// battlefx.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 // The fixture of the move and event handler tests: a zeroed scene without a boot, both cameras on
 // empty programs, two fighters (models 1 and 2) on synthetic species records, the parts request
 // idle, the HP shown 50 on both sides, the recorder cleared.
+//
+// The staging's and the turn events' tests run on it too, reading the action rows and camera
+// programs they mark back by number.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,6 +6,11 @@
 // both; the order queue's film holds the entered order's panel with its button and the party
 // choice under the player's creature panel. With NORVANE_SHOT_DIR set, the pictures are written
 // there as PNGs.
+//
+// The HUD film is BATTLEFX_DEMO_FILM=hud
+// (docs/screenshots/battle-hud-panels-at-the-screen-edges.png,
+// battle-hud-panels-at-the-wide-edges.png), the order queue's BATTLEFX_DEMO_FILM=queue
+// (battle-hud-order-queue-entered-move.png, battle-hud-order-queue-party-choice.png).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -4,6 +4,8 @@
 // Each picture read back holds the main view's red square on the left, the second view's blue
 // square on the right and the white divider where the second view begins; at the end the second
 // view fills the screen. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+//
+// docs/screenshots/battle-opening-wipe-start.png, -middle.png and -end.png are its pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>

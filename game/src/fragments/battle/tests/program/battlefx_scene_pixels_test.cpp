@@ -4,6 +4,9 @@
 // lit floor and both fighters at their home places; the side icons, read out of game memory, hold
 // each fighter's square on the icon clear colour. With NORVANE_SHOT_DIR set, the pictures are
 // written there as PNGs.
+//
+// The program is norvane_battlefx_scene_demo (battlefx_scene_demo.cpp), the test
+// battlefx_scene_program_tests, on OpenGL.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 

@@ -6,12 +6,15 @@
 // the first cell; in the second, after d-right, the cursor stands on the second cell; six frames
 // after A the creature card is still opening, its picture window growing; in the fourth the card
 // shows that rental with its model (entry_picture.h) in its model view over its translucent black
-// panels; in the fifth, after
-// d-down twice and A on the card's held-item option, the card's held-item chooser stands open
-// over it, the model still turning in its view. The image has the game font, so the card's name,
-// species line, HP, types, stats and options show as block glyphs. A second run shows the source
-// chooser over the demo's two fake cartridges, with their names and ids. With NORVANE_SHOT_DIR
-// set, the pictures are written there as PNGs.
+// panels; in the fifth, after d-down twice and A on the card's held-item option, the card's
+// held-item chooser stands open over it, the model still turning in its view. The image has the
+// game font (block glyphs), file 13's short labels and names for every species, move and item
+// (message files 0, 6, 8 and 9), so the card's name, species line and name, HP and its label, the
+// type lines, stat labels and values, the move name in its type's colour, the options window's
+// title and entries, the held-item label and the chooser's item names and description are read back
+// as glyphs at their places; sprite file 51's flat images are the ring's C-button icons and the
+// options' two icons. A second run shows the source chooser over the demo's two fake cartridges,
+// with their names and ids. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>

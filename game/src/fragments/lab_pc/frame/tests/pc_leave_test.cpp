@@ -15,6 +15,7 @@
 #include "fragments/lab_pc/model/pc_moves.h"
 #include "fragments/lab_pc/frame/pc_leave.h"
 #include "game_link.h"
+#include "gbcart/gbcart.h"
 #include "kernel/video.h"
 #include "pc_dialog_test.h"
 #include "pending_fakes.h"
@@ -117,7 +118,8 @@ TEST_F(PcLeaveTest, AFailedWriteRetriesThreeFramesAfterTheCartridgeIsBack) {
         gPcChangeBits = kPcChangeCartCreatures;
         KernelTesting::Recorder::Get().Clear();
         TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
-        TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 2});
+        TheFakes().Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                                  kGbCartReinsertBack});
         ASSERT_NE(Pc_OpenCartridgeWriteDialog(320, 240, Continue), nullptr);
         UntilOpen();
         Press(kA);
@@ -154,7 +156,8 @@ TEST_F(PcLeaveTest, AFailedWriteRetriesThreeFramesAfterTheCartridgeIsBack) {
 TEST_F(PcLeaveTest, BAfterAFailedWriteGivesUpAndAsksAgain) {
     gPcChangeBits = kPcChangeCartCreatures;
     TheFakes().Script("GbCart_WriteAllBlocks", {0});
-    TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 1, 1, 1});
+    TheFakes().Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                              kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut});
     ASSERT_NE(Pc_OpenCartridgeWriteDialog(320, 240, Continue), nullptr);
     UntilOpen();
     Press(kA);
@@ -273,7 +276,10 @@ TEST_F(PcLeaveSaveTest, TheCartridgeIsWrittenBeforeTheBanks) {
 // read again from its file, and the move still in the working model.
 TEST_F(PcLeaveSaveTest, AFailedWriteGivenUpLeavesTheBanksAsTheyWere) {
     TheFakes().Script("GbCart_WriteAllBlocks", {0});
-    TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    TheFakes().Script("GbCart_PollReinsert", {kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                              kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                              kGbCartReinsertOut, kGbCartReinsertOut, kGbCartReinsertOut,
+                                              kGbCartReinsertOut});
     const std::vector<uint8_t> flashBefore = flash->image;
     Save();
     for (int i = 0; i < 40 && Count("GbCart_WriteAllBlocks") == 0; i++) {

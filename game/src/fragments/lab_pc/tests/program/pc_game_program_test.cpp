@@ -8,6 +8,24 @@
 // from the card's first box to the console's first box and saved reaches the card's battery save
 // and the flash file, and the fourth entry the item arrangement, where part of a stack moves from
 // the bag to a console item box and is saved. With NORVANE_SHOT_DIR set the pictures are kept.
+//
+// The program is norvane_lab_game (pc_game.cpp), the tests pc_game_program_tests (label lab).
+// Beside those runs: the third entry opens the box arrangement (the cartridge's boxes on the lit
+// bars) and its rename the naming keyboard over it; in the creature arrangement the creature's
+// picture shows beside its detail and the information command opens its pages; the box list's main
+// menu opens the item chooser with the bag's level item (the program with the PC's texts), hands
+// the creature choice to the list, asks for the party's creature and raises its level, written to
+// the battery save; A on the party's creature opens its menu, whose held-item entry takes its item
+// to the bag; its send-to-box entry sends the party's second creature to console box 1 (its row's
+// source label changes, the battery save's party keeps the first only, the flash file's first box
+// holds it); its held-item window and a second creature exchange their held items; the item
+// arrangement's sort orders the bag's three stacks by the resident order (each row's name as long
+// as its item's number, in falling order), saved in that order; the mail screen's move on the
+// card's empty mailbox shows the refusal's window with its text, which B closes. A run that changes
+// something saves through the saving choice and reads the battery save back with the save model.
+// Three of the
+// pictures are kept in docs/screenshots/: pc-item-sort-ordered-list.png, pc-mail-refusal-window.png
+// and pc-sent-to-a-console-box.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -9,6 +9,10 @@
 // does not.
 // The run is a process of its own under a display of its own; with NORVANE_SHOT_DIR set, the
 // pictures are written there.
+//
+// The program is norvane_pc_screens_demo (pc_screens_demo.cpp), the test pc_screens_program_tests
+// (label lab); docs/screenshots/ keeps pc-list-stats-set.png, pc-evolution-mid-wave.png and
+// pc-mail-browsing.png.
 #include <gtest/gtest.h>
 
 #include <utility>

@@ -1,9 +1,13 @@
-// The real program on the synthetic image booted into the mini-game mode (PORT_BOOT_SCENE=state:10):
-// the hub's main menu on its backdrop, left with B; the cross-check trace holds the hub's seed
-// line. The whole road of free play through the flap run and back to the select, then B out, with
-// the cross-check trace's seed and pick lines and the state dump's hub members. And a board game
-// from the goal dial through a round, the flap run and the settlement to the winner show and back
-// to the menu. Sound on SDL's dummy driver.
+// The real program on the synthetic image booted into the mini-game mode
+// (PORT_BOOT_SCENE=state:10): the hub's main menu on its backdrop (the highlighted card at grey
+// 255, the others at 200), left with B; the cross-check trace holds the hub's seed line. The whole
+// road of free play (menu, players, level, the select, game 0, the flap run, left through its pause
+// menu, the select again, then B back to the menu and out), with the cross-check trace's seed line
+// per hub run, the pick's "C" line and the state dump's SEL_ members read by the bot on the select.
+// And a board game: the dial at 5, a round whose roulette the forced seed 14 stops on the human,
+// the die, the card, the select walked to game 0, the flap run played to its banner, the settlement
+// giving a computer the card's 5 tokens, the winner show, A to the menu, driven and dumped by the
+// bot every frame. Sound on SDL's dummy driver.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The mini-game library on the engine set-up: the library's demo program (the real kernel with its
 // graphics thread and the OpenGL interpreter) draws its screen under a display, and the captured
-// picture holds the strip sprite's rows across both strip seams, the four markers in their
-// players' colours within their largest disc, all of it darkened by half, then the digits at their
-// scales and the white safe frame. With NORVANE_SHOT_DIR set, the picture is written there as
-// minigame-library-strips-markers-digits.png.
+// picture holds the strip sprite's rows (64 x 64 as three strips) across both strip seams, the four
+// markers in their players' colours within their largest disc, all of it darkened by half, then the
+// digits at their scales (2 and 0.57) and the white safe frame. With NORVANE_SHOT_DIR set, the
+// picture is written there as minigame-library-strips-markers-digits.png.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,9 +1,10 @@
 // The mini-game pages on the engine set-up: the pages' demo program (the real kernel with its
 // graphics thread and the OpenGL interpreter) draws its four stills under a display, and the
-// captured pictures hold the pre-game page's four colour bars, the countdown's digit over the
-// page, the pause menu with its lit third mark over the page darkened at alpha 160 (the bars and
-// the background each at (255 - 160) / 255 of themselves), and the landed banner with its stamp.
-// With NORVANE_SHOT_DIR set, the pictures are written there as minigame-pages-*.png.
+// captured pictures hold the pre-game page of layout 97 with its four colour bars and the
+// own-creature mark, the countdown's digit over the page, the pause menu with its lit third mark
+// over the page darkened at alpha 160 (the bars and the background each at (255 - 160) / 255 of
+// themselves), and the landed banner of four board winners with its stamp. With NORVANE_SHOT_DIR
+// set, the pictures are written there as minigame-pages-*.png.
 #include <gtest/gtest.h>
 
 #include <cmath>
