@@ -4,7 +4,9 @@
 // lettered forms) use row 200, 279 row 24; 0 and numbers above 279 have no row and read the
 // defaults (scale 1.0, the default offset, 0, a null name), and the setters leave them alone.
 // The table is read once at start-up from the bytes that ROM-table entry 10 names (big-endian
-// rows, brought to host order); the debug model editors may write it back.
+// rows, brought to host order) by ModelDb_Load, run by Main_InitOnce; with PORT_TRACE_MODELS it
+// prints one "[models] model table:" line, the rows and model 1's fields or "not read". The debug
+// model editors may write it back.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The cartridge's encyclopaedia flags (gbcart.h): the seen and owned bits of the main block, the
 // held bits the layer counts itself from the party and the boxes, and the letter list of species
-// 201's forms.
+// 201's forms. The held bits are counted at each load and on GbCart_RecountHeldSpecies; eggs hold
+// none.
 #include <bit>
 #include <cstring>
 

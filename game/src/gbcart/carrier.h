@@ -1,6 +1,8 @@
 // A Game Boy cartridge as the VS record maker's carrier: its mark and block live in the companion
 // file's "VSCR" section (a 32-byte mark, then a 1,184-byte block), never in the battery save, and
-// a card whose companion holds the section reads as kind 13. Game main thread only.
+// a card whose companion holds the section (mark and length right) reads as kind 13 from
+// GbCart_GetKind, while the slot keeps its edition for every part of its save. Game main thread
+// only.
 #pragma once
 
 #include <cstdint>

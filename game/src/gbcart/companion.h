@@ -19,7 +19,8 @@
 // to "<name>.bad" (or the first free "<name>.bad-<n>", a copy moved aside before stays) with one
 // "[gbcart]" line and reads as empty. One that is there but cannot be read (no read permission, a
 // folder, a pipe or a device in its place) stays where it is, and the slot writes nothing of the
-// cartridge while it holds it. Host code; no game state.
+// cartridge while it holds it (the battery save, its RAM, the companion): each writer refuses with
+// one "[gbcart]" line naming the reason, until a load reads it. Host code; no game state.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,18 @@
 // The cartridge's data lists (gbcart.h): the party and the boxes in the handheld layouts with
 // their name tables, the bag and the item storage, the two mail lists and the box names, read from
 // and written into the slot's save image in memory (the write-back puts them on disk).
+//
+// Creature records go through the handheld conversions and the cartridge repair; a name is left as
+// stored while it decodes to the same text. A first-generation bag has items only. The lists lie
+// where the save model (port/save/Gen1Save, Gen2Save) reads them: the party and the current box in
+// the main block (a second-generation current box after it), the other boxes in the banks from
+// 0x4000 (a first-generation save whose boxes were never set up gets empty ones at the first write
+// into one). They change the slot's `image` (beside `main`); the write-back puts it on disk and
+// renews a first-generation bank's box checksums when the bank changed. A second-generation
+// cartridge keeps mail and box names in the companion file: "MAIL" the mailbox's count and 10
+// letters, then the held letters' count and 6, in the 47-byte handheld layout; "BOXN" 14 names of
+// 9 handheld codes, made from the default names at the first rename. A first-generation one has
+// neither: its mail lists are empty and refuse, its box names are the defaults.
 #include <algorithm>
 #include <cstring>
 

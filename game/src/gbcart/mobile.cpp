@@ -1,5 +1,7 @@
 // The mobile buffers of a kind-7 cartridge and their lists (gbcart.h), kept in the companion
-// file's "MOBL" section.
+// file's "MOBL" section. The data buffer holds the card count at byte 0, the rule-set count at
+// byte 1, the rule sets from byte 16 and the cards from byte 384. The section is read at the
+// buffers' load.
 #include <algorithm>
 #include <cstring>
 

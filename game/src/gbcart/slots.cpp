@@ -1,5 +1,12 @@
 // The slots: each port's card read (the image's edition, the battery save, its check), the slot
 // state the screens test, and the loaded save's contents.
+//
+// The image's header names the edition (gbcart_edition_from_rom_header; kinds 1-7 in the edition
+// table's order). The save must be 32 KiB (a trailer after it is kept) and pass its kind's check;
+// the layouts with their checks and seals are data/save_format/gb_save_format.h, which the save
+// model shares. The main block is cartridge RAM from 0x2580 (first generation) or 0x2000 through
+// the main checksum. A kind-7 load keeps the seven bytes of cartridge RAM from 0x8000 (zeros past
+// the file).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

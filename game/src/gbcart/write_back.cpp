@@ -2,6 +2,26 @@
 // file, as one pair when both change (a kill at any moment leaves both of before or both of after,
 // or a record the next load settles), the player told of a failed write and of the write that takes
 // after it, and the watch that follows a failed write until the save can be written again.
+//
+// A whole write is all or nothing: the companion's path is checked before the save is touched
+// (something that takes no file there refuses the whole write), and when both change they go as
+// one pair (GbCart_WritePair and its settling at the next load: slot_record.h). A record the load
+// could not settle is settled first by every later write of the slot, the part writers and the
+// RAM's among them, or the write is refused with its sentence (SettleFirst): a save written beside
+// it would let the next load take another write's companion. A save unchanged since its load is
+// not written at all; one changed on disk since is never overwritten (one "[gbcart]" line; the
+// poll then answers kGbCartReinsertAnother). The poll's "room and access" is SaveWriteFits
+// (nothing left behind); after a refusal of the companion file the poll answers Out while the file
+// still cannot be read, then Another (the slot holds not what the file holds: load it again). Each failed write is told over the
+// picture (RecordFileNotice: the port, the save's name, why, what writes it again; a save changed
+// on disk once), and the write that takes after one says so.
+//
+// One writer: every file the layer writes goes through GbCart_WriteSaveFile, the program's save
+// writer (port_save, below the game; the tests and benchmarks write the same way).
+//
+// The removal watch (GbCart_PollRemoval) runs after each pad read, which reaches it through
+// kernel/kernel_hooks.h. The flow's fatal handler tells the player which Transfer Pak it was and
+// what the save holds of the game's work (GbCart_WrittenState), then the program ends.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

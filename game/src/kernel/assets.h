@@ -5,7 +5,9 @@
 // demand into heap blocks; each such block clears its entry's handle when it goes (directly or by
 // a region pop), so a later request loads it again. Message files 65 and 0 are resident for the
 // whole run. The enhancements may supply texts and a whole file; the language code serves the
-// message archive in the chosen language and has loaded files refreshed in place.
+// message archive in the chosen language and has loaded files refreshed in place; the
+// untranslated files stay readable through the ROM table as the cartridge has it
+// (RomTable_GetCartridgeOffset).
 //
 // Game threads only, one at a time under the run token; nothing here takes a lock of its own
 // (the heap locks for itself). Failures answer null or 0 and log nothing.

@@ -2,6 +2,13 @@
 // Posters take a request from the scratch pool, send it (urgent ones jump the queue) and wait on a
 // reply queue of their choice; the thread transfers, posts 0 to the reply queue and frees the
 // request. Requests are served strictly in queue order.
+//
+// When the thread would take a request at once and hand the token straight back (it waits on its
+// empty queue and no other thread would run meanwhile: ultra_serves_at_once), a loader's read
+// makes the same transfer in its place (Dma_PostReadAndWait), without the two switches of host
+// threads a read through the thread costs: the quiz's question table, some 1,200 reads, loads in
+// well under a frame. The cartridge layer below reports the first four reads past the end of the
+// image ("[dma] cartridge read at ... runs past the end of the image").
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,18 @@
 // data lifted, and the host entry that the fragment registry knows for its cartridge offset is
 // returned. Plain files become display-list segments. Freeing a block (directly or by a region
 // pop) empties its slot or segment through the block's free callback.
+//
+// The game loads a fragment by kLinkRange_<image> of game_link.h ({ROM start, ROM end, link
+// address} as data of the linked tables; 0 where the map does not know it yet and the start-up did
+// not find it by the fragments' order, port/address/fragment_gaps.h), so an overlay that fills in
+// a range reaches the game's code. A dispatcher's screen that this build lacks (no range, or no
+// host entry: Frag_ImageHasEntry) answers 0 one frame later (GfxTask_WaitFrames(1)), so a mode made
+// of missing screens waits on the retrace, as mode 12 does, instead of spinning; with
+// PORT_TRACE_FRAGMENTS an image asked for without a range gets one line naming it ("[fragment]
+// fragment79 (link 0x84100000) has no cartridge range in this build"). A file whose header cannot
+// describe a fragment (Frag_HeaderFault) is refused before anything is installed: Frag_Run
+// answers 0 with "[fragment] ROM 0x...: <why>; the call answers 0", an archive entry is null with
+// "[rom] archive entry ...: <why>; not loaded".
 #pragma once
 
 #include <cstdint>

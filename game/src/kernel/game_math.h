@@ -1,6 +1,7 @@
 // Small helpers the whole game uses: draws from the console library's generator (guRandom), the
 // table-driven arctangent that turns a 2-D vector into a 16-bit binary angle (0x10000 a full
-// turn), a float absolute value, and the resident query of the Transfer Pak scan.
+// turn), a float absolute value, and the resident query of the Transfer Pak scan. guRandom and its
+// seed helpers are the console library's (ultra).
 //
 // The arctangent reads ArctanTable of the game's resident data: entry i is the binary angle of
 // atan(i / 1024), entry 1024 an eighth of a turn. No locks: game threads run one at a time.

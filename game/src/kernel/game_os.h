@@ -1,6 +1,8 @@
 // The game's calls of the console's queue operations. Game code reaches the runtime's locked
 // queue operations only through these: the exported, unlocked osSendMesg family is for outside
-// callers. The receive passes the width of the variable it writes, so it cannot be wrong.
+// callers. The receive passes the width of the variable it writes, so it cannot be wrong. A kernel
+// test (tests/game_library_test.cpp) checks that the game's libraries reference none of the
+// exported unlocked five.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,10 @@
 //
 // Locked operations take the heap's one-slot lock queue; a free callback runs with the lock held
 // and must not call a locked operation. Exhaustion answers null and changes nothing.
+//
+// The buffer is static storage, zero at the first boot and cleared only by a later one, so that
+// only what the game uses becomes resident. Heap_FindBlock searches an index of the live blocks
+// kept beside the chains, and walks the chains only for a heap larger than the index holds.
 #pragma once
 
 #include <cstddef>

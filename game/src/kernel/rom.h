@@ -2,7 +2,8 @@
 // recognise compressed files ("PERS-SZP") and pictures ("PRES-JPEG") by their first eight bytes,
 // the handle table for 32-bit fields that refer to host memory, and the ROM table of the main
 // archives (the archives themselves are archive.h). Every loader answers null on heap exhaustion,
-// freeing what it made.
+// freeing what it made; a compressed file whose stream breaks answers null with "[rom] compressed
+// file: <why>".
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,8 @@
 //
 // An animation header (flags, start frame, loop-start frame, channel or slot count, frame count,
 // then four data addresses) is read in the form of the memory it lies in: big-endian in loaded
-// data (a blob slot or raw lifted data), native elsewhere. Channels are sampled (constants,
+// data (a blob slot or raw lifted data), native elsewhere; a new loop-start frame is written back
+// in that form. Channels are sampled (constants,
 // sample arrays, 12-bit fields) or keyframed (cubic Hermite keys at 30 frames a second).
 // Positions and steps are 16.16 frames. Objects nested deeper than two are not evaluated: the
 // caller's defaults stay. Game threads only, one scene at a time.

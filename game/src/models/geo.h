@@ -2,7 +2,8 @@
 // that builds a scene graph in an arena. A layout in a blob slot or in raw lifted data is read
 // big-endian, any other layout in native words; every jump, call and return picks the reading of
 // the place it lands on, so a big-endian layout and a native one with the same words build the
-// same graph.
+// same graph. Each opcode has one handler (Geo_CmdBranchAndLink to Geo_CmdBranchAndLinkIndirect),
+// called from a table.
 //
 // A layout that the builder cannot follow (an unknown opcode, opcode 0x12, which never advances,
 // more than 31 open levels, a close below level 0, more return entries than the stack holds)

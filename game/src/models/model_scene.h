@@ -6,7 +6,10 @@
 // units from the origin, 10 degrees above it and 20 degrees to its side, where the portraits put
 // it), then a scene with one white light from the eye's side and a z-buffered perspective layer
 // group holding one model object (model 0, scale 1.0). The object is handed to the caller's
-// capture callback, a host function, as the game's layout hands it to the callback it names.
+// capture callback, a host function, as the game's layout hands it to the callback it names. In
+// the program the views' scenes are therefore the host's, not the cartridge's. The settle count,
+// the default rotation and the debug control word are rows without an address yet too; tests fill
+// the rows, with capture callbacks their overlay gives console addresses.
 // Game threads only, one build at a time (the geo builder's rule).
 #pragma once
 

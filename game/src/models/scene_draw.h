@@ -7,10 +7,13 @@
 // record comes from the tail of the frame's display-list buffer, so drawing makes no heap
 // allocation; a tail allocation that fails leaves its item out.
 //
-// One matrix stack and one scale stack serve all drawing (32 levels each). A push past the last
-// level skips the subtree with one line. A node that needs a camera (fill, depth clear, distance
-// range, billboard) draws nothing without one; a switch without children draws nothing. Game
-// threads only, one draw at a time.
+// A draw table holds the 30 kinds' routines (the model kinds are scene_models.cpp). One matrix
+// stack and one scale stack serve all drawing (32 levels each). A push past level 31 skips the
+// subtree with one "[scene] matrix stack full" line. The program hands the drawing its trace calls
+// (frame interpolation tag, cross-check camera, word and mesh records) through
+// GameHooks::set_trace_calls, which installs them with Scene_SetTraceHooks. A node that needs a
+// camera (fill, depth clear, distance range, billboard) draws nothing without one; a switch
+// without children draws nothing. Game threads only, one draw at a time.
 #pragma once
 
 #include <cstdint>

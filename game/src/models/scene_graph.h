@@ -1,7 +1,8 @@
 // The scene graph: typed nodes in circular sibling rings, built by geo layouts (geo.h) or by the
 // game's code, and the cameras, lights and model objects among them. Every node begins with a
 // GraphNode header; the kinds' records follow it. A node's callback is a game function given by
-// its console address (or a host function) and runs at once with event 0 when it is set.
+// its console address (resolved through the function table) or a host function (called as it
+// is), and runs at once with event 0 when it is set.
 //
 // Creation operations take an arena (or none) and a memory (or none): with an arena the record
 // is taken from it, else the memory is used; with neither, or when the arena is full, they answer

@@ -7,7 +7,9 @@
 // A model's soft-body record is its effect table (Obj3D_GetEffectTable): 16-bit counters in host
 // order, then big-endian mesh addresses. One mesh definition in the resident data serves every
 // mesh; its 16-bit arrays are copied once into host order and registered by console address
-// (16 slots); a copy whose model image's blob slot was mapped again is dropped. A mesh whose data
+// (16 slots); a copy whose model image's blob slot was mapped again is dropped
+// (vblob_slot_mapping). The role tables, lag factors, the definition and the frame number are
+// resident data rows; the anchors, accumulators and step matrix resident globals. A mesh whose data
 // is out of range (over 10 vertices, an index not below the vertex count, over 1,024 adjacency
 // entries, a group value of 258 or more, a joint index of 128 or more), or whose arrays find no
 // free slot, is neither stepped nor drawn, with one "[softbody]" line.

@@ -2,7 +2,8 @@
 // describes, each group's stand-in a file of this folder that says which text is missing
 // (the emulator, the battle's quit request, the event result, the views' choice flags); the
 // cartridge lists' hook table; and the declarations of calls built above these layers or in the
-// system, which the libraries below them share. Tests link recording fakes of the stand-ins.
+// system, which the libraries below them share. Tests link recording fakes of the stand-ins. A
+// change that builds an area deletes its stand-in file and its declarations here.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,12 @@
 // spoil, erase and avoid tables, the HUD tables and the splash frames, the scene's layouts and
 // lists; the pre-game page's layout 110, the sprite files 152, 227 and 404, the background (archive 8
 // file 19) and model files 144, 145 and 185.
+//
+// The scene layout names the camera callback (0x868003E4) and the splash layout the splash material
+// (0x868000AC); the creature, the good object and the bad creature are one-colour boxes in the
+// window's code area. Splashes start below the catchers, on screen (the landing at -470 is below
+// it); the page's rules picture lies below the row where the HUD icons stand under this camera. The
+// library's flipbook lists draw nothing, so no picture shows the sparkles.
 #include "game_link.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"

@@ -11,6 +11,14 @@
 // and the order queue's frame with its party-choice elements and the entered order's drawing
 // beside a plain loop writing as many elements; the memory screen's frame with its publish and the
 // overlay's Draw, and a trainer memory save of 200 trainers beside a plain write of as many bytes.
+//
+// In detail: the unfold and fold are of cups 0 and 3, beside the castle's own team view of the same
+// eight-trainer table (Cup mode off); the colour walk is of a script of twenty tints; the order
+// queue's HUD draw with its elements is timed beside the same draw without them, and the entered
+// order's button and name; the memory screen's frame with the panel open on eight trainers, the
+// overlay's Draw on a headless GUI; the trainer memory save in two parts, the game thread's (the
+// image handed to the trainer memory's writer thread) and the durable write on that thread. The
+// card portraits are card_portraits_bench.cpp's; what both time alike is bench/enh_bench_timing.h.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -1,3 +1,15 @@
+// The mode table's tests (program game_flow_tests, label kernel, over the kernel tests' resident
+// tables). Every fragment a dispatcher names is a test screen: the overlay tests/map/fragment*.json
+// registers ModeScreen_fragmentN (mode_screens.h) as the fragment's entry and fills in a ROM range
+// and window where the game's map does not know them yet; the fixture writes each fragment's header
+// into the fake cartridge. A screen records "fragmentN a1 a2 @mode" and answers from its script (or
+// the `screen` hook); the test ends at the screen that uses up `screens_left` (EndTest). BootMain
+// boots with the game's own main thread; BootAndRun runs a body in its place
+// (Boot_SetMainEntryForTests). The battle flows use the real session (data/session.h; the selection
+// words are kernel/selection.h), and mode 10 and the title's demo the real mini-game mode
+// (flow/minigame_mode.h, Mg_BootMiniGames, over the records of data/minigame.h), whose library
+// routines are recorders this program defines under the library's own names (MgCtx_*, at their
+// console addresses in game/link/fragment64.json).
 #include "kernel_testing.h"
 
 #include <algorithm>

@@ -1,6 +1,11 @@
 // The box dash's entry over the overlays' skeleton: its description, its loads and set-up, the
 // frame's drawing by state with the box's and the players' once-a-scene-frame steps, and the steps
 // it gives the skeleton's states.
+//
+// The description: layout 105, archive bits 0x12F, the region pushed first, two frame buffers, all
+// fonts, pads-step-draw order, states 0, 1, 2, 3, 6, 10, 11, 12, 13 with 14 and 15 for the replay
+// fade; the countdown and the finish step are here too. The box's steps run once a scene frame
+// rather than from a node callback.
 #include "fragments/box_dash/box_dash.h"
 
 #include <initializer_list>

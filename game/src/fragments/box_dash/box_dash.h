@@ -4,6 +4,20 @@
 // inside out of the ring. Its game record (a host record at its console place, filled from the
 // window's template at each reset), the rounds, the box and the prizes, the players' movement,
 // the computer players' plans and the final count. Game main thread only.
+//
+// A dash before the opening frame + 4 bounces off the box; B lunges. A single prize is 1000 or 500
+// points, shared in full by every taker; coins are 100 each, one a frame for each player inside; a
+// bomb blows everyone inside out to radius 180. The last round holds three coin piles; the final
+// count picks the highest scores (all four equal: no winner). Entered as fragment61(0, context)
+// (game/link/fragment61.json) in heap region "ZAZU", it answers 0 or 1 (the leave choices), 2
+// (board play finished) or 3 (demo play over). The game record gBoxDashGame is filled from the
+// window's 1,204-byte template at each reset; gBoxDash holds the words of the run; beside them the
+// prize pool.
+//
+// Cartridge values are checked where they divide or index: a glide of one frame or less ends on its
+// first step at its end values, an approach step of 0 or less puts a player on the ring at once, an
+// icon count above 5 counts as 5, a sixth icon adds none (its coins go to the fifth icon's number),
+// a reaction above 999 shows 999.
 #pragma once
 
 #include <cstdint>

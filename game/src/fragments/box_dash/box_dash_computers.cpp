@@ -1,6 +1,7 @@
 // The box dash's computer players: each round's plan of A and B presses around the feints and the
 // opening, the pad record they write through, the guard that keeps them from dashing at once, and
 // their fall for another player's lunge.
+// Their plans go by level and prize.
 #include "data/minigame.h"
 #include "fragments/box_dash/box_dash.h"
 #include "kernel/input.h"

@@ -1,6 +1,13 @@
 // The box dash's camera and displays: the stage camera, the corner plates and markers, the final
 // count with its winners' colour cycle, the won-prize icon rows with their coin numbers and the
 // reaction-time labels. (The effect actors and the labels' places: box_dash_effects.cpp.)
+//
+// The stage camera's callback sets the perspective and look-at from the camera words and keeps the
+// matrices the labels are projected with; the two camera-facing node callbacks are here too. The
+// final count's winners cycle through six colours. The camera-facing callbacks, the upper icon
+// rows' callback and the materials have no console address for the window's layouts to name: the
+// game hangs the camera callback on the stage's camera node, the others are attached to nothing,
+// and the upper rows (players 0 and 1) are drawn with the displays.
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,14 @@
 // pickups flying to their takers, the bomb's ring, sparks and smoke) with their materials, and the
 // reaction labels' timers and screen places. Kept apart from the displays so that the rules, which
 // spawn these, pull in nothing of the drawing.
+//
+// The round sign rises from the closing box in rounds 0-4; the glow follows the box's state; the
+// labels show for 80 scene frames after a late enough dash. The dash's dust puffs come from the
+// library's puff pool of 99, in the dash's colour word 0x7FFFFFFF and a picture step of 32; the
+// tags over the players sit at the bounce's and the cheer's heights. The smoke's and round sign's
+// pools hang under their group nodes at their console places (map globals, which the stage links),
+// the other effects under the first scene root. Not built: the sounds' positional ducking
+// (Sound_DuckEffects, Sound_RestoreEffects are not in the sound front end).
 #include <algorithm>
 #include <cmath>
 

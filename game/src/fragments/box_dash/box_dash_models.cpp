@@ -1,6 +1,16 @@
 // The box dash's models: the prizes', pickups', blast's and smoke's graphs (one a file, shown by the
 // pools' actors through link nodes of their own), the box's, and each player's creature in its
 // colour, taken in turn by the player's pre-game model on the page and its play model on the ring.
+//
+// The first geos of files 151 (bomb), 216 (coin pile), 211 (coin), 209 and 213 (the 1000 and 500
+// prizes), 203 and 204 (the blast's ring and sparks), 207 (smoke) and 150 (the box), one graph a
+// file; the box, the prizes and the effects' actors carry no animations of their files (a link node
+// shows a graph, not its animations). Each player's creature is file 143 loaded again and built in
+// the player's colour in an arena of its own; its pre-game model sits under the page's root (its
+// column, scale 1/6, height 50, animation 0; animation 7 while the page fades out), its play model
+// in the scene from the play's start (scale 1/6, the player callback placing and turning it and
+// setting its colour word, darkened while thrown out). The box's model: scale 0.5, animation 1 from
+// frame 30. A replay gives the creatures back to the page's models.
 #include <algorithm>
 
 #include "fragments/box_dash/box_dash.h"

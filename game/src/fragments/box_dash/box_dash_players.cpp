@@ -1,6 +1,10 @@
 // The box dash players: riding the turning ring, the dash on A and the lunge on B, bouncing off
 // the shut box, walking into it, being blown out, the eased glides back onto the ring and the
 // winners' walk, the facing's turn, the animations' ends and the icons of a win.
+//
+// The reaction values are here too. The host box and players carry no animations: the box's closing
+// takes 10 frames and every player animation that ends takes 18 (the bounce regains its radius over
+// frames 3-16 of it); the tags take their heights from that clock.
 #include <cmath>
 
 #include "fragments/box_dash/box_dash.h"

@@ -1,5 +1,9 @@
 // The box dash's rounds: the game reset, what the box holds and when it opens and feints, the
 // box's states, the prizes and what the players inside take, the round's end and the final count.
+//
+// The round's set-up: the prize kind never three rounds running, no bomb in round 0 at levels 0-1,
+// the opening at 30-50 or 60-200 (70-120 with a player off the ring), the feints in their slices.
+// The results' turning is here too.
 #include <cmath>
 #include <cstddef>
 #include <cstring>

@@ -3,6 +3,10 @@
 // (the tags) drawn beside the first scene root (the puffs), the shadow's (one for each shadow),
 // glow's and round sign's graphs with their materials on their display-list nodes, and the frame's
 // scene drawing.
+//
+// The stage layout lies at 0x86B0D9A8. The shadows (one graph a slot), the glow and the round sign
+// take the window's layouts with their materials on the layouts' display-list nodes. Every frame
+// draws the background, then the stage (the scene frame advancing unless paused).
 #include <algorithm>
 
 #include "fragments/box_dash/box_dash.h"

@@ -2,6 +2,13 @@
 // players and difficulty, the pre-game page's shuffle count, the toss after START, the countdown and
 // the get-ready wait, the frame's scene step (the players' updates as their nodes' callbacks run
 // them while the scene draws) and the replay's reset.
+//
+// The description: tag "MR04", layout 110, archive bits 0x127, the frame-rate factor 1.4 at 50 Hz,
+// states 0, 3, 4, 5, 2, 1, 7, 6, 12, 11, 9, 13; its sprite banks and background, the players'
+// display numbers and the favoured computer. The page's shuffle count is 50..150; the get-ready
+// wait (state 2) lasts 31 frames; the scene step also runs the splashes' and the loop texture's
+// counters. The players' animations run on a host clock of fixed lengths; the models show the lane
+// poses' place, not their skeletal motion.
 #include "fragments/drop_catch/drop_catch.h"
 
 #include <cstdio>

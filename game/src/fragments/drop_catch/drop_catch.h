@@ -5,6 +5,20 @@
 // their console places, game_link.h's rows for the window's words and tables), the scene objects as
 // the rules see them, the toss after START, the rules, the players and computer players, the HUD
 // and the scene's callbacks. Game main thread only.
+//
+// When all good objects have fallen the highest score wins (all four equal: all four win and all
+// show the losing pose). Entered as fragment56(0, context) (game/link/fragment56.json), it answers
+// 0 or 1 (the leave choices), 2 (board play finished) or 3 (demo play over). The records: the
+// player, falling-object, scatter and toss records; gDropCatch the overlay's words without a
+// console place; DropCatchObject the scene objects (place, rotation, scale, value, the model
+// attached, colour, an animation clock). Every host variable the game changes is named beside its
+// definition as an overlay variable of "fragment56", so each load of the game starts from what a
+// fresh load leaves.
+//
+// The window's rows (lifted at load) are the tuning words, the 60 pattern pointers, the level
+// tables (bank rules, phase thresholds and gap divisors as one row from 0x86807F10, each table's
+// row 0 being the row 4 of the one before), the spoil, erase and avoid tables (erase and avoid by
+// level - 1), the HUD tables, the splash frames and the toss's words.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // splash's alpha and counter, the loop texture's frame, the facing angles. A unit of their own that
 // needs only the records, since the link map's function rows pull it into every program holding
 // the game's tables.
+// They are five. Not built: which nodes of the game's own layouts carry the loop texture and the
+// camera-facing turns (the synthetic layouts name the camera and the splash material only).
 #include "fragments/drop_catch/drop_catch.h"
 #include "fragments/minigame_library/mg_commands.h"
 #include "game_link.h"

@@ -1,6 +1,11 @@
 // The drop catch's players: a human's lane from L and R, a computer's from the objects falling
 // toward it, the moves between lanes (with or without the transition poses), the catch poses, the
 // stun, and the computer profiles.
+//
+// The poses between lanes: interpolation, quick catch, re-aim; the stun's end. The computer
+// profiles go by strength, with the computer's watch, avoidance and spoiling. The computer's
+// window, when its base is smaller than the draw's share, wraps as an unsigned number, so every
+// falling object then counts.
 #include "data/minigame.h"
 #include "fragments/drop_catch/drop_catch.h"
 #include "game_link.h"

@@ -1,4 +1,5 @@
 // The drop catch's records at their console places and the overlay's own words.
+// The sprite lists live here too.
 #include "fragments/drop_catch/drop_catch.h"
 #include "kernel/overlay_variables.h"
 

@@ -1,6 +1,11 @@
 // The drop catch's rules: the drop patterns (read from the window's bytes), the dropper that
 // schedules their rows for all four players at once, the fall, catches and strikes, splashes and
 // scattered points, the end of the game, the winners and the end poses.
+//
+// The pattern shuffle follows its bank rules and the levels; each of the three sounds of catches
+// and strikes plays once a frame. A pattern is read from the window's bytes, at most 256 entries; a
+// pattern outside the window is empty, a lane code above 3 ends it, a bank rule outside 0-6 takes
+// the item as rule 0 does (one "[minigame] drop catch: ..." line each a game).
 #include <cmath>
 
 #include "data/minigame.h"

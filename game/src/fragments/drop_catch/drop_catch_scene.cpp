@@ -5,6 +5,15 @@
 // take the rules' objects (place, turn, scale, the model attached, colour, a splash's counter) each
 // frame before the scene is drawn. The HUD icons and the objects tossed onto them hang in the
 // library's scene root, which the scene layout draws beside the first scene root.
+//
+// The library's root is gMgSceneRoot, drawn through a link put right after the layout's link to the
+// first scene root. The materials draw the sprite lists of sprites 152 and 227; the scene models
+// also take the players' colour words and the scattered objects' alpha.
+//
+// Sparkles: a stunned player spawns a stun sparkle every frame (the flipbook pool of 99 in the
+// first scene root), a HUD icon stunned by the toss a dizzy sparkle (the pool of 40 in the
+// library's scene root, emptied by each new game); the pools are made once the library's root has
+// been reset and are forgotten when the overlay ends.
 #include <algorithm>
 
 #include "fragments/drop_catch/drop_catch.h"

@@ -1,5 +1,9 @@
 // The drop-timing game's entry over the overlays' skeleton: its description, its loads and
 // set-up, the steps it gives the skeleton's states and the creatures' pose step.
+//
+// The description: tag "MR01", layout 107, archive bits 0x127, the speeds' factor 1.2 at 50 Hz, the
+// drop timer before the pads. The steps: the countdown's end, play, the banner, play again. The
+// background is the picture file 15 of ROM-table archive 8 (a black fill when it is missing).
 #include "fragments/drop_timing/drop_timing.h"
 
 #include <initializer_list>

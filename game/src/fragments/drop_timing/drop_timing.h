@@ -2,6 +2,21 @@
 // of A to stop it nearest the target mark in the window. Its records and the window's tuning
 // words and tables (rows of the overlay's data, game_link.h), the resets, the drop cycle, the
 // judging and tally of presses, the computer players' plans and the winners. Game main thread only.
+//
+// Entered as fragment53(0, context) (game/link/fragment53.json), it answers 0 or 1 (the leave
+// choices), 2 (board play finished) or 3 (demo play over). The state record gFallTimingState, the
+// player records gFallTimingPlayers and the effects and second groups (gFallTimingEffectsGroup,
+// which holds the particles, the falling objects and the rank marks, and gFallTimingSecondGroup)
+// are host records at their console places, which the window's stage layout links to;
+// gFallTimingLocal holds the counters with no console place.
+//
+// The tuning words and tables (gFallTimingDropDelay, gFallTimingPointsByFrames, gFallTimingPresets,
+// gFallTimingDropOrder ...) are lifted at load. Cartridge numbers are outside input: an index that
+// leaves its table (the drop order, the delay index, a preset row by round, a score limit by
+// strength) reads entry 0, with one "[minigame] drop timing: table index ..." line a game; a target
+// modulus of 0 or less gives the base offset (the draw still made); the root of a negative drop is
+// 0; a quotient by a window height, an object scale or a press depth of 0 is 0. The digits' frames
+// (0x8650C404) and the lamp's frames (0x8650CFB0) are rows of the window.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 // The drop-timing game's records at their console places and its side of the state dump: its
 // words by console address and three arrays from the player records. A unit of its own, so that
 // the mini-game mode's dump answer needs nothing else of the game.
+// The keys: the "D_8650..." words by console address, "F53_cut_points", "F53_score" and
+// "F53_timing", asked through the mini-game mode's answer.
 #include <cstddef>
 #include <cstring>
 

@@ -1,6 +1,8 @@
 // The drop-timing game's 2D layer: the players' tags and markers, the round plate with its
 // number, the totals and each drop's figure, the pulsing "perfect" badge; and the round plate's
 // step between drops.
+// The round plate carries the round's number; each total and a drop's sliding figure are drawn in
+// the score colours' rows.
 #include <cmath>
 
 #include "data/minigame.h"

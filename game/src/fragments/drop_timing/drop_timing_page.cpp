@@ -1,6 +1,12 @@
 // The drop-timing game's pre-game creatures: each player's creature standing small at its HUD icon
 // place on the pre-game page, looking up and getting ready while the fade from the page to play
 // runs, and giving way to the play creature at full fade.
+//
+// They are host objects under the page's root (y 55, scale 0.095, animation 0 from frame 15 + a
+// random 0..14). On the way to play each looks up (animation 2 at speed 3.0, pose 2) and gets ready
+// (animation 1, pose 1); model file 55's creature first waits for frame 6, and ends with its step
+// sound and speed 2.0. Play again sets them up once more (speed 2.0). The page's root has no scene
+// node of its own, so their animations step from the frame draw.
 #include "fragments/drop_timing/drop_timing.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_intro_objects.h"

@@ -1,6 +1,18 @@
 // The drop-timing game's stopped objects and what follows a press: the two pieces a stopped object
 // breaks into and their flight, the rank mark over the lane, a falling object flying off after a
 // false start, and the loser effects of the result.
+//
+// On the drop frame of a player's press frame the stopped object's two pieces (from the window's
+// piece layouts at 0x8650C884 + 188 x piece) get their graphs and the rank mark shows (model file
+// 131 for an exact press, else 130; emptied at frame 15 of its animation); the falling object is
+// emptied on the next frame. The pieces fly apart (the first falls, the second rises to its peak
+// time, drifts back by the depth divisor and turns) until the round end begins, which straightens
+// the falling objects and second pieces at z 40; while the boards come and go the pieces sit on
+// them. After a false start that lane's falling object flies off (up past the window and away,
+// swaying and drifting out with swayOn). In the result a losing creature (pose 6) brings its loser
+// effect in from frame 60 of its animation (model file 190, alpha 5, then 5 more a frame to 255,
+// scale 0.15, at the creature's place: its height over the creature has no known place in the
+// window).
 #include <cmath>
 
 #include "fragments/drop_timing/drop_timing.h"

@@ -1,6 +1,12 @@
 // The drop-timing game's rules: the game and drop resets, the round geometry and target, the drop
 // timer, the lanes between drops, a drop's frames, the boards of the round end, pressing, judging
 // and the tally, the computer players' plans, the creatures' poses and the winners.
+//
+// The players' kinds and start values; the drop order's shuffle at the game reset; a drop's frames:
+// the whistle, the fanfare at frame 50, the round end at 80, the drop's end; the computer players'
+// plans by strength and temper; the winners through MgResult_Show, with the pulsing mark for a
+// total of 100. The scene callbacks' share runs in the order the scene draws them, before the frame
+// step (FallTiming_StepScene, then the HUD's tally FallTiming_StepHud).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -2,6 +2,30 @@
 // game's camera words, the players' creatures as host objects whose poses run on their animations,
 // and the lanes' caps, holders, falling objects and round-end boards and the round plate, placed
 // from the lanes' heights each frame.
+//
+// The stage layout (0x8650D1E8; a first word of 0 builds nothing) is built in one arena over the
+// free heap, and each player's tinted creature (model file 55, 122 or 179 by species) in an arena
+// of its own. The camera node found in the stage takes FallTiming_SetCamera (45 degrees, near 100,
+// far 12800, from (cameraEyeX, cameraY, cameraEyeZ) toward (0, cameraY, 0)). The creatures stand on
+// their lanes (y groundY, z -35, scale 0.25) and get their graphs when play begins (animation 0
+// from frame 15 + guRandom mod 15); a new pose starts the animation of its number, and a pose gives
+// way to the next once that animation has finished (at once without one). Their animations step by
+// poseSpeed; a blink sets their texture animation's frame 0, and model file 55's creature plays its
+// step sound 7940 on its step frames.
+//
+// The caps, holders and falling objects are each built from the window's layouts (host objects
+// cannot share a graph); they, the boards (model file 59) and the round plate are placed at set-up.
+// Each frame their heights follow the lanes, the fall and the round end; the plate shows while
+// plate_shown is set, and a drop's reset empties the falling objects until the lanes' fall gives
+// them back. The caps and holders are shown at the countdown's end and after every drop but the
+// last, and emptied once the lanes are ready to drop. The stage is drawn after the scene step,
+// before the 2D layer.
+//
+// Not built: the gauge's and lanes' display-list callbacks (the templates' vertex layout is the
+// window's data), the camera-facing nodes (their callbacks have no address, so the layouts' nodes
+// cannot be told apart), the sparks (their directions have no mapping to positions) and the falling
+// objects' tilt after a drop (the tilt angles are drawn, but which of the object's angles they are
+// is not known).
 #include <algorithm>
 
 #include "data/minigame.h"

@@ -1,5 +1,14 @@
 // The egg shot's description on the mini-games' skeleton, its set-up, round reset, the steps it
 // gives the skeleton's states and its drawing.
+//
+// The description: heap region "MYRM", its set-up steps in its order, the screen cleared to 0xA579;
+// the states' steps put the icons on the page and the shooters on the field, play the countdown's
+// sounds and music 47, and set the camera's matrices and glide each frame. EggShot_Init; the round
+// reset func_86202AC4 (its seed through xcheck_random(5, "func_86202AC4", ...), the drop order's
+// shuffle, the players' flags, skills and sides, the timer of 60 seconds at H = R / 2 frames a
+// second). The play step tries a drop every 11th frame, grows EGGS by 1 every 20 seconds unless
+// OPERATION is 3, ramps the tempo, beeps in the last three seconds and calls time up once. After
+// the round: the winners and the camera's glide and orbit.
 #include "fragments/egg_shot/egg_shot.h"
 
 #include <algorithm>

@@ -4,6 +4,17 @@
 // round reset, states, drawing); egg_shot_physics.cpp the eggs and the field; egg_shot_players.cpp
 // the shooters, the pads' control schemes and the computer players; egg_shot_scene.cpp the scene
 // callbacks, the shadows, arrows, icons, the HUD and the tuning values. Game main thread only.
+//
+// The eggs are worth 1, 2, 3 and 5; four equal scores win nothing. Entered as fragment50(0,
+// context) (game/link/fragment50.json), it answers 0 or 1 (left through the pause menu, the
+// after-game menu or B on the pre-game page), 2 (a board game finished) or 3 (demo play ended). The
+// game record gEggShot holds the tuning triples, the orbit camera, 128 egg records, the meshes'
+// planes, pools, players and shooters.
+//
+// None of the window's tables has a known console address: in the program the field has no
+// triangles (eggs fall through and are removed), there are no spots, offsets or skills, the layouts
+// build no graphs, and a round still runs its 60 seconds. The callbacks the layouts would name have
+// no console address either.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The egg shot's entry, in a unit of its own: the tests that put a screen of their own in the
 // entry's place link the rest of the game without it.
+// The entry clears the record and runs the game on the mini-games' skeleton
+// (fragments/minigame_overlay/) until state 8.
 #include "data/minigame.h"
 #include "fragments/egg_shot/egg_shot.h"
 

@@ -1,6 +1,12 @@
 // The egg shot's eggs: the drops, the integration under gravity with damping and a speed cap,
 // sphere contacts against the field's triangles and against each other, rolling, and the goal
 // test at the four edges.
+//
+// The field's meshes come from the window's tables: a triangle naming a vertex past its mesh's
+// count is dropped, counts past the tables' storage are cut, with one "[eggshot] mesh %d" line per
+// faulty mesh and load. A random contact direction is drawn only for eggs at one point; contacts
+// with the field are swept, resting, on edges and corners. The goal test counts once an egg, only
+// while the timer runs; eggs left after it fade out.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,11 @@
 // The egg shot's shooters: their models, spots and walks, the shot, the pads' control schemes, the
 // animations after the round, and the computer players that give the same spot and shot bits.
+//
+// Models by species: 162 or 203. Control schemes 0-3; 1 and 3 reach the empty actions of their
+// schemes, so nobody moves or shoots. The computer players' skills come from the level table
+// (outside 0-3 the nearer end), with the spots' ratings, shuffle and stable sort. A model without
+// animation data plays each animation as finished at once, so that shooters without models still
+// become ready and walk.
 #include <algorithm>
 #include <cmath>
 

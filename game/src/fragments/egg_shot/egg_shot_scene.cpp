@@ -2,6 +2,11 @@
 // collision triangles, the material and camera callbacks of the overlay's geo layouts, one-frame
 // shadows under the eggs, the scenery, the four arrows, the HUD's creature icons and the HUD; and
 // the tuning values with their rows in the library's tuning menu.
+//
+// The field's vertex buffers are made at set-up; the callbacks are the material, camera, billboard
+// and arrow ones; the four arrows stand at the anchors (left at the origin); the HUD shows icons,
+// markers, two-digit scores and seconds. The tuning defaults go by frame rate; the tuning menu has
+// 18 rows, the camera's angles shown as signed 16-bit values of the same bits.
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,13 @@
 // The item haul's entry over the overlays' skeleton: its description, its loads and set-up, the
 // game reset from the window's template, the play step with the end of the game, the tally and the
 // winners, and the tables' guarded reads.
+//
+// States: 0 opening, 1 page, 2 walk-in, 3 countdown, 4 play, 5 tally, 6 banner, 7 after-game menu,
+// 8 leave fade, 9 end; the replay's fade 10 and 11. The reset converts the lifted template into the
+// record: 16-bit angles and 8-bit sound positions unpacked, a stack count above 5 or head above 4
+// read as empty, an action outside 0..10 as standing; the level comes from the context (1 when all
+// four are human). The play step ramps the tempo, ticks at 3, 2 and 1 s and plays the end sound,
+// spawns, and ends at time-up once nothing is in flight, at most 62 frames later.
 #include "fragments/item_haul/item_haul.h"
 
 #include <algorithm>

@@ -4,6 +4,18 @@
 // and scatter their loads. Its state record (a host record each reset converts from the window's
 // template), the item records and lane cells, the actor pools, the players' step and motion, the
 // items, stacks and scoring, the runners and the computer players. Game main thread only.
+//
+// The field runs x -170..170, z -150..125, the near end at z -141; each delivery scores its kind's
+// points, a run of one kind x2 up to x5 (capped at 99999); brushing the top of a stack sets a
+// player spinning. A game lasts 60 seconds; the tally counts the scores up and the best scores win
+// (four equal: nobody). Entered as fragment60(0, context) (game/link/fragment60.json, heap tag
+// kMgSharedHeapTag), it answers 0 or 1 (the leave choices), 2 (board play finished) or 3 (demo play
+// over).
+//
+// gHaulState (HaulState) is the console's 5,840 bytes in its field order; gItemHaul holds the
+// overlay's words (control words, rate words, lane flags and cells, the 198 item records);
+// gItemHaulPools the actor pools. The window's tables are read through guards: a kind outside 0..8
+// reads kind 0, an order row naming a player outside 0..3 reads 0, 1, 2, 3, a load indexes as 0..5.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 // The item haul's camera and 2D layer: the camera over the field, the HUD (plates, labels, markers,
 // badges, delivered counts, combo bursts and labels, the clock) and the result table with the
 // winner rows' colour cycle.
+//
+// Plates come in the player's colour; the delivered count has one, two or three digits. The
+// stack-frame and footstep rules of the creatures' animation are here too.
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,12 @@
 // the pick-up, the stacks, the throw to the containers and the scoring of runs, the items a
 // knock-down scatters, the full mark; the runners' spawn by level, their side, the knock-downs
 // and near misses, and their shadows.
+//
+// The item draw follows the unlock bits and the kind-6 limit. A lane footprint of 340 cells or more
+// ends the attempt; cells are touched only inside 0..339. The history of 198 kinds stops growing,
+// its last entry kept as the latest kind; a throw with no free record or actor is delivered at
+// once. The runners: the limit by level, the side choice, the knock-down with its 10-frame guard,
+// the near miss's spin.
 #include <algorithm>
 #include <cmath>
 

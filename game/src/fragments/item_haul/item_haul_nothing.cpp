@@ -1,5 +1,6 @@
 // The overlay's routines that do nothing, which its data may name as callbacks. Kept apart from
 // the rest so that a program holding only the link tables does not take in the whole game.
+// They are six.
 #include "fragments/item_haul/item_haul.h"
 
 void ItemHaul_Nothing0() {}

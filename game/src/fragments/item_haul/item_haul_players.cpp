@@ -2,6 +2,12 @@
 // turning), the stick and d-pad with the speed factor, the collisions with the other players, the
 // edge items and the field's bounds, and the computer players' choices of mode, item and safe
 // direction.
+//
+// The throw makes five launches seven frames apart; input is read on idle frames only and none
+// after time-up; the walk actions go by speed; moves with the other players use 31.2; the edge
+// items' boxes and the strict field bounds stop a player; the throw happens at the near end. The
+// computer players turn back by level and load, pick the target item by level (level 3 extending a
+// same-kind run) and take the safe candidate direction with one frame or 130 frames of look-ahead.
 #include <algorithm>
 #include <cmath>
 

@@ -3,6 +3,23 @@
 // carried stacks (geo 0 and 1 of model file 127), the pre-game objects and their walk-off, the play
 // objects animated from the players' actions and loads, the player tags, the camera-facing tilt and
 // the creatures' hold points.
+//
+// The stage layout lies at 0x86A0F184 (a first word of 0 builds nothing). The runners' (model files
+// 82 and 103), thrown and scattered items' (92, 96), edge items' (175 ... 170 by kind) and props'
+// (148, 147) models and the shadow and full-mark graphs (layouts 0x86A0D4F8, 0x86A0D52C) are built
+// in one arena over the free heap; each player's creature and stack in an arena each. The stage's
+// camera node takes ItemHaul_UpdateCamera; beside its link to the first scene root the stage gets a
+// link to the library's scene root (which has no place in the window), where the pools, the tags
+// and the pre-game objects hang. The first display-list node of the shadow and full-mark graphs
+// takes ItemHaul_DrawShadowMaterial / ItemHaul_DrawFullMarkMaterial (event 5).
+//
+// The pre-game objects are 8-15 in the HUD columns; the play objects 0-7 are animated by
+// ItemHaul_AnimatePlayerModel once per scene frame (creature animations by action with footsteps
+// and the tag's height, the stack's frames by load, backwards while throwing, the strain sounds).
+// Shadows follow the creatures; the puff pool lives here; the hold point is the creature's second
+// recorded attach point (the player's place while it has none). Not built: which nodes of the
+// game's own layouts carry ItemHaul_TiltToCamera and its mirror (the layouts are the game's data;
+// the callbacks have no console addresses for a layout to name).
 #include <algorithm>
 #include <cstddef>
 

@@ -1,5 +1,10 @@
 // The lamp-press game's entry over the overlays' skeleton: its description, its loads and set-up,
 // the lamps' display states and the steps it gives the skeleton's states.
+//
+// The description: tag "MR02", layout 106, archive bits 0x123, the stopwatch, states 0, 4, 11, 10,
+// 12, 1, 8, 7, 13, 14, 2, 3. The steps include the countdown's and the fly-in's, the HUD's
+// count-ups and the banner at the result's frame demoWait + 80. Demo play fades in over 20 frames
+// and starts the countdown at once.
 #include "fragments/lamp_press/lamp_press.h"
 
 #include <initializer_list>

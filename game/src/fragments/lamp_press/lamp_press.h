@@ -4,6 +4,20 @@
 // (game_link.h), the resets, the turns and lamps, pressing and judging, the computer players'
 // plans, the end of the game, the camera's fly-in, the result sequence's steps and the HUD's tag
 // zoom and power meters. Game main thread only.
+//
+// The lamps are up, down, right and left of a creature in its quarter of the screen, one lit for
+// all four in a turn; the goal is 80, and all who reach it on one step win. Entered as
+// fragment54(0, context) (game/link/fragment54.json), it answers 0 or 1 (the leave choices), 2
+// (board play finished) or 3 (demo play over). The records at their console places: the state block
+// gLampPressState, the players gLampPressPlayers, the lit lamps gLampPressLamps (five words; entry
+// 0 stays 0) and the strengths gLampPressCom; gLampPress holds the words of the program's own.
+//
+// The window's rows are the player tags' frames, the random-lamp switch and the first turn's extra
+// lead by speed type; a speed type past the lead's or the repeat limit's table reads entry 0, with
+// one "[minigame] lamp press: table index ..." line a game. The repeat limit's table has no known
+// console place: it reads as zeros (the button is never kept by the limit). The values the game
+// gives itself (the goal, the overlap, the speed tables, the camera keys and rows, the lamp
+// orderings) are host constants.
 #pragma once
 
 #include <cstddef>

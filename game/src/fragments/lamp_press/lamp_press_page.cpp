@@ -2,6 +2,14 @@
 // HUD icon place on the pre-game page, pointing at one lamp while the fade from the page to play
 // runs (held on its pointing frame, with its sound and a spark a frame), and giving way to the play
 // creature at full white; the page's spark pool.
+//
+// Each creature is a host object under the page's root (y 55, scale 0.15, animation 5 from a random
+// frame). Once its animation is at frame 4 it points at its lamp (animations 2, 3, 4, 1 at speed
+// 2.0; player 1 left, 2 up, 3 down, 4 right) with the pointing sound, holds on frame 11 with the
+// held sound and a page spark (look 0, at the player's offset) a frame. Replay gives them their
+// graph again. The page's spark pool (40 under the page's root) is emptied by every game reset. The
+// page's root has no scene node of its own (its layout has no known place), so its objects are not
+// drawn: the pre-game creatures' animations step from the frame draw, once a frame.
 #include "data/minigame.h"
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_effects.h"

@@ -2,6 +2,13 @@
 // the turns and the next lamp, the play step with the goal check, the creatures' presses and
 // poses, the lamps' display states, the computer players' plans, the camera's fly-in, the result
 // sequence's steps, the HUD's tag zoom and the power meters' fill.
+//
+// The turns have a length, an announcement and a closing; the announced lamp is not lit and no draw
+// is made at the announcement. The next lamp comes from the lamp-order rows or a random value,
+// never the same lamp twice, and its button from the bias and the repeat count. A press reads the
+// latch, the d-pad before the stick and the stick's dead zone. The computer players plan by
+// strength, temper and handicap (a divisor of 0 or less counts as 10). The result sequence has its
+// fanfares and loser stages; the meters fill to 61 for a winner (a goal of 0 fills nothing).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

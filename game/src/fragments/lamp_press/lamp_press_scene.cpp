@@ -3,6 +3,24 @@
 // the press markers and the flash effects as host objects, the camera node's look-at from the
 // state's camera words, the lamps' and the board's display steps, and the creatures' animations
 // for their poses.
+//
+// The stage and front layouts lie at 0x86606C08 and 0x86606D24 (a layout whose first word is empty
+// builds nothing); they are built with the marker and flash layouts and the first graphs of model
+// files 56 (board), 57 (lamp) and 190 (loser effect) in one arena over the free heap, and each
+// player's tinted creature (107, or 201 for species 25) in an arena of its own. The camera node
+// found in each root takes LampPress_SetCamera. The five group nodes are host records at their
+// console places (game/link/fragment54.json), which the layouts link to; the default object root
+// (0x80126420) is gSceneRoot1. The host objects are placed as the set-up's tables say.
+//
+// The creatures get their graphs when play begins: the pointing poses hold on frame 11; the miss
+// pose; the result's win, shaken, falling and lying poses, with the lamps stopped on the result's
+// tenth frame. Without an animation a pose ends at once. The objects' steps run from the frame draw
+// in the stage's order: the board and the creatures before the stage is drawn, the lamps after it
+// (so a press marker shows for the frame of its press before an open lamp hides it). The stage is
+// drawn before the 2D layer, the front after it.
+//
+// Not built yet: the camera-facing nodes' callbacks (the layouts' nodes cannot be told apart
+// without their callbacks' addresses) and the marker and flash quads' display-list callbacks.
 #include <algorithm>
 
 #include "data/minigame.h"

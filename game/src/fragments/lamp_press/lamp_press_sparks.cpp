@@ -3,6 +3,9 @@
 // flying in the spark pool the set-up makes, anchored to the creatures; each
 // player's press marker (a host object) placed on the pressed side and hidden by a scale of 0; and the
 // loser effects (host objects) fading in over the fallen creatures.
+//
+// A press spark's angle is folded toward the pressed side and thrown wider once a big creature has
+// pressed. The press markers stand at scale 6, 8 while the pause menu runs.
 #include "data/minigame.h"
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_effects.h"

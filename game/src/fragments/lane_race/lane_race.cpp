@@ -1,6 +1,13 @@
 // The lane race's entry over the overlays' skeleton: its description, its loads and set-up, the
 // players, the run-in after START, the countdown's start sweep, the race's frame (the lanes'
 // floors, traps and runners as the scene draws them), the finish camera and the replay's reset.
+//
+// The description: tag "MR03", layout 108, archive bits 0x123, the stopwatch, states 0, 4, 10, 13,
+// 1, 14, 7, 12, 11, 2, 3. The players' models are 109 for species 175, else 206. The frame's scene
+// step runs the floors' tiles, the traps' counters and the runners' updates, as the nodes'
+// callbacks do while the scene draws: the runners' updates run there, before the scene draws, not
+// as the runner node's callback, and their animations run on a host clock of fixed lengths. The
+// camera circles in the menus.
 #include "fragments/lane_race/lane_race.h"
 
 #include <cstdio>

@@ -4,6 +4,24 @@
 // over the line wins. Its records (host records at their console places, game_link.h's rows for
 // the window's tables), the course, the runners, the computer runners, the scene pieces' rules and
 // the state dump's "T_" keys. Game main thread only.
+//
+// A segment is added every 83.5 of distance, the same rows in every lane. Under auto-scroll a
+// runner pushes forward by itself (a computer at -30, a human at its stick's y / 3 - 30). All who
+// cross on the first finishing frame win; four on one frame win nothing. Entered as fragment55(0,
+// context) (game/link/fragment55.json), it answers 0 or 1 (the leave choices), 2 (board play
+// finished) or 3 (demo play over).
+//
+// The records: gLaneRaceState, the runners gLaneRaceRunners, the computers gLaneRaceCpu, the course
+// entries gLaneRaceCourse, the serial table gLaneRaceSerials and the steering scratch; the words of
+// the program's own (gLaneRace); the scene objects as the rules see them (LaneRaceObject: place,
+// turn, scale, value, the model attached and an animation clock); the actors (lane flags, runner
+// markers, rival indicators).
+//
+// The window's rows (lifted at load) are the tuning words, the pass tables, biases, rank targets,
+// segment table, object sizes, kind scales, the floor's row offsets and vertices, the number frames
+// and the rival table. Table A's rows are read for strengths 1-4 only (a human slot makes its draw
+// and reads no table); the rank targets by rank - 1. The camera's starting words, the pattern
+// factors and the set-up's places are host constants.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,12 @@
 // The lane race's course: the five map groups, the segments' object rows read from the window,
 // generation ahead of each runner, spawning of the near objects' models, the floor's tiles, the
 // nearest obstacle ahead, and the race reset.
+//
+// Random maps never repeat; fixed maps come with mapMode 1. Generation mirrors groups, hands out
+// serials from the leading lane, brings a struck obstacle back as a boost item, sets the traps'
+// phases and gives the near objects their models at once. Row lists are read from the window's
+// bytes, at most 256 rows a list; a list outside the window is empty, a row of kind above 12 is
+// skipped (one "[minigame] lane race: ..." line each a game).
 #include <cstdio>
 
 #include "fragments/lane_race/lane_race.h"

@@ -1,5 +1,7 @@
 // The lane race's computer runners: a profile a race by strength and pattern, the pass column of
 // each generated object, the target while boosting and the steering toward the pass column.
+// The pass column uses tables A and B, maps 7 and 8, late routes and the case after a finish; the
+// steering snaps onto the column.
 #include <cmath>
 
 #include "fragments/lane_race/lane_race.h"

@@ -4,6 +4,20 @@
 // icons), built once at set-up; the scene objects that show the rules' objects (each with a link
 // node of its own, so that objects of one kind share its graph) and the actor pools of the flags,
 // markers and indicators.
+//
+// The scene layout lies at 0x8670BE8C, its camera node taking LaneRace_UpdateCamera, the library's
+// scene root drawn beside its default object root. Model files: the course objects 62-70 and 202
+// (with the sweeper's and trap's layouts), the backdrop 60, the gate set 132-140, the boost effect
+// 188, the runners 109 or 206 (one arena each; the rest in one arena); the shadow, marker,
+// indicator and flag layouts and the four lane floors are the layouts the words at 0x8670B970 name.
+// As the game ends the icons leave the library's root, which outlives the game. Every frame each
+// scene object takes the rules object's place, turn, scale and model (LaneRace_SyncScene); the
+// flags, markers and indicators are placed from the rules' actor records.
+//
+// The callbacks hang on the graphs' display-list nodes: the floors (LaneRace_DrawLaneFloor, value
+// the lane), the trap, the sweeper's course texture, the shadow (sprite 307), the marker's arrow
+// (sprite 62) and rank, the rival number, the flag's number and the flag's camera-facing turn. Not
+// drawn: the library's player markers on the flags.
 #include <algorithm>
 
 #include "data/minigame.h"

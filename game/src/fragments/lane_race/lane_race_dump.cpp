@@ -1,5 +1,6 @@
 // The lane race's records at their console places and its side of the state dump (the "T_" keys).
 // A unit of its own, so that the mini-game mode's dump answer needs nothing else of the game.
+// T_prog100 is progress x 100, truncated.
 #include <cstddef>
 #include <cstring>
 

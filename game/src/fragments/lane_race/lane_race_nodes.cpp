@@ -1,6 +1,11 @@
 // The lane race's node callbacks: the camera, the camera-facing turn, the lane floors (their tile
 // step, texture rows and blocks of sprite 226), the trap's frames and the texture bindings of the
 // shadow, the marker, the course texture, the rival numbers, the ranks and the flags' numbers.
+//
+// The lane floor draws 16 vertices from the template with texture rows that follow `scroll`, four
+// quads each loading a 4,096-byte block of sprite 226 from 2,048 x (`lap` + q), wrapping within the
+// picture's pixels. The trap's frames follow the counter of the object drawn; the rank and
+// rival-number sprites move away to -5000 from the finish on.
 #include <algorithm>
 
 #include "fragments/lane_race/lane_race.h"

@@ -1,6 +1,10 @@
 // The lane race's runners: the per-frame update (input, boost, motion, slides, hops, dizziness,
 // recovery, the finish run), the collision check by object kind, progress, the finish and the
 // places it gives, ranks, and the play step.
+//
+// The update covers the forward and sideways steps and the rank pull; collisions are checked by
+// kind in and out of a boost; the finish gives shared places. The dizzy sparkle makes its draws
+// only.
 #include <cmath>
 #include <cstdlib>
 

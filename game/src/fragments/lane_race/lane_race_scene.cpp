@@ -1,6 +1,7 @@
 // The lane race's scene pieces as rules: the camera's eye, the start sweep and the finish camera,
 // the traps' frames, the lane floors' texture rows and blocks, the lane flags, the runner markers
 // and the rival indicators.
+// The finish camera puts the gate set in place and detaches it.
 #include <cmath>
 
 #include "fragments/lane_race/lane_race.h"

@@ -2,7 +2,8 @@
 // part by part into the library's conversion buffer and emitted just before a list node's own
 // list: the combiner, primitive and environment colours (fixed or by key frames), geometry mode
 // and texture scale, and up to two textures that may cycle through a list and scroll. Battle
-// effects pass a battle object whose colours and counter may stand in for the material's.
+// effects pass a battle object whose colours and counter may stand in for the material's. The
+// conversion buffer holds 16,384 bytes; the emission is at event 5.
 #include <cstring>
 #include <vector>
 

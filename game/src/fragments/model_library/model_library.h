@@ -4,7 +4,9 @@
 // game/link/fragment26.json). Callbacks receive (event, node): 0 when set, 2 before the node is
 // drawn, 5 just before a list node emits its own list. Most read a parameter list of 32-bit words
 // at the node's callback value; the lists they build come from the frame's display-list tail and
-// become the node's list.
+// become the node's list, bounded by models/list_writer.h. The models' soft bodies reach the
+// particles through models/model_hooks.h; in the models tests the battle objects are
+// FakeBattleObject of models/tests/models_testing.h.
 //
 // callbacks.cpp: texture swaps, scrolls, list choices, animation ranges, pattern textures, light
 // colour cycles, faded vertices, the shared scale and colour, markers, the effect meshes.

@@ -1,5 +1,8 @@
 // The parade counting game's entry over the overlays' skeleton: its description, its loads and
 // set-up, the frame's drawing by state and the steps it gives the skeleton's states.
+//
+// The description: layout 103, archive bits 0x12F, the region pushed first, two frame buffers,
+// pads-step-draw order, states 0, 1, 2, 4, 6, 9, 10, 11, 12, with 13 and 14 for the replay fade.
 #include "fragments/parade_count/parade_count.h"
 
 #include <initializer_list>

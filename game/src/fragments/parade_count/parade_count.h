@@ -4,6 +4,20 @@
 // at their console places, filled from the window's rows of game_link.h at each reset), the
 // question draw, the parade's build and walk, counting and the computer players, the reveal, the
 // final tally and the winners. Game main thread only.
+//
+// Counts exact or one or two off score 10/5/1 in rounds 0-1, 20/10/5 in rounds 2-3 and 40/20/10 in
+// round 4; a count of 0 never scores; the highest totals win. Entered as fragment59(0, context)
+// (game/link/fragment59.json) in heap region "ZAZU", it answers 0 or 1 (the leave choices), 2
+// (board play finished) or 3 (demo play over).
+//
+// The state words gParadeState are filled from the window's 408-byte block at each reset; beside
+// them the round record gParadeRound, the run record gParadeRun, the players' winner and
+// second-form words, the words of the program's own (gParade), the parade's actor pool, and the
+// platforms and scene creatures (host objects).
+//
+// The window's rows are the kinds' parameters and shapes, the question tables, the initial block,
+// the depth gaps, the camera values and table, the platforms' frame rows, the threshold rows and
+// offsets, the digit pictures and the sign's shrink factor.
 #pragma once
 
 #include <cstdint>

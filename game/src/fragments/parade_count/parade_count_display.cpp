@@ -1,6 +1,12 @@
 // What the parade counting game shows, as numbers the drawing takes: the question's layout, its
 // kinds and text frames, the digit plates, the counting words of the answer, the parade sprites'
 // frames, the finish sign's scale, the question sign's slide and the panels' digit modes.
+//
+// The question page's layout has one, two or three kinds, or round 4's "all of them"; digit plates
+// show counts with the counting sign and scores without leading zeros; the counting word is that of
+// the answer's last digit; the walkers' odd phases of kinds 5, 6, 7, 15 and 16 run backwards, and
+// the pop-ups have their places in their lists; the reveal's and final tally's panels carry the
+// digit plates' mode.
 #include <cstdlib>
 
 #include "fragments/parade_count/parade_count.h"

@@ -1,6 +1,12 @@
 // The parade counting game's players on the pre-game page and over the stage: the HUD creature
 // icons (the players' creatures until the game begins), the two player-tag sets and the players'
 // markers on tag set A, and the creatures' blinking.
+//
+// The HUD icons hang under the pre-game page's root: each player's creature, cheering on START,
+// handed to the stage when the fade is over and back after a replay's reset; their animations are
+// stepped by hand, the page root being no scene. Tag set A sits on the library's scene root before
+// the platforms, set B high above them at twice the size. A creature blinks with one chance in 300
+// a frame in the states of play.
 #include <iterator>
 
 #include "fragments/minigame_library/mg_effects.h"

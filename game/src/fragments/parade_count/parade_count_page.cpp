@@ -1,6 +1,12 @@
 // The parade counting game's pages drawn through their UI trees: the question page (its layout's
 // round header, the kinds' text frames, the portraits and the sliding sign), the reveal's and the final tally's
 // panels, and the answer with its counting word.
+//
+// Eight UI trees of archive 3's scripts, loaded with the overlay and built at set-up: 126, 129,
+// 127, 128 the question layouts 0-3; 130 and 131 the one- and two-digit answers; 125 and 133 the
+// final tally's and the reveal's panels. The question page shows from its second frame on, with the
+// sign of sprite bank 416 sliding in and out; the panels show by what ParadeCount_StepPanels
+// (parade_count_display.cpp) answers.
 #include "fragments/parade_count/parade_count.h"
 
 #include "fragments/minigame_library/mg_sprite.h"

@@ -1,6 +1,12 @@
 // The question page's pictures: a portrait set of three 40x40 slots and the pose table, the slots
 // given the species of the kinds shown at the question's first frame, and their images drawn at
 // the layout's picture places.
+//
+// The set is made at set-up with the pose table; the slots take their table poses at the question's
+// first frame, are updated each frame and drawn after the layout's tree; the question page waits
+// while a slot's model loads. The image has no portrait layout, so the set renders in the host's
+// portrait scene (its capture callback a host function), the species' creature models from archive
+// 6.
 #include "fragments/parade_count/parade_count.h"
 
 #include "graphics/display_list.h"

@@ -1,6 +1,22 @@
 // The parade counting game's rules: the game reset, the question draw, the parade's build and its
 // walk, counting and the computer players' presses, the reveal and its points, the final tally
 // and the winners.
+//
+// The reset takes the level from the context (1 when all four players are human); easy questions of
+// rounds 2-3 are used once a game; the parade's size and placement follow a clash rule and a depth
+// sort; the computer players' targets come from the threshold rows; the level and the size rise;
+// the towers and the camera's opening sweep and final move are here too.
+//
+// Cartridge values are checked where they index: a question kind outside 0-16 is refused (round 4's
+// parade takes kind 0), a parade size past 40 is 40. The question draw takes its 200th refused
+// question; after 64 rebuilds a parade keeps what it placed and its first creatures take the
+// counted variants (one "[minigame]" line each). The final round's count-up starts on its scoring
+// frame, so its 40 points all count in.
+//
+// The final show's pulsing marks come from fragment2 (fragments/pulse_markers/), set up with the
+// game and linked under its scene root: once the final count is over, a player whose total is
+// exactly 100 gets his mark over the platform (one per game), pulsing while the banner is up; a new
+// game hides them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -2,6 +2,18 @@
 // models, the players' platforms (their texture frame from the player's frame row) and creatures
 // on the platforms' seats, the digit plates on the platforms' points, the finish sign, and the
 // camera placed from the camera values.
+//
+// The camera node is placed from the camera values and the game's own group linked beside the first
+// scene root, as is the library's scene root (the player tags). The platforms' texture frame
+// changes once a scene frame; the players' creatures are species 173 and 174, tinted, on their
+// platform's seat outside the counting; the twelve digit plates and the finish sign are each drawn
+// by their display-list callback.
+//
+// Not built yet: the parade actors' sprites and shadows (the sprite table's entries and frame lists
+// are not rows of the map yet), the camera-facing nodes (no layout of the window names them) and
+// the scene creatures' animations as the rules time them (the rules' poses are over at once). A
+// window without the stage layout draws no scene: the screen outside the pages then keeps the last
+// picture drawn there.
 #include <algorithm>
 #include <cmath>
 

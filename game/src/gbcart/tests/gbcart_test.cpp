@@ -1,8 +1,15 @@
 // The cartridge slots on real files in a scratch folder: what a card reads as, the write-back
 // (unedited saves left byte for byte, a gift changing only its fields with the checksum and the
 // backup copy, saves that are not loaded never written, a save changed on disk left alone, a
-// folder that refuses the write and then takes it, a writer killed part-way), the companion file
-// and the clock.
+// folder that refuses the write and then takes it, a disk that fills up part-way, told as a full
+// disk, one with room for less than a save, not written again while nothing changes, the player's
+// notices of a failed write and of the write that takes), a writer killed part-way and one killed
+// at random moments (AWriterKilledAtAnyMoment...: the save and its companion of one write on both
+// generations, the gift room's present among them, part writes between the pair writes and after
+// each kill a load on a disk that takes no file followed by part writes; a few seconds), a pair
+// write cut off before or after the save took its part, a record the load could not settle and
+// the later writes that settle it first, the first write's backup copy, the companion file, the
+// clock and the third edition's kept byte.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>

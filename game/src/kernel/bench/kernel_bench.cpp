@@ -2,7 +2,9 @@
 // through the DMA thread) against a plain memcpy of the same bytes, the heap's allocate/free and
 // region push/pop, and on the main game thread: Msg_Format of a 300-character text with ten
 // variables, Input_FinishRead of four pads, Math_Atan2 (against atan2f) and Sprite_DrawEx of a
-// 320 x 240 16-bit image (texture loads and rectangles emitted per second).
+// 320 x 240 16-bit image (texture loads and rectangles emitted per second). The benchmark's thread
+// stands in for the host's main thread and answers the controller start-up the input layer asks
+// for (cont_init_serve).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // installed reply, beside Rom_Read of the same bytes (x_rom_read: loader time over read time);
 // SoftBody_Step of a 10-vertex mesh, one portrait render,
 // and Scene_DrawRoot of a battle-like scene (two skinned 41-joint models with materials and
-// shadows under three lights) in us and commands per frame.
+// shadows under three lights, particles and a soft-body mesh) in us and commands per frame.
 #include <algorithm>
 #include <iterator>
 #include <benchmark/benchmark.h>

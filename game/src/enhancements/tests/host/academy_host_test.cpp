@@ -1,4 +1,6 @@
 // The academy host's texts, lines and face.
+// A program of its own (game_academy_host_tests), since the host's texts take the message loader's
+// place. The face's image is built by host_face_image.h.
 #include <gtest/gtest.h>
 
 #include <cstring>

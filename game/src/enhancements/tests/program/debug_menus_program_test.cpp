@@ -2,6 +2,8 @@
 // program booted into row 17 shows the Battle Debug screen, into row 18 the Move Debug screen,
 // each over its dark fill with the lighter band behind the selected row, whose text is yellow.
 // With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// Label debugmenus (debugmenus_program_tests); the pictures are debug-menus-battle-debug.png and
+// debug-menus-move-debug.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // The box dash's displays and effects on host records: the final count's colour cycle, the
 // reaction labels' gate and timer, the round sign, the pickups' flight, the blast's sparks, the box
 // glow by the box's state, and the bomb's blast and smoke from the rules.
+// Also five puffs of the blast and the tags' places and heights.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // The box dash run by its range on the mini-games' harness, as the mini-game mode runs it: B on
 // the page, a whole board game of four computer players through five rounds to the banner, demo
 // play ending with 3; the heap the same after every way out.
+// On the synthetic box-dash area: B on the page leaves with 0; the board game ends with 2 and the
+// winners are those with the best score.
 #include <gtest/gtest.h>
 
 #include <vector>

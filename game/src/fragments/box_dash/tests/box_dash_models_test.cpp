@@ -2,6 +2,7 @@
 // smoke show their files' graphs through links of their own; the play models take the players'
 // creatures and the box its model as the page's models let go; the player callback's place, facing
 // and colour word; the shadow's and glow's materials and their alpha.
+// By prize kind, variant and effect; the glow's alpha comes from its drawn value.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -2,6 +2,13 @@
 // opening, feints, single prizes, coins and the bomb, dashes that bounce, the lunge's glide, the
 // reaction values, the computer players' plans and guard, the final count and the cartridge values
 // that would divide by zero or index past their tables.
+// Among them: the prize kinds over five rounds at every level; the opening and feints with a player
+// off the ring; two takers of a single prize and a single taker; coins one a frame and the pile's
+// picture; the bomb's throw to 180 and the round's end held for the blast; a round without dashes
+// ending 100 frames after the opening; a dash that bounces and a lunge's 8-frame glide; the dash's
+// puffs on the press frame and on a later player's press; one-frame glides and a zero approach
+// step; the computers' guards at 60 and 50 Hz; a level-2 computer facing a bomb; equal scores; the
+// sixth icon.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,9 @@
 // play ending with 3; the heap the same after every way out. And the synthetic window's patterns
 // read as the game reads them: the same rows for the four players, the bad creature present or
 // absent for all, and patterns the window does not hold or end.
+// The board game ends with 2 and the best scores winning; a second game after a demo game starts
+// from the records a fresh load leaves; patterns with a bad lane code and the bank rules are read
+// too.
 #include <gtest/gtest.h>
 
 #include <string>

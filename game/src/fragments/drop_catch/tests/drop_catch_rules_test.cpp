@@ -2,6 +2,10 @@
 // between lanes with and without interpolation, catches, strikes and the stun, scattered points,
 // the end of the game, the computer profiles and their choices, the speed-up without computers,
 // the HUD's digits and the splash's alpha.
+// Among them: a move from right to left, two bad creatures within the stun time, a stun without
+// points, four equal scores, the speed-up without computers at 70 and 40, avoidance, waiting, the
+// window and its wrap, spoiling, the score's and counter's digits, the splash's removal and a
+// landing's splash, the stun and dizzy sparkles over their models, the camera-facing turns.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // detached when the object has none; the players' colour words, the scattered objects' alpha and
 // the splashes' counters reach the drawn models; the HUD icons and toss objects hang in the
 // library's scene root; the splash and loop-texture materials draw their sprite lists.
+// An icon hands its creature to the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 // The drop-timing game run by its range on the mini-games' harness, as the mini-game mode runs it:
 // B on the page, a whole board game of three drops to the banner, demo play ending with 3; the
 // heap the same after every way out.
+// On the synthetic minigame-pages and drop-timing areas: B on the page leaves with 0; a board game
+// of three drops without a press ends with 2 and four winners, all four losing with their loser
+// effects fading in.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,6 +1,12 @@
 // The drop-timing game's rules on records set up by hand (no overlay run): judging a press, whole
 // scripted games of three drops with hand-computed totals, the false start's lock, the computer
 // players' plans, the winners, the speeds, and the cartridge numbers that leave their tables.
+// Also: a press judged by its frames from the target, the four-way tie and the pulsing mark, the
+// fall speeds by strength and at 50 Hz, divisions by zero; a pose lasting until its animation has
+// finished; the lanes' objects following the lanes and boards; the camera's look-at; a stopped
+// object breaking on its press frame and its mark going at frame 15; the pieces' flight at 60 and
+// 50 Hz and with the spin amount; only a false-starting lane's object flying off; the pre-game
+// creatures looking up and getting ready; the state dump's keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,8 @@
 // synthetic diamond: B on the page, whole board rounds of four computers (60 seconds, the banner,
 // the winners by score), playing again, the pause menu's leave entries, demo play; the heap the
 // same after every way out.
+// The synthetic minigame-pages and egg-shot areas, whose tables tests/map/ places: a falling
+// diamond, so that eggs roll out and score.
 #include <gtest/gtest.h>
 
 #include <algorithm>

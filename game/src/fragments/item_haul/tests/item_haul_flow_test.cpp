@@ -1,6 +1,8 @@
 // The item haul run by its range on the mini-games' harness, as the mini-game mode runs it: B on
 // the page, a board game of four computer players to the tally and the banner, demo play ending
 // with 3, play again from the after-game menu; the heap the same after every way out.
+// On the synthetic minigame-pages and item-haul areas: B on the page leaves with 0; the board game
+// ends with 2 and the best scores win.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,5 +1,6 @@
 // The item haul's display rules: the camera's eye, the clock's seconds, the combo burst's and
 // label's scales and the winner rows' colour cycle.
+// The clock runs from 60 to 0; the stack frames and the footsteps too.
 #include <gtest/gtest.h>
 
 #include <cmath>

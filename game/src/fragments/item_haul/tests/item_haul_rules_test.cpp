@@ -3,6 +3,9 @@
 // lane cells, blocking and picking up, runs and the score cap, runners (limits, knock-downs, near
 // misses, sides), the computer players' modes, targets and safe directions, and the guards for
 // full records, a long history and template values that leave their ranges.
+// Among them: the game's length at 60 and 50 Hz, time-up with a throw under way, the 62-frame
+// limit, speeds and walk actions, turning, sliding and bounds, blocking and pushing, flight, a
+// too-wide footprint.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,9 @@
 // B on the page, a whole board game of four computer players to the goal and the banner (their
 // poses running on the synthetic models' animations), demo play ending with 3; the heap the same
 // after every way out.
+// On the synthetic minigame-pages and lamp-press areas: B on the page leaves with 0; the board game
+// ends with 2 and the winners are those at the goal; each page creature points once and holds
+// between START and the last count.
 #include <gtest/gtest.h>
 
 #include <vector>

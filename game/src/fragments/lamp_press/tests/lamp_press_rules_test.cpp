@@ -3,6 +3,9 @@
 // winners on the same step, the lamp order and the button's repeat limit, the computer players'
 // plans, the camera's fly-in, the tag zoom, the meters, the state dump and the cartridge numbers
 // that leave their tables.
+// Among them: two and four winners on one step; the lamp order without a repeat; the computer
+// plans' divisor; the fly-in of 53 frames; the tag zoom 28, 20, 14 ... 0; the meters' widths; a
+// first lead past its table.
 #include <gtest/gtest.h>
 
 #include <string>

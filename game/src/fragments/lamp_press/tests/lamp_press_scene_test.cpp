@@ -2,6 +2,8 @@
 // places the creatures, lamps and flash effects, the lamps' display steps through a lit turn (the
 // four objects of a lamp sharing its blink count, the held frame, the markers they hide), the
 // result's stop of the lamps and the camera node's look-at.
+// A lamp opens, holds and closes within a frame of its four objects; a page creature points from
+// frame 4 and holds on 11.
 #include <gtest/gtest.h>
 
 #include <cstdint>

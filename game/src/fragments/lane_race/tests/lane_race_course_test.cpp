@@ -3,6 +3,7 @@
 // map draw, the first rows' depths, a struck obstacle coming back as a boost item, the end after
 // segment 19, and row lists the window does not hold or end (the pointer outside, no end row, a
 // kind above 12).
+// The first rows lie at 400 and 702; the camera's eye too.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // The lane race run by its range on the mini-games' harness, as the mini-game mode runs it: B on
 // the page, a whole board race of four computer runners over the synthetic course to the banner,
 // demo play ending with 3; the heap the same after every way out.
+// B on the page leaves with 0 and no HUD icon in the library's root; the board race ends with 2 and
+// the winners are those first over the line.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -3,6 +3,9 @@
 // auto-scroll, finishing on one frame, ranks, the computer runners' profiles, pass columns, targets
 // and the snap onto the column, the traps' frames, the floor's rows and blocks,
 // the rival indicators, and the state dump.
+// Among them: the slowing patch's 0.3 and 0.4, two and four finishers on one frame, shared ranks,
+// the trap's and the rank and rival-number callbacks, the gate set through the start sweep and at
+// the finish.
 #include <gtest/gtest.h>
 
 #include <cmath>

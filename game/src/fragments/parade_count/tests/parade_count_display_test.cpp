@@ -1,6 +1,8 @@
 // What the parade counting game shows, on records set up by hand: the question layouts with their
 // kinds and text frames, the digit plates, the counting words, the parade sprites' frames, the
 // finish sign, the question sign's slide and the panels' digit modes.
+// Digit plates for 5, 40, 100 and counts of 7 and 99; counting words for 9, 10, 19; kind 5's
+// reversed frames and the pop-up window; the finish sign's growth and shrink.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // The parade counting game's pages on the synthetic area's UI trees: the question layouts' round
 // headers, text frames and colours, the portraits' species, poses and places, and the answer's
 // one- and two-digit trees with the counting word.
+// The page waits for a loading portrait; answers of 0, 9, 10, 19 and 23 with their digits and
+// counting words.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -2,6 +2,11 @@
 // with exact counts, the points by distance, the parade's build and rebuilds, the question draw's
 // refusals, the computer players' targets and presses, the level's rises, ties, the final show's
 // pulsing mark and the camera.
+// Among them: five exact rounds to 100 and a four-way tie; two- and three-member answers; built
+// parades apart and sorted; the 64-rebuild and 200-refusal ends; kinds outside the tables; r(0);
+// computer targets from the rows, the score-60 row and 28; computer presses up to the target and
+// once after the parade; human presses to 99 and the dip; the all-human level and the size bonus;
+// the pulsing mark of a total of 100; the opening sweep.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,8 @@
 // digit plates on the platforms' points with their digits and colours, the finish sign's scale and
 // colours, the creatures on their seats outside the counting, and the camera's eye from the camera
 // values.
+// The digit plates for a count of 7 and a score of 40; the HUD icons handing their creatures to the
+// stage and back, the two tag sets' places, scales and kinds, and the blinking by state.
 #include <gtest/gtest.h>
 
 #include <cmath>

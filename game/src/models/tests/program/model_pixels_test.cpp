@@ -5,7 +5,12 @@
 // the colours the lighting rule gives (ambient plus each directional light by the cosine between
 // the square's normal and the light's direction, times the material's colour) where the camera's
 // projection puts the two squares, the second turned by its joint into a diamond, and the
-// background around them. With NORVANE_SHOT_DIR both are written there as PNGs.
+// background around them. With NORVANE_SHOT_DIR both are written there as PNGs
+// (models-lit-skinned-two-joint-model.png, models-model-view-image.png). The program test
+// (ModelProgram, models_program_tests, label models) starts its own Xvfb when there is no display.
+// With MODEL_DEMO_SLIDE the test of the frame interpolation at 120 Hz reads the in-between pictures
+// (PORT_INTERP_SHOTS) and finds the model between its two frame positions in each
+// (model-slide-120hz-*.png).
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 

@@ -6,6 +6,10 @@
 // under the stage's camera with the riders' creatures and the box, the won-prize icons with their
 // coin numbers, the round sign over the box as a round starts, and a dash's reaction label. Pictures of the page,
 // the banner and a play frame are kept when NORVANE_SHOT_DIR is set.
+// Booted with PORT_BOOT_SCENE=minigame:11 and a pad script; the play frame is read with the
+// graphics-tables area. Pictures: box-dash-pre-game-page.png, box-dash-banner.png,
+// box-dash-play-frame.png, box-dash-round-sign.png (the round sign over the box in a round's
+// colour).
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -7,6 +7,9 @@
 // players at once), and another a splash where a missed object came down. With NORVANE_SHOT_DIR set
 // the pictures are kept as drop-catch-hud-icons.png, drop-catch-toss-frame.png,
 // drop-catch-scene-frame.png and drop-catch-splash-frame.png.
+// The test is drop_catch_screen_program_tests, over norvane_drop_catch_demo; the play frame also
+// shows the background between the catchers. The synthetic scene is
+// tests/support/synth_cart/DropCatch.cpp's.
 #include <gtest/gtest.h>
 
 #include <cmath>

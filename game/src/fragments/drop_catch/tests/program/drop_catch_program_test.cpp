@@ -4,6 +4,8 @@
 // and A on the after-game menu, then the mode's hub. Sound on SDL's dummy driver; no "[gfx]",
 // "[fragment] no" or "[minigame]" line. Pictures of the page, a play frame with the HUD and the
 // banner are kept when NORVANE_SHOT_DIR is set.
+// Booted with PORT_BOOT_SCENE=minigame:10 and a pad script; the pictures are
+// drop-catch-pre-game-page.png, drop-catch-play-hud.png and drop-catch-banner.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

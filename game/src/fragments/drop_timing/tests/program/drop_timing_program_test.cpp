@@ -4,6 +4,8 @@
 // "[fragment] no", "[minigame]" line. The image holds the resident drawing lists (graphics-tables),
 // which the 3D stage's layers need. Pictures of the page and the banner are kept when
 // NORVANE_SHOT_DIR is set.
+// Booted with PORT_BOOT_SCENE=minigame:2 and a pad script; the pictures are
+// drop-timing-pre-game-page.png and drop-timing-banner.png.
 #include <gtest/gtest.h>
 
 #include "testing/MiniGameProgramRun.h"

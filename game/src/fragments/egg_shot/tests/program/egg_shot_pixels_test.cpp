@@ -5,6 +5,10 @@
 // colours that each digit's texel gives, and the seconds in the timer's colours. Eggs, shadows and
 // shooters need model files and layouts that the synthetic image does not hold. With
 // NORVANE_SHOT_DIR set, the picture is written there as egg-shot-screen-program.png.
+// The test is egg_shot_screen_program_tests, over norvane_egg_shot_demo, made with
+// eggshot_game_link: the game's map with this folder's and the library's test overlays, so the
+// field has the synthetic diamond's triangles and the digits their frames. Each quadrant of the
+// field shows its environment colour shaded by its normal; one- and two-digit scores are read.
 #include <gtest/gtest.h>
 
 #include <cmath>

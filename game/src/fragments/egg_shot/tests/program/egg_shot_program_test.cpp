@@ -6,6 +6,15 @@
 // Sound on SDL's dummy driver; the cross-check trace holds one egg shot round's seed line.
 // And the road from the mode's hub with nobody human: both games run their whole rounds, answer
 // their banners and after-game menus by themselves, and the hub comes back to its select.
+// Labels eggshot and ballguard; booted with PORT_BOOT_SCENE=minigame:3 and minigame:4; the ball
+// guard's zero bumper count is reported once. The road: PORT_BOOT_SCENE=state:10 at PORT_SPEED=max,
+// port 0 made not human on the player page; the computer picks the games (seed 85 of the forced
+// generator: 1, 3, 1, 4; on the synthetic 4 x 3 grid its walk by game numbers never reaches 3 from
+// 5 or 4 from 3, so game 1, which answers at once, lies between); each round runs its 1800
+// pictures; the hub's seed line comes once per hub run and the egg shot's once, and the select
+// comes back with game 4 highlighted. With NORVANE_SHOT_DIR it keeps egg-shot-play.png,
+// ball-guard-play.png, egg-shot-road-play.png, ball-guard-road-play.png and
+// minigame-hub-road-select-after-ball-guard.png.
 #include <gtest/gtest.h>
 
 #include <cmath>

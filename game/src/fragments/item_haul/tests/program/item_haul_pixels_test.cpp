@@ -5,6 +5,8 @@
 // one of the lanes, and the HUD: player 1's plate in its colour, its count of 2 after two
 // deliveries of one kind, and the combo burst of that run. With NORVANE_SHOT_DIR set the picture
 // is kept as item-haul-scene-frame.png.
+// The test is item_haul_screen_program_tests, over norvane_item_haul_demo; the field is read at the
+// near end's corners.
 #include <gtest/gtest.h>
 
 #include <cmath>

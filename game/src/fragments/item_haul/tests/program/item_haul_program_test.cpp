@@ -4,6 +4,9 @@
 // tally and the result banner, A on the banner, down and A on the after-game menu, then the mode's
 // hub. Sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or "[minigame]" line. Pictures of
 // the play frame and the banner are kept when NORVANE_SHOT_DIR is set.
+// Booted with PORT_BOOT_SCENE=minigame:9 and a pad script; the count turns from 0 to 1, its digit's
+// colour read back with the plate's colour beside it. Pictures: item-haul-play-frame.png,
+// item-haul-banner.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

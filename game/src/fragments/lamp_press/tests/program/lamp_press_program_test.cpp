@@ -4,6 +4,8 @@
 // mode's hub. Sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or "[minigame]" line. The
 // image holds the resident drawing lists (graphics-tables), which the 3D scene's layers need.
 // Pictures of the page and the banner are kept when NORVANE_SHOT_DIR is set.
+// Booted with PORT_BOOT_SCENE=minigame:5 and a pad script; the pictures are
+// lamp-press-pre-game-page.png and lamp-press-banner.png.
 #include <gtest/gtest.h>
 
 #include "testing/MiniGameProgramRun.h"

@@ -8,6 +8,9 @@
 // pictures before the race show the HUD icons running off from under the page and the gate set
 // through the start sweep. With NORVANE_SHOT_DIR set the pictures are kept as
 // lane-race-scene-frame.png, lane-race-run-in.png and lane-race-start-gates.png.
+// The test is lane_race_screen_program_tests, over norvane_lane_race_demo. Sprite 434 comes in
+// small frames from the lane-race-numbers area, so that the runners show between the indicators;
+// the held race frame shows none of the gate set.
 #include <gtest/gtest.h>
 
 #include <algorithm>

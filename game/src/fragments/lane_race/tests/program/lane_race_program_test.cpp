@@ -4,6 +4,8 @@
 // on the after-game menu, then the mode's hub. Sound on SDL's dummy driver; no "[gfx]",
 // "[fragment] no" or "[minigame]" line. Pictures of the page and the banner are kept when
 // NORVANE_SHOT_DIR is set.
+// Booted with PORT_BOOT_SCENE=minigame:8 and a pad script; the pictures are
+// lane-race-pre-game-page.png and lane-race-banner.png.
 #include <gtest/gtest.h>
 
 #include "testing/MiniGameProgramRun.h"

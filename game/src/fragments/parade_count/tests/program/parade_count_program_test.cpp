@@ -3,6 +3,14 @@
 // pressing A now and then) to the result banner, A on the banner, down and A on the after-game
 // menu, then the mode's hub. Sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or
 // "[minigame]" line. Pictures of the page and the banner are kept when NORVANE_SHOT_DIR is set.
+// Booted with PORT_BOOT_SCENE=minigame:7 and a pad script (parade-count-pre-game-page.png,
+// parade-count-banner.png). Also: the opening sweep with a digit plate on every platform
+// (parade-count-digit-plates.png); the computer players' creatures on their platforms when the
+// library's kinds 7 and 13 are species 174 and 173 (parade-count-creatures.png); the first question
+// page read back, the layout's back and the sign held at x 73 (parade-count-question-page.png); and
+// every question page of the five rounds with its pictures, the creature at each of its layout's
+// places and none at the others', one picture in rounds 0-2 and three in round 3
+// (parade-count-question-one-picture.png, parade-count-question-three-pictures.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
