@@ -207,6 +207,13 @@ inline bool EndLastBoot(std::chrono::milliseconds limit = std::chrono::seconds(1
     return false;
 }
 
+// How many boots this process has made: what a test starts once in a boot keys on it (the boot's
+// threads end with it).
+inline uint64_t& BootCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
 // Ends the last boot's threads, installs the hook tables and boots the kernel with the given main
 // entry (null: the game's own), then drains the signal-processor tasks on this thread until the
 // main thread is done; false, with a thread dump, after the time limit.
@@ -216,6 +223,7 @@ inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds li
     if (!EndLastBoot()) {
         return false;
     }
+    BootCount()++;
     MainDone() = false;
     SpDrainHooks hooks;
     hooks.vi_present = vi_present;
