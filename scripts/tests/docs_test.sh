@@ -22,6 +22,23 @@
 # ends in "/"); one whose last name has no extension may also name the files of a unit
 # (`src/port/save/Gen1Save` for Gen1Save.h and Gen1Save.cpp).
 #
+# Functions at their places. A function is a name in backticks made of a capitalised prefix, an
+# underscore and a capitalised rest (`PcBoxChoice_Open`, `MainMenu_DrawBodyBillboard`; "()" after
+# it is allowed). A README places functions at files in two ways, outside code blocks and tables:
+#   - "`Name` (`path`)" and "`Name` in `path`" say where that function is: it must be defined or
+#     declared there (on a line that starts with neither a blank nor "#", "/" or "*", its name
+#     and then "(");
+#   - in a list item, one or more paths in backticks (joined by ", ", " and ", " or " or "/", a
+#     parenthesis such as " (`.h`)" allowed before the colon) then a colon, at the item's start or
+#     after a full stop or a semicolon, say what those files do: every other function named after
+#     them, up to the next such place or the item's end, must be named in one of them outside a
+#     "//" comment (defined, declared, called or handed over there) ("- `creatures/pc_list_choice.cpp`:
+#     the list choice (`PcBoxChoice_Open`)").
+# A path here is looked up as above, a name without a folder (`heap.cpp`) beside the README too; a
+# path without an extension, or ending in ".*", names the files of its unit; only sources and
+# headers are places (a link map's file that names an entry is not). A function that no source of
+# the tree defines fails wherever it is placed.
+#
 # The layer table: each row of game/src/README.md's table gives a layer or a range of layers
 # (8-12), a folder and its library. Its numbers count the game's layers from the lowest game
 # library's (game_pending is 1), and must be those the structure test gives the libraries that
@@ -56,7 +73,8 @@ game_libraries=$(find game/src -name CMakeLists.txt -not -path '*/tests/*' | sor
     done
 done)
 
-# Each README after a line "\001<path>".
+# Each README after a line "\001<path>"; the functions a README places at files come out as lines
+# "\002<readme>\t<line>\t<function>\t<defined or named>\t<file> <file>...".
 report=$(printf '%s\n' "$readmes" | while IFS= read -r f; do printf '\001%s\n' "$f"; cat "$f"; printf '\n'; done |
     awk -v tree="$work/tree" -v layers="$layers" -v libraries="$game_libraries" '
 function dirname(p) { if (p !~ /\//) return "."; sub(/\/[^\/]*$/, "", p); return p }
@@ -105,8 +123,65 @@ function check_path(text,    first, b, p, in_tree, want) {
     }
     if (in_tree) fail(text " is not there (looked for beside the README, above it and in the source roots)")
 }
+# The sources and headers a path names for a place (space-separated), "" when it names none.
+function place_files(text,    b, p, stem) {
+    stem = ""
+    if (text ~ /\.\*$/) { stem = substr(text, 1, length(text) - 2) }
+    for (b = 1; b <= nbases; b++) {
+        if (stem != "") { p = normal(join(bases[b], stem)); if (p in unitfiles) return sources_of(unitfiles[p]); continue }
+        p = normal(join(bases[b], text))
+        if (p in file) return sources_of(p)
+        if (p !~ /\.[^\/]*$/ && (p in unitfiles)) return sources_of(unitfiles[p])
+    }
+    return ""
+}
+function sources_of(list,    n, parts, i, out) {
+    n = split(list, parts, " "); out = ""
+    for (i = 1; i <= n; i++) if (parts[i] ~ /\.(h|hpp|c|cc|cpp|inc|mm)$/) out = out (out == "" ? "" : " ") parts[i]
+    return out
+}
+function path_like(text) {
+    return text ~ /^[A-Za-z0-9_.+\/*-]+$/ && (text ~ /\// || text ~ /\.[A-Za-z*]+$/) && text !~ /^([\/~]|\.[^.\/])/
+}
+function is_function(text) { return text ~ /^[A-Z][a-z][A-Za-z0-9]*_[A-Z][A-Za-z0-9]*(\(\))?$/ }
+# Kind "defined" (where the function is) or "named" (what a file does).
+function placed(name, files, kind) {
+    sub(/\(\)$/, "", name)
+    if (files != "") print "\002" readme "\t" line_no "\t" name "\t" kind "\t" files
+}
+# The places and functions of one line: "`path`, `path`:" sets the place, "`Name` (`path`)" and
+# "`Name` in `path`" place one function, any other function goes to the current place.
+function check_places(text,    rest, tok, after, list, n, parts, i, files, f, m, before, at) {
+    rest = text; before = item_start ? "" : last_end
+    while (match(rest, /`[^`]+`/)) {
+        at = RSTART
+        tok = substr(rest, at + 1, RLENGTH - 2)
+        after = substr(rest, at + RLENGTH)
+        before = before substr(rest, 1, at - 1)
+        rest = substr(rest, at)
+        if (in_item && (before ~ /^[ \t]*([-*+]|[0-9]+\.)?[ \t]*$/ || before ~ /[.;][ \t]*$/) &&
+            match(rest, /^`[^`]+`((, |, and | and | or |\/)`[^`]+`)*( \([^)]*\))?:/)) {
+            list = substr(rest, 1, RLENGTH); sub(/ \([^)]*\):$/, "", list); sub(/:$/, "", list)
+            n = split(list, parts, "`"); files = ""; m = 1
+            for (i = 2; i <= n; i += 2) {
+                if (!path_like(parts[i])) { m = 0; break }
+                f = place_files(parts[i]); if (f != "") files = files (files == "" ? "" : " ") f
+            }
+            if (m) { place = files; rest = substr(rest, length(list) + 1); sub(/^[^:]*:/, "", rest); before = ":"; continue }
+        }
+        before = before "`" tok "`"
+        if (is_function(tok)) {
+            if (match(after, /^ (\(|in )`[^`]+`/)) {
+                f = substr(after, RSTART, RLENGTH); sub(/^ (\(|in )`/, "", f); sub(/`$/, "", f)
+                if (path_like(f)) { placed(tok, place_files(f), "defined"); rest = after; continue }
+            }
+            placed(tok, place, "named")
+        }
+        rest = after
+    }
+}
 function start(name,    d, k) {
-    readme = name; here = dirname(name); line_no = 0; fence = 0; blank = 1; code = 0
+    readme = name; here = dirname(name); line_no = 0; fence = 0; blank = 1; code = 0; place = ""; in_item = 0
     nbases = 0; d = here
     while (1) { bases[++nbases] = d; if (d == ".") break; d = dirname(d) }
     for (k = 1; k <= nroots; k++) bases[++nbases] = roots[k]
@@ -117,7 +192,7 @@ BEGIN {
     while ((getline entry < tree) > 0) {
         kind = substr(entry, 1, 1); p = substr(entry, 3); if (p == "") p = "."
         if (kind == "d") folder[p] = 1
-        else { file[p] = 1; u = p; sub(/\.[^.\/]*$/, "", u); unit[u] = 1 }
+        else { file[p] = 1; u = p; sub(/\.[^.\/]*$/, "", u); unit[u] = 1; if (u in unitfiles) unitfiles[u] = unitfiles[u] " " p; else unitfiles[u] = p }
     }
     folder["."] = 1
     n = split(layers, lines, "\n")
@@ -128,16 +203,21 @@ BEGIN {
 substr($0, 1, 1) == "\001" { start(substr($0, 2)); next }
 {
     line_no++; text = $0
-    if (text ~ /^[ \t]*(```|~~~)/) { fence = !fence; next }
+    if (text ~ /^[ \t]*(```|~~~)/) { fence = !fence; place = ""; next }
     if (fence) next
-    if (text ~ /^(    |\t)/ && (blank || code)) { code = 1; next }
+    if (text ~ /^(    |\t)/ && (blank || code)) { code = 1; place = ""; next }
     code = 0; blank = (text ~ /^[ \t]*$/)
+    # A place holds to the end of its list item or paragraph.
+    item_start = (text ~ /^[ \t]*([-*+]|[0-9]+\.)[ \t]/)
+    if (blank || item_start || text ~ /^#/ || text ~ /^[ \t]*\|/) { place = ""; in_item = item_start }
     # The game layer table.
     if (readme == "game/src/README.md" && text ~ /^\| *[0-9]+(-[0-9]+)? *\|/) table_row(text)
     rest = text
     while (match(rest, /\]\([^) \t]+\)/)) { check_link(substr(rest, RSTART + 2, RLENGTH - 3)); rest = substr(rest, RSTART + RLENGTH) }
     rest = text
     while (match(rest, /`[^`]+`/)) { check_path(substr(rest, RSTART + 1, RLENGTH - 2)); rest = substr(rest, RSTART + RLENGTH) }
+    if (text !~ /^[ \t]*\|/) check_places(text)
+    last_end = text; sub(/[ \t]+$/, "", last_end); last_end = substr(last_end, length(last_end))
 }
 # "| 8-12 | `fragments/` | `game_<overlay>` | ..."
 function table_row(row,    cells, n, spec, lo, hi, fold, lib, l, low, high, k, m) {
@@ -170,6 +250,50 @@ END {
     }
     n = 0; for (f in file) n++
     print "checked: the paths of the READMEs and CONTRIBUTING.md against " n " files"
-}')
+}') || report="$report"$'\n'"FAIL: the check of the paths did not run"
+placements=$(grep $'^\002' <<<"$report" | cut -c2-)
+report=$(grep -v $'^\002' <<<"$report")
+
+# Where the placed functions are: each line of a source or header of the tree that names one, as
+# the file, the line's number and its text.
+printf '%s\n' "$placements" | cut -f3 | sort -u | sed '/^$/d' > "$work/functions"
+sed -n 's/^f \(.*\.\(h\|hpp\|c\|cc\|cpp\|inc\|mm\)\)$/\1/p' "$work/tree" > "$work/sources"
+if [ -s "$work/functions" ]; then
+    xargs -d '\n' grep -HnwF -f "$work/functions" -- < "$work/sources" > "$work/uses" 2>/dev/null
+else
+    : > "$work/uses"
+fi
+functions_report=$(printf '%s\n' "$placements" | awk -F '\t' -v uses="$work/uses" -v names="$work/functions" '
+BEGIN {
+    while ((getline n < names) > 0) wanted[n] = 1
+    while ((getline entry < uses) > 0) {
+        # "path:line:text"
+        f = entry; sub(/:.*/, "", f); t = substr(entry, length(f) + 2); sub(/^[0-9]*:/, "", t)
+        c = t; sub(/\/\/.*/, "", c)
+        top = (t ~ /^[^ \t#\/*]/)
+        w = c; gsub(/[^A-Za-z0-9_]+/, " ", w); k = split(w, words, " ")
+        for (i = 1; i <= k; i++) {
+            n = words[i]; if (!(n in wanted)) continue
+            named[n SUBSEP f] = 1
+            if (top && c ~ ("(^|[^A-Za-z0-9_])" n "[ \t]*\\(")) {
+                defined[n SUBSEP f] = 1
+                if (!(n in where)) where[n] = f; else if (index(" " where[n] " ", " " f " ") == 0) where[n] = where[n] " " f
+            }
+        }
+    }
+}
+$0 != "" {
+    readme = $1; line = $2; n = $3; kind = $4; k = split($5, files, " ")
+    if (!(n in where)) { print "FAIL: " readme ":" line ": " n " is defined nowhere in the tree'"'"'s sources"; next }
+    for (i = 1; i <= k; i++) {
+        if (kind == "defined" && ((n SUBSEP files[i]) in defined)) next
+        if (kind == "named" && ((n SUBSEP files[i]) in named)) next
+    }
+    if (kind == "defined") print "FAIL: " readme ":" line ": " n " is not defined in " $5 " (it is in " where[n] ")"
+    else print "FAIL: " readme ":" line ": " n " is not named in " $5 ", the files its item describes (it is defined in " where[n] ")"
+}
+END { print "checked: " NR " functions the READMEs place at files" }') ||
+    functions_report="FAIL: the check of the placed functions did not run"
 echo "$report"
-! grep -q '^FAIL' <<<"$report"
+echo "$functions_report"
+! grep -q '^FAIL' <<<"$report"$'\n'"$functions_report"

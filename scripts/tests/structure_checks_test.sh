@@ -14,10 +14,11 @@ make_tree() {
     local t=$1
     rm -rf "$t"
     mkdir -p "$t/game/src/pending" "$t/game/src/kernel" "$t/src/port/launcher" "$t/scripts/tests"
-    printf '#pragma once\n' > "$t/game/src/pending/pending.h"
-    printf '#include "pending/pending.h"\n' > "$t/game/src/pending/pending.cpp"
-    printf '#pragma once\n#include "pending/pending.h"\n' > "$t/game/src/kernel/heap.h"
+    printf '#pragma once\nvoid Pending_Note();\n' > "$t/game/src/pending/pending.h"
+    printf '#include "pending/pending.h"\nvoid Pending_Note() {}\nvoid Pending_Other() {}\n' > "$t/game/src/pending/pending.cpp"
+    printf '#pragma once\n#include "pending/pending.h"\nvoid Heap_Alloc();\n' > "$t/game/src/kernel/heap.h"
     printf '#include <cstdint>\n#include "kernel/heap.h"\n#include "game_link.h"\n' > "$t/game/src/kernel/heap.cpp"
+    printf 'void Heap_Alloc() {\n    Pending_Note();  // Pending_Other is not called\n}\nvoid Heap_Arena() {}\n' >> "$t/game/src/kernel/heap.cpp"
     printf '#pragma once\n' > "$t/src/port/launcher/Launcher.h"
     printf '#include "port/launcher/Launcher.h"\n#include "kernel/heap.h"\n' > "$t/src/port/launcher/Launcher.cpp"
     printf 'norvane_game_area(pending)\n' > "$t/game/src/pending/CMakeLists.txt"
@@ -31,6 +32,9 @@ make_tree() {
 
 `heap.cpp` and `kernel/heap.h`; the launcher's `src/port/launcher/Launcher` unit; up: [map](../../../CONTRIBUTING.md).
 Not the tree's: `logs/norvane.log`, `build/game/src/game_link.h`, `<folder>/README.md`, `*_test.cpp`.
+
+- `heap.cpp`, `kernel/heap.h`: the heap (`Heap_Alloc`, `Heap_Arena()`) and the note it leaves
+  (`Pending_Note`); `Pending_Note` in `pending/pending.cpp`. `kernel/heap.*`: `Heap_Alloc`.
 
     kernel/code_block.cpp    # in a code block
 EOF
@@ -145,6 +149,10 @@ done <<'EOF'
 a moved file@game/src/kernel/README.md@Moved: `kernel/main_loop.cpp`.@kernel/main_loop.cpp is not there
 a folder that is a file@game/src/kernel/README.md@The heap: `kernel/heap.cpp/`.@kernel/heap.cpp/ is not there
 a link to nothing@CONTRIBUTING.md@See [the flow](game/src/flow/README.md).@the link to game/src/flow/README.md names nothing there
+a function not in its item's files@game/src/kernel/README.md@- `kernel/heap.h`: the arena (`Heap_Arena`).@Heap_Arena is not named in game/src/kernel/heap.h, the files its item describes
+a function named only in a comment@game/src/kernel/README.md@- `heap.cpp`: the other note (`Pending_Other`).@Pending_Other is not named in game/src/kernel/heap.cpp
+a function said to be where it is only called@game/src/kernel/README.md@The heap calls `Pending_Note` (`kernel/heap.cpp`).@Pending_Note is not defined in game/src/kernel/heap.cpp
+a function defined nowhere@game/src/kernel/README.md@- `heap.cpp`: the old heap (`Heap_Gone`).@Heap_Gone is defined nowhere in the tree's sources
 a layer off@game/src/README.md@| 3 | `kernel/` | `game_kernel` | @the layer table gives kernel/ the layer 3, the structure test 2
 a library of another folder@game/src/README.md@| 1 | `kernel/` | `game_pending` | @the layer table gives game_pending for kernel/, which does not make it
 EOF

@@ -18,6 +18,7 @@
 #include "fast/VulkanErrors.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/setting_keys.h"
+#include "port/save/AtomicSave.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
@@ -187,7 +188,9 @@ void stop_signal() {
     if (gStopOrderly.load() && !modal_wait_active() && !gStopRequested.exchange(true)) {
         return;
     }
-    std::_Exit(0);
+    // A save write under way (a battery save and its companion written as one pair) ends all its
+    // steps first; on the thread that writes, this returns and the write's end ends the process.
+    EndAfterSaveWrites(0);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ void fatal_handlers_install();
 [[noreturn]] void crash_exception_filter(const Vev::CrashException* exception);
 
 [[noreturn]] void TerminateHandler();
-// End the process at once with 0, except while the orderly end is on (fatal_stop_orderly): then
-// the first of them only raises the stop request, and a second one ends the process at once.
+// End the process with 0, except while the orderly end is on (fatal_stop_orderly): then the first
+// of them only raises the stop request, and a second one ends the process. Either end waits for a
+// save write under way (EndAfterSaveWrites: a pair write ends all its steps, no temporary stays).
 // During a crash report (whose box may wait) they end it at once with the crash's 3.
 void on_sigterm(int signal);
 void on_sigint(int signal);

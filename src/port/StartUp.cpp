@@ -209,6 +209,12 @@ void startup_adopt_working_folder_save(const std::string& target) {
                  old.c_str(), target.c_str());
 }
 
+void startup_mark_save_writes(bool held) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(utf8_path(Vev::Context::GetAppDirectory()), ec);
+    SetSaveFolderMark(ec ? std::filesystem::path() : folder, held);
+}
+
 void startup_remove_save_leftovers() {
     std::error_code ec;
     const std::filesystem::path folder =

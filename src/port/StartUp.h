@@ -53,6 +53,10 @@ void startup_adopt_working_folder_save(const std::string& target);
 // backups folders. Only once the folder's lock is held, and only for saves inside the program's
 // folder: the lock guards no other, and a copy started from another folder may be writing there.
 void startup_remove_save_leftovers();
+// Marks every save write of this copy as the program folder's (SetSaveFolderMark): with `held` (it
+// holds the folder's lock) the first write beside each save, wherever the save lies, clears what
+// this folder's earlier copies killed inside a write left there. Before the first save is written.
+void startup_mark_save_writes(bool held);
 
 // The language set-up: installs the cartridge windows, loads a regional image from
 // PORT_LANGUAGE_ROM, the announcer voices beside the US image (rom_path), then, without a regional

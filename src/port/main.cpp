@@ -35,11 +35,13 @@ namespace {
 
 constexpr int64_t kPassBudgetNs = 4000000;
 
-// The orderly end: the window closed (by the player, the system, SIGTERM or SIGINT).
+// The orderly end: the window closed (by the player, the system, SIGTERM or SIGINT). A save write
+// under way on a game thread ends all its steps first.
 [[noreturn]] void end_now() {
     engine_finish();
     std::fflush(nullptr);
-    std::_Exit(0);
+    EndAfterSaveWrites(0);
+    std::_Exit(0);  // not reached: the main thread holds no save write here
 }
 
 int64_t steady_ns() {
@@ -99,16 +101,21 @@ int main(int argc, char** argv) {
     if (save_defaulted) {
         startup_adopt_working_folder_save(default_flash_save_path());
     }
-    // What a save killed inside its write left: this copy's to clear only while it holds the lock.
+    // What a save killed inside its write left: this copy's to clear only while it holds the lock,
+    // beside the saves of its folder now and beside any other at its first write.
+    startup_mark_save_writes(claim == FolderClaim::Held);
     if (claim == FolderClaim::Held) {
         startup_remove_save_leftovers();
     }
 
     // Both ways of starting: settings that cannot be read are set aside and the backup the last
     // good start left is taken, before anything reads them.
-    if (const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json")); !note.empty()) {
+    // The log keeps the JSON parser's own words; the player reads the sentence without them.
+    std::string notice;
+    if (const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json"), &notice);
+        !note.empty()) {
         std::fprintf(stderr, "[config] %s\n", note.c_str());
-        RecordFileNotice(note);
+        RecordFileNotice(notice);
     }
     std::string path = line.path;
     if (!path.empty()) {

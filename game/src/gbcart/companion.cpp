@@ -3,12 +3,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "port/enhancements/EnhFiles.h"
 #include "vev/platform/Platform.h"
 
 namespace {
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 constexpr char kMagic[4] = {'N', 'V', 'G', 'B'};
 constexpr uint16_t kVersion = 1;
@@ -82,12 +88,14 @@ std::vector<uint8_t> GbCart_CompanionBytes(const GbCartCompanion& c) {
     return b;
 }
 
-bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* out) {
+bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* out,
+                           std::vector<std::string>* dropped) {
     if (size < kHeader + 4 || std::memcmp(bytes, kMagic, 4) != 0 || enh_load16(bytes + 4) != kVersion ||
         enh_crc32(bytes, size - 4) != enh_load32(bytes + size - 4)) {
         return false;
     }
     GbCartCompanion c;
+    std::vector<std::string> absent;
     const size_t end = size - 4;
     size_t at = kHeader;
     for (uint32_t i = 0, n = enh_load16(bytes + 6); i < n; i++) {
@@ -105,6 +113,8 @@ bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* o
             if (length == kGbCartExtraSize) {
                 c.has_extra = true;
                 std::memcpy(c.extra, p, kGbCartExtraSize);
+            } else {
+                absent.push_back("its extra block holds " + std::to_string(length) + " bytes, not 1600");
             }
         } else if (tag == kClockTag) {
             if (length == kClockSize) {
@@ -114,6 +124,8 @@ bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* o
                 c.clock.hour = p[10];
                 c.clock.minute = p[11];
                 c.clock.second = p[12];
+            } else {
+                absent.push_back("its clock holds " + std::to_string(length) + " bytes, not 14");
             }
         } else if (tag == kPairTag) {
             if (length >= kPairHead) {
@@ -123,6 +135,9 @@ bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* o
                 c.pair.after_size = enh_load32(p + 8);
                 c.pair.after_crc = enh_load32(p + 12);
                 c.pair.previous.assign(p + kPairHead, p + length);
+            } else {
+                absent.push_back("its record of a write holds " + std::to_string(length) + " bytes, fewer than a "
+                                 "record's 16");
             }
         } else {
             c.others.push_back({tag, std::vector<uint8_t>(p, p + length)});
@@ -133,6 +148,9 @@ bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* o
         return false;
     }
     *out = std::move(c);
+    if (dropped != nullptr) {
+        *dropped = std::move(absent);
+    }
     return true;
 }
 
@@ -151,7 +169,16 @@ GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_
     if (read == 1) {
         return c;
     }
-    if (read == 0 && GbCart_ParseCompanion(bytes.data(), bytes.size(), &c)) {
+    std::vector<std::string> dropped;
+    if (read == 0 && GbCart_ParseCompanion(bytes.data(), bytes.size(), &c, &dropped)) {
+        // Said once a run for these bytes, however often the slot is loaded again.
+        static std::set<std::string> told;
+        const std::string key = path + "#" + std::to_string(enh_crc32(bytes.data(), bytes.size()));
+        if (!dropped.empty() && told.insert(key).second) {
+            for (const std::string& section : dropped) {
+                std::fprintf(stderr, "[gbcart] %s: %s; it reads as absent\n", path.c_str(), section.c_str());
+            }
+        }
         if (raw != nullptr) {
             *raw = std::move(bytes);
         }
@@ -171,10 +198,19 @@ GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_
         }
         return GbCartCompanion{};
     }
-    const std::string bad = path + ".bad";
-    const bool moved = Vev::Platform::RenameFile(path, bad);
-    std::fprintf(stderr, "[gbcart] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(),
-                 moved ? (", kept as " + bad).c_str() : "");
+    // Set aside beside any copy set aside before, which stays.
+    std::vector<std::filesystem::path> earlier;
+    std::string why;
+    const std::filesystem::path bad =
+        Vev::Platform::SetAsideFile(std::filesystem::u8path(path), ".bad", &earlier, why);
+    std::string kept;
+    if (!bad.empty()) {
+        kept = ", kept as " + Utf8(bad);
+        for (size_t i = 0; i < earlier.size(); i++) {
+            kept += (i == 0 ? " beside the earlier " : i + 1 == earlier.size() ? " and " : ", ") + Utf8(earlier[i]);
+        }
+    }
+    std::fprintf(stderr, "[gbcart] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(), kept.c_str());
     return GbCartCompanion{};
 }
 

@@ -16,9 +16,10 @@
 //
 // A known section of another length reads as absent (and is written again in its right form);
 // a file that is not of this frame (magic, version, lengths, CRC) or past its bound is moved aside
-// to "<name>.bad" with one "[gbcart]" line and reads as empty. One that is there but cannot be read
-// (no read permission, a folder, a pipe or a device in its place) stays where it is, and the slot
-// writes nothing of the cartridge while it holds it. Host code; no game state.
+// to "<name>.bad" (or the first free "<name>.bad-<n>", a copy moved aside before stays) with one
+// "[gbcart]" line and reads as empty. One that is there but cannot be read (no read permission, a
+// folder, a pipe or a device in its place) stays where it is, and the slot writes nothing of the
+// cartridge while it holds it. Host code; no game state.
 #pragma once
 
 #include <cstddef>
@@ -66,9 +67,13 @@ std::string GbCart_CompanionPath(const std::string& save);
 // The frame's bytes.
 std::vector<uint8_t> GbCart_CompanionBytes(const GbCartCompanion& c);
 // Parses a whole file: true when it is of the frame (its known sections of the right length
-// taken), false with nothing taken.
-bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* out);
-// Reads the companion of a save: empty when there is none; a damaged one moved aside. `raw` gets
+// taken; `dropped`, when given, gets a line for each known section of another length, which reads
+// as absent), false with nothing taken.
+bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* out,
+                           std::vector<std::string>* dropped = nullptr);
+// Reads the companion of a save: empty when there is none; a damaged one moved aside (beside any
+// moved aside before, which stays), and a known section of another length told, each with one
+// "[gbcart]" line. `raw` gets
 // the file's bytes as read (empty when none or damaged). `unreadable` gets why a file that is there
 // and was left in place could not be read (empty when it was read, moved aside or not there).
 GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_t>* raw,

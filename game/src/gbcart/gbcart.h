@@ -133,9 +133,12 @@ int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint3
 constexpr uint32_t kGbCartRamSize = 0x8000;
 constexpr uint32_t kGbCartRamSizeKind7 = 0x10000;
 void GbCart_PowerOffAll();
-// After a failed write: 1 for one call (the cartridge is out), then 2 once the save's folder
-// takes a file again and the save is as loaded, 3 while the save on disk is another one than was
-// loaded, 1 while it cannot be written; 0 when no write failed.
+// After a failed write: 1 for one call (the cartridge is out), then 2 once the save is as loaded
+// and either it was taken away and put back since, or its folder has the room and access a whole
+// write needs (so a write that cannot take is not tried again while nothing changes), 3 while the
+// save on disk is another one than was loaded, 1 while neither; 0 when no write failed. Each failed
+// write is told to the player over the picture (RecordFileNotice: which cartridge, why, what writes
+// it again), and so is the write that takes after one.
 int32_t GbCart_PollReinsert(int32_t port);
 
 // ---- Trainer and save contents

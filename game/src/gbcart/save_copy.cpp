@@ -85,7 +85,8 @@ bool GbCart_KeepSaveCopy(int32_t port) {
     GbCart_EnsureCompanion(*s);
     s->kept = true;
     s->kept_file = s->file;
-    s->kept_companion = s->companion_raw;
+    // What goes with the save, without a record of a write that a load could not settle.
+    s->kept_companion = GbCart_SettledCompanion(*s);
     return true;
 }
 

@@ -31,8 +31,9 @@ struct GbMobileBuffers {
     uint8_t team[kGbMobileTeamSize] = {};
 };
 
-// The reinsertion watch after a failed write.
-enum class GbReinsert : uint8_t { kIdle, kJustFailed, kWaiting };
+// The reinsertion watch after a failed write: idle, the call right after the failure, waiting
+// with the save in its place, waiting after the save was seen taken away.
+enum class GbReinsert : uint8_t { kIdle, kJustFailed, kWaiting, kTakenOut };
 
 struct GbSlotRecord {
     bool card = false;
@@ -67,6 +68,8 @@ struct GbSlotRecord {
     std::string companion_unreadable;
     GbReinsert reinsert = GbReinsert::kIdle;
     bool changed_on_disk = false;
+    // The player was told that a write failed (RecordFileNotice): the next write that takes says so.
+    bool failure_told = false;
     GbMobileBuffers mobile;
     // The battery save and companion file as kept before a write that may have to be undone
     // (save_copy.cpp).
@@ -94,8 +97,9 @@ void GbCart_CollectHeldSpecies(int32_t port, uint8_t* bits);
 bool GbCart_IsCarrier(GbSlotRecord& s);
 // Reads the companion file once per load of the slot.
 void GbCart_EnsureCompanion(GbSlotRecord& s);
-// Writes the companion file when its bytes changed: false when the write failed.
-bool GbCart_WriteCompanion(GbSlotRecord& s);
+// Writes the companion file when its bytes changed: false when the write failed, with the
+// player's sentence of why in `why` when given.
+bool GbCart_WriteCompanion(GbSlotRecord& s, std::string* why = nullptr);
 // Writes a new battery save (`save`, over the loaded file: the slot's `file` becomes it) and a new
 // companion file (its bytes; empty: none) as one pair that a kill at any moment leaves as both of before or
 // both of after, or with a record of the write that the next load settles: the companion first,
@@ -106,12 +110,17 @@ bool GbCart_WritePair(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& save,
 // At a load, with the save's bytes and the companion just read: a record of a pair write that a
 // kill cut off is settled. Beside the save after the write, only the record goes; beside the save
 // before it, the companion as it was comes back, with one "[gbcart]" line; beside another save
-// (changed since by another hand) the sections stay as they are.
+// (changed since by another hand) the sections stay as they are. A record that cannot be settled
+// now (its folder takes no file) stays, saying so, and every later write of the slot settles it
+// first or is refused.
 void GbCart_SettlePairWrite(GbSlotRecord& s);
+// The companion file's bytes that go with the save on disk now (the slot's `file`), without a
+// record of a write: none (empty) when there is no file.
+std::vector<uint8_t> GbCart_SettledCompanion(const GbSlotRecord& s);
 // Reads the battery save from disk: false (with the reason) when it is missing, bigger than a save
 // can be, or unreadable.
 bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);
-// Writes one of the layer's files whole (the battery save, its companion file, the folder's probe)
+// Writes one of the layer's files whole (the battery save, its companion file, a restored copy)
 // through the program's save writer, WriteSaveFileAtomic: a temporary beside the file moved over
 // it, the file as it was copied into "<file>.backups/" before its first replace of the run. True
 // when the new bytes are in place; else false with the writer's sentence in `message` and the

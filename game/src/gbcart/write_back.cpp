@@ -1,11 +1,12 @@
 // Writing a cartridge back: the battery save over the bytes it was loaded from and the companion
 // file, as one pair when both change (a kill at any moment leaves both of before or both of after,
-// or a record the next load settles), and the watch that follows a failed write until the save can
-// be written again.
+// or a record the next load settles), the player told of a failed write and of the write that takes
+// after it, and the watch that follows a failed write until the save can be written again.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "gbcart/gbcart_hooks.h"
@@ -45,23 +46,72 @@ bool Empty(const GbCartCompanion& c) {
     return true;
 }
 
-// Whether the save's folder takes a file again: a probe written and removed beside the save, the
-// way the write itself goes.
-bool SaveWritable(const std::string& save) {
-    const std::string probe = save + ".norvane-probe";
-    const uint8_t byte = 0;
-    std::string message;
-    if (!GbCart_WriteSaveFile(probe, &byte, 1, &message)) {
-        return false;
-    }
-    std::error_code ec;
-    fs::remove(fs::u8path(probe), ec);
-    return true;
+// The file's name without its folder, as the player knows the cartridge's save.
+std::string FileName(const std::string& path) {
+    const std::u8string name = fs::u8path(path).filename().u8string();
+    return std::string(name.begin(), name.end());
 }
 
-void Failed(GbSlotRecord& s) {
+// A sentence of the writer's (or of this layer's) with its full stop.
+std::string Sentence(std::string text) {
+    if (!text.empty() && text.back() != '.') {
+        text += '.';
+    }
+    return text;
+}
+
+int32_t PortOf(const GbSlotRecord& s) {
+    return int32_t(&s - GbCart_Slot(0)) + 1;
+}
+
+// What the player can do after a failed write.
+enum class Retry {
+    kReinsert,  // the reinsertion poll waits for the cartridge or for room and access
+    kNone,      // nothing of the player's brings the write back (the poll answers 3, or 1 for good)
+};
+
+bool SettleFirst(int32_t port, GbSlotRecord& s);
+
+// A failed write of the cartridge: the slot marked, the reinsertion poll armed.
+void MarkFailed(GbSlotRecord& s) {
     s.error = kGbCartWriteFailed;
     s.reinsert = GbReinsert::kJustFailed;
+}
+
+// A failed write, the player told over the picture which cartridge, why and, where it helps, what
+// writes it again.
+void Failed(GbSlotRecord& s, const std::string& why, Retry retry) {
+    MarkFailed(s);
+    std::string notice = "The Game Boy save in port " + std::to_string(PortOf(s)) + " (" + FileName(s.save) +
+                         ") was not written. " + Sentence(why);
+    if (retry == Retry::kReinsert) {
+        notice += " It is written again when the cartridge is taken out and put back, or once there is room and "
+                  "access for it.";
+    }
+    RecordFileNotice(notice);
+    s.failure_told = true;
+}
+
+// A write that took: after a failure the player was told of, they are told it is on disk now.
+void Taken(GbSlotRecord& s) {
+    if (s.failure_told) {
+        s.failure_told = false;
+        RecordFileNotice("The Game Boy save in port " + std::to_string(PortOf(s)) + " (" + FileName(s.save) +
+                         ") is written now.");
+    }
+}
+
+// Whether what a whole write of the cartridge needs is there now: the save and its companion file
+// each replaceable (a file made beside it, the backups the run's first replace keeps), and room
+// for the save and the companion twice over (a pair write's record holds the file as it was).
+bool WholeWriteFits(const GbSlotRecord& s) {
+    const GbCartCompanion current = CurrentCompanion(s);
+    const size_t companion = s.companion_raw.empty() && Empty(current)
+                                 ? 0
+                                 : std::max(s.companion_raw.size(), GbCart_CompanionBytes(current).size());
+    std::string message;
+    return SaveWriteFits(fs::u8path(s.save), s.file.size() + 2 * companion, message) &&
+           (companion == 0 || SaveWriteFits(fs::u8path(GbCart_CompanionPath(s.save)), companion, message));
 }
 
 // The companion file's new bytes when what the slot holds of it differs from the file (false:
@@ -78,8 +128,9 @@ bool CompanionChanged(GbSlotRecord& s, std::vector<uint8_t>* bytes) {
 
 // Whether the companion file stops a write of `written`: while it could not be read nothing of
 // the cartridge is written (what the slot holds of it is not what the file holds), and a write of
-// the companion itself is refused when its path takes no file now. One "[gbcart]" line then.
-bool CompanionRefuses(GbSlotRecord& s, bool writing_companion, const std::string& written) {
+// the companion itself is refused when its path takes no file now. One "[gbcart]" line then, and
+// the player's sentence in `why`.
+bool CompanionRefuses(GbSlotRecord& s, bool writing_companion, const std::string& written, std::string* why) {
     GbCart_EnsureCompanion(s);
     if (s.companion_unreadable.empty() && writing_companion) {
         s.companion_unreadable = GbCart_CompanionRefusal(s.save);
@@ -87,8 +138,11 @@ bool CompanionRefuses(GbSlotRecord& s, bool writing_companion, const std::string
     if (s.companion_unreadable.empty()) {
         return false;
     }
-    std::fprintf(stderr, "[gbcart] %s was not written: %s cannot be read (%s)\n", written.c_str(),
-                 GbCart_CompanionPath(s.save).c_str(), s.companion_unreadable.c_str());
+    const std::string path = GbCart_CompanionPath(s.save);
+    std::fprintf(stderr, "[gbcart] %s was not written: %s cannot be read (%s)\n", written.c_str(), path.c_str(),
+                 s.companion_unreadable.c_str());
+    *why = "Its companion file " + FileName(path) + " cannot be read (" + s.companion_unreadable +
+           "), and nothing of the cartridge is written while it cannot.";
     return true;
 }
 
@@ -155,16 +209,18 @@ bool DiskIsLoaded(int32_t port, GbSlotRecord& s) {
     if (!GbCart_ReadSaveFile(s.save, &disk, &reason)) {
         std::fprintf(stderr, "[gbcart] port %d: %s cannot be read (%s); it is not written\n", port + 1,
                      s.save.c_str(), reason.c_str());
-        Failed(s);
+        Failed(s, "It cannot be read now (" + reason + ").", Retry::kReinsert);
         return false;
     }
     if (disk != s.file) {
-        if (!s.changed_on_disk) {
-            std::fprintf(stderr, "[gbcart] port %d: %s changed on disk since it was loaded; it is not overwritten\n",
-                         port + 1, s.save.c_str());
+        if (s.changed_on_disk) {
+            MarkFailed(s);  // told once
+            return false;
         }
+        std::fprintf(stderr, "[gbcart] port %d: %s changed on disk since it was loaded; it is not overwritten\n",
+                     port + 1, s.save.c_str());
         s.changed_on_disk = true;
-        Failed(s);
+        Failed(s, "Another program changed it on disk since it was loaded, and it is not written over.", Retry::kNone);
         return false;
     }
     return true;
@@ -178,14 +234,14 @@ bool WriteAndVerify(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& out) {
         if (!GbCart_WriteSaveFile(s.save, out.data(), out.size(), &message)) {
             std::fprintf(stderr, "[gbcart] port %d: %s was not written: %s\n", port + 1, s.save.c_str(),
                          message.c_str());
-            Failed(s);
+            Failed(s, message, Retry::kReinsert);
             return false;
         }
         std::vector<uint8_t> back;
         std::string reason;
         if (!GbCart_ReadSaveFile(s.save, &back, &reason) || back != out) {
             std::fprintf(stderr, "[gbcart] port %d: %s does not read back as written\n", port + 1, s.save.c_str());
-            Failed(s);
+            Failed(s, "It does not read back as written.", Retry::kReinsert);
             return false;
         }
     }
@@ -196,11 +252,12 @@ bool WriteAndVerify(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& out) {
 // The parts named into a copy of the loaded file: false (the slot marked failed) when the save may
 // not be written now.
 bool PrepareParts(int32_t port, GbSlotRecord& s, const GbSaveLayout& l, uint32_t parts, std::vector<uint8_t>& out) {
-    if (CompanionRefuses(s, false, s.save)) {
-        Failed(s);
+    std::string why;
+    if (CompanionRefuses(s, false, s.save, &why)) {
+        Failed(s, why, Retry::kNone);
         return false;
     }
-    if (!DiskIsLoaded(port, s)) {
+    if (!DiskIsLoaded(port, s) || !SettleFirst(port, s)) {
         return false;
     }
     out = s.file;
@@ -257,6 +314,7 @@ int32_t WriteParts(int32_t port, uint32_t parts) {
         return 0;
     }
     TakeParts(*s, *l, parts);
+    Taken(*s);
     return 1;
 }
 
@@ -299,75 +357,112 @@ Paired PairOf(const std::vector<uint8_t>& raw, const std::vector<uint8_t>& save,
     return size == pair.after_size && crc == pair.after_crc ? Paired::kDone : Paired::kOther;
 }
 
-// The companion file that goes with the save on disk now, without a record of a write: none
-// (empty) when there is no file.
-std::vector<uint8_t> CompanionOnDisk(const GbSlotRecord& s) {
-    std::vector<uint8_t> paired;
-    PairOf(s.companion_raw, s.file, &paired);
-    return paired;
-}
-
-// Puts `bytes` in the companion file's place (none: the file removed); false with one line.
-bool PutCompanion(GbSlotRecord& s, const std::vector<uint8_t>& bytes) {
+// Puts `bytes` in the companion file's place (none: the file removed); false with the reason in
+// `why`.
+bool PutCompanion(GbSlotRecord& s, const std::vector<uint8_t>& bytes, std::string* why) {
     const std::string path = GbCart_CompanionPath(s.save);
-    std::string message;
     if (bytes.empty()) {
         std::error_code ec;
         fs::remove(fs::u8path(path), ec);
         if (ec) {
-            std::fprintf(stderr, "[gbcart] %s was not removed: %s\n", path.c_str(), ec.message().c_str());
+            *why = ec.message();
             return false;
         }
-    } else if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), &message)) {
-        std::fprintf(stderr, "[gbcart] %s was not written: %s\n", path.c_str(), message.c_str());
+    } else if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), why)) {
         return false;
     }
     s.companion_raw = bytes;
     return true;
 }
 
+// Whether the companion file on disk holds the record of a pair write.
+bool RecordStands(const GbSlotRecord& s) {
+    GbCartCompanion c;
+    return !s.companion_raw.empty() && GbCart_ParseCompanion(s.companion_raw.data(), s.companion_raw.size(), &c) &&
+           c.has_pair;
+}
+
+// A record of a pair write still beside the save (a load or a write could not settle it: its
+// folder took no file then) is settled before anything else of the cartridge is written, or the
+// write is refused: a write of the save beside it would make the record name neither save, and the
+// next load take its companion's sections, another write's, with the new save.
+bool SettleFirst(int32_t port, GbSlotRecord& s) {
+    if (!RecordStands(s)) {
+        return true;
+    }
+    std::string why;
+    if (PutCompanion(s, GbCart_SettledCompanion(s), &why)) {
+        return true;
+    }
+    const std::string path = GbCart_CompanionPath(s.save);
+    std::fprintf(stderr, "[gbcart] port %d: %s was not written: the record of its last write in %s could not be "
+                         "settled first (%s)\n",
+                 port + 1, s.save.c_str(), path.c_str(), why.c_str());
+    Failed(s, "The record of its last write in " + FileName(path) + " could not be settled first (" + why + ").",
+           Retry::kReinsert);
+    return false;
+}
+
 }  // namespace
+
+std::vector<uint8_t> GbCart_SettledCompanion(const GbSlotRecord& s) {
+    std::vector<uint8_t> paired;
+    PairOf(s.companion_raw, s.file, &paired);
+    return paired;
+}
 
 // The companion goes first, holding the record of the write (the save before and after it, and
 // the companion as it was), then the save, then the companion without the record. A kill before
 // the save's replace leaves the record beside the old save, one after it beside the new save:
-// either way the next load knows which pair the disk holds (GbCart_SettlePairWrite).
+// either way the next load knows which pair the disk holds (GbCart_SettlePairWrite). A stop of the
+// program waits for all three steps (SaveWriteHold).
 bool GbCart_WritePair(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& save, const std::vector<uint8_t>& companion) {
+    const SaveWriteHold hold;
     GbCartCompanion sections;
     if (!companion.empty() && !GbCart_ParseCompanion(companion.data(), companion.size(), &sections)) {
-        Failed(s);
+        Failed(s, "Its companion file's new bytes are not of the file's frame.", Retry::kNone);
         return false;
     }
     sections.has_pair = false;
     GbCartCompanion pending = sections;
     pending.has_pair = true;
-    pending.pair = {uint32_t(s.file.size()), Crc(s.file), uint32_t(save.size()), Crc(save), CompanionOnDisk(s)};
+    pending.pair = {uint32_t(s.file.size()), Crc(s.file), uint32_t(save.size()), Crc(save),
+                    GbCart_SettledCompanion(s)};
     const std::vector<uint8_t> before = pending.pair.previous;
     const std::vector<uint8_t> with_record = GbCart_CompanionBytes(pending);
+    const std::string path = GbCart_CompanionPath(s.save);
     if (with_record.size() > kCompanionMaxSize) {
         std::fprintf(stderr, "[gbcart] port %d: %s was not written: its companion file would pass %u bytes\n", port + 1,
                      s.save.c_str(), kCompanionMaxSize);
-        Failed(s);
+        Failed(s, "Its companion file would pass " + std::to_string(kCompanionMaxSize) + " bytes.", Retry::kNone);
         return false;
     }
-    if (!PutCompanion(s, with_record)) {
-        Failed(s);
+    std::string why;
+    if (!PutCompanion(s, with_record, &why)) {
+        std::fprintf(stderr, "[gbcart] %s was not written: %s\n", path.c_str(), why.c_str());
+        Failed(s, "Its companion file " + FileName(path) + " was not written: " + why, Retry::kReinsert);
         return false;
     }
     if (!WriteAndVerify(port, s, save)) {
-        // A save still as it was gets its companion back (or the record does it at the next load);
-        // one that does not read back as either is left to the record and the next load.
+        // A save still as it was gets its companion back (or the record does it at the next write
+        // or load); one that does not read back as either is left to the record.
         std::vector<uint8_t> disk;
         std::string reason;
-        if (GbCart_ReadSaveFile(s.save, &disk, &reason) && disk == s.file && !PutCompanion(s, before)) {
-            std::fprintf(stderr, "[gbcart] port %d: the next load puts %s back as it was\n", port + 1,
-                         GbCart_CompanionPath(s.save).c_str());
+        if (GbCart_ReadSaveFile(s.save, &disk, &reason) && disk == s.file && !PutCompanion(s, before, &why)) {
+            std::fprintf(stderr,
+                         "[gbcart] port %d: %s could not be put back yet (%s); the next write or load does it\n",
+                         port + 1, path.c_str(), why.c_str());
         }
         return false;
     }
     s.companion = sections;
-    // The pair is on disk: should the record stay (this write failed), the next load takes it as done.
-    PutCompanion(s, companion);
+    // The pair is on disk: should the record stay (this write failed), the next write or load takes
+    // it as done.
+    if (!PutCompanion(s, companion, &why)) {
+        std::fprintf(stderr, "[gbcart] port %d: the record of the write stays in %s (%s); the next write or load "
+                             "takes it out\n",
+                     port + 1, path.c_str(), why.c_str());
+    }
     return true;
 }
 
@@ -382,20 +477,38 @@ void GbCart_SettlePairWrite(GbSlotRecord& s) {
         c = GbCartCompanion{};
     }
     s.companion = c;
-    switch (which) {
-        case Paired::kNoRecord:
-        case Paired::kOther:  // nothing of ours to settle: the file stays as it is
-            return;
-        case Paired::kDone:  // the save took its part: only the record goes
-            break;
-        case Paired::kCutOff:
-            std::fprintf(stderr,
-                         "[gbcart] port %d: the last write of %s was cut off between its companion file and the "
-                         "save; both are back as they were before it\n",
-                         int32_t(&s - GbCart_Slot(0)) + 1, s.save.c_str());
-            break;
+    if (which == Paired::kNoRecord || which == Paired::kOther) {
+        return;  // nothing of ours to settle: the file stays as it is until the next write
     }
-    PutCompanion(s, paired);
+    // The save took its part (only the record goes), or the write was cut off before it (the
+    // companion as it was comes back); each said once, as it turned out: a record that stays is
+    // told at the first load of the run that finds it.
+    const int32_t port = PortOf(s);
+    const std::string path = GbCart_CompanionPath(s.save);
+    const std::string key = path + "#" + std::to_string(Crc(s.companion_raw));
+    std::string why;
+    const bool put = PutCompanion(s, paired, &why);
+    static std::set<std::string> told_staying;
+    if (!put && !told_staying.insert(key).second) {
+        return;
+    }
+    if (which == Paired::kCutOff && put) {
+        std::fprintf(stderr,
+                     "[gbcart] port %d: the last write of %s was cut off between its companion file and the save; "
+                     "both are back as they were before it\n",
+                     port, s.save.c_str());
+    } else if (which == Paired::kCutOff) {
+        std::fprintf(stderr,
+                     "[gbcart] port %d: the last write of %s was cut off between its companion file and the save; "
+                     "the save is as it was before it, and %s could not be put back yet (%s): the next write of "
+                     "the cartridge does it first\n",
+                     port, s.save.c_str(), path.c_str(), why.c_str());
+    } else if (!put) {
+        std::fprintf(stderr,
+                     "[gbcart] port %d: the record of the last write stays in %s (%s); the next write of the "
+                     "cartridge takes it out first\n",
+                     port, path.c_str(), why.c_str());
+    }
 }
 
 namespace {
@@ -430,18 +543,25 @@ bool GbCart_WriteSaveFile(const std::string& path, const void* data, size_t size
     return false;
 }
 
-bool GbCart_WriteCompanion(GbSlotRecord& s) {
+bool GbCart_WriteCompanion(GbSlotRecord& s, std::string* why) {
     std::vector<uint8_t> bytes;
     if (!CompanionChanged(s, &bytes)) {
         return true;
     }
     const std::string path = GbCart_CompanionPath(s.save);
-    if (CompanionRefuses(s, true, path)) {
+    std::string refusal;
+    if (CompanionRefuses(s, true, path, &refusal)) {
+        if (why != nullptr) {
+            *why = refusal;
+        }
         return false;
     }
     std::string message;
     if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), &message)) {
         std::fprintf(stderr, "[gbcart] %s was not written: %s\n", path.c_str(), message.c_str());
+        if (why != nullptr) {
+            *why = "Its companion file " + FileName(path) + " was not written: " + message;
+        }
         return false;
     }
     s.companion = CurrentCompanion(s);
@@ -458,16 +578,17 @@ int32_t GbCart_WriteAllBlocks(int32_t port) {
         return 0;
     }
     std::vector<uint8_t> companion;
-    const bool companion_changes = CompanionChanged(*s, &companion);
-    if (CompanionRefuses(*s, companion_changes, s->save)) {
-        Failed(*s);
+    std::string why;
+    if (CompanionRefuses(*s, CompanionChanged(*s, &companion), s->save, &why)) {
+        Failed(*s, why, Retry::kNone);
         return 0;
     }
     std::vector<uint8_t> out;
     if (!PrepareParts(port, *s, *l, kPartBoxes | kPartMain, out)) {
         return 0;
     }
-    const bool pair = companion_changes && out != s->file;
+    // Against the companion file as it is once a record left beside the save was settled.
+    const bool pair = CompanionChanged(*s, &companion) && out != s->file;
     if (pair) {
         if (!GbCart_WritePair(port, *s, out, companion)) {
             return 0;
@@ -478,10 +599,11 @@ int32_t GbCart_WriteAllBlocks(int32_t port) {
     TakeParts(*s, *l, kPartBoxes | kPartMain);
     s->image.assign(s->file.begin(), s->file.begin() + kGbSaveSize);
     // Only the companion changed (or nothing): one file, written whole or not at all.
-    if (!pair && !GbCart_WriteCompanion(*s)) {
-        Failed(*s);
+    if (!pair && !GbCart_WriteCompanion(*s, &why)) {
+        Failed(*s, why, Retry::kReinsert);
         return 0;
     }
+    Taken(*s);
     return 1;
 }
 
@@ -506,10 +628,12 @@ int32_t GbCart_WriteExtraBlock(int32_t port) {
     if (!l->second) {
         return 1;
     }
-    if (!GbCart_WriteCompanion(*s)) {
-        Failed(*s);
+    std::string why;
+    if (!GbCart_WriteCompanion(*s, &why)) {
+        Failed(*s, why, Retry::kReinsert);
         return 0;
     }
+    Taken(*s);
     return 1;
 }
 
@@ -598,6 +722,10 @@ std::string GbCart_SaveFileName(int32_t port) {
     return slash == std::string::npos ? s->save : s->save.substr(slash + 1);
 }
 
+// "Back" only when something changed since the failure that lets the write take: the save was
+// taken away and is in its place again, or its folder has the room and access a whole write needs
+// (a probe of its own that fits says nothing of the save's), so that a write that cannot take is
+// not tried again and again while nothing changes.
 int32_t GbCart_PollReinsert(int32_t port) {
     GbSlotRecord* s = GbCart_Slot(port);
     if (s == nullptr || s->reinsert == GbReinsert::kIdle) {
@@ -610,6 +738,7 @@ int32_t GbCart_PollReinsert(int32_t port) {
     std::vector<uint8_t> disk;
     std::string reason;
     if (!GbCart_ReadSaveFile(s->save, &disk, &reason)) {
+        s->reinsert = GbReinsert::kTakenOut;
         return 1;
     }
     if (disk != s->file) {
@@ -621,7 +750,7 @@ int32_t GbCart_PollReinsert(int32_t port) {
         // the slot holds, and the save has to be loaded again first.
         return GbCart_CompanionRefusal(s->save).empty() ? 3 : 1;
     }
-    if (!SaveWritable(s->save)) {
+    if (s->reinsert != GbReinsert::kTakenOut && !WholeWriteFits(*s)) {
         return 1;
     }
     s->changed_on_disk = false;
@@ -682,11 +811,12 @@ int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint3
     if (s == nullptr || buffer == nullptr) {
         return kRamNotUsable;
     }
-    if (CompanionRefuses(*s, false, s->save)) {
-        Failed(*s);
+    std::string why;
+    if (CompanionRefuses(*s, false, s->save, &why)) {
+        Failed(*s, why, Retry::kNone);
         return kRamFailed;
     }
-    if (!DiskIsLoaded(port, *s)) {
+    if (!DiskIsLoaded(port, *s) || !SettleFirst(port, *s)) {
         return kRamFailed;
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
@@ -706,5 +836,6 @@ int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint3
     }
     s->error = kGbCartLoaded;
     s->reinsert = GbReinsert::kIdle;
+    Taken(*s);
     return 0;
 }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "port/enhancements/EnhFiles.h"
 #include "port/runtime/flash.h"
@@ -49,11 +52,25 @@ void Load(HueStore which, Loaded& s) {
     }
     s.store.Clear();
     // A file that is no regular file (a folder, a pipe, a device) is not moved aside: the save of the
-    // choices refuses to replace it.
-    const std::string bad = path + ".bad";
-    const bool moved = read != -1 && Vev::Platform::RenameFile(path, bad);
-    std::fprintf(stderr, "[hue] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(),
-                 moved ? (", kept as " + bad).c_str() : "");
+    // choices refuses to replace it. One moved aside goes beside any moved aside before, which stays.
+    std::string kept;
+    if (read != -1) {
+        std::vector<std::filesystem::path> earlier;
+        std::string why;
+        const std::filesystem::path bad =
+            Vev::Platform::SetAsideFile(std::filesystem::u8path(path), ".bad", &earlier, why);
+        if (!bad.empty()) {
+            const auto utf8 = [](const std::filesystem::path& p) {
+                const std::u8string text = p.u8string();
+                return std::string(text.begin(), text.end());
+            };
+            kept = ", kept as " + utf8(bad);
+            for (size_t i = 0; i < earlier.size(); i++) {
+                kept += (i == 0 ? " beside the earlier " : i + 1 == earlier.size() ? " and " : ", ") + utf8(earlier[i]);
+            }
+        }
+    }
+    std::fprintf(stderr, "[hue] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(), kept.c_str());
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 // count n (32 bits), n records {id low half, id high half, value (16 bits), 2 zero bytes}, then the
 // CRC-32 of every byte before it. A store is loaded on first use: a missing file is an empty
 // store; a file that cannot be read or is not such a file (or holds more than 16 MiB) gives an
-// empty store and is moved aside to "<name>.bad" with one "[hue]" line. A flash path too long for
+// empty store and is moved aside to "<name>.bad" (or the first free "<name>.bad-<n>": one moved
+// aside before stays) with one "[hue]" line. A flash path too long for
 // a file name gives no files: choices then last for the run, with one "[hue]" line.
 
 #include <cstddef>

@@ -82,13 +82,74 @@ bool WriteNewFile(const fs::path& path, const void* data, size_t size, std::stri
 
 // ---- Configuration repair
 
-std::string CheckConfigFile(const fs::path& path, Bytes& bytes) {
+namespace {
+
+// The sections the program writes, and the type each has.
+struct KnownSection {
+    const char* name;
+    bool object;  // else a number from 0
+};
+constexpr KnownSection kKnownSections[] = {
+    {"CVars", true}, {"Window", true}, {"Game", true}, {"Shortcuts", true}, {"ConfigVersion", false},
+};
+
+std::string KindOf(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::object: return "an object";
+        case nlohmann::json::value_t::array: return "a list";
+        case nlohmann::json::value_t::string: return "a text";
+        case nlohmann::json::value_t::boolean: return "true or false";
+        case nlohmann::json::value_t::null: return "null";
+        default: return "a number";
+    }
+}
+
+// Empty when the document's known sections have their types and something in it holds a value (a
+// member other than the version that is no empty object, list or null).
+std::string SettingsShape(const nlohmann::json& value) {
+    for (const KnownSection& known : kKnownSections) {
+        const auto it = value.find(known.name);
+        if (it != value.end() && !(known.object ? it->is_object() : it->is_number_unsigned())) {
+            return std::string("not of the settings' shape (its ") + known.name + " section is " + KindOf(*it) +
+                   ", not " + (known.object ? "an object" : "a number from 0") + ")";
+        }
+    }
+    for (const auto& [name, member] : value.items()) {
+        const bool empty = member.is_null() || ((member.is_object() || member.is_array()) && member.empty());
+        if (name != "ConfigVersion" && !empty) {
+            return "";
+        }
+    }
+    return "without settings (nothing in it holds a value)";
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<fs::path>& paths) {
+    std::string out;
+    for (size_t i = 0; i < paths.size(); i++) {
+        out += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + FileNameOf(paths[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string CheckConfigFile(const fs::path& path, Bytes& bytes, std::string* detail) {
     bytes.clear();
+    if (detail != nullptr) {
+        detail->clear();
+    }
     if (!IsRegularFile(path)) {
         return "missing";
     }
-    if (!ReadWholeFile(path, bytes, kConfigReadLimit)) {
-        return "cannot be read";
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kConfigReadLimit) {
+        return "larger than 64 MiB (" + std::to_string(size) + " bytes)";
+    }
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(Utf8(path).c_str(), kConfigReadLimit, bytes, reason)) {
+        return "unreadable (" + reason + ")";
     }
     if (bytes.empty()) {
         return "empty (0 bytes)";
@@ -97,12 +158,15 @@ std::string CheckConfigFile(const fs::path& path, Bytes& bytes) {
     try {
         value = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
     } catch (const std::exception& e) {
-        return std::to_string(bytes.size()) + " bytes, not valid JSON (" + e.what() + ")";
+        if (detail != nullptr) {
+            *detail = e.what();
+        }
+        return std::to_string(bytes.size()) + " bytes, not valid JSON";
     }
     if (!value.is_object()) {
         return "not a JSON object";
     }
-    return "";
+    return SettingsShape(value);
 }
 
 bool ReplaceConfigFile(const fs::path& target, const Bytes& bytes, std::string& error) {
@@ -115,65 +179,72 @@ bool ReplaceConfigFile(const fs::path& target, const Bytes& bytes, std::string& 
     return true;
 }
 
-std::string RepairConfigAtStartup(const fs::path& config) {
+std::string RepairConfigAtStartup(const fs::path& config, std::string* notice) {
     std::error_code ec;
     const fs::file_status status = fs::status(config, ec);
     const fs::path bak = Appended(config, ".bak");
-    const fs::path broken = Appended(config, ".broken");
     Bytes backup;
+    // The line for the log, and the player's (the same without the parser's text).
+    const auto told = [&](const std::string& line, const std::string& plain) {
+        if (notice != nullptr) {
+            *notice = plain;
+        }
+        return line;
+    };
     if (status.type() == fs::file_type::not_found) {
         // A first start has neither. Settings that are gone while their backup is good come back
         // from it: defaults started now would be written over the backup at the next start.
         if (!CheckConfigFile(bak, backup).empty()) {
-            return "";
+            return told("", "");
         }
         const std::string head = FileNameOf(config) + " is missing";
         std::string error;
-        if (ReplaceConfigFile(config, backup, error)) {
-            return head + "; restored the settings from " + FileNameOf(bak) + ".";
-        }
-        return head + "; " + FileNameOf(bak) + " could not be restored (" + error + "), starting with default settings.";
+        const std::string line = ReplaceConfigFile(config, backup, error)
+                                     ? head + "; restored the settings from " + FileNameOf(bak) + "."
+                                     : head + "; " + FileNameOf(bak) + " could not be restored (" + error +
+                                           "), starting with default settings.";
+        return told(line, line);
     }
     if (ec || !fs::exists(status)) {
-        return "";
+        return told("", "");
     }
     Bytes bytes;
-    const std::string verdict = CheckConfigFile(config, bytes);
+    std::string detail;
+    const std::string verdict = CheckConfigFile(config, bytes, &detail);
     if (verdict.empty()) {
         if (!CheckConfigFile(bak, backup).empty() || backup != bytes) {
             std::string ignored;
             ReplaceConfigFile(bak, bytes, ignored);
         }
-        return "";
+        return told("", "");
     }
 
-    std::string message = FileNameOf(config) + " is " + verdict + "; kept it as " + FileNameOf(broken);
-    std::error_code removeError;
-    fs::remove_all(broken, removeError);
-    std::error_code renameError;
-    fs::rename(config, broken, renameError);
-    if (renameError) {
-        std::error_code copyError;
-        fs::copy(config, broken, fs::copy_options::overwrite_existing | fs::copy_options::recursive, copyError);
-        if (!copyError) {
-            RemoveQuietly(config);
-        } else {
-            message = FileNameOf(config) + " is " + verdict + "; could not keep a copy (" + copyError.message() + ")";
+    // A copy set aside at an earlier start stays: this one goes beside it.
+    std::string tail;
+    std::vector<fs::path> earlier;
+    std::string reason;
+    const fs::path broken = Vev::Platform::SetAsideFile(config, ".broken", &earlier, reason);
+    if (!broken.empty()) {
+        tail = "; kept it as " + FileNameOf(broken);
+        if (!earlier.empty()) {
+            tail += ", beside the earlier " + Listed(earlier);
         }
+    } else {
+        tail = "; could not keep a copy (" + reason + ")";
     }
 
     const std::string backupVerdict = CheckConfigFile(bak, backup);
     if (backupVerdict == "missing") {
-        return message + "; no " + FileNameOf(bak) + ", starting with default settings.";
+        tail += "; no " + FileNameOf(bak) + ", starting with default settings.";
+    } else if (!backupVerdict.empty()) {
+        tail += "; " + FileNameOf(bak) + " is " + backupVerdict + ", starting with default settings.";
+    } else if (std::string error; ReplaceConfigFile(config, backup, error)) {
+        tail += "; restored the settings from " + FileNameOf(bak) + ".";
+    } else {
+        tail += "; " + FileNameOf(bak) + " could not be restored (" + error + "), starting with default settings.";
     }
-    if (!backupVerdict.empty()) {
-        return message + "; " + FileNameOf(bak) + " is " + backupVerdict + ", starting with default settings.";
-    }
-    std::string error;
-    if (ReplaceConfigFile(config, backup, error)) {
-        return message + "; restored the settings from " + FileNameOf(bak) + ".";
-    }
-    return message + "; " + FileNameOf(bak) + " could not be restored (" + error + "), starting with default settings.";
+    const std::string head = FileNameOf(config) + " is " + verdict;
+    return told(head + (detail.empty() ? "" : " (" + detail + ")") + tail, head + tail);
 }
 
 // ---- Stored paths

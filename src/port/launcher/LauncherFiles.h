@@ -49,17 +49,27 @@ bool WriteNewFile(const std::filesystem::path& path, const void* data, size_t si
 
 // ---- Configuration repair
 
-// Empty when the file is a readable JSON object (strict: no comments); else "missing", "cannot be
-// read", "empty (0 bytes)", "<n> bytes, not valid JSON (<parser's text>)" or "not a JSON object".
+// Empty when the file holds settings: a readable JSON object (strict: no comments) whose known
+// sections have their types (CVars, Window, Game and Shortcuts objects, ConfigVersion a number
+// from 0) and in which something holds a value (a member other than ConfigVersion that is no empty
+// object, list or null). Else a text that reads after "is":
+// "missing", "larger than 64 MiB (<n> bytes)", "unreadable (<reason>)", "empty (0 bytes)", "<n>
+// bytes, not valid JSON", "not a JSON object", "not of the settings' shape (its <section> section
+// is <a type>, not <the type>)" or "without settings (nothing in it holds a value)". The
+// parser's own text of a file that is not valid JSON goes to `detail` (when given; else emptied).
 // The bytes read are kept in `bytes` whatever the verdict.
-std::string CheckConfigFile(const std::filesystem::path& path, Bytes& bytes);
+std::string CheckConfigFile(const std::filesystem::path& path, Bytes& bytes, std::string* detail = nullptr);
 // Replaces the target by the bytes through a ".norvane-config-<suffix>" file beside it.
 bool ReplaceConfigFile(const std::filesystem::path& target, const Bytes& bytes, std::string& error);
 // A good configuration refreshes "<config>.bak" when that differs; a damaged one is set aside as
-// "<config>.broken" and the backup restored, and a missing one is restored from a good backup.
-// Returns the one line to report, empty when there is nothing to say (also when neither the
-// configuration nor a good backup exists). Every start runs it, with an image or without.
-std::string RepairConfigAtStartup(const std::filesystem::path& config);
+// "<config>.broken" (or the first free "<config>.broken-<n>": a copy set aside earlier stays) and
+// the backup restored, and a missing one is restored from a good backup. A backup is never
+// replaced by a file that is not good. Returns the one line to report, empty when there is nothing
+// to say (also when neither the configuration nor a good backup exists); it names every copy set
+// aside there and, for a file that is not JSON, the parser's text. `notice`, when given, gets the
+// line for the player: the same without the parser's text. Every start runs it, with an image or
+// without.
+std::string RepairConfigAtStartup(const std::filesystem::path& config, std::string* notice = nullptr);
 
 // ---- Stored paths
 

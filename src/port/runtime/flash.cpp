@@ -105,14 +105,8 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
         ok = false;
     } else {
         // A longer file is cut to the image by this save: its whole is kept first, and the player
-        // told where.
-        std::string notice;
-        ok = KeepLongSaveOriginal(utf8_path(path), size, notice, message) &&
-             WriteSaveFileAtomic(utf8_path(path), image, size, message);
-        if (!notice.empty()) {
-            std::fprintf(stderr, "[%s] %s\n", tag, notice.c_str());
-            RecordFileNotice(notice);
-        }
+        // told where once the save took.
+        ok = WriteCutSaveFileAtomic(utf8_path(path), image, size, tag, message);
     }
     if (ok) {
         save_written_hook();

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "vev/platform/Platform.h"
@@ -23,6 +26,9 @@ constexpr size_t kBackupsKept = 5;
 std::mutex g_writer_mutex;
 std::set<std::string> g_replaced_this_run;  // normalised targets, guarded by g_writer_mutex
 std::set<std::string> g_swept_this_run;     // folders cleared of stale temporaries, same mutex
+std::set<std::string> g_backups_swept;      // targets whose backups folder was cleared, same mutex
+std::string g_mark;                         // this run's folder mark (empty: none), same mutex
+bool g_sweep_own = false;                   // the marked leftovers are this run's to clear, same mutex
 
 constexpr const char* kTempPrefix = ".norvane-save-";
 // The most of a file the writer reads to keep a copy of it (a backup, a long save's original):
@@ -35,6 +41,8 @@ std::mutex g_error_mutex;
 std::string g_error_slot;
 SaveErrorKind g_error_kind = SaveErrorKind::WriteFailed;
 std::vector<std::string> g_notices;  // the files' notices not yet shown, same mutex
+// A long save's notice per target whose cutting write has not taken yet, same mutex.
+std::map<std::string, std::string> g_cut_notices;
 
 bool fail(std::string& message, std::string sentence) {
     message = std::move(sentence);
@@ -57,6 +65,16 @@ std::string not_regular(const fs::path& target) {
 
 constexpr const char* kDiskFull = "the disk is full";
 
+// The folder mark's part of a leftover's name ("-<mark>"; empty without one). Under g_writer_mutex.
+std::string marked() {
+    return g_mark.empty() ? std::string() : "-" + g_mark;
+}
+
+// A temporary's name for this writer: the prefix, a token and the folder mark. Under g_writer_mutex.
+std::string temp_name() {
+    return kTempPrefix + UniqueSaveToken() + marked();
+}
+
 // Copies the target into the backups folder as "<token>.bak": read whole, then written durably
 // under a name that does not end in ".bak" and renamed when complete, so a process killed
 // half-way through never leaves a truncated backup among the kept ones. Empty when done, else why
@@ -68,7 +86,7 @@ std::string copy_backup(const fs::path& target, const fs::path& backups) {
         return reason;
     }
     const std::string token = UniqueSaveToken();
-    switch (Vev::Platform::WriteAndReplace(backups / (token + ".bak"), backups / ("." + token + ".bak.part"),
+    switch (Vev::Platform::WriteAndReplace(backups / (token + ".bak"), backups / ("." + token + marked() + ".bak.part"),
                                            bytes.data(), bytes.size())) {
         case Vev::Platform::ReplaceResult::Written:
             return "";
@@ -111,38 +129,60 @@ bool prune_backups(const fs::path& folder, std::error_code& ec) {
     return true;
 }
 
-// True for a name this writer gives its temporary files: the prefix and a token ("<digits>-<digits>").
-bool is_temp_name(const std::string& name) {
-    const std::string prefix = kTempPrefix;
-    if (name.compare(0, prefix.size(), prefix) != 0) {
-        return false;
+// What a leftover's name says: whether the writer gives such names, and the folder mark it
+// carries (empty: none).
+struct LeftoverName {
+    bool is = false;
+    std::string mark;
+};
+
+// A token ("<digits>-<digits>") with an optional folder mark ("-<8 hex digits>").
+LeftoverName token_of(const std::string& text) {
+    LeftoverName out;
+    std::string token = text;
+    if (token.size() > 9 && token[token.size() - 9] == '-') {
+        const std::string mark = token.substr(token.size() - 8);
+        if (mark.find_first_not_of("0123456789abcdef") == std::string::npos) {
+            out.mark = mark;
+            token.resize(token.size() - 9);
+        }
     }
-    const std::string token = name.substr(prefix.size());
     const size_t dash = token.find('-');
     if (dash == 0 || dash == std::string::npos || dash + 1 == token.size()) {
-        return false;
+        return {};
     }
     for (size_t i = 0; i < token.size(); i++) {
         if (i != dash && (token[i] < '0' || token[i] > '9')) {
-            return false;
+            return {};
         }
     }
-    return true;
+    out.is = true;
+    return out;
 }
 
-// True for a partial backup copy_backup makes: "." and a token, then ".bak.part".
-bool is_partial_backup_name(const std::string& name) {
+// A temporary of this writer: the prefix and a token.
+LeftoverName temp_name_of(const std::string& name) {
+    const std::string prefix = kTempPrefix;
+    return name.compare(0, prefix.size(), prefix) == 0 ? token_of(name.substr(prefix.size())) : LeftoverName{};
+}
+
+// A partial backup copy_backup makes: "." and a token, then ".bak.part".
+LeftoverName partial_backup_of(const std::string& name) {
     const std::string tail = ".bak.part";
     if (name.size() <= 1 + tail.size() || name[0] != '.' ||
         name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
-        return false;
+        return {};
     }
-    return is_temp_name(kTempPrefix + name.substr(1, name.size() - 1 - tail.size()));
+    return token_of(name.substr(1, name.size() - 1 - tail.size()));
 }
 
-// Removes the folder's regular files whose names `leftover` accepts and that were not touched for
-// `age` (zero: any); nothing else is touched.
-void sweep(const fs::path& folder, bool (*leftover)(const std::string&), fs::file_time_type::duration age) {
+// Which leftovers a sweep removes: all, those untouched for a minute (another writer may still be
+// at work on a fresh one), those of this run's folder mark, or either of the last two.
+enum class Sweep { Any, Stale, Own, StaleOrOwn };
+
+// Removes the folder's regular files that `leftover` names and `which` takes; nothing else is
+// touched. Under g_writer_mutex.
+void sweep(const fs::path& folder, LeftoverName (*leftover)(const std::string&), Sweep which) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) {
@@ -150,24 +190,26 @@ void sweep(const fs::path& folder, bool (*leftover)(const std::string&), fs::fil
     }
     const auto now = fs::file_time_type::clock::now();
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (!leftover(utf8(it->path().filename()))) {
+        const LeftoverName name = leftover(utf8(it->path().filename()));
+        if (!name.is) {
             continue;
         }
         std::error_code entry_ec;
         if (!it->is_regular_file(entry_ec) || it->is_symlink(entry_ec)) {
             continue;
         }
-        const auto written = fs::last_write_time(it->path(), entry_ec);
-        if (!entry_ec && now - written >= age) {
+        const bool own = !g_mark.empty() && name.mark == g_mark;
+        bool stale = false;
+        if (which == Sweep::Stale || which == Sweep::StaleOrOwn) {
+            const auto written = fs::last_write_time(it->path(), entry_ec);
+            stale = !entry_ec && now - written >= kStaleAge;
+        }
+        const bool take = which == Sweep::Any || (which == Sweep::Stale && stale) || (which == Sweep::Own && own) ||
+                          (which == Sweep::StaleOrOwn && (stale || own));
+        if (take) {
             remove_quietly(it->path());
         }
     }
-}
-
-// Removes the folder's temporaries left by writers that were killed mid-write: regular files of
-// this writer's naming scheme not touched for a minute (another writer may still be at work).
-void sweep_stale_temporaries(const fs::path& folder) {
-    sweep(folder, is_temp_name, kStaleAge);
 }
 
 // The target as one absolute path without "." or ".." steps, naming the file the system opens for
@@ -189,19 +231,28 @@ std::string UniqueSaveToken() {
 }
 
 bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t size, std::string& message) {
+    // An end of the program waits for the write: no temporary is left behind.
+    const SaveWriteHold hold;
     std::lock_guard<std::mutex> lock(g_writer_mutex);
 
     std::error_code ec;
     const fs::path target = normalised(target_in);
     const fs::path folder = target.parent_path();
-    const fs::path temp = folder / (kTempPrefix + UniqueSaveToken());
+    const fs::path temp = folder / temp_name();
 
     fs::create_directories(folder, ec);
     if (ec) {
         return fail(message, "Cannot create save folder: " + ec.message());
     }
+    // What killed writes left: stale temporaries of any writer, and this folder's own however fresh
+    // while the start holds its lock.
     if (g_swept_this_run.insert(utf8(folder)).second) {
-        sweep_stale_temporaries(folder);
+        sweep(folder, temp_name_of, g_sweep_own ? Sweep::StaleOrOwn : Sweep::Stale);
+    }
+    if (g_sweep_own && g_backups_swept.insert(utf8(target)).second) {
+        fs::path backups = target;
+        backups += ".backups";
+        sweep(backups, partial_backup_of, Sweep::Own);
     }
 
     // The existing file is copied into the backups once the new contents are on disk and before
@@ -258,6 +309,7 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
 }
 
 bool KeepLongSaveOriginal(const fs::path& target_in, size_t size, std::string& notice, std::string& message) {
+    const SaveWriteHold hold;
     std::lock_guard<std::mutex> lock(g_writer_mutex);
     notice.clear();
     const fs::path target = normalised(target_in);
@@ -281,7 +333,7 @@ bool KeepLongSaveOriginal(const fs::path& target_in, size_t size, std::string& n
         }
         kept += "-" + UniqueSaveToken();
     }
-    const fs::path temp = target.parent_path() / (kTempPrefix + UniqueSaveToken());
+    const fs::path temp = target.parent_path() / temp_name();
     switch (Vev::Platform::WriteAndReplace(kept, temp, bytes.data(), bytes.size())) {
         case Vev::Platform::ReplaceResult::Written:
             break;
@@ -296,13 +348,162 @@ bool KeepLongSaveOriginal(const fs::path& target_in, size_t size, std::string& n
     return true;
 }
 
+bool WriteCutSaveFileAtomic(const fs::path& target, const void* data, size_t size, const char* tag,
+                            std::string& message) {
+    std::string notice;
+    if (!KeepLongSaveOriginal(target, size, notice, message)) {
+        return false;
+    }
+    const std::string key = utf8(normalised(target));
+    if (!notice.empty()) {
+        std::lock_guard<std::mutex> lock(g_error_mutex);
+        g_cut_notices[key] = notice;
+    }
+    if (!WriteSaveFileAtomic(target, data, size, message)) {
+        return false;
+    }
+    std::string told;
+    {
+        std::lock_guard<std::mutex> lock(g_error_mutex);
+        if (const auto it = g_cut_notices.find(key); it != g_cut_notices.end()) {
+            told = std::move(it->second);
+            g_cut_notices.erase(it);
+        }
+    }
+    if (!told.empty()) {
+        std::fprintf(stderr, "[%s] %s\n", tag, told.c_str());
+        RecordFileNotice(told);
+    }
+    return true;
+}
+
 void RemoveSaveLeftovers(const fs::path& target_in) {
     std::lock_guard<std::mutex> lock(g_writer_mutex);
     const fs::path target = normalised(target_in);
     fs::path backups = target;
     backups += ".backups";
-    sweep(target.parent_path(), is_temp_name, fs::file_time_type::duration::zero());
-    sweep(backups, is_partial_backup_name, fs::file_time_type::duration::zero());
+    sweep(target.parent_path(), temp_name_of, Sweep::Any);
+    sweep(backups, partial_backup_of, Sweep::Any);
+}
+
+void SetSaveFolderMark(const fs::path& folder, bool sweep_own) {
+    std::lock_guard<std::mutex> lock(g_writer_mutex);
+    g_mark.clear();
+    g_sweep_own = false;
+    if (folder.empty()) {
+        return;
+    }
+    // FNV-1a of the folder's normal name: the same folder gives the same mark in every run.
+    uint32_t hash = 2166136261u;
+    for (const char c : utf8(normalised(folder))) {
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    }
+    char mark[9];
+    std::snprintf(mark, sizeof mark, "%08x", unsigned(hash));
+    g_mark = mark;
+    g_sweep_own = sweep_own;
+}
+
+bool SaveWriteFits(const fs::path& target_in, size_t size, std::string& message) {
+    std::lock_guard<std::mutex> lock(g_writer_mutex);
+    const fs::path target = normalised(target_in);
+    const fs::path folder = target.parent_path();
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    const bool there = !ec && fs::exists(st);
+    if (there && !fs::is_regular_file(st)) {
+        return fail(message, not_regular(target));
+    }
+    // A file made in a folder and removed: what the write's temporary (or backup) needs there.
+    const auto takes_file = [](const fs::path& in) {
+        const fs::path probe = in / temp_name();
+        std::FILE* file = Vev::Platform::OpenFile(utf8(probe).c_str(), "wbx");
+        if (file == nullptr) {
+            return false;
+        }
+        std::fclose(file);
+        remove_quietly(probe);
+        return true;
+    };
+    if (!takes_file(folder)) {
+        return fail(message, "Cannot create a file in " + utf8(folder) + ".");
+    }
+    uint64_t needed = size;
+    if (there && g_replaced_this_run.count(utf8(target)) == 0) {
+        fs::path backups = target;
+        backups += ".backups";
+        const fs::file_status bk = fs::symlink_status(backups, ec);
+        if (!ec && fs::exists(bk) && (!fs::is_directory(bk) || !takes_file(backups))) {
+            return fail(message, "Cannot back up the existing save: nothing can be written in " + utf8(backups) + ".");
+        }
+        needed += fs::file_size(target, ec);
+    }
+    const int64_t room = Vev::Platform::AvailableBytes(folder);
+    if (room >= 0 && uint64_t(room) < needed) {
+        return fail(message, "There is no room for the save in " + utf8(folder) + " (" + kDiskFull + ").");
+    }
+    return true;
+}
+
+namespace {
+
+std::atomic<int> g_holds{0};          // save writes held now, on every thread
+std::atomic<int> g_exit_code{-1};     // the code the process ends with once they are done; -1: not ending
+thread_local int t_hold_depth = 0;    // this thread's holds
+
+constexpr int kMostWaitMs = 60000;
+
+void pause_ms() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Ends the process with the code asked for once no write is held (at most kMostWaitMs later).
+[[noreturn]] void end_when_no_write_is_held() {
+    for (int waited = 0; g_holds.load() != 0 && waited < kMostWaitMs; waited++) {
+        pause_ms();
+    }
+    std::_Exit(g_exit_code.load());
+}
+
+}  // namespace
+
+// The thread's depth changes before the count as a hold begins and after it as one ends, so that
+// a stop signal's handler on this thread in between always takes the thread for one that holds,
+// and the hold's own steps then end the process.
+SaveWriteHold::SaveWriteHold() {
+    if (t_hold_depth++ != 0) {
+        return;
+    }
+    g_holds.fetch_add(1);
+    if (g_exit_code.load() >= 0) {
+        // The program is ending: a write that starts now would be cut off.
+        g_holds.fetch_sub(1);
+        end_when_no_write_is_held();
+    }
+}
+
+SaveWriteHold::~SaveWriteHold() {
+    if (t_hold_depth > 1) {
+        t_hold_depth--;
+        return;
+    }
+    g_holds.fetch_sub(1);
+    t_hold_depth--;
+    if (g_exit_code.load() >= 0) {
+        end_when_no_write_is_held();
+    }
+}
+
+void EndAfterSaveWrites(int code) {
+    int unset = -1;
+    g_exit_code.compare_exchange_strong(unset, code);
+    if (g_holds.load() != 0 || t_hold_depth != 0) {
+        Vev::Platform::WriteStderr("[save] the program ends once the save write under way is done\n");
+    }
+    if (t_hold_depth != 0) {
+        return;  // this thread's own write: its hold ends the process
+    }
+    end_when_no_write_is_held();
 }
 
 void RecordSaveError(const std::string& message, SaveErrorKind kind) {

@@ -25,11 +25,55 @@ bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, 
 bool KeepLongSaveOriginal(const std::filesystem::path& target, size_t size, std::string& notice,
                           std::string& message);
 
+// Writes a save of `size` bytes over `target` as WriteSaveFileAtomic does, keeping a longer file
+// there whole first (KeepLongSaveOriginal; its failure is this write's, the file left as it is).
+// Where that whole is goes to the player (RecordFileNotice) and to standard error ("[<tag>] ...")
+// once the save that cuts the file is on disk: after a failed write, at the target's next write
+// that takes. The FlashRAM, SRAM and EEPROM writers write through it.
+bool WriteCutSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size, const char* tag,
+                            std::string& message);
+
 // Removes what writes of `target` killed half-way left behind: the temporaries of this writer
 // beside it (".norvane-save-<token>") and the partial backups (".<token>.bak.part") in its backups
 // folder, whatever their age. Only for a start that holds the program folder's instance lock: no
 // other writer can be at work then. Nothing else is touched.
 void RemoveSaveLeftovers(const std::filesystem::path& target);
+
+// Marks this process's temporaries and partial backups as written for the program folder
+// `folder` (".norvane-save-<token>-<mark>", ".<token>-<mark>.bak.part", the mark 8 hex digits of
+// the folder's name; an empty folder: no mark). With `sweep` (the start holds that folder's
+// instance lock, so no other copy of it is at work) the first write beside each save of the run
+// also removes the marked ones an earlier run of that folder left beside it and in its backups
+// folder, however fresh, wherever the save lies; what other folders' copies left is left to the
+// age rule. Main thread, before the first save is written.
+void SetSaveFolderMark(const std::filesystem::path& folder, bool sweep);
+
+// Whether writes of `size` bytes over `target` would find what they need now: the target a
+// regular file or nothing, a new file made beside it (made and removed at once), and room on the
+// disk for those bytes and, before the target's first replace of the run, for the copy of the file
+// there that its backups folder keeps (which must then be a folder or nothing, and take a file).
+// False with a sentence for the user in `message`. A look, not a promise: the room may go
+// meanwhile.
+bool SaveWriteFits(const std::filesystem::path& target, size_t size, std::string& message);
+
+// A write of one file or of several that must end whole before the program does (a battery save
+// and its companion written as one pair). While one is held on any thread, EndAfterSaveWrites
+// waits for it; holds nest on a thread. A hold asked for once the end began never returns (the
+// write would be cut off).
+class SaveWriteHold {
+public:
+    SaveWriteHold();
+    ~SaveWriteHold();
+    SaveWriteHold(const SaveWriteHold&) = delete;
+    SaveWriteHold& operator=(const SaveWriteHold&) = delete;
+};
+
+// Ends the process with `code` (std::_Exit; the first code asked for wins) once no save write is
+// held, saying on standard error that it waits when one is (at most a minute: a write that hangs
+// does not keep the program for ever). Called on a thread that holds a write (a stop signal's
+// handler that interrupted it), it returns at once and the process ends when that thread's
+// outermost hold ends. Async-signal-safe: the stop signals' handlers call it.
+void EndAfterSaveWrites(int code);
 
 // What a save failure was: a write that did not finish, or a save on disk that cannot be read
 // (kept as it is and never written over).

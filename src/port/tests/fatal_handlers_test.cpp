@@ -18,6 +18,7 @@
 #include "fast/VulkanErrors.h"
 #include "port/FatalHandlers.h"
 #include "port/ModalWait.h"
+#include "port/save/AtomicSave.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
@@ -134,6 +135,34 @@ TEST(FatalHandlersDeathTest, WhileAMessageBoxWaitsTheFirstSignalEndsAtOnce) {
             },
             testing::ExitedWithCode(0), Testing::StderrMatches("^$"))
             << "signal " << signal;
+    }
+}
+
+// A signal in the middle of a save write of several steps lets the write end them all before the
+// process ends, the first one outside the main loop as the second one in it.
+TEST(FatalHandlersDeathTest, ASignalInsideASaveWriteLetsTheWriteEndFirst) {
+    for (const bool loop : {false, true}) {
+        for (int signal : {SIGINT, SIGTERM}) {
+            EXPECT_EXIT(
+                {
+                    fatal_handlers_install();
+                    if (loop) {
+                        fatal_stop_orderly(true);
+                        std::raise(signal);
+                    }
+                    {
+                        const SaveWriteHold pair;
+                        std::raise(signal);
+                        std::fprintf(stderr, "record, save, companion\n");
+                    }
+                    std::fprintf(stderr, "still running\n");
+                    std::exit(9);
+                },
+                testing::ExitedWithCode(0),
+                Testing::StderrMatches("^[[]save[]] the program ends once the save write under way is done\n"
+                                       "record, save, companion\n$"))
+                << "signal " << signal << (loop ? " in the main loop" : "");
+        }
     }
 }
 

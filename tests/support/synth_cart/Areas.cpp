@@ -135,12 +135,16 @@ void OpeningArea(Cart& cart) {
 
 Bytes StaticList(int commands, const std::vector<std::pair<uint32_t, uint32_t>>& words);
 
-// The main menu's fragment (mode 2, which the title's answer leads to): its item table (two rows
-// of three items, the upper at y 320, the lower at y 420; item 2 special, the right column
-// mirrored), the pointer's drop acceleration (4: it lands in ten frames) and the cross-fade's list
-// (seven commands that change nothing).
+// The main menu's fragment (mode 2, which the title's answer leads to): the pointer's node table
+// (the sprites of Areas.h), its item table (two rows of three items, the upper at y 320, the lower
+// at y 420; item 2 special, the right column mirrored), the pointer's drop acceleration (4: it
+// lands in ten frames) and the cross-fade's list (seven commands that change nothing).
 FragmentWindow MainMenuWindow(float dropAcceleration = 4.0f) {
     FragmentWindow w(kLinkAddress_fragment17, 0xE000);
+    w.Put32(0x8220DEE0, kMainMenuShadowFile);
+    w.Put32(0x8220DEE4, 0);
+    w.Put32(0x8220DEE8, kMainMenuBodyFile);
+    w.Put32(0x8220DEEC, 0);
     w.PutFloat(0x8220DEF0, dropAcceleration);
     w.PutBytes(0x8220DBC8, StaticList(7, {}));
     constexpr uint8_t kNone = 0x80;
@@ -163,6 +167,13 @@ FragmentWindow MainMenuWindow(float dropAcceleration = 4.0f) {
 
 void MainMenuArea(Cart& cart) {
     PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17, MainMenuWindow().Image(0x800));
+    cart.SetArchiveFile(kSpriteArchive, kMainMenuShadowFile,
+                        SpriteFile({FlatImage(kMainMenuBodyWidth, kMainMenuShadowHeight, kMainMenuShadowRgb)}));
+    const SpriteImage body = Texels16(kMainMenuBodyWidth, kMainMenuBodyHeight, [](int x, int y) {
+        const Rgb c = x < kMainMenuBodyWidth / 2 ? kMainMenuBodyLeftRgb[y / 24] : kMainMenuBodyRightRgb[y / 24];
+        return Rgba5551(c.r, c.g, c.b);
+    });
+    cart.SetArchiveFile(kSpriteArchive, kMainMenuBodyFile, SpriteFile({body}));
 }
 
 // The main menu's pointer falling slowly: at a drop acceleration of 0.05 (y = 0.05 t^2 - 32 at the
@@ -2083,7 +2094,7 @@ const std::vector<Area>& BootAreas() {
         {"messages", "the message archive: files 0 to 65", MessagesArea},
         {"save-tables", "the save layer's bank sizes and handheld character table (resident data)", SaveTablesArea},
         {"opening", "fragment67, the opening (compressed)", OpeningArea},
-        {"main-menu", "fragment17, the main menu", MainMenuArea},
+        {"main-menu", "fragment17, the main menu, with its pointer's sprite files 8 and 9", MainMenuArea},
         {"menu-library", "fragment11, the menu library the menu flows load: its colours, curve pointers and prompt timing",
          MenuLibraryArea},
     };
@@ -2153,7 +2164,7 @@ const std::vector<Area>& OptionalAreas() {
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"debug-select", "the debug select: fragment68's window with its label table, message file 66", DebugSelectArea},
-        {"debug-tools", "the debug tools' windows (fragments 69-76, 78), model 151 (archive 6), UI script 0, sprite file 121", DebugToolsArea},
+        {"debug-tools", "the debug tools' windows (fragments 69-76, 78), model 151 (archive 6), UI script 0, sprite files 121 and 153 (the progress viewer's swirl)", DebugToolsArea},
         {"trainer-pictures", "the trainer viewer's pictures: straight images (archive 15) of two trainers", DebugTrainerPicturesArea},
         {"tiled-pictures", "a tiled picture of four tiles (archive 13 file 2) and the screen viewer's script 1 showing it", TiledPicturesArea},
         {"message-checker", "the message checker: fragment85's window, message files 74, 16 (192 entries, a wide and a long one), 76 and 330 (trainer messages naming pictures)", MessageCheckerArea},

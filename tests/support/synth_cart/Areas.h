@@ -92,6 +92,17 @@ Bytes ModelFileStart(uint16_t model, size_t size);
 // entry); the pointer at 0x4C is to be relocated.
 void PutModelAnimations(Bytes& image);
 
+// The main menu's pointer, whose node table in the main menu's fragment names image 0 of sprite
+// file 8 for its shadow and image 0 of sprite file 9 for its body: the shadow 48 x 16 in
+// kMainMenuShadowRgb; the body 48 x 60 in three bands of 24, 24 and 12 rows (its three billboard
+// strips), each band's left half in kMainMenuBodyLeftRgb[band] and its right half in
+// kMainMenuBodyRightRgb[band], so that a mirrored body shows its halves swapped.
+inline constexpr uint32_t kMainMenuShadowFile = 8, kMainMenuBodyFile = 9;
+inline constexpr int kMainMenuBodyWidth = 48, kMainMenuBodyHeight = 60, kMainMenuShadowHeight = 16;
+inline constexpr Rgb kMainMenuShadowRgb = {40, 40, 40};
+inline constexpr Rgb kMainMenuBodyLeftRgb[3] = {{250, 210, 40}, {250, 120, 30}, {220, 40, 40}};
+inline constexpr Rgb kMainMenuBodyRightRgb[3] = {{40, 200, 250}, {60, 90, 250}, {160, 60, 220}};
+
 // Where the front-end area's mode select fragment holds its one item table (fragment25's data;
 // the game's own table addresses are not known, so a test points the screen's table of tables
 // here).

@@ -127,6 +127,14 @@ void DebugToolsArea(Cart& cart) {
     script.Image(Tag4("dbim"), 200, 160, 64, 64, 121, 0);
     script.Close();
     cart.SetArchiveFile(kUiScripts, 0, script.End());
+    // The progress viewer's swirl, sprite 2 of file 153 (32 x 32: its left half white, its right
+    // half black); an image with the quiz's area may hold that area's flat file instead.
+    if (!cart.HasArchiveFile(kSprites, 153)) {
+        const SpriteImage swirl = Texels16(32, 32, [](int x, int) {
+            return x < 16 ? Rgba5551(255, 255, 255) : Rgba5551(0, 0, 0);
+        });
+        cart.SetArchiveFile(kSprites, 153, SpriteFile({FlatImage(32, 32, {255, 255, 255}), FlatImage(32, 32, {255, 255, 255}), swirl}));
+    }
     if (!cart.HasArchiveFile(kSprites, 121)) {
         SpriteImage pointer{16, 16, 0, 2};
         for (int i = 0; i < 16 * 16; i++) {

@@ -54,7 +54,9 @@ void guRotateRPYF(float mf[4][4], float r, float p, float h);
 void guRotateRPY(Mtx* m, float r, float p, float h);
 void guOrthoF(float mf[4][4], float l, float r, float b, float t, float n, float f, float scale);
 void guOrtho(Mtx* m, float l, float r, float b, float t, float n, float f, float scale);
-void guPerspectiveF(float mf[4][4], u16* perspNorm, float fovy, float aspect, float near, float far, float scale);
+// Answers the perspective normalisation, which it also stores through perspNorm when that is
+// not null.
+u16 guPerspectiveF(float mf[4][4], u16* perspNorm, float fovy, float aspect, float near, float far, float scale);
 void guPerspective(Mtx* m, u16* perspNorm, float fovy, float aspect, float near, float far, float scale);
 void guLookAtReflectF(float mf[4][4], LookAt* l, float xEye, float yEye, float zEye, float xAt, float yAt,
                       float zAt, float xUp, float yUp, float zUp);

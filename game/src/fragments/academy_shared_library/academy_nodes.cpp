@@ -291,6 +291,9 @@ void AcademyLib_SetAnimTextWidthBar(AcademyNodeAnim* r, AcademyNodeAnim* anchor,
         return;
     }
     text->flags |= kUiDraws;
+    // The step is a sixth of the text's width, so a text narrower than 6 pixels has a step of 0:
+    // taken as it stands its box would never open while the text already shows. It opens by a
+    // pixel a frame instead.
     if (r->current_width < r->target_width) {
         r->current_width = int16_t(std::min<int32_t>(r->current_width + std::max<int32_t>(r->width_step, 1),
                                                      r->target_width));

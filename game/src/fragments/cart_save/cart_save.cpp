@@ -1,6 +1,6 @@
 // The save-to-cartridge dialog: its states, sounds and retries after a failed write. Its panels'
 // layout and its texts' entries in message file 39 are not known, so nothing of it is drawn; a
-// failed write is told on standard error instead.
+// failed write is told on standard error here and over the picture by the cartridge layer.
 #include "fragments/cart_save/cart_save.h"
 
 #include <cstdio>

@@ -450,9 +450,9 @@ void DrawRow(const BoxList* list, const BoxListRow* row, int32_t x, int32_t y, f
         }
         const bool in_team = p != nullptr && TeamPanel_HasIndividual(p, &e);
         const bool admissible = Admits(list, &e) && !in_team;
-        const float a = (admissible ? 100.0f : 50.0f) / 100.0f * alpha;
-        MenuLib_DrawGradientQuad(cx, y, 133, 52, 0, 0x283C78FFu & (0xFFFFFF00u | uint32_t(a * 255.0f)),
-                                 0x141E3CFFu & (0xFFFFFF00u | uint32_t(a * 255.0f)));
+        // The frame's alpha: 100 for an admissible candidate, 50 for another or one in the team.
+        const uint32_t a = uint32_t((admissible ? 100.0f : 50.0f) * alpha);
+        MenuLib_DrawGradientQuadTranslucent(cx, y, 133, 52, 0x283C7800u | a, 0x141E3C00u | a);
         MenuLib_DrawCreaturePicture(cx + 4, y + 6, e.picture, alpha * (admissible ? 1.0f : 0.5f));
         if (in_team) {
             MenuLib_DrawItemMark(cx + 110, y + 30, alpha);

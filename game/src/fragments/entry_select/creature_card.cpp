@@ -438,12 +438,12 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
     // A creature the game does not know shows no model, picture or names.
     const bool shown = open && Shows(c);
     if (shown && marked(Key(c))) {
-        const uint32_t panel = 0x00000064u;
-        MenuLib_DrawGradientQuad(x + 102, y + 36, 152, 75, 0, panel, panel);
-        MenuLib_DrawGradientQuad(x + 259, y + 32, 131, 108, 0, panel, panel);
-        MenuLib_DrawGradientQuad(x + 6, y + 10, 533, 32, 0, panel, panel);
+        const uint32_t panel = 0x00000064u;  // black at alpha 100
+        MenuLib_DrawGradientQuadTranslucent(x + 102, y + 36, 152, 75, panel, panel);
+        MenuLib_DrawGradientQuadTranslucent(x + 259, y + 32, 131, 108, panel, panel);
+        MenuLib_DrawGradientQuadTranslucent(x + 6, y + 10, 533, 32, panel, panel);
         if (CreatureCard_HasItemChooser(c)) {
-            MenuLib_DrawGradientQuad(x + 402, y + 139, 137, 51, 0, panel, panel);
+            MenuLib_DrawGradientQuadTranslucent(x + 402, y + 139, 137, 51, panel, panel);
         }
         char name[sizeof r.nickname + 1] = {};
         std::memcpy(name, r.nickname, sizeof r.nickname);

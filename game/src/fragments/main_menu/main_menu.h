@@ -10,6 +10,7 @@
 #include "fragments/menu_library/menu_library.h"
 #include "kernel/mode.h"
 
+struct SpriteImage;
 struct UiNode;
 
 constexpr int32_t kMainMenuItemCount = 6;
@@ -47,6 +48,10 @@ struct MainMenuPointer {
     int16_t offset_x = 0, offset_y = 0;
     int16_t start_x = 0, start_y = 0;
     int16_t initial = -1;
+    // The node table: the sprite bank and index of node 0 (the shadow) and node 1 (the body), and
+    // the two sprites fetched from it when the pointer is reset (null: not there, not drawn).
+    const uint32_t* nodes = nullptr;
+    SpriteImage* sprites[2] = {};
 };
 
 // The item table's fields.
@@ -57,6 +62,7 @@ bool MainMenuItem_Side(const uint8_t* items, int32_t item);
 int32_t MainMenuItem_Neighbour(const uint8_t* items, int32_t item, int32_t direction);
 
 void MainMenu_InitItems(MainMenuPointer* p, int32_t initial, int32_t mobile_option);
+// The reset; with a node table, also the two nodes' sprites (Sprite_Get of their bank and index).
 void MainMenu_InitPointer(MainMenuPointer* p);
 // One frame of the pointer with pad 1's buttons pressed this frame and auto-repeated.
 void MainMenu_StepPointer(MainMenuPointer* p, uint16_t pressed, uint16_t repeated);
@@ -235,13 +241,33 @@ void MainMenu_DrawDialogs(const MainMenuDialog* d, const MainMenuRequest* r);
 // The rows of a billboard strip for a sprite of this width: 2048 / width rounded down to an even
 // number; 0 (no strip) for a width of 0 or above 1024.
 int32_t MainMenu_GetTexScale(int32_t width);
-// A picture drawn as strips of quads of `rows` rows each, from (x, y) downward; nothing without
-// rows, strips or room in the list's tail for their vertices.
+// A picture drawn as strips of quads of `rows` rows each, from (x, y) downward, after the
+// billboard set-up; nothing without rows, strips or room in the list's tail for their vertices.
 void MainMenu_DrawBillboardStrips(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
                                   int32_t format, int32_t size, int32_t rows, int32_t strips, int32_t palette);
-// The pointer's marker: the geo layouts of its body and shadow are not known, so both are plain
-// fills at the pointer's place and scale.
-void MainMenu_DrawPointerMarker(const MainMenuPointer* p);
+// ---- The pointer's billboards ----
+
+// Where a node puts its quad: a translation in scene space, where screen point (x, y) stands at
+// (x - 320, 240 - y, -579), and a scale (negative x mirrors).
+struct MainMenuPlacement {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float scale_x = 1.0f, scale_y = 1.0f;
+};
+// The shadow on the ground at y 350 (plus the bob's offset), smaller the higher the pointer; the
+// body at the pointer's point.
+void MainMenu_PlaceShadow(const MainMenuPointer* p, MainMenuPlacement* out);
+void MainMenu_PlaceBody(const MainMenuPointer* p, MainMenuPlacement* out);
+// The two billboards in their node's frame (its matrix loaded): the sprite's quad from
+// (-w/2, h/2) down, centred on the node. The shadow: its first 34 rows at most in one strip, at an
+// alpha that fades as the pointer rises; the body: its first 72 rows at most in three strips of 24
+// with a load each, at a grey level that darkens as it rises. Each calls the billboard set-up list
+// first; nothing without a sprite or room in the list's tail for the vertices.
+void MainMenu_DrawShadowBillboard(const MainMenuPointer* p, SpriteImage* sprite);
+void MainMenu_DrawBodyBillboard(const MainMenuPointer* p, SpriteImage* sprite);
+// The pointer's two nodes, shadow then body, as the scene draws them. Their geo layouts (with the
+// scene's camera) are not known: the scene's plane at z -579 is projected onto the screen pixel
+// for pixel, where that camera shows it, and each node's placement is loaded as its matrix.
+void MainMenu_DrawPointer(const MainMenuPointer* p);
 // One frame of the menu's drawing: the list alone, and the list on the screen's frame.
 void MainMenu_DrawFrameList(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated);
 void MainMenu_DrawFrame(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated);

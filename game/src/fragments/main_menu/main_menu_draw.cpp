@@ -1,6 +1,5 @@
 // The main menu's drawing: its trees and their node callbacks, the caption, the backdrop's partial
-// redraw, the player-count window's tree, the sparkles, the burst, the resume dialog's windows and
-// the billboard strips of the signs.
+// redraw, the player-count window's tree, the sparkles, the burst and the resume dialog's windows.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -514,41 +513,6 @@ void MainMenu_DrawDialogs(const MainMenuDialog* d, const MainMenuRequest* r) {
     }
 }
 
-int32_t MainMenu_GetTexScale(int32_t width) {
-    if (width <= 0 || width > 2048) {
-        return 0;
-    }
-    return (2048 / width) & ~1;
-}
-
-void MainMenu_DrawBillboardStrips(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
-                                  int32_t format, int32_t size, int32_t rows, int32_t strips, int32_t palette) {
-    if (rows <= 0 || strips <= 0 || width <= 0 || height <= 0 || pixels == nullptr) {
-        return;
-    }
-    auto* vertices = static_cast<GfxVertex*>(Gfx_AllocListTail(uint32_t(strips) * 64));
-    if (vertices == nullptr) {
-        return;
-    }
-    const auto* bytes = static_cast<const uint8_t*>(pixels);
-    const int32_t row_bytes = size == 3 ? width * 4 : size == 2 ? width * 2 : size == 1 ? width : width / 2;
-    int32_t top = y, done = 0;
-    for (int32_t i = 0; i < strips && done < height; i++) {
-        const int32_t r = std::min(rows, height - done);
-        GfxVertex* v = vertices + 4 * i;
-        Gfx_SetVertex(v + 0, x, top, 0, 0, 0, 255, 255, 255, 255);
-        Gfx_SetVertex(v + 1, x, top - r, 0, 0, 32 * r, 255, 255, 255, 255);
-        Gfx_SetVertex(v + 2, x + width, top - r, 0, 32 * width, 32 * r, 255, 255, 255, 255);
-        Gfx_SetVertex(v + 3, x + width, top, 0, 32 * width, 0, 255, 255, 255, 255);
-        Gfx_LoadTextureBlock(bytes + size_t(done) * size_t(row_bytes), format, size, width, r, 0, palette, 2, 2, 0, 0,
-                             0, 0);
-        Emit(0x01004008, uint64_t(reinterpret_cast<uintptr_t>(v)));
-        Emit(0x06000204, 0x00000406);
-        done += r;
-        top -= r;
-    }
-}
-
 void MainMenu_DrawFrameList(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated) {
     g_flow = f;
     g_scene = s;
@@ -558,7 +522,7 @@ void MainMenu_DrawFrameList(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed,
         Ui_DrawTree(s->menu);
     }
     MainMenu_StepPointer(&f->pointer, pressed, repeated);
-    MainMenu_DrawPointerMarker(&f->pointer);
+    MainMenu_DrawPointer(&f->pointer);
     if (f->fade_alpha > 0 && s->fade_picture != nullptr) {
         CallList(0x8220DBC8);
         Env(Rgba(255, 255, 255, f->fade_alpha));

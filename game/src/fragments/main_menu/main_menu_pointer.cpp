@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fragments/main_menu/main_menu.h"
+#include "graphics/sprite.h"
 #include "graphics/vectors.h"
 #include "libultra/os_cont.h"
 #include "sound/game_sound.h"
@@ -174,6 +175,10 @@ void MainMenu_InitPointer(MainMenuPointer* p) {
     p->scale_x = p->scale_y = kIdleScale;
     p->flags = MainMenuItem_Side(p->items, p->item) ? 1u : 0u;
     p->offset_x = p->offset_y = 0;
+    for (int32_t n = 0; n < 2; n++) {
+        p->sprites[n] =
+            p->nodes != nullptr ? Sprite_Get(int32_t(p->nodes[2 * n]), int32_t(p->nodes[2 * n + 1])) : nullptr;
+    }
 }
 
 int32_t MainMenu_StartPointer(MainMenuPointer* p) {

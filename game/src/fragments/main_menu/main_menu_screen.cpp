@@ -25,14 +25,10 @@ namespace {
 
 constexpr int32_t kBackdropFile = 7;
 constexpr int32_t kFadePictureFile = 6;
-constexpr int32_t kPointerSize = 24;
 // The dialog windows' slide times, in frames.
 constexpr int32_t kDialogOpenFrames = 8;
 constexpr int32_t kDialogCloseFrames = 8;
 constexpr int32_t kScripts[5] = {13, 20, 26, 170, 189};
-
-constexpr uint8_t kPointerColour[3] = {250, 210, 40};
-constexpr uint8_t kShadowColour[3] = {40, 40, 40};
 
 MainMenuFlow g_flow;
 MainMenuScene g_scene;
@@ -102,6 +98,7 @@ void MainMenu_Setup(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request,
     f->pointer.items = gMainMenuItems;
     f->pointer.effects = &f->effects;
     f->pointer.acceleration = gMainMenuDropAcceleration;
+    f->pointer.nodes = gMainMenuPointerNodes;
     f->effects.items = gMainMenuEffectsTable;
     f->effects.sparkle_table = gMainMenuSparkleTable;
     f->effects.speed = gMainMenuBurstConstants[0];
@@ -146,16 +143,6 @@ void MainMenu_Run(MainMenuFlow* f, MainMenuScene* s) {
 void MainMenu_SetUpMenu(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t initial) {
     MainMenu_Init(s);
     MainMenu_Setup(f, s, request, initial);
-}
-
-void MainMenu_DrawPointerMarker(const MainMenuPointer* p) {
-    if (p->scale_x <= 0.0f || p->scale_y <= 0.0f || p->y < -kPointerSize) {
-        return;
-    }
-    const int32_t w = MainMenu_Round(kPointerSize * p->scale_x / 0.75f);
-    const int32_t h = MainMenu_Round(kPointerSize * p->scale_y / 0.75f);
-    MenuLib_FillRectShaded(p->x - w / 2, 350 - 3, w, 6, 0.0f, kShadowColour);
-    MenuLib_FillRectShaded(p->x - w / 2, p->y - h, w, h, 0.0f, kPointerColour);
 }
 
 uint32_t fragment17(uint64_t kind_word, uint64_t request_address) {

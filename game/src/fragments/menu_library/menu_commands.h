@@ -16,7 +16,7 @@ constexpr uint32_t kTranslucentFillList = 0x80094DB8;
 constexpr uint32_t kRenderMode = 0xE200001C;
 constexpr uint32_t kRenderPieces = 0x0F0A7008;  // frames, pieces, arrows
 constexpr uint32_t kRenderFills = 0x0F0A4000;   // ramps, fills, gradient quads, tiling
-constexpr uint32_t kRenderOpaque = 0x00504240;  // picture frame, opaque gradient quad
+constexpr uint32_t kRenderOpaque = 0x00504240;  // picture frame, gradient quads that blend by their alpha
 
 constexpr uint32_t kCombineTwoColour[2] = {0xFC50D2A1, 0x33A5B6DB};
 constexpr uint32_t kCombineTinted[2] = {0xFC119623, 0xFF2FFFFF};

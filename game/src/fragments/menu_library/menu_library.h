@@ -90,12 +90,20 @@ void MenuLib_DrawColourWindow(int32_t x, int32_t y, int32_t width, int32_t heigh
                               const uint8_t* second);
 // A rounded box in one colour, its corner texture loaded first.
 void MenuLib_DrawRoundedPanel(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+// The colour image's viewport and an orthographic projection of these bounds onto it; the records
+// from the display-list tail, nothing written (false) without a colour image or room.
+bool MenuLib_SetOrthoView(float left, float right, float bottom, float top, float near, float far);
 // Both take their records from the display-list tail and draw nothing when it has no room.
 bool MenuLib_SetScreenOrtho();
 void MenuLib_DrawGradientQuad(int32_t x, int32_t y, int32_t width, int32_t height, int32_t ignored, uint32_t top,
                               uint32_t bottom);
 void MenuLib_DrawGradientQuadOpaque(int32_t x, int32_t y, int32_t width, int32_t height, int32_t ignored,
                                     uint32_t top, uint32_t bottom);
+// The gradient quad of the screens whose frames and panels are see-through: each colour's low
+// byte is its vertices' alpha (the two quads above keep 255, whatever that byte holds), and the
+// quad is blended over what is drawn, as the opaque quad's render mode does.
+void MenuLib_DrawGradientQuadTranslucent(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t top,
+                                         uint32_t bottom);
 void MenuLib_DrawDividerLines(int32_t x, int32_t y, int32_t flags, float alpha);
 void MenuLib_TileScreen(SpriteImage* sprite, const uint8_t* colour);
 // Moves a grid point (x, y) of the picture to where it is drawn.

@@ -56,13 +56,16 @@ void SmallFrame(int32_t X, int32_t Y, int32_t W, int32_t H, const uint8_t* a, co
     EndTextures();
 }
 
-void GradientQuad(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t top, uint32_t bottom, uint32_t mode) {
+// The vertices' alpha is 255, or with `alpha` each colour's low byte.
+void GradientQuad(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t top, uint32_t bottom, uint32_t mode,
+                  bool alpha = false) {
     auto* v = static_cast<GfxVertex*>(Gfx_AllocListTail(4 * sizeof(GfxVertex)));
     if (v == nullptr || W < 0 || H < 0 || !MenuLib_SetScreenOrtho()) {
         return;
     }
     auto set = [&](int32_t i, int32_t x, int32_t y, uint32_t c) {
-        Gfx_SetVertex(&v[i], x, y, -1, 0, 0, int32_t(c >> 24), int32_t(c >> 16 & 0xFF), int32_t(c >> 8 & 0xFF), 255);
+        Gfx_SetVertex(&v[i], x, y, -1, 0, 0, int32_t(c >> 24), int32_t(c >> 16 & 0xFF), int32_t(c >> 8 & 0xFF),
+                      alpha ? int32_t(c & 0xFF) : 255);
     };
     set(0, X, Y, top);
     set(1, X + W, Y, top);
@@ -333,7 +336,7 @@ void MenuLib_DrawOpenFrame(int32_t X, int32_t Y, int32_t W, int32_t H, const uin
     EndTextures();
 }
 
-bool MenuLib_SetScreenOrtho() {
+bool MenuLib_SetOrthoView(float left, float right, float bottom, float top, float near, float far) {
     const GfxImage* image = Gfx_GetColorImage();
     if (image == nullptr) {
         return false;
@@ -344,10 +347,19 @@ bool MenuLib_SetScreenOrtho() {
         return false;
     }
     Gfx_InitViewport(viewport, image->width, image->height);
-    guOrtho(matrix, 0.5f, float(image->width) - 0.5f, float(image->height) - 0.5f, 0.5f, -2.0f, 2.0f, 1.0f);
+    guOrtho(matrix, left, right, bottom, top, near, far, 1.0f);
     Gfx_Append(&gGfxWritePos, 0xDC080008, uint64_t(reinterpret_cast<uintptr_t>(viewport)));
     Emit(0xDB0E0000, 0xFFFF);
     Gfx_Append(&gGfxWritePos, 0xDA380007, uint64_t(reinterpret_cast<uintptr_t>(matrix)));
+    return true;
+}
+
+bool MenuLib_SetScreenOrtho() {
+    const GfxImage* image = Gfx_GetColorImage();
+    if (image == nullptr ||
+        !MenuLib_SetOrthoView(0.5f, float(image->width) - 0.5f, float(image->height) - 0.5f, 0.5f, -2.0f, 2.0f)) {
+        return false;
+    }
     Gfx_Append(&gGfxWritePos, 0xDA380003,
                uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_matrix(reinterpret_cast<uintptr_t>(Gfx_IdentityMatrix())))));
     return true;
@@ -360,6 +372,10 @@ void MenuLib_DrawGradientQuad(int32_t X, int32_t Y, int32_t W, int32_t H, int32_
 void MenuLib_DrawGradientQuadOpaque(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t, uint32_t top,
                                     uint32_t bottom) {
     GradientQuad(X, Y, W, H, top, bottom, kRenderOpaque);
+}
+
+void MenuLib_DrawGradientQuadTranslucent(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t top, uint32_t bottom) {
+    GradientQuad(X, Y, W, H, top, bottom, kRenderOpaque, true);
 }
 
 void MenuLib_DrawDividerLines(int32_t X, int32_t Y, int32_t flags, float alpha) {

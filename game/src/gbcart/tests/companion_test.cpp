@@ -6,12 +6,15 @@
 // the next load.
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 
 #include "gbcart/companion.h"
 #include "port/enhancements/EnhFiles.h"
+#include "port/save/AtomicSave.h"
 #include "testing/HostileFiles.h"
 #include "testing/UnreadableFile.h"
+#include "vev/platform/Platform.h"
 
 #include "gbcart_fixture.h"
 
@@ -322,6 +325,152 @@ TEST_F(CompanionFileTest, ALoadSettlesAWriteOfTheSaveAndItsCompanionCutOffByAKil
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
         EXPECT_EQ(GbCart_GetGiftCounter(0), c.counter);
     }
+}
+
+// What a kill between the two files of a pair write leaves, beside the save as it was before: the
+// companion holding the killed write's sections (the gift counter 10) and the record, which names
+// the companion as it was (the counter 127).
+Bytes CutOffRecord(const Bytes& save, Bytes* before) {
+    GbCartCompanion was;
+    was.has_extra = true;
+    was.extra[kGiftCounter] = 127;
+    was.others.push_back({Tag("NOTE"), Bytes{1, 2, 3, 4}});
+    *before = GbCart_CompanionBytes(was);
+    Bytes made = save;
+    made[0x10] ^= 0xFF;
+    GbCartCompanion killed;
+    killed.has_extra = true;
+    killed.extra[kGiftCounter] = 10;
+    killed.has_pair = true;
+    killed.pair = {uint32_t(save.size()), enh_crc32(save.data(), save.size()), uint32_t(made.size()),
+                   enh_crc32(made.data(), made.size()), *before};
+    return GbCart_CompanionBytes(killed);
+}
+
+// A record of a pair write that the load could not settle (no file could be written then: a full
+// disk here, which root meets too) stays beside the save, and the load says so in the order it
+// happened, once. Every later write of the cartridge, a part write among them, settles it first (a
+// write of the companion alone settles it by being written whole), so that the killed write's
+// companion never stands beside a new save; while it cannot, the write is refused with its
+// sentence and both files stay.
+TEST_F(CompanionFileTest, ARecordTheLoadCouldNotSettleIsSettledBeforeAnyLaterWrite) {
+    uint8_t marked = 0x5A;
+    struct Writer {
+        const char* what;
+        std::function<bool()> write;
+        std::function<bool()> on_disk;  // after a load of the files the write left
+    } writers[] = {
+        {"the main block", [] { GbCart_SetTrainerId(0, 4321); return GbCart_WriteMainBlock(0) == 1; },
+         [] { return GbCart_GetTrainerId(0) == 4321; }},
+        {"the cartridge RAM", [&] { return GbCart_WriteRam(0, &marked, 0x6000, 1) == 0; },
+         [] {
+             uint8_t b = 0;
+             return GbCart_ReadRam(0, &b, 0x6000, 1) == 0 && b == 0x5A;
+         }},
+        {"the extra block", [] { GbCart_SetGiftHandout(0, 7); return GbCart_WriteExtraBlock(0) == 1; },
+         [] { return GbCart_GetGiftHandout(0) == 7; }},
+        {"every block", [] { GbCart_SetEventFlag(0, 681); return GbCart_WriteAllBlocks(0) == 1; },
+         [] { return GbCart_IsEventFlagSet(0, 681); }},
+    };
+    int n = 0;
+    for (const Writer& w : writers) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(w.what) + (refused ? ", while nothing can be written" : ""));
+            GbSaveSpec spec;
+            const SynthCart::GbCardFiles files = Insert(0, spec, "unsettled" + std::to_string(n++));
+            const std::string companion = files.save + ".norvane";
+            const Bytes save = ReadFile(files.save);
+            Bytes before;
+            const Bytes record = CutOffRecord(save, &before);
+            WriteFile(companion, record);
+
+            Vev::Platform::SimulateFullDisk(0);
+            testing::internal::CaptureStderr();
+            GbCart_InitAllSlots();
+            GbCart_LoadMainExtraAndBoxes(0);
+            const std::string load = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(load.rfind("[gbcart] port 1: the last write of " + files.save +
+                                     " was cut off between its companion file and the save; the save is as it was "
+                                     "before it, and " + companion + " could not be put back yet (",
+                                 0),
+                      0u)
+                << load;
+            EXPECT_NE(load.find("): the next write of the cartridge does it first\n"), std::string::npos) << load;
+            EXPECT_EQ(load.find("[gbcart]"), load.rfind("[gbcart]")) << "said once";
+            EXPECT_EQ(load.find("both are back"), std::string::npos) << load;
+            EXPECT_EQ(GbCart_GetGiftCounter(0), 127);
+            EXPECT_EQ(ReadFile(companion), record);
+
+            TakeFileNotices();
+            if (refused) {
+                testing::internal::CaptureStderr();
+                EXPECT_FALSE(w.write());
+                const std::string err = testing::internal::GetCapturedStderr();
+                Vev::Platform::SimulateFullDisk(-1);
+                EXPECT_NE(err.find(" was not written: "), std::string::npos) << err;
+                EXPECT_EQ(ReadFile(files.save), save);
+                EXPECT_EQ(ReadFile(companion), record);
+                const std::vector<std::string> told = TakeFileNotices();
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_EQ(told[0].rfind("The Game Boy save in port 1 (" + fs::path(files.save).filename().string() +
+                                            ") was not written. ",
+                                        0),
+                          0u)
+                    << told[0];
+                continue;
+            }
+            // The folder takes files again; the run goes on with the slot as loaded.
+            Vev::Platform::SimulateFullDisk(-1);
+            ASSERT_TRUE(w.write());
+            GbCartCompanion now;
+            const Bytes after = ReadFile(companion);
+            ASSERT_TRUE(GbCart_ParseCompanion(after.data(), after.size(), &now));
+            EXPECT_FALSE(now.has_pair);
+            testing::internal::CaptureStderr();
+            GbCart_InitAllSlots();
+            GbCart_LoadMainExtraAndBoxes(0);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            EXPECT_EQ(GbCart_GetGiftCounter(0), 127) << "the companion of the write before the killed one";
+            EXPECT_TRUE(w.on_disk());
+            EXPECT_TRUE(TakeFileNotices().empty());
+        }
+    }
+}
+
+// A record too short to be one, or another known section of another length, reads as absent and is
+// told with one line each; a damaged companion file goes aside beside every one set aside before.
+TEST_F(CompanionFileTest, WhatACompanionFileLosesIsTold) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec, "told");
+    const std::string companion = files.save + ".norvane";
+    GbCartCompanion c;
+    c.others.push_back({Tag("PAIR"), Bytes(15, 1)});
+    c.others.push_back({Tag("CLCK"), Bytes(3, 2)});
+    c.others.push_back({Tag("NOTE"), Bytes{4}});
+    WriteFile(companion, GbCart_CompanionBytes(c));
+    testing::internal::CaptureStderr();
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[gbcart] " + companion + ": its record of a write holds 15 bytes, fewer than a record's 16; it reads "
+              "as absent\n[gbcart] " + companion + ": its clock holds 3 bytes, not 14; it reads as absent\n");
+
+    const Bytes damaged = {'N', 'V', 'G', 'B', 9};
+    for (int round = 0; round < 3; round++) {
+        WriteFile(companion, damaged);
+        testing::internal::CaptureStderr();
+        GbCart_InitAllSlots();
+        GbCart_LoadMainExtraAndBoxes(0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string kept = round == 0   ? companion + ".bad"
+                                 : round == 1 ? companion + ".bad-2 beside the earlier " + companion + ".bad"
+                                              : companion + ".bad-3 beside the earlier " + companion + ".bad and " +
+                                                    companion + ".bad-2";
+        EXPECT_EQ(err, "[gbcart] " + companion + " could not be read (not a companion file of a Game Boy save), kept "
+                       "as " + kept + "\n");
+    }
+    EXPECT_EQ(ReadFile(companion + ".bad"), damaged);
+    EXPECT_EQ(ReadFile(companion + ".bad-3"), damaged);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
 #include "pending_fakes.h"
+#include "port/save/AtomicSave.h"
 #include "synth_cart/GbCards.h"
 #include "testing/TempDir.h"
 #include "vev/platform/Platform.h"
@@ -378,9 +379,8 @@ TEST_F(GbCartTest, ASaveChangedOnDiskIsNotOverwritten) {
 }
 
 // A folder that refuses the write (read-only; as root, which writes there anyway, a file where the
-// save's first write of the run keeps its backup and a folder where the probe goes): the write
-// fails and leaves the save; the poll answers 1 until the folder takes files again, then 2, and
-// the retry writes.
+// save's first write of the run keeps its backup): the write fails and leaves the save; the poll
+// answers 1 until the folder takes files again, then 2, and the retry writes.
 TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     GbSaveSpec spec;
     fs::create_directories(dir.Path() / "ro");
@@ -393,7 +393,6 @@ TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     const bool root = geteuid() == 0;
     if (root) {
         WriteFile(files.save + ".backups", Bytes{1});
-        fs::create_directories(files.save + ".norvane-probe/x");
     } else {
         fs::permissions(dir.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     }
@@ -407,12 +406,10 @@ TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     EXPECT_EQ(GbCart_PollReinsert(2), 1);
     if (root) {
         fs::remove(files.save + ".backups");
-        fs::remove_all(files.save + ".norvane-probe");
     } else {
         fs::permissions(dir.Path() / "ro", fs::perms::owner_all);
     }
     EXPECT_EQ(GbCart_PollReinsert(2), 2);
-    EXPECT_FALSE(fs::exists(files.save + ".norvane-probe"));
     EXPECT_EQ(GbCart_WriteAllBlocks(2), 1);
     EXPECT_EQ(GbCart_GetUsableMask() & 4u, 4u);
     Bytes expected = before;
@@ -453,6 +450,101 @@ TEST_F(GbCartTest, AFullDiskIsToldAsAFullDisk) {
     }
 }
 
+// On a disk with room for less than a save, the dialog stepped after a failed write (each step
+// polls, and writes again when the poll says the cartridge is back) writes no more while nothing
+// changes: the poll says "back" once room for the whole save is there, or once the save was taken
+// away and put back (which writes again at once, room or not). No probe or temporary is left.
+TEST_F(GbCartTest, ANearlyFullDiskIsNotWrittenAgainAndAgain) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec, "nearly-full");
+    GbCart_LoadMainExtraAndBoxes(0);
+    const Bytes before = ReadFile(files.save);
+    GbCart_SetTrainerId(0, 2468);
+    int writes = 0;
+    int written = 0;
+    const auto step = [&](int steps) {
+        for (int i = 0; i < steps; i++) {
+            if (GbCart_PollReinsert(0) == 2) {
+                writes++;
+                written += GbCart_WriteAllBlocks(0);
+            }
+        }
+    };
+    testing::internal::CaptureStderr();
+    Vev::Platform::SimulateFullDisk(4096);
+    EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+    step(600);
+    EXPECT_EQ(writes, 0);
+    // Taken out and put back: written again once, and it fails again.
+    fs::rename(files.save, files.save + ".away");
+    step(3);
+    fs::rename(files.save + ".away", files.save);
+    step(600);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(written, 0);
+    // Room again.
+    Vev::Platform::SimulateFullDisk(-1);
+    step(1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(written, 1);
+    size_t failures = 0;
+    for (size_t at = err.find(" was not written"); at != std::string::npos; at = err.find(" was not written", at + 1)) {
+        failures++;
+    }
+    EXPECT_EQ(failures, 2u) << err;
+    EXPECT_NE(ReadFile(files.save), before);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.Path())) {
+        EXPECT_EQ(e.path().filename().string().rfind(".norvane-", 0), std::string::npos) << e.path();
+    }
+    GbCart_ReloadSlot(0);
+    EXPECT_EQ(GbCart_GetTrainerId(0), 2468);
+}
+
+// A failed write is told to the player over the picture once per failure (which cartridge, why,
+// and what writes it again), a save another program changed once however often it is refused, and
+// the write that takes after a failure once more; a write without a failure before says nothing.
+TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(1, spec, "told");
+    GbCart_LoadMainExtraAndBoxes(1);
+    TakeFileNotices();
+    GbCart_SetTrainerId(1, 1357);
+    testing::internal::CaptureStderr();
+    Vev::Platform::SimulateFullDisk(0);
+    EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
+    Vev::Platform::SimulateFullDisk(-1);
+    std::vector<std::string> told = TakeFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The Game Boy save in port 2 (told.sav) was not written. Could not finish writing: ", 0),
+              0u)
+        << told[0];
+    EXPECT_NE(told[0].find(" (the disk is full). It is written again when the cartridge is taken out and put back, or "
+                           "once there is room and access for it."),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(GbCart_PollReinsert(1), 1);
+    EXPECT_EQ(GbCart_PollReinsert(1), 2);
+    EXPECT_TRUE(TakeFileNotices().empty());
+    EXPECT_EQ(GbCart_WriteAllBlocks(1), 1);
+    EXPECT_EQ(TakeFileNotices(), std::vector<std::string>{"The Game Boy save in port 2 (told.sav) is written now."});
+    GbCart_SetTrainerId(1, 1358);
+    EXPECT_EQ(GbCart_WriteMainBlock(1), 1);
+    EXPECT_TRUE(TakeFileNotices().empty());
+
+    Bytes other = ReadFile(files.save);
+    other[0x3000] ^= 1;
+    WriteFile(files.save, other);
+    GbCart_SetTrainerId(1, 1359);
+    EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
+    EXPECT_EQ(GbCart_WriteMainBlock(1), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TakeFileNotices(),
+              std::vector<std::string>{"The Game Boy save in port 2 (told.sav) was not written. Another program "
+                                       "changed it on disk since it was loaded, and it is not written over."});
+    EXPECT_EQ(ReadFile(files.save), other);
+}
+
 // A writer killed at any moment leaves the old save or the new one, each whole and checked, and
 // the next start writes again.
 TEST_F(GbCartTest, AWriterKilledPartWayLeavesAWholeSave) {
@@ -491,19 +583,31 @@ TEST_F(GbCartTest, AWriterKilledPartWayLeavesAWholeSave) {
 }
 
 // A writer killed at any moment leaves the battery save and the companion file of one write: the
-// next load finds the pair of one write (the trainer id the save holds and the gift present and
-// counter the companion holds are set together at each write), or puts back the pair the write
-// kept, saying so at that load only. A first-generation cartridge's companion (a section of its
-// own) stays as it was. Each kill comes at a random moment: after the first write the child
-// reports, a random part of the time the first round's next write took.
+// next load finds the pair of one write (the prize counter the save holds and the gift counter and
+// present the companion holds are set together at each write of both), or puts back the pair the
+// write kept, saying so at that load only. Between its writes of both the writer writes parts, as
+// the trade and the debug editors do (the main block, its checksum, the cartridge RAM, the extra
+// block), which change neither counter. After each kill the load finds a disk that takes no file
+// (so that a record the kill left cannot be settled then), and once the disk takes files again a
+// part write of the save and of its RAM follows, as a run would go on: none of them lets the
+// killed write's companion stand beside the save. A first-generation cartridge's companion (a
+// section of its own) stays as it was. Each kill comes at a random moment: after the first round
+// the child reports, a random part of the time the first round's next round took.
 TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrite) {
     struct Case {
         int kind;
         int rounds;  // a first-generation write is one file: fewer rounds show it
     } cases[] = {{1, 12}, {5, 30}};
+    const auto pair_of_one_write = [](int kind, const Bytes& note, const std::string& companion) {
+        if (kind < 5) {
+            return ReadFile(companion) == note;
+        }
+        const int32_t prize = GbCart_ReadPrizeCounter(0);
+        return GbCart_GetGiftCounter(0) == (prize & 0xFF) && GbCart_GetGiftHandout(0) == (prize % 2 == 0 ? 7 : 0);
+    };
     for (const auto& [kind, rounds] : cases) {
         SCOPED_TRACE(kind);
-        std::chrono::microseconds one_write{0};
+        std::chrono::microseconds one_round{0};
         GbSaveSpec spec;
         spec.kind = kind;
         const SynthCart::GbCardFiles files = Insert(0, spec, "kill" + std::to_string(kind));
@@ -523,28 +627,35 @@ TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrit
                 GbCart_InitAllSlots();
                 for (;;) {
                     GbCart_LoadMainExtraAndBoxes(0);
-                    const uint16_t id = uint16_t(GbCart_GetTrainerId(0) + 1);
-                    GbCart_SetTrainerId(0, id);
-                    GbCart_SetGiftCounter(0, id & 0xFF);
-                    GbCart_SetGiftHandout(0, id % 2 == 0 ? 7 : 0);
+                    const uint16_t prize = uint16_t((GbCart_ReadPrizeCounter(0) + 1) % 10000);
+                    GbCart_WritePrizeCounter(0, prize);
+                    GbCart_SetGiftCounter(0, prize & 0xFF);
+                    GbCart_SetGiftHandout(0, prize % 2 == 0 ? 7 : 0);
                     if (GbCart_WriteAllBlocks(0) != 1) {
                         _exit(2);
                     }
+                    GbCart_SetTrainerId(0, uint16_t(GbCart_GetTrainerId(0) + 1));
+                    const uint8_t ram = uint8_t(prize);
+                    if (GbCart_WriteMainBlock(0) != 1 || GbCart_WriteChecksum(0) != 1 ||
+                        GbCart_WriteRam(0, &ram, 0x6000, 1) != 0 || GbCart_WriteExtraBlock(0) != 1) {
+                        _exit(3);
+                    }
                     const char written = 1;
                     if (write(reports[1], &written, 1) != 1) {
-                        _exit(3);
+                        _exit(4);
                     }
                 }
             }
             close(reports[1]);
             char written = 0;
-            ASSERT_EQ(read(reports[0], &written, 1), 1) << "the writer failed before its first write";
+            ASSERT_EQ(read(reports[0], &written, 1), 1) << "the writer failed before its first round";
             if (round == 0) {
                 const auto first = std::chrono::steady_clock::now();
                 ASSERT_EQ(read(reports[0], &written, 1), 1) << "the writer failed";
-                one_write = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first);
+                one_round =
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first);
             }
-            std::uniform_int_distribution<int64_t> part(0, one_write.count());
+            std::uniform_int_distribution<int64_t> part(0, one_round.count());
             std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
             kill(child, SIGKILL);
             int status = 0;
@@ -552,23 +663,33 @@ TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrit
             close(reports[0]);
             ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended on its own";
 
+            // The load on a disk that takes no file: a record the kill left stays.
             testing::internal::CaptureStderr();
+            Vev::Platform::SimulateFullDisk(0);
             GbCart_InitAllSlots();
             GbCart_LoadMainExtraAndBoxes(0);
+            Vev::Platform::SimulateFullDisk(-1);
             const std::string load = testing::internal::GetCapturedStderr();
             ASSERT_EQ(GbCart_GetLoadError(0), 0) << "round " << round;
-            const int32_t id = GbCart_GetTrainerId(0);
-            if (kind >= 5) {
-                EXPECT_EQ(GbCart_GetGiftCounter(0), id & 0xFF) << "round " << round << load;
-                EXPECT_EQ(GbCart_GetGiftHandout(0), id % 2 == 0 ? 7 : 0) << "round " << round << load;
-            } else {
-                EXPECT_EQ(ReadFile(companion), note) << "round " << round;
-            }
+            EXPECT_TRUE(pair_of_one_write(kind, note, companion)) << "round " << round << load;
+            const int32_t prize = GbCart_ReadPrizeCounter(0);
+
+            // The run goes on: part writes once files can be written again.
             testing::internal::CaptureStderr();
+            GbCart_SetTrainerId(0, uint16_t(GbCart_GetTrainerId(0) + 1));
+            EXPECT_EQ(GbCart_WriteMainBlock(0), 1) << "round " << round;
+            const uint8_t ram = uint8_t(round);
+            EXPECT_EQ(GbCart_WriteRam(0, &ram, 0x6001, 1), 0) << "round " << round;
+            const int32_t id = GbCart_GetTrainerId(0);
             GbCart_InitAllSlots();
             GbCart_LoadMainExtraAndBoxes(0);
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round << ": said again";
+            EXPECT_TRUE(pair_of_one_write(kind, note, companion)) << "round " << round << load;
+            EXPECT_EQ(GbCart_ReadPrizeCounter(0), prize);
             EXPECT_EQ(GbCart_GetTrainerId(0), id);
+            uint8_t back = 0;
+            EXPECT_EQ(GbCart_ReadRam(0, &back, 0x6001, 1), 0);
+            EXPECT_EQ(back, uint8_t(round));
         }
     }
 }

@@ -185,17 +185,21 @@ TEST_F(HueChoices, ADamagedFileIsMovedAsideAndTheRunGoesOnWithoutChoices) {
     };
     const std::string hue = flash_ + ".hue";
     for (const Case& c : cases) {
-        Write(hue + ".bad", {1, 2, 3});  // an older one goes
+        Write(hue + ".bad", {1, 2, 3});  // an older one stays
+        std::filesystem::remove(hue + ".bad-2");
         Write(hue, c.file);
         hue_stores_reset_for_tests();
         testing::internal::CaptureStderr();
         EXPECT_EQ(hue_store(HueStore::kHue).Size(), 0u) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[hue] " + hue + " could not be read (not a colour-choice file), kept as " + hue + ".bad\n")
+                  "[hue] " + hue + " could not be read (not a colour-choice file), kept as " + hue +
+                      ".bad-2 beside the earlier " + hue + ".bad\n")
             << c.what;
         EXPECT_FALSE(std::filesystem::exists(hue)) << c.what;
-        EXPECT_EQ(std::filesystem::file_size(hue + ".bad"), c.file.size()) << c.what;
+        EXPECT_EQ(std::filesystem::file_size(hue + ".bad"), 3u) << c.what;
+        EXPECT_EQ(std::filesystem::file_size(hue + ".bad-2"), c.file.size()) << c.what;
     }
+    std::filesystem::remove(hue + ".bad-2");
     // A good file reads; a missing one is an empty store without a line.
     Write(hue, bytes);
     hue_stores_reset_for_tests();

@@ -37,15 +37,16 @@ TEST(LauncherRepair, GoodOrAbsentConfigurationSaysNothingAndKeepsTheBackupCurren
     EXPECT_EQ(RepairConfigAtStartup(config), "");
     EXPECT_FALSE(fs::exists(bak));
 
-    WriteBytes(config, Text("{\"a\":1}"));
+    const Bytes good = Text("{\"CVars\":{\"a\":1}}");
+    WriteBytes(config, good);
     EXPECT_EQ(RepairConfigAtStartup(config), "");
-    EXPECT_EQ(ReadBytes(bak), Text("{\"a\":1}"));
+    EXPECT_EQ(ReadBytes(bak), good);
 
     // A backup one byte off, or damaged, is written again from the configuration.
-    for (const char* stale : {"{\"a\":2}", "{"}) {
+    for (const char* stale : {"{\"CVars\":{\"a\":2}}", "{"}) {
         WriteBytes(bak, Text(stale));
         EXPECT_EQ(RepairConfigAtStartup(config), "");
-        EXPECT_EQ(ReadBytes(bak), Text("{\"a\":1}"));
+        EXPECT_EQ(ReadBytes(bak), good);
     }
     // A stale temporary of an interrupted start is left alone.
     WriteBytes(dir.Path() / ".norvane-config-1-0", Text("x"));
@@ -53,6 +54,8 @@ TEST(LauncherRepair, GoodOrAbsentConfigurationSaysNothingAndKeepsTheBackupCurren
     EXPECT_TRUE(fs::exists(dir.Path() / ".norvane-config-1-0"));
 }
 
+// What a file holds decides: settings are an object whose known sections have their types and in
+// which something holds a value; anything else is as damaged as bytes that do not parse.
 TEST(LauncherRepair, VerdictsOfDamagedFiles) {
     Testing::TempDir dir;
     const fs::path file = dir.Path() / "c.json";
@@ -60,11 +63,24 @@ TEST(LauncherRepair, VerdictsOfDamagedFiles) {
         std::string bytes;
         std::string verdict;
     };
+    const std::string empty = "without settings (nothing in it holds a value)";
     const Case cases[] = {
         {"[1,2]", "not a JSON object"},
         {"42", "not a JSON object"},
+        {"\"lost\"", "not a JSON object"},
         {"", "empty (0 bytes)"},
-        {"{}", ""},
+        {"{}", empty},
+        {"{\"CVars\": {}}", empty},
+        {"{\"ConfigVersion\": 3, \"Mine\": [], \"Other\": null}", empty},
+        {"{\"CVars\": 5}", "not of the settings' shape (its CVars section is a number, not an object)"},
+        {"{\"CVars\": {\"a\": 1}, \"Window\": [1]}",
+         "not of the settings' shape (its Window section is a list, not an object)"},
+        {"{\"Shortcuts\": \"F11\"}", "not of the settings' shape (its Shortcuts section is a text, not an object)"},
+        {"{\"Game\": {\"a\": 1}, \"ConfigVersion\": -1}",
+         "not of the settings' shape (its ConfigVersion section is a number, not a number from 0)"},
+        {"{\"CVars\": {\"a\": 1}}", ""},
+        {"{\"Window\": {\"Width\": 800}, \"ConfigVersion\": 2}", ""},
+        {"{\"Mine\": {\"Setting\": 7}}", ""},  // a section of a later version
     };
     for (const Case& c : cases) {
         WriteBytes(file, Text(c.bytes));
@@ -72,15 +88,19 @@ TEST(LauncherRepair, VerdictsOfDamagedFiles) {
         EXPECT_EQ(CheckConfigFile(file, read), c.verdict) << c.bytes;
         EXPECT_EQ(read, Text(c.bytes));
     }
+    // The parser's own text stays out of the verdict.
     WriteBytes(file, Text("// note\n{}"));
     Bytes read;
-    EXPECT_EQ(CheckConfigFile(file, read).rfind("10 bytes, not valid JSON (", 0), 0u);
-    EXPECT_EQ(CheckConfigFile(dir.Path() / "none", read), "missing");
+    std::string detail;
+    EXPECT_EQ(CheckConfigFile(file, read, &detail), "10 bytes, not valid JSON");
+    EXPECT_NE(detail.find("parse error"), std::string::npos) << detail;
+    EXPECT_EQ(CheckConfigFile(dir.Path() / "none", read, &detail), "missing");
+    EXPECT_EQ(detail, "");
     EXPECT_EQ(CheckConfigFile(dir.Path(), read), "missing");
 
-    // One byte over 64 MiB cannot be read; exactly 64 MiB is read whole.
+    // One byte over 64 MiB is too large, and says so; exactly 64 MiB is read whole.
     fs::resize_file(file, kConfigReadLimit + 1);
-    EXPECT_EQ(CheckConfigFile(file, read), "cannot be read");
+    EXPECT_EQ(CheckConfigFile(file, read), "larger than 64 MiB (67108865 bytes)");
     fs::resize_file(file, kConfigReadLimit);
     EXPECT_TRUE(ReadWholeFile(file, read, kConfigReadLimit));
     EXPECT_EQ(read.size(), kConfigReadLimit);
@@ -93,9 +113,14 @@ TEST(LauncherRepair, DamagedConfigurationIsSetAsideAndTheBackupDecides) {
         bool restored;
     };
     const std::string head = "norvane.cfg.json is empty (0 bytes); kept it as norvane.cfg.json.broken";
+    const std::string good = "{\"CVars\":{\"good\":true}}";
     const Case cases[] = {
-        {"{\"good\":true}", head + "; restored the settings from norvane.cfg.json.bak.", true},
+        {good.c_str(), head + "; restored the settings from norvane.cfg.json.bak.", true},
         {"", head + "; norvane.cfg.json.bak is empty (0 bytes), starting with default settings.", false},
+        {"{\"CVars\":[]}",
+         head + "; norvane.cfg.json.bak is not of the settings' shape (its CVars section is a list, not an "
+                "object), starting with default settings.",
+         false},
         {nullptr, head + "; no norvane.cfg.json.bak, starting with default settings.", false},
     };
     for (const Case& c : cases) {
@@ -103,7 +128,6 @@ TEST(LauncherRepair, DamagedConfigurationIsSetAsideAndTheBackupDecides) {
         const fs::path config = dir.Path() / "norvane.cfg.json";
         const fs::path bak = dir.Path() / "norvane.cfg.json.bak";
         WriteBytes(config, {});
-        WriteBytes(dir.Path() / "norvane.cfg.json.broken", Text("older"));
         if (c.backup != nullptr) {
             WriteBytes(bak, Text(c.backup));
         }
@@ -127,6 +151,57 @@ TEST(LauncherRepair, DamagedConfigurationIsSetAsideAndTheBackupDecides) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "norvane.cfg.json.broken" / "inner"));
 }
 
+// Settings of the wrong shape are set aside as damaged ones are, at every start: the player's
+// settings in the backup come back each time and the backup is never replaced by them.
+TEST(LauncherRepair, SettingsOfTheWrongShapeNeverReplaceTheBackup) {
+    const Bytes player = Text("{\"CVars\":{\"gPlayerMark\":12345},\"Window\":{\"Width\":800}}");
+    for (const char* wrong : {"{\"CVars\": 5}", "\"lost\"", "{}", "{\"CVars\": {}}"}) {
+        SCOPED_TRACE(wrong);
+        Testing::TempDir dir;
+        const fs::path config = dir.Path() / "norvane.cfg.json";
+        const fs::path bak = dir.Path() / "norvane.cfg.json.bak";
+        WriteBytes(config, player);
+        EXPECT_EQ(RepairConfigAtStartup(config), "");
+        WriteBytes(config, Text(wrong));
+        const std::string said = RepairConfigAtStartup(config);
+        EXPECT_NE(said.find("; kept it as norvane.cfg.json.broken; restored the settings from norvane.cfg.json.bak."),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(RepairConfigAtStartup(config), "");
+        EXPECT_EQ(ReadBytes(config), player);
+        EXPECT_EQ(ReadBytes(bak), player);
+        EXPECT_EQ(ReadBytes(dir.Path() / "norvane.cfg.json.broken"), Text(wrong));
+    }
+}
+
+// A second damaged file goes beside the first, never over it, and the line names both; the
+// player's line leaves out the parser's own text, which the log's line keeps.
+TEST(LauncherRepair, EveryDamagedCopyIsKeptAndNamed) {
+    Testing::TempDir dir;
+    const fs::path config = dir.Path() / "norvane.cfg.json";
+    const fs::path broken = dir.Path() / "norvane.cfg.json.broken";
+    WriteBytes(broken, Text("{\"CVars\":{\"only\":1}"));  // the only copy of the settings, cut short
+    const Bytes damaged = {'{', 0, '}'};
+    WriteBytes(config, damaged);
+    std::string notice;
+    const std::string line = RepairConfigAtStartup(config, &notice);
+    const std::string tail = "; kept it as norvane.cfg.json.broken-2, beside the earlier norvane.cfg.json.broken; "
+                             "no norvane.cfg.json.bak, starting with default settings.";
+    EXPECT_EQ(notice, "norvane.cfg.json is 3 bytes, not valid JSON" + tail);
+    EXPECT_EQ(line.rfind("norvane.cfg.json is 3 bytes, not valid JSON ([json.exception.parse_error.101] ", 0), 0u)
+        << line;
+    EXPECT_NE(line.find(")" + tail), std::string::npos) << line;
+    EXPECT_EQ(ReadBytes(broken), Text("{\"CVars\":{\"only\":1}"));
+    EXPECT_EQ(ReadBytes(dir.Path() / "norvane.cfg.json.broken-2"), damaged);
+
+    WriteBytes(config, {});
+    EXPECT_EQ(RepairConfigAtStartup(config, &notice),
+              "norvane.cfg.json is empty (0 bytes); kept it as norvane.cfg.json.broken-3, beside the earlier "
+              "norvane.cfg.json.broken and norvane.cfg.json.broken-2; no norvane.cfg.json.bak, starting with "
+              "default settings.");
+    EXPECT_EQ(ReadBytes(dir.Path() / "norvane.cfg.json.broken-2"), damaged);
+}
+
 // Settings that are gone come back from a good backup, so that defaults never replace both; a
 // damaged backup alone says nothing (a first start has neither).
 TEST(LauncherRepair, AMissingConfigurationComesBackFromAGoodBackup) {
@@ -136,10 +211,11 @@ TEST(LauncherRepair, AMissingConfigurationComesBackFromAGoodBackup) {
     WriteBytes(bak, Text("{"));
     EXPECT_EQ(RepairConfigAtStartup(config), "");
     EXPECT_FALSE(fs::exists(config));
-    WriteBytes(bak, Text("{\"a\":1}"));
+    const Bytes good = Text("{\"CVars\":{\"a\":1}}");
+    WriteBytes(bak, good);
     EXPECT_EQ(RepairConfigAtStartup(config),
               "norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.");
-    EXPECT_EQ(ReadBytes(config), Text("{\"a\":1}"));
+    EXPECT_EQ(ReadBytes(config), good);
     EXPECT_EQ(RepairConfigAtStartup(config), "");
 }
 

@@ -510,6 +510,54 @@ TEST_F(FlashTest, LongerSavesLoadTheirStartAndAreKeptWhole) {
     }
 }
 
+// A long save whose cutting write fails after its whole was kept says nothing of a cut that did
+// not happen (the failure is the save error's); the write that takes later tells it, once.
+TEST_F(FlashTest, ALongSavesNoticeWaitsForTheWriteThatCutsIt) {
+    flash_reset_for_tests();
+    TakeSaveError();
+    TakeFileNotices();
+    const fs::path path = dir_ / "cut.flash";
+    setenv("PORT_FLASH_FILE", path.c_str(), 1);
+    std::string bytes(kFlashSize + 100, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 11 + 5);
+    }
+    Write(path, bytes);
+    FlashDriver drv;
+    std::vector<u8> out(kFlashSize);
+    drv.ReadArray(0, out.data(), 1024);
+    const auto write_page = [&] {
+        drv.WriteBuffer(std::vector<u8>(128, 0).data());
+        drv.Cmd(0xD2000000u);
+        drv.WriteArray(3);
+    };
+    // Room for the whole's copy only: the save itself then meets a full disk.
+    testing::internal::CaptureStderr();
+    Vev::Platform::SimulateFullDisk(int64_t(bytes.size()));
+    write_page();
+    Vev::Platform::SimulateFullDisk(-1);
+    const std::string failed = testing::internal::GetCapturedStderr();
+    const std::string original = path.string() + ".original";
+    EXPECT_EQ(Read(original), bytes);
+    EXPECT_EQ(Read(path), bytes) << "not cut";
+    EXPECT_NE(failed.find("[flash] SAVE FAILED: "), std::string::npos) << failed;
+    EXPECT_EQ(failed.find("kept as"), std::string::npos) << failed;
+    EXPECT_TRUE(TakeFileNotices().empty());
+    EXPECT_NE(TakeSaveError(), "");
+
+    testing::internal::CaptureStderr();
+    write_page();
+    write_page();
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::string line = path.string() + " held " + std::to_string(bytes.size()) + " bytes, more than a save's " +
+                             std::to_string(kFlashSize) + ": the whole file is kept as " + original;
+    EXPECT_NE(written.find("[flash] " + line + ", and the save keeps its first"), std::string::npos) << written;
+    EXPECT_EQ(written.find(line), written.rfind(line)) << "said once";
+    const std::string cut = ", and the save keeps its first " + std::to_string(kFlashSize) + " bytes";
+    EXPECT_EQ(TakeFileNotices(), std::vector<std::string>{line + cut});
+    EXPECT_EQ(Read(path).size(), kFlashSize);
+}
+
 TEST_F(FlashTest, ShortFileLoadsOnlyItsBytes) {
     Write(path_, std::string(200, '\0'));
     FlashDriver drv;

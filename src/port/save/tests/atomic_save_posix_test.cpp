@@ -1,7 +1,9 @@
-// The atomic save writer in a process killed part-way (POSIX fork and kill).
+// The atomic save writer in a process killed part-way (POSIX fork and kill), the leftovers such a
+// kill leaves beside a save anywhere, and a program's end that waits for a write under way.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include "AtomicSaveTesting.h"
 #include "port/save/AtomicSave.h"
+#include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +113,168 @@ TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {
     const std::string image(kSize, '\x7f');
     ASSERT_TRUE(WriteSaveFileAtomic(target, image.data(), image.size(), msg)) << msg;
     EXPECT_LE(Backups(target).size(), 5u);
+}
+
+// The leftovers of a run killed inside its write (by the file-size limit, which ends the process
+// in the middle of the temporary's bytes or of the backup's): a later run of the same folder that
+// holds the lock clears them at its first write beside the save, wherever that save lies; another
+// folder's copy's (or an unmarked writer's) fresh ones stay, and so does every marked one for a run
+// that does not hold the lock.
+TEST_F(AtomicSaveTest, ALaterRunClearsItsOwnLeftoversBesideASaveAnywhere) {
+    const fs::path home = dir_ / "home";
+    const fs::path other_home = dir_ / "other-home";
+    const fs::path target = dir_ / "elsewhere" / "norvane.flash";
+    fs::create_directories(target.parent_path());
+    Write(target, std::string(8192, 'o'));
+    // A run of `folder`: the write of `size` bytes, ended by the file-size limit when `limit`.
+    const auto run = [&](const fs::path& folder, bool held, size_t size, rlim_t limit) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            SetSaveFolderMark(folder, held);
+            if (limit != 0) {
+                const rlimit cap{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &cap);
+            }
+            const std::string image(size, 'n');
+            std::string msg;
+            _exit(WriteSaveFileAtomic(target, image.data(), image.size(), msg) ? 0 : 2);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    // Partial backups left in the save's backups folder.
+    const auto partials = [&] {
+        int n = 0;
+        for (const std::string& name : Names(target.parent_path() / "norvane.flash.backups")) {
+            n += name.size() > 9 && name.compare(name.size() - 9, 9, ".bak.part") == 0;
+        }
+        return n;
+    };
+    // This folder's run killed in the temporary, another folder's the same way, then a run of this
+    // folder without the lock killed in the backup of its first replace (a small save); none of
+    // them clears what the others left.
+    EXPECT_TRUE(WIFSIGNALED(run(home, true, 8192, 4096)));
+    EXPECT_TRUE(WIFSIGNALED(run(other_home, true, 8192, 4096)));
+    EXPECT_TRUE(WIFSIGNALED(run(home, false, 100, 4096)));
+    EXPECT_EQ(TempFiles(target.parent_path()), 3);
+    EXPECT_EQ(partials(), 1);
+    EXPECT_EQ(Read(target), std::string(8192, 'o'));
+
+    // A run of this folder that holds the lock clears its own, and only its own.
+    EXPECT_EQ(run(home, true, 64, 0), 0);
+    EXPECT_EQ(TempFiles(target.parent_path()), 1) << "the other folder's stays";
+    EXPECT_EQ(partials(), 0);
+    EXPECT_EQ(Read(target), std::string(64, 'n'));
+    EXPECT_EQ(run(other_home, true, 64, 0), 0);
+    EXPECT_EQ(TempFiles(target.parent_path()), 0);
+}
+
+// A stop signal while a save write is held waits for the write, on the writing thread itself (the
+// handler returns and the hold's end ends the process) and on another (the handler waits, saying
+// so); a hold asked for once the end began never starts its write.
+TEST_F(AtomicSaveTest, TheEndWaitsForAWriteUnderWay) {
+    struct Case {
+        const char* what;
+        bool on_writer;
+    } cases[] = {{"the signal on the writing thread", true}, {"the signal on another thread", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path done = dir_ / (std::string(c.on_writer ? "writer" : "other") + ".done");
+        const fs::path late = dir_ / (std::string(c.on_writer ? "writer" : "other") + ".late");
+        int gate[2], held[2], err[2];
+        ASSERT_EQ(pipe(gate), 0);
+        ASSERT_EQ(pipe(held), 0);
+        ASSERT_EQ(pipe(err), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(err[1], STDERR_FILENO);
+            struct sigaction action {};
+            action.sa_handler = [](int) { EndAfterSaveWrites(5); };
+            sigaction(SIGTERM, &action, nullptr);
+            std::thread writer([&] {
+                const SaveWriteHold hold;
+                if (c.on_writer) {
+                    raise(SIGTERM);
+                } else {
+                    (void)!write(held[1], "h", 1);
+                    char go = 0;
+                    (void)!read(gate[0], &go, 1);
+                }
+                Write(done, "all steps");
+            });
+            if (!c.on_writer) {
+                char h = 0;
+                (void)!read(held[0], &h, 1);
+                raise(SIGTERM);  // the handler waits for the writer
+            }
+            writer.join();
+            // Not reached: the hold's end ends the process. A later write would not start.
+            const SaveWriteHold after;
+            Write(late, "started");
+            _exit(9);
+        }
+        close(err[1]);
+        if (!c.on_writer) {
+            // The waiting handler says so; then the write may go on.
+            std::string said;
+            char ch = 0;
+            while (said.find('\n') == std::string::npos && read(err[0], &ch, 1) == 1) {
+                said += ch;
+            }
+            EXPECT_EQ(said, "[save] the program ends once the save write under way is done\n");
+            ASSERT_EQ(write(gate[1], "g", 1), 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 5);
+        EXPECT_EQ(Read(done), "all steps");
+        EXPECT_FALSE(fs::exists(late));
+        for (int fd : {gate[0], gate[1], held[0], held[1], err[0]}) {
+            close(fd);
+        }
+    }
+}
+
+// The look before a write: a target that is no regular file, a folder that takes no new file (as
+// root, which writes anyway, a file where the first replace's backups folder goes) and a disk
+// without room for the save and the backup of the file there each refuse with their sentence;
+// nothing is left behind either way.
+TEST_F(AtomicSaveTest, AWriteFitsOnlyWhereItsFilesAndRoomAre) {
+    const fs::path target = dir_ / "saves" / "card.sav";
+    fs::create_directories(target.parent_path());
+    Write(target, std::string(8192, 'o'));
+    std::string msg;
+    EXPECT_TRUE(SaveWriteFits(target, 8192, msg)) << msg;
+
+    fs::create_directories(dir_ / "saves" / "folder.sav");
+    EXPECT_FALSE(SaveWriteFits(dir_ / "saves" / "folder.sav", 10, msg));
+    EXPECT_EQ(msg, "Cannot replace " + (dir_ / "saves" / "folder.sav").string() +
+                       ": it is not a regular file and was left alone.");
+
+    if (geteuid() == 0) {
+        Write(target.string() + ".backups", "x");
+        EXPECT_FALSE(SaveWriteFits(target, 8192, msg));
+        EXPECT_EQ(msg, "Cannot back up the existing save: nothing can be written in " + target.string() + ".backups.");
+        fs::remove(target.string() + ".backups");
+    } else {
+        fs::permissions(target.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(SaveWriteFits(target, 8192, msg));
+        EXPECT_EQ(msg, "Cannot create a file in " + target.parent_path().string() + ".");
+        fs::permissions(target.parent_path(), fs::perms::owner_all);
+    }
+
+    // The save and, before its first replace of the run, the backup of the file there.
+    Vev::Platform::SimulateFullDisk(8192 + 4096);
+    EXPECT_FALSE(SaveWriteFits(target, 8192, msg));
+    EXPECT_EQ(msg, "There is no room for the save in " + target.parent_path().string() + " (the disk is full).");
+    EXPECT_TRUE(SaveWriteFits(target, 4096, msg)) << msg;
+    Vev::Platform::SimulateFullDisk(-1);
+    EXPECT_TRUE(SaveWriteFits(target, 8192, msg)) << msg;
+    EXPECT_EQ(TempFiles(target.parent_path()), 0);
+    EXPECT_EQ(Read(target), std::string(8192, 'o'));
 }
 
 }  // namespace

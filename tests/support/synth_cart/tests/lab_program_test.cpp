@@ -3,7 +3,8 @@
 // picture and comes back to it from the PC, which this build lacks (also with a second card in
 // port 1); with a second card in port 1 the exchange trades the two parties' creatures and saves
 // both cards; the gift mode (state:19) reaches the gift room's greeting, and a whole visit leaves
-// its present on the card and the visit in the game save (read back through the save model); the
+// its present on the card and the visit in the game save (read back through the save model), or,
+// on a card that cannot be written, fails its write once and waits without writing again; the
 // options mode's clock editor (debug:15) writes a time into the card's companion file; the
 // item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
 // are kept (Testing::KeepShot).
@@ -412,6 +413,33 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     Testing::ExpectColourNear(At(*shot, 523, 86), {255, 255, 255}, "the hands at noon", 16);
     Testing::ExpectColourNear(At(*shot, 494, 163), shown(SynthCart::kSynthGiftWeekday(3)), "weekday 3's plate", 16);
     Testing::KeepShot(*shot, "gift-room-visit.png");
+}
+
+// A gift visit whose card cannot take the write (a file where the save's backups go, which root
+// meets too) fails it once and waits: while nothing changes the gift screen's poll never says the
+// cartridge is back, so the write is not tried again and again. The save and its companion file
+// stay as they were.
+TEST(LabProgram, AGiftVisitToACardThatCannotBeWrittenFailsItsWriteOnce) {
+    Card card;
+    WriteCardClock(card.files.save, 3, 12);
+    std::ofstream(card.files.save + ".backups") << "in the way";
+    const std::string save = Testing::ReadText(card.files.save);
+    const std::string companion = Testing::ReadText(card.files.save + ".norvane");
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
+    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
+        o.pads.push_back({frame, 1, kA});
+        o.pads.push_back({frame + 4, 1, 0});
+    }
+    o.limit = std::chrono::milliseconds(200000);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    const std::vector<std::string> failed = run.Lines("[gbcart] port 1: " + card.files.save + " was not written: ");
+    EXPECT_EQ(failed.size(), 1u) << run.log;
+    EXPECT_EQ(Testing::ReadText(card.files.save), save);
+    EXPECT_EQ(Testing::ReadText(card.files.save + ".norvane"), companion);
 }
 
 TEST(LabProgram, TheClockEditorWritesATimeIntoTheCompanionFile) {

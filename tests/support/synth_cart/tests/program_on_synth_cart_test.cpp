@@ -111,8 +111,8 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     EXPECT_GE(last, kQuitAt - 10);
 
     // The frame captured at the first frame drawn from the shot's retrace on is the main menu's:
-    // without the drawing layer's tables and the pictures in the image, only its pointer's marker
-    // is lit, a small part of the screen.
+    // without the drawing layer's tables and the pictures in the image, only its pointer's
+    // billboards are lit, a small part of the screen.
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     unsigned long long frame = 0;
@@ -453,15 +453,17 @@ Extent Difference(const Testing::Capture& a, const Testing::Capture& b) {
     return e;
 }
 
-// A notice read whole: drawn, more than one line high (it is wider than the window), and every
-// line inside the window with the overlay's room of 40 pixels at the sides (less its veil's 4).
-void ExpectNoticeInside(const Extent& e, const Testing::Capture& shot) {
+// A notice read whole: drawn, every line inside the window with the overlay's room of 40 pixels at
+// the sides (less its veil's 4), and, for one wider than the window, more than one line high.
+void ExpectNoticeInside(const Extent& e, const Testing::Capture& shot, bool wider = true) {
     ASSERT_GE(e.x1, 0) << "no notice drawn";
     EXPECT_GE(e.x0, 36) << e.x0 << "-" << e.x1 << " of " << shot.width;
     EXPECT_LE(e.x1, shot.width - 36) << e.x0 << "-" << e.x1 << " of " << shot.width;
     EXPECT_GE(e.y0, 1) << e.y0 << "-" << e.y1 << " of " << shot.height;
     EXPECT_LE(e.y1, shot.height - 2) << e.y0 << "-" << e.y1 << " of " << shot.height;
-    EXPECT_GT(e.y1 - e.y0, 20) << "one line";
+    if (wider) {
+        EXPECT_GT(e.y1 - e.y0, 20) << "one line";
+    }
 }
 
 // The settings and their backup: the same good settings, or the settings with a NUL byte in them.
@@ -510,7 +512,7 @@ TEST(ProgramOnSyntheticCart, EachFileNoticeReadsWholeInTheSmallestWindow) {
 }
 
 // Settings taken from their backup at a start without an image are told over the launcher while
-// it is open (not only over the game's picture after PLAY), wrapped to its window and read whole.
+// it is open (not only over the game's picture after PLAY), inside its window and read whole.
 TEST(ProgramOnSyntheticCart, TheSettingsNoticeOfALauncherStartReadsWholeOverTheLauncher) {
     auto run = [](bool damaged) {
         Testing::ProgramRunOptions o = Options();
@@ -526,7 +528,10 @@ TEST(ProgramOnSyntheticCart, TheSettingsNoticeOfALauncherStartReadsWholeOverTheL
     ASSERT_EQ(plain.captures.size(), 1u) << plain.log;
     ASSERT_EQ(restored.captures.size(), 1u) << restored.log;
     EXPECT_EQ(restored.captures[0].name, "launcher.ppm");
-    ExpectNoticeInside(Difference(plain.captures[0], restored.captures[0]), restored.captures[0]);
+    // The player's sentence (without the JSON parser's own text, which the log keeps) fits the
+    // launcher's width on one line.
+    EXPECT_TRUE(restored.Has("bytes, not valid JSON ([json.exception.parse_error.101] ")) << restored.log;
+    ExpectNoticeInside(Difference(plain.captures[0], restored.captures[0]), restored.captures[0], false);
     Testing::KeepShot(restored.captures[0], "file-notice-settings-over-the-launcher.png");
 }
 

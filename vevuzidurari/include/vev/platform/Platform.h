@@ -10,8 +10,9 @@
 //                ModuleBase, CaptureStack, TieForkedChildren, AttachConsoleOutput
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
-//                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile, SimulateFullDisk,
-//                NormalPath, TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
+//                ReadRegularFile, WriteRegularFile, RenameFile, RenameFileNoReplace, SetAsideFile,
+//                WriteAndReplace, ReplaceCacheFile, SimulateFullDisk, AvailableBytes, NormalPath,
+//                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, KeepFreedHeapMemory,
 //                MemoryReadable, ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, SetPreciseWakeUps,
@@ -175,6 +176,24 @@ bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_
 // failure (a folder under either name among them), and the file then keeps its name.
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+enum class RenameResult {
+    Renamed,  // the file (or folder) has the new name
+    Taken,    // something has the new name already: it stays, and so does the file
+    Failed,   // the system refused (the file missing among its reasons); nothing changed
+};
+// Gives a file or a folder another name in one step, never replacing what has that name already
+// (a file, a folder, a link). `reason` gets the system's message on Failed.
+RenameResult RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 std::string& reason);
+
+// Sets a file or a folder aside under the first of "<path><tail>", "<path><tail>-2", ... "-999"
+// that names nothing (RenameFileNoReplace: a copy set aside earlier is never replaced). Returns the
+// new path; empty when it could not be moved (the file keeps its name, `reason` says why).
+// `earlier`, when given, gets the names found taken on the way, in order: the copies set aside
+// before this one. Shared code over RenameFileNoReplace (SetAside.cpp).
+std::filesystem::path SetAsideFile(const std::filesystem::path& path, const std::string& tail,
+                                   std::vector<std::filesystem::path>* earlier, std::string& reason);
+
 // The path without "." elements, repeated separators and "name/.." steps, naming the file the
 // system opens for the path itself: on POSIX a ".." after a symbolic link goes to the parent of
 // what the link names, so such a link is resolved through the file system first (a link that
@@ -215,6 +234,12 @@ ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::f
 // ReplaceCacheFile take `bytesLeft` more bytes in all, and a write past them fails as on a full
 // disk (DiskFull, the temporary removed); a negative count ends it. Any thread.
 void SimulateFullDisk(int64_t bytesLeft);
+
+// The bytes new files in `folder` may still take: what the system says the calling user may write
+// there (a quota included where the system counts it), or what SimulateFullDisk left when that is
+// less; -1 when it cannot be told (no such folder among the reasons). A check before a write, never
+// a promise: another process may take the room meanwhile.
+int64_t AvailableBytes(const std::filesystem::path& folder);
 
 enum class InstanceLock {
     Taken,          // this process holds the lock now

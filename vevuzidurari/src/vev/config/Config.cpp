@@ -236,25 +236,26 @@ void Config::Reload() {
 }
 
 void Config::MoveBrokenFileAside() {
-    // The user's settings are in there: keep the file (and the one broken before it) instead of
-    // letting the next save replace it with defaults.
-    const std::string broken = mPath + ".broken";
-    std::error_code error;
-    if (std::filesystem::exists(broken, error)) {
-        std::filesystem::rename(broken, broken + ".1", error);
-    }
-    std::filesystem::rename(mPath, broken, error);
-    if (error) {
+    // The user's settings are in there: keep the file (beside every one broken before it, which
+    // stay) instead of letting the next save replace it with defaults.
+    std::vector<std::filesystem::path> earlier;
+    std::string reason;
+    const std::filesystem::path broken = Platform::SetAsideFile(mPath, ".broken", &earlier, reason);
+    if (broken.empty()) {
         mBrokenFileKept = true;
         VEV_CONFIG_LOG(spdlog::level::warn,
                        "Config file {} does not parse and could not be moved aside ({}); it will not be "
                        "overwritten",
-                       mPath, error.message());
+                       mPath, reason);
         return;
     }
     mBrokenFileKept = false;
-    VEV_CONFIG_LOG(spdlog::level::warn, "Config file {} does not parse; moved it to {} and started from defaults",
-                   mPath, broken);
+    std::string beside;
+    for (const std::filesystem::path& copy : earlier) {
+        beside += (beside.empty() ? ", beside the earlier " : ", ") + copy.string();
+    }
+    VEV_CONFIG_LOG(spdlog::level::warn, "Config file {} does not parse; moved it to {}{} and started from defaults",
+                   mPath, broken.string(), beside);
 }
 
 void Config::RebuildNested() {

@@ -189,7 +189,7 @@ void guOrtho(Mtx* m, float l, float r, float b, float t, float n, float f, float
     guMtxF2L(mf, m);
 }
 
-void guPerspectiveF(float mf[4][4], u16* perspNorm, float fovy, float aspect, float near, float far, float scale) {
+u16 guPerspectiveF(float mf[4][4], u16* perspNorm, float fovy, float aspect, float near, float far, float scale) {
     guMtxIdentF(mf);
     fovy = static_cast<float>(fovy * (3.1415926 / 180.0));
     const float cot = console_trig::cosf(fovy / 2) / console_trig::sinf(fovy / 2);
@@ -204,16 +204,17 @@ void guPerspectiveF(float mf[4][4], u16* perspNorm, float fovy, float aspect, fl
             mf[i][j] *= scale;
         }
     }
-    if (perspNorm != nullptr) {
-        if (near + far <= 2.0f) {
-            *perspNorm = 0xFFFF;
-        } else {
-            *perspNorm = static_cast<u16>((2.0 * 65536.0) / (near + far));
-            if (*perspNorm == 0) {
-                *perspNorm = 1;
-            }
+    u16 norm = 0xFFFF;
+    if (near + far > 2.0f) {
+        norm = static_cast<u16>((2.0 * 65536.0) / (near + far));
+        if (norm == 0) {
+            norm = 1;
         }
     }
+    if (perspNorm != nullptr) {
+        *perspNorm = norm;
+    }
+    return norm;
 }
 
 void guPerspective(Mtx* m, u16* perspNorm, float fovy, float aspect, float near, float far, float scale) {

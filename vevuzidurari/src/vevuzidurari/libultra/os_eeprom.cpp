@@ -1,6 +1,5 @@
 #include "libultra/os_eeprom.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -100,14 +99,8 @@ s32 osEepromLongWrite(OSMesgQueue* mq, u8 address, u8* buffer, int length) {
     std::memcpy(image + address * EEPROM_BLOCK_SIZE, buffer, static_cast<size_t>(length));
     std::string message;
     // A longer file is cut to the image by this write: its whole is kept first, and the player
-    // told where.
-    std::string notice;
-    const bool kept = KeepLongSaveOriginal(path, sizeof image, notice, message);
-    if (!notice.empty()) {
-        std::fprintf(stderr, "[eeprom] %s\n", notice.c_str());
-        RecordFileNotice(notice);
-    }
-    if (!kept || !WriteSaveFileAtomic(path, image, sizeof image, message)) {
+    // told where once the write took.
+    if (!WriteCutSaveFileAtomic(path, image, sizeof image, "eeprom", message)) {
         RecordSaveError(message);
         return -1;
     }

@@ -58,6 +58,8 @@ bool ChangeStage(int32_t side, int32_t stat, int32_t amount, int32_t direction, 
     if (stat <= kStatSpecialDefence) {
         Battle_ScaleStat(&fighter->stats[stat], fighter->baseStats[stat], fighter->statStages[stat]);
     } else if (stat == kStatEvasion && direction == kStageRaise && state.moveId == 107) {
+        // Move 107 only raises its user's evasion, so no lowering ever runs under it: a raise is
+        // the one change that shrinks, as the game's own raise on the attacker has it.
         fighter->shrunk = 1;
     }
     state.statResult = kStageChanged;

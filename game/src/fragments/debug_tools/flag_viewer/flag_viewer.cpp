@@ -8,6 +8,8 @@
 #include "fragments/debug_tools/frame/tool_frame.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "graphics/texture.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -26,6 +28,17 @@ constexpr int32_t kLessonFirst[3] = {0, 7, 12};
 constexpr int32_t kLessonBits[3] = {7, 5, 4};
 // Where the lines stand (320x240, the debug font's 10-pixel rows).
 constexpr int32_t kTextX = 24, kTextY = 40;
+constexpr uint16_t kSwirlFile = 153;
+constexpr int32_t kSwirlImage = 2;
+constexpr uint32_t kSpriteSetupList = 0x80094E38;
+
+// A tile's size rectangle from (s, t) over the image's width and height, in 10.2 units.
+void TileSize(int32_t tile, int32_t s, int32_t t, int32_t width, int32_t height) {
+    const uint32_t uls = uint32_t(s) & 0xFFF, ult = uint32_t(t) & 0xFFF;
+    const uint32_t lrs = (uint32_t(s) + uint32_t(width - 1) * 4) & 0xFFF;
+    const uint32_t lrt = (uint32_t(t) + uint32_t(height - 1) * 4) & 0xFFF;
+    Gfx_Append(&gGfxWritePos, 0xF2000000 | uls << 12 | ult, uint32_t(tile) << 24 | lrs << 12 | lrt);
+}
 
 // 000, 100, 110, 111, 000; any other combination to 000.
 void StepTriple(uint8_t* v) {
@@ -213,9 +226,32 @@ void FlagViewer_DrawTexts() {
     DebugText_Print(kTextX, kTextY + 10 * s.cursor, ">");
 }
 
+void FlagViewer_DrawSwirl(int32_t x, int32_t y, int32_t width, int32_t height) {
+    FlagViewerState& s = gFlagViewer;
+    SpriteImage* image = s.swirl;
+    if (image == nullptr) {
+        return;
+    }
+    ToolFrame_CallList(kSpriteSetupList);
+    Gfx_Append(&gGfxWritePos, 0xFA000037, 0x0000FFFF);  // primitive (0, 0, 255, 255), LOD fraction 0x37
+    Gfx_Append(&gGfxWritePos, 0xFB000000, 0x00FFFFFF);  // environment (0, 255, 255, 255)
+    void* pixels = Sprite_GetPixels(image);
+    Gfx_LoadTextureBlockTmem(pixels, 0, 0, image->format, image->size, image->width, image->height, 1, 0, 0, 0, 5,
+                             5, 14, 0);
+    Gfx_LoadTextureBlockTmem(pixels, 256, 1, 4, image->size, image->width, image->height, 1, 0, 0, 0, 5, 5, 15, 0);
+    s.scroll[0] = int16_t(s.scroll[0] + 3);
+    s.scroll[1] = int16_t(s.scroll[1] - 1);
+    s.scroll[2] = int16_t(s.scroll[2] - 3);
+    s.scroll[3] = int16_t(s.scroll[3] + 1);
+    TileSize(0, s.scroll[0], s.scroll[1], image->width, image->height);
+    TileSize(1, s.scroll[2], s.scroll[3], image->width, image->height);
+    Gfx_TexRect(x, y, width, height, 0, 0, 512, 1024, 0);
+}
+
 void FlagViewer_Draw() {
     Screen_BeginDraw();
     Gfx_ClearScreen(&gGfxWritePos, 0x5295);
+    FlagViewer_DrawSwirl(200, 140, 64, 64);
     FlagViewer_DrawTexts();
     Screen_PresentFrame();
     gFlagViewer.frame++;
@@ -265,6 +301,7 @@ uint32_t fragment75(uint64_t, uint64_t) {
     frame.font_bits = 0x03;
     ToolFrame_Begin(frame);
     Save_OpenBank(3);
+    s.swirl = Sprite_LoadFile(kSwirlFile) != 0 ? Sprite_Get(kSwirlFile, kSwirlImage) : nullptr;
     FlagViewer_Setup();
     ToolFrame_Open(frame, 5);
     FlagViewer_Run();

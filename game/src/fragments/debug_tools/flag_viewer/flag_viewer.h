@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct SpriteImage;
+
 constexpr int32_t kFlagViewerRows = 7;  // selectable rows 0-6 (the medal line is not)
 constexpr uint32_t kFlagViewerBlockMax = 128;
 
@@ -20,6 +22,8 @@ struct FlagViewerState {
     bool edited;         // an A changed something
     uint32_t saved_size;
     uint8_t saved[kFlagViewerBlockMax];  // the progress block as it was when the viewer opened
+    SpriteImage* swirl;  // sprite 2 of file 153, null when the image has none
+    int16_t scroll[4];   // the swirl's two tiles' scroll pairs, in tile-size units (10.2)
 };
 
 extern FlagViewerState gFlagViewer;
@@ -40,6 +44,12 @@ void FlagViewer_UpdateCamera(uint16_t held, float stick_x, float stick_y);
 // The leave: sealed and bank 3 written after a change; else the block put back as it was.
 void FlagViewer_Finish();
 void FlagViewer_DrawTexts();
+// The swirl at (x, y), width x height pixels: sprite 2 of file 153 loaded as tiles 0 and 1, their
+// scroll pairs moved each call by (+3, -1) and (-3, +1), one texture rectangle at half a texel a
+// pixel across and a texel a pixel down. Its own texture set-up list is the fragment's data at an
+// address not known: the resident sprite set-up list stands in for it, which draws tile 0 alone.
+// Nothing without the sprite.
+void FlagViewer_DrawSwirl(int32_t x, int32_t y, int32_t width, int32_t height);
 void FlagViewer_Draw();
 // The loop's state: 0 fading in, 1 the viewer, 2 fading out; 3 when done.
 int32_t FlagViewer_Step(int32_t state);

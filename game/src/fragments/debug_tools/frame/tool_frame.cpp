@@ -7,6 +7,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "port/dl/dl.h"
 
 namespace {
 
@@ -93,4 +94,8 @@ uint16_t ToolFrame_Pressed() {
 
 uint16_t ToolFrame_Repeated() {
     return Input_Repeated(0);
+}
+
+void ToolFrame_CallList(uint32_t address) {
+    Gfx_Append(&gGfxWritePos, 0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
 }

@@ -46,6 +46,9 @@ const char* ToolFrame_DataText(const uint8_t (&bytes)[N], char (&out)[N + 1]) {
 }
 // Screen_Close (when a screen is open), printer, assets, display lists, then the region's pop.
 void ToolFrame_End(ToolFrame& frame);
+// A display list of the resident data or of a loaded fragment's, by its console address, called
+// from the list being built.
+void ToolFrame_CallList(uint32_t address);
 // Pad 1's words: held, newly pressed and pressed-or-repeated (zeros without a pad).
 uint16_t ToolFrame_Held();
 uint16_t ToolFrame_Pressed();

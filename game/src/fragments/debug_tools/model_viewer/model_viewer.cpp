@@ -22,7 +22,6 @@
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
 #include "pending/pending.h"
-#include "port/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {
@@ -372,10 +371,6 @@ void ModelViewer_DrawPopups() {
     }
 }
 
-void CallList(uint32_t address) {
-    Gfx_Append(&gGfxWritePos, 0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
-}
-
 }  // namespace
 
 void ModelViewer_SetCamera() {
@@ -553,7 +548,7 @@ void ModelViewer_DrawList(uint16_t pressed) {
     if (s.root != nullptr) {
         Scene_DrawRoot(s.root);
     }
-    CallList(kSpriteSetupList);
+    ToolFrame_CallList(kSpriteSetupList);
     if (s.pictures != nullptr && s.species >= 0 && s.species < int32_t(kPictureSlots)) {
         Gfx_DrawImageRGBA16(160, 30, 40, 40, s.pictures + kPictureBytes * uint32_t(s.species), 40, 0);
     }

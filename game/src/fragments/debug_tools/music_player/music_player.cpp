@@ -18,7 +18,6 @@
 #include "models/model_views.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
-#include "port/dl/dl.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 
@@ -34,10 +33,6 @@ constexpr uint32_t kSpriteSetupList = 0x80094E38;
 
 void Emit(uint32_t w0, uint64_t w1) {
     Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
 }
 
 void DrawMessage(int32_t x, int32_t y, int32_t align, int32_t entry) {
@@ -184,12 +179,12 @@ void MusicPlayer_DrawFrame() {
     if (s.background != nullptr) {
         Gfx_DrawBackground(s.background);
     }
-    CallList(kSpriteSetupList);
+    ToolFrame_CallList(kSpriteSetupList);
     Emit(0xE200001C, 0x0F0A7008);  // skip pixels of alpha 0
     MusicPlayer_DrawModelImage(192, 280);
     MusicPlayer_DrawModelImage(320, 280);
     MusicPlayer_DrawMenu();
-    CallList(kSpriteSetupList);
+    ToolFrame_CallList(kSpriteSetupList);
     Window_DrawBobbingPointer(120, 194 + 24 * s.row);
     Screen_PresentFrame();
 }

@@ -316,6 +316,20 @@ TEST_F(MenuDraw, GradientQuadWordsAndAFullListTail) {
     EXPECT_EQ(v[0].r, 255);
     EXPECT_EQ(v[2].b, 255);
     EXPECT_EQ(v[1].z, -1);
+    EXPECT_EQ(v[2].a, 255) << "the plain quad's alpha, whatever the colours' low byte";
+
+    // The translucent quad: the same words but the render mode that blends, each colour's low
+    // byte the alpha of its two vertices.
+    start = gGfxWritePos;
+    MenuLib_DrawGradientQuadTranslucent(10, 20, 100, 50, 0xFF000064, 0x0000FF32);
+    ASSERT_EQ(gGfxWritePos - start, 12);
+    EXPECT_EQ(uint32_t(start[9].w0), 0xE200001Cu);
+    EXPECT_EQ(uint32_t(start[9].w1), 0x00504240u);
+    const auto* t = reinterpret_cast<const GfxVertex*>(uintptr_t(start[10].w1));
+    EXPECT_EQ(t[0].a, 0x64);
+    EXPECT_EQ(t[1].a, 0x64);
+    EXPECT_EQ(t[2].a, 0x32);
+    EXPECT_EQ(t[3].b, 255);
 
     // Room for three commands but not for the vertices: nothing drawn, the list as it was.
     Gfx_SetFrameEndWrites(true);
@@ -325,6 +339,7 @@ TEST_F(MenuDraw, GradientQuadWordsAndAFullListTail) {
     Gfx* before = gGfxWritePos;
     MenuLib_DrawGradientQuad(10, 20, 100, 50, 0, 0xFF000000, 0x0000FFFF);
     MenuLib_DrawGradientQuadOpaque(10, 20, 100, 50, 0, 0xFF000000, 0x0000FFFF);
+    MenuLib_DrawGradientQuadTranslucent(10, 20, 100, 50, 0xFF000064, 0x0000FF64);
     EXPECT_EQ(gGfxWritePos, before);
     while (Gfx_AllocListTail(16) != nullptr) {
     }

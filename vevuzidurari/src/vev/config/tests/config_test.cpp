@@ -202,7 +202,8 @@ TEST_F(ConfigFile, NonePathNeverTouchesTheDisk) {
 }
 
 TEST_F(ConfigFile, ABrokenFileIsMovedAsideNotOverwritten) {
-    for (const std::string broken : {"{ \"CVars\": ", ""}) {
+    const std::string copies[] = {"{ \"CVars\": ", "", "{ \"Window\": "};
+    for (const std::string& broken : copies) {
         WriteFile(ConfigPath(), broken);
         const int warningsBefore = mSink->Count(spdlog::level::warn, "");
         Vev::Config config(ConfigPath());
@@ -211,12 +212,13 @@ TEST_F(ConfigFile, ABrokenFileIsMovedAsideNotOverwritten) {
         EXPECT_FALSE(config.Contains("CVars"));
         config.SetInt("Window.Width", 1);
         ASSERT_TRUE(config.Save());
-        EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), broken);
         mSink = std::make_shared<ConfigTest::CaptureSink>();
         spdlog::default_logger()->sinks() = {mSink};
     }
-    // The file broken before the last one is kept too.
-    EXPECT_EQ(ReadFile(ConfigPath() + ".broken.1"), "{ \"CVars\": ");
+    // Every file broken before the last one is kept too, each under a name of its own.
+    EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), copies[0]);
+    EXPECT_EQ(ReadFile(ConfigPath() + ".broken-2"), copies[1]);
+    EXPECT_EQ(ReadFile(ConfigPath() + ".broken-3"), copies[2]);
 }
 
 // A document nested past the bound (512 levels) is a broken file, refused at once however deep:

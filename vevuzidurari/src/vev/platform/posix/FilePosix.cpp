@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -363,6 +365,47 @@ bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+RenameResult RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 std::string& reason) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return RenameResult::Renamed;
+    }
+    if (errno == EEXIST) {
+        return RenameResult::Taken;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        reason = std::strerror(errno);
+        return RenameResult::Failed;
+    }
+    // A file system that cannot refuse a rename over a name: a file gets its second name as a hard
+    // link (which never replaces) before it loses the first; a folder is renamed only when the name
+    // is free at the moment of the look.
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0) {
+        reason = std::strerror(errno);
+        return RenameResult::Failed;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0) {
+            if (errno == EEXIST) {
+                return RenameResult::Taken;
+            }
+            reason = std::strerror(errno);
+            return RenameResult::Failed;
+        }
+        ::unlink(from.c_str());
+        return RenameResult::Renamed;
+    }
+    if (::lstat(to.c_str(), &info) == 0) {
+        return RenameResult::Taken;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return RenameResult::Failed;
+    }
+    return RenameResult::Renamed;
+}
+
 std::filesystem::path NormalPath(const std::filesystem::path& path) {
     std::filesystem::path out = path.root_path();
     for (const std::filesystem::path& element : path.relative_path()) {
@@ -478,6 +521,21 @@ ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::f
 
 void SimulateFullDisk(int64_t bytesLeft) {
     gFullDiskAfter.store(bytesLeft < 0 ? -1 : bytesLeft);
+}
+
+int64_t AvailableBytes(const std::filesystem::path& folder) {
+    struct statvfs info {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+        return -1;
+    }
+    constexpr unsigned long long kMost = std::numeric_limits<int64_t>::max();
+    const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
+    int64_t room = static_cast<int64_t>(std::min(bytes, kMost));
+    const int64_t simulated = gFullDiskAfter.load();
+    if (simulated >= 0) {
+        room = std::min(room, simulated);
+    }
+    return room;
 }
 
 namespace {

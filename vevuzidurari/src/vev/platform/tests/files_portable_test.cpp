@@ -1,7 +1,9 @@
 // The files section's members that every platform has in the same form, run under Wine by the
-// Windows build too: the one reader of a player's files and the folder's instance lock.
+// Windows build too: the one reader of a player's files, the folder's instance lock, the room a
+// folder has left and setting a file aside without replacing a copy set aside before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +82,52 @@ TEST(PortableFiles, AFolderAtTheLocksNameBlocksTheLock) {
     EXPECT_EQ(Platform::TakeInstanceLock(lock.c_str(), reason), Platform::InstanceLock::Blocked);
     EXPECT_EQ(reason, "is a folder");
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(lock) / "inside"));
+}
+
+// A file set aside goes under the first free name, never over a copy set aside before, and says
+// which copies were there; a folder goes aside whole; a name taken refuses the plain rename too.
+TEST(PortableFiles, ASecondCopySetAsideGoesBesideTheFirst) {
+    Testing::TempDir dir{"platform-set-aside"};
+    const std::filesystem::path file = dir.Path() / "settings.json";
+    Testing::WriteText(file, "first");
+    std::vector<std::filesystem::path> earlier;
+    std::string reason;
+    EXPECT_EQ(Platform::SetAsideFile(file, ".broken", &earlier, reason), dir.Path() / "settings.json.broken");
+    EXPECT_TRUE(earlier.empty());
+    for (const char* text : {"second", "third"}) {
+        Testing::WriteText(file, text);
+        Platform::SetAsideFile(file, ".broken", &earlier, reason);
+    }
+    EXPECT_EQ(earlier, (std::vector<std::filesystem::path>{dir.Path() / "settings.json.broken",
+                                                          dir.Path() / "settings.json.broken",
+                                                          dir.Path() / "settings.json.broken-2"}));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken"), "first");
+    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken-2"), "second");
+    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken-3"), "third");
+
+    std::filesystem::create_directories(file / "inner");
+    EXPECT_EQ(Platform::SetAsideFile(file, ".broken", nullptr, reason), dir.Path() / "settings.json.broken-4");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "settings.json.broken-4" / "inner"));
+    EXPECT_TRUE(Platform::SetAsideFile(file, ".broken", nullptr, reason).empty());  // nothing there
+    EXPECT_FALSE(reason.empty());
+
+    Testing::WriteText(file, "fourth");
+    EXPECT_EQ(Platform::RenameFileNoReplace(file, dir.Path() / "settings.json.broken", reason),
+              Platform::RenameResult::Taken);
+    EXPECT_EQ(Testing::ReadText(file), "fourth");
+    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken"), "first");
+}
+
+// The room left is the system's count, or a simulated full disk's when that is less.
+TEST(PortableFiles, TheRoomLeftIsTheSmallerOfTheDisksAndASimulatedOne) {
+    Testing::TempDir dir{"platform-room"};
+    const int64_t room = Platform::AvailableBytes(dir.Path());
+    EXPECT_GT(room, 0);
+    Platform::SimulateFullDisk(4096);
+    EXPECT_EQ(Platform::AvailableBytes(dir.Path()), std::min<int64_t>(room, 4096));
+    Platform::SimulateFullDisk(-1);
+    EXPECT_EQ(Platform::AvailableBytes(dir.Path() / "missing"), -1);
 }
 
 }  // namespace

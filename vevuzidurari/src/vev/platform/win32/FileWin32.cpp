@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -399,6 +400,20 @@ bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+RenameResult RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 std::string& reason) {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (MoveFileExW(from.c_str(), to.c_str(), 0) != 0) {
+        return RenameResult::Renamed;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return RenameResult::Taken;
+    }
+    reason = std::system_category().message(static_cast<int>(error));
+    return RenameResult::Failed;
+}
+
 ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
                               const void* data, size_t size, const std::function<bool()>& beforeReplace,
                               long* errorCode) {
@@ -412,6 +427,21 @@ ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::f
 
 void SimulateFullDisk(int64_t bytesLeft) {
     gFullDiskAfter.store(bytesLeft < 0 ? -1 : bytesLeft);
+}
+
+int64_t AvailableBytes(const std::filesystem::path& folder) {
+    ULARGE_INTEGER available{};
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(L".") : folder;
+    if (GetDiskFreeSpaceExW(where.c_str(), &available, nullptr, nullptr) == 0) {
+        return -1;
+    }
+    constexpr ULONGLONG kMost = std::numeric_limits<int64_t>::max();
+    int64_t room = static_cast<int64_t>(std::min(available.QuadPart, kMost));
+    const int64_t simulated = gFullDiskAfter.load();
+    if (simulated >= 0) {
+        room = std::min(room, simulated);
+    }
+    return room;
 }
 
 namespace {

@@ -116,7 +116,7 @@ TEST(GuTest, Rotations) {
 TEST(GuTest, Projections) {
     float mf[4][4];
     u16 norm = 0;
-    guPerspectiveF(mf, &norm, 60, 4.0f / 3.0f, 10, 1000, 1);
+    EXPECT_EQ(guPerspectiveF(mf, &norm, 60, 4.0f / 3.0f, 10, 1000, 1), 129) << "the value stored is also answered";
     EXPECT_EQ(norm, 129);
     const double k = 1.0 / std::tan(30.0 * 3.14159265358979 / 180.0);
     EXPECT_NEAR(mf[1][1], k, 1e-5);
@@ -125,11 +125,11 @@ TEST(GuTest, Projections) {
     EXPECT_EQ(mf[2][3], -1.0f);
     EXPECT_NEAR(mf[3][2], 2 * 10 * 1000 / -990.0, 1e-3);
     EXPECT_EQ(mf[3][3], 0.0f);
-    guPerspectiveF(mf, &norm, 60, 1, 0.5f, 1.5f, 1);
+    EXPECT_EQ(guPerspectiveF(mf, &norm, 60, 1, 0.5f, 1.5f, 1), 65535);
     EXPECT_EQ(norm, 65535);
-    guPerspectiveF(mf, &norm, 60, 1, 1, 200000, 1);
+    EXPECT_EQ(guPerspectiveF(mf, &norm, 60, 1, 1, 200000, 1), 1);
     EXPECT_EQ(norm, 1) << "a value that truncates to 0 becomes 1";
-    guPerspectiveF(mf, nullptr, 60, 1, 10, 100, 2);  // a null pointer is allowed
+    EXPECT_EQ(guPerspectiveF(mf, nullptr, 60, 1, 10, 100, 2), 1191) << "a null pointer is allowed, the value still answered";
     EXPECT_EQ(mf[2][3], -2.0f);
 
     guOrthoF(mf, -160, 160, -120, 120, 1, 11, 2);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/save_format/save_format.h"
@@ -523,15 +524,42 @@ TEST(DebugProgram, TheBackupEditorUnlocksTheMobileLinkAndSealsTheSettings) {
         << "the backup copy as the primary";
 }
 
-// The progress viewer opened and left at once: the flash byte for byte as it was.
+// The progress viewer opened and left at once: the flash byte for byte as it was. Its swirl, image
+// 2 of sprite file 153 (half white, half black), stands in its 64 x 64 rectangle at (200, 140) of
+// the 320 x 240 screen: tile 0 in the primitive colour's blue (the resident sprite set-up list
+// standing in for the swirl's own multiplies the texels by it), scrolled between two pictures;
+// the screen's clear colour beside it.
 TEST(DebugProgram, TheProgressViewerOpenedAndLeftChangesNothing) {
     const std::string save = SaveImage();
-    const Testing::ProgramRun run = RunDebug("debug:5", {110}, 300, Testing::Presses({{130, B_BUTTON}}, 3), save);
+    const Testing::ProgramRun run = RunDebug("debug:5", {110, 122}, 300, Testing::Presses({{130, B_BUTTON}}, 3), save);
     ExpectCleanRun(run);
-    const Testing::Capture* shot = Testing::FirstShot(run, 110, 129);
+    const Testing::Capture* shot = Testing::FirstShot(run, 110, 121);
+    const Testing::Capture* later = Testing::FirstShot(run, 122, 129);
     ASSERT_NE(shot, nullptr) << run.log;
+    ASSERT_NE(later, nullptr) << run.log;
     Testing::KeepShot(*shot, "debug-progress-viewer.png");
     EXPECT_GT(Count(*shot, 40, 400, 60, 200, White), 100) << "the flag lines";
+    auto blue = [](const Rgb& c) { return c.b > 200 && c.r < 40 && c.g < 40; };
+    auto black = [](const Rgb& c) { return c.b < 40 && c.r < 40 && c.g < 40; };
+    int blues = 0, blacks = 0, others = 0, moved = 0;
+    for (int y = 282; y < 406; y += 2) {
+        for (int x = 402; x < 526; x += 2) {
+            const Rgb c = At(*shot, x, y);
+            blues += blue(c) ? 1 : 0;
+            blacks += black(c) ? 1 : 0;
+            others += c.r < 40 && c.g < 40 ? 0 : 1;  // between the two, a filtered edge
+            moved += blue(c) != blue(At(*later, x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blues, 600) << "the swirl's white texels in blue";
+    EXPECT_GT(blacks, 600) << "the swirl's black texels";
+    EXPECT_EQ(others, 0) << "nothing but blue and black in the swirl's rectangle";
+    EXPECT_GT(moved, 50) << "the swirl scrolled between the two pictures";
+    for (const auto& [x, y] : {std::pair{390, 340}, {540, 340}, {460, 270}, {460, 420}}) {
+        const Rgb c = At(*shot, x, y);
+        EXPECT_TRUE(c.r > 60 && c.r < 110 && c.g > 60 && c.g < 110 && c.b > 60 && c.b < 110)
+            << "the clear colour beside the swirl at " << x << "," << y << ": " << c.r << "," << c.g << "," << c.b;
+    }
     ASSERT_EQ(run.files.size(), 1u) << run.log;
     EXPECT_TRUE(run.files[0].second == save) << "the flash changed";
     EXPECT_NE(run.log.find("[boot-scene]"), std::string::npos);

@@ -1,13 +1,17 @@
 // The progress flag viewer on the save layer over a fake flash: the lesson steps and their class,
 // the medal's bits, the rows the cursor reaches, the talk flags, and a visit without a change that
-// puts the block back and writes nothing.
+// puts the block back and writes nothing; the swirl's commands on a display list of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/debug_tools/flag_viewer/flag_viewer.h"
+#include "graphics/display_list.h"
+#include "graphics/sprite.h"
+#include "kernel_testing.h"
 #include "libultra/os_cont.h"
 #include "testing/SaveTesting.h"
 
@@ -128,6 +132,79 @@ TEST_F(FlagViewer, OpeningAndLeavingChangesNothingButAnEditIsWritten) {
     EXPECT_TRUE(save.flash.ElementValid(19, 0, 0, 0));
     EXPECT_EQ(save.flash.Element(19, 0, 0, 0)[kSaveProgressFlags], 0xFF);
     EXPECT_EQ(save.flash.Element(19, 0, 0, 0)[kSaveAcademyFlags + 3] & 7, 0) << "the talk flags now cleared";
+}
+
+// The swirl: the colours (the primitive's LOD fraction 0x37), the sprite loaded as tile 0 at TMEM
+// 0 in its own format and as tile 1 at TMEM 256 as intensities, both wrapping at 32 texels, the
+// tiles' sizes starting at their scroll pairs (after two frames (6, -2) and (-6, 2), in 10.2
+// units, 12 bits each) and spanning the image, and the rectangle at half a texel a pixel across.
+TEST(FlagViewerSwirl, TheColoursTilesScrollsAndRectangle) {
+    KernelTesting::SmallHeap heap;
+    Gfx_AllocDisplayLists(0x4000, 0);
+    GfxImage screen{};
+    alignas(64) static uint8_t pixels[64];
+    Gfx_InitImage(&screen, 0, 2, 320, 240, pixels);
+    Gfx_SetColorImage(&gGfxWritePos, &screen);
+    std::vector<uint8_t> sprite(8 + 32 * 32 * 2, 0);
+    const SpriteImage header{32, 32, 0, 2, 0};
+    std::memcpy(sprite.data(), &header, sizeof header);
+    std::memset(&gFlagViewer, 0, sizeof gFlagViewer);
+    FlagViewer_DrawSwirl(200, 140, 64, 64);  // the first frame's
+    gFlagViewer.swirl = reinterpret_cast<SpriteImage*>(sprite.data());
+    FlagViewer_DrawSwirl(200, 140, 64, 64);
+    Gfx* start = gGfxWritePos;
+    FlagViewer_DrawSwirl(200, 140, 64, 64);
+    std::vector<std::pair<uint32_t, uint32_t>> words;
+    for (const Gfx* g = start; g < gGfxWritePos; g++) {
+        words.push_back({uint32_t(g->w0), uint32_t(g->w1)});
+    }
+    auto all = [&](uint8_t opcode) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const auto& w : words) {
+            if (w.first >> 24 == opcode) {
+                out.push_back(w);
+            }
+        }
+        return out;
+    };
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0].first, 0xDE000000u) << "the set-up list first";
+    EXPECT_EQ(all(0xFA), (std::vector<std::pair<uint32_t, uint32_t>>{{0xFA000037u, 0x0000FFFFu}}));
+    EXPECT_EQ(all(0xFB), (std::vector<std::pair<uint32_t, uint32_t>>{{0xFB000000u, 0x00FFFFFFu}}));
+    // The render tiles (the second set-tile of each load): format and size, TMEM, tile, masks 5
+    // and shift s 14 (tile 0) or 15 (tile 1).
+    std::vector<uint32_t> tiles;
+    for (const auto& w : all(0xF5)) {
+        if ((w.second >> 24 & 7) != 7) {
+            tiles.push_back(w.second);
+        }
+    }
+    ASSERT_EQ(tiles.size(), 2u);
+    for (uint32_t tile = 0; tile < 2; tile++) {
+        EXPECT_EQ(tiles[tile] >> 24 & 7, tile);
+        EXPECT_EQ(tiles[tile] >> 4 & 15, 5u) << "mask s";
+        EXPECT_EQ(tiles[tile] >> 14 & 15, 5u) << "mask t";
+        EXPECT_EQ(tiles[tile] & 15, 14u + tile) << "shift s";
+        EXPECT_EQ(tiles[tile] >> 10 & 15, 0u) << "shift t";
+    }
+    const auto sets = all(0xF5);
+    bool intensity = false;
+    for (const auto& w : sets) {
+        intensity = intensity || ((w.first >> 21 & 7) == 4 && (w.first & 0x1FF) == 256);
+    }
+    EXPECT_TRUE(intensity) << "tile 1 in format 4 at TMEM 256";
+    const auto sizes = all(0xF2);
+    ASSERT_GE(sizes.size(), 2u);
+    const auto t0 = sizes[sizes.size() - 2], t1 = sizes.back();
+    EXPECT_EQ(t0, (std::pair<uint32_t, uint32_t>{0xF2000000u | 6u << 12 | 0xFFEu, 0u << 24 | (6u + 124u) << 12 | (0xFFEu + 124u) % 0x1000u}));
+    EXPECT_EQ(t1, (std::pair<uint32_t, uint32_t>{0xF2000000u | 0xFFAu << 12 | 2u, 1u << 24 | (0xFFAu + 124u) % 0x1000u << 12 | (2u + 124u)}));
+    const auto rects = all(0xE4);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].first, 0xE4000000u | 264u * 4 << 12 | 204u * 4);
+    EXPECT_EQ(rects[0].second, 200u * 4 << 12 | 140u * 4);
+    EXPECT_EQ(words.back().second, 512u << 16 | 1024u) << "half a texel a pixel across, one down";
+    Gfx_ResetColorImage();
+    Gfx_FreeDisplayLists();
 }
 
 }  // namespace

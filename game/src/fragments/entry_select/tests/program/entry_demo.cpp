@@ -1,16 +1,16 @@
 // The program with the entry select in place of the game's main thread (the rest is the real
 // kernel on the engine set-up): the cartridge's file table and the fixed message files read as the
-// main loop does (with its model loader and the model table), the menu library loaded as the mode flows do, the
-// resident tables that the image has no rows for given the synthetic contents of entry_picture.h
-// (the model view's layout, the render states, the objects' default scale), then the
-// screen for one player
-// (controller 0) building a team from the cup's rentals, three members already taken, run again
-// and again. With ENTRY_DEMO_CARTRIDGES set, the player has no source yet and the screen opens on
-// the source chooser over two fake cartridges (slots 1 and 2; slots 3 and 4 empty): the program
-// has no cartridge layer, so the slot reads that the chooser makes are wrapped here (the link
-// gives --wrap for them) and answered from kCartridges. With ENTRY_DEMO_HOST_VIEW set, those
-// resident rows are left as the program has them (no address: the view builds the host's scene,
-// the render states read as zeros).
+// main loop does (with its model loader and the model table), the menu library loaded as the mode
+// flows do, the resident tables that the image has no rows for given the synthetic contents of
+// entry_picture.h (the model view's layout, the render states, the objects' default scale), then
+// the screen for one player (controller 0) building a team from the cup's rentals, three members
+// already taken and the last rental refused by the rules, run again and again. With
+// ENTRY_DEMO_CARTRIDGES set, the player has no source yet and the screen opens on the source
+// chooser over two fake cartridges (slots 1 and 2; slots 3 and 4 empty): the program has no
+// cartridge layer, so the slot reads that the chooser makes are wrapped here (the link gives
+// --wrap for them) and answered from kCartridges. With ENTRY_DEMO_HOST_VIEW set, those resident
+// rows are left as the program has them (no address: the view builds the host's scene, the render
+// states read as zeros).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +57,7 @@ void Entry(EntrySetup* setup, RulesRecord* rules) {
     std::memset(static_cast<void*>(setup), 0, sizeof *setup);
     std::memset(rules, 0, sizeof *rules);
     Bits_FillAll(rules->species_set, 1);
+    Bits_SetMsbFirst(rules->species_set, EntryPicture::kRefusedSpecies - 1, 0);
     rules->min_level = 1;
     rules->max_level = 100;
     rules->level_sum_limit = 600;

@@ -33,6 +33,10 @@ constexpr uint8_t kMaterial[3] = {255, 220, 120};
 constexpr int16_t kPitch = 50;
 constexpr int16_t kDistance = 640;
 
+// The rental the demo's rules refuse (its species left out of the rules' set): the last of the
+// eight, so that the box list shows one refused candidate beside the admissible ones.
+constexpr int kRefusedSpecies = 17;
+
 // The capture callback of the view's layout: ModelView_CaptureObject in the models tests'
 // overlay of the link map, which the demo links.
 constexpr uint32_t kCaptureCallback = 0x80001008;

@@ -1,10 +1,12 @@
 // The entry select on the engine set-up: the entry demo program (the real kernel with its graphics
 // thread and the OpenGL interpreter) runs one player building a team from the cup's rentals with
-// three members already taken, under a display. The first picture holds the background, the team
-// panel with its three members and the box list with the eight rentals' pictures, the cursor on
+// three members already taken and the last rental refused by the rules, under a display. The first
+// picture holds the background, the team panel with its three members and the box list with the
+// eight rentals' pictures in their translucent frames (the refused one's fainter), the cursor on
 // the first cell; in the second, after d-right, the cursor stands on the second cell; six frames
 // after A the creature card is still opening, its picture window growing; in the fourth the card
-// shows that rental with its model (entry_picture.h) in its model view; in the fifth, after
+// shows that rental with its model (entry_picture.h) in its model view over its translucent black
+// panels; in the fifth, after
 // d-down twice and A on the card's held-item option, the card's held-item chooser stands open
 // over it, the model still turning in its view. The image has the game font, so the card's name,
 // species line, HP, types, stats and options show as block glyphs. A second run shows the source
@@ -22,6 +24,7 @@
 #include <utility>
 
 #include "entry_model_file.h"
+#include "entry_picture.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
 #include "testing/ProgramShots.h"
@@ -142,6 +145,12 @@ void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
     Testing::ExpectColourNear(got, want, what, 12);
 }
 
+// A colour laid at alpha a (0-255) over what is there.
+Rgb Over(const Rgb& under, const Rgb& colour, int a) {
+    auto mix = [a](int u, int c) { return (u * (255 - a) + c * a + 127) / 255; };
+    return {mix(under.r, colour.r), mix(under.g, colour.g), mix(under.b, colour.b)};
+}
+
 // A line of the game font's block glyphs drawn at (x, y), in a colour: font 8 (cells 20 rows high;
 // capitals and digits solid from row 3 to row 17) or font 4 (16 rows; solid from row 2 to 13). The
 // colour inside its first (left-aligned, align 0), last (right-aligned, 2) or middle (centred, 1)
@@ -222,6 +231,23 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
         }
     }
     EXPECT_EQ(seen.size(), size_t(SynthCart::kEntrySelectRentalCount));
+    // Each rental's frame (133 x 52 from the cell's corner, 4 left of and 6 above its picture),
+    // from (40, 60, 120) at its top to (20, 30, 60) at its bottom, is laid over the window's fill at
+    // alpha 100, the refused rental's (the last, row 1 column 3) at 50: seen 44 rows down between
+    // the picture and the name, where nothing else is drawn. The window's fill shows in the empty
+    // third row.
+    static_assert(EntryPicture::kRefusedSpecies ==
+                  SynthCart::kEntrySelectRentalSpecies + SynthCart::kEntrySelectRentalCount - 1);
+    const Rgb window = At(*first, 300, 430);
+    const Rgb frame{40 - 20 * 44 / 52, 60 - 30 * 44 / 52, 120 - 60 * 44 / 52};
+    for (int row = 0; row < 2; row++) {
+        for (int k = 0; k < 4; k++) {
+            const bool refused = row == 1 && k == 3;
+            const Rgb got = At(*first, 78 + 128 * k + 46, 306 + 47 * row + 44);
+            Testing::ExpectColourNear(got, Over(window, frame, refused ? 50 : 100),
+                                      refused ? "the refused rental's frame at alpha 50" : "a rental's frame at alpha 100", 3);
+        }
+    }
     // The cursor's corner on the first cell, then on the second.
     const Rgb yellow{255, 230, 40};
     ExpectNear(At(*first, 82, 307), yellow, "the cursor on the first cell");
@@ -251,9 +277,10 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     // The card's texts in white font 8 (glyphs at most 16 apart), the card at (47, 255): the
     // rental's name (its species name, then the level label) at (61, 269); the species line "T17" and the number "%03d" (011)
     // at (273, 273); the HP at (199, 295); the five stats' labels ("T3", "T4", "T6", "T7", "T5") at
-    // x 314 from y 295, 19 apart, with their two-digit values right-aligned at x 429 and the black
-    // stats panel between them.
+    // x 314 from y 295, 19 apart, with their two-digit values right-aligned at x 429 and the stats
+    // panel between them, black at alpha 100 over the card's fill.
     const Rgb white{255, 255, 255};
+    const Rgb fill = At(*third, 300, 420);
     ExpectLine(*third, 8, 61, 269, 0, -1, white, "the rental's name");
     ExpectLine(*third, 8, 273, 273, 0, -1, white, "the species number line");
     // The HP label ("T2" "T28") at (157, 299), the HP (two digits) over its end at (199, 295).
@@ -293,7 +320,8 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
         const int y = 295 + 19 * k;
         ExpectLine(*third, 8, 314, y, 0, 32, white, "a stat's label");
         ExpectLine(*third, 8, 429, y, 2, 32, white, "a stat's value");
-        ExpectNear(At(*third, 370, y + 10), {0, 0, 0}, "the stats panel between label and value");
+        Testing::ExpectColourNear(At(*third, 370, y + 10), Over(fill, {0, 0, 0}, 100),
+                                  "the stats panel between label and value", 3);
     }
     // The species name ("NAME 11") at (361, 273). The rental knows move 33 alone: its name in its
     // type's colour (type 15, the synthetic table's 33 mod 18, on the menu library's colour row 7:
@@ -306,13 +334,13 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     // d-down twice to the held-item option and A: the chooser at (155, 225) over the card, the
     // model still rendered in its view (checked above). Its three windows in the card's window
     // fill: the title window (148 x 41) over the background, the list window (440 x 143, from
-    // y 255) over the card's black stats panel, the description window (302 x 67, from y 387); the
-    // same frame edge on each where the card showed its fill or a panel.
-    const Rgb fill = At(*third, 300, 420);
+    // y 255) over the card's stats panel, the description window (302 x 67, from y 387); the same
+    // frame edge on each where the card showed its fill or a panel.
     ExpectNear(At(*fourth, 200, 245), fill, "the chooser's title window");
     EXPECT_FALSE(Near(At(*third, 200, 245), fill)) << "the background before the chooser opened";
     ExpectNear(At(*fourth, 400, 350), fill, "the chooser's list window");
-    ExpectNear(At(*third, 370, 305), {0, 0, 0}, "the card's stats panel before the chooser opened");
+    Testing::ExpectColourNear(At(*third, 370, 305), Over(fill, {0, 0, 0}, 100),
+                              "the card's stats panel before the chooser opened", 3);
     ExpectNear(At(*fourth, 300, 420), fill, "the chooser's description window");
     const Rgb edge = At(*fourth, 158, 330);
     EXPECT_FALSE(Near(edge, fill)) << "the list window's frame";

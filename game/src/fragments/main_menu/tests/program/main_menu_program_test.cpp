@@ -1,8 +1,8 @@
 // The real program on the synthetic image boots through the opening and the title to the main
-// menu: its backdrop, the face tree, the signs and the pointer's marker on item 1, on item 2 after
-// a right press; A on item 1 leaves for the mode select, whose background, buttons and strands
-// show; the pointer falling slowly is drawn in between in every frame of its fall. With
-// NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// menu: its backdrop, the face tree, the signs and the pointer's billboards on item 1, mirrored on
+// item 2 after a right press; A on item 1 leaves for the mode select, whose background, buttons
+// and strands show; the pointer falling slowly is drawn in between in every frame of its fall.
+// With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "synth_cart/Areas.h"
 #include "testing/ProgramShots.h"
 
 #ifndef NORVANE_EXE
@@ -23,26 +24,81 @@ namespace {
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
 
-// The pointer's marker is yellow: red and green high, blue low.
-bool Marker(const Rgb& c) {
-    return c.r > 200 && c.g > 170 && c.b < 100;
-}
-
 // The backdrop: a blue ramp.
 bool Backdrop(const Rgb& c) {
     return c.b > 100 && c.b > c.r + 40;
 }
 
-// The marker stands on an item's point (x, and above the item's y): looks along that column.
-bool MarkerNear(const Testing::Capture& shot, int x, int y) {
-    for (int dy = 0; dy < 40; dy += 2) {
-        for (int dx = -14; dx <= 14; dx += 2) {
-            if (Marker(At(shot, x + dx, y - dy))) {
-                return true;
+// Where the pointer's body shows around (x, y): the middle of each of its three strips' left and
+// right halves (the synthetic body's six colours, Areas.h), and the pixels of its shadow's colour.
+struct Body {
+    double x[2][3] = {}, y[2][3] = {};  // [left, right][strip]
+    int count[2][3] = {};
+    int shadow = 0;
+};
+Body BodyNear(const Testing::Capture& shot, int x, int y) {
+    Body b;
+    for (int py = y - 60; py < y + 60; py++) {
+        for (int px = x - 50; px < x + 50; px++) {
+            const Rgb c = At(shot, px, py);
+            for (int half = 0; half < 2; half++) {
+                for (int strip = 0; strip < 3; strip++) {
+                    const SynthCart::Rgb& want =
+                        half == 0 ? SynthCart::kMainMenuBodyLeftRgb[strip] : SynthCart::kMainMenuBodyRightRgb[strip];
+                    if (Testing::ColourNear(c, want, 16)) {
+                        b.x[half][strip] += px;
+                        b.y[half][strip] += py;
+                        b.count[half][strip]++;
+                    }
+                }
+            }
+            b.shadow += Testing::ColourNear(c, SynthCart::kMainMenuShadowRgb, 12) ? 1 : 0;
+        }
+    }
+    for (int half = 0; half < 2; half++) {
+        for (int strip = 0; strip < 3; strip++) {
+            if (b.count[half][strip] > 0) {
+                b.x[half][strip] /= b.count[half][strip];
+                b.y[half][strip] /= b.count[half][strip];
             }
         }
     }
-    return false;
+    return b;
+}
+
+// The body stands at (x, y) (within the bob): its strips top to bottom, the last of 12 rows the
+// shortest, its halves side by side (swapped when mirrored) about 18 pixels apart at the idle
+// scale of 0.75 (the breathing between 0.6 and 0.9), and its shadow on the ground below.
+void ExpectBody(const Testing::Capture& shot, int x, int y, bool mirrored, const char* what) {
+    SCOPED_TRACE(what);
+    const Body b = BodyNear(shot, x, y);
+    for (int half = 0; half < 2; half++) {
+        for (int strip = 0; strip < 3; strip++) {
+            ASSERT_GT(b.count[half][strip], 20) << "half " << half << ", strip " << strip;
+            EXPECT_NEAR(b.x[0][strip], x + (mirrored ? 1 : -1) * 9, 14) << strip;
+        }
+        EXPECT_LT(b.y[half][0] + 8, b.y[half][1]);
+        EXPECT_LT(b.y[half][1] + 6, b.y[half][2]);
+        EXPECT_LT(b.y[half][2] - b.y[half][1], b.y[half][1] - b.y[half][0]) << "the 12-row strip";
+    }
+    for (int strip = 0; strip < 3; strip++) {
+        const double apart = mirrored ? b.x[0][strip] - b.x[1][strip] : b.x[1][strip] - b.x[0][strip];
+        EXPECT_GT(apart, 12) << strip;
+        EXPECT_LT(apart, 24) << strip;
+        EXPECT_NEAR(b.y[0][strip], b.y[1][strip], 2) << strip;
+    }
+    EXPECT_GT(b.shadow, 30) << "the shadow";
+}
+
+bool NoBody(const Testing::Capture& shot, int x, int y) {
+    const Body b = BodyNear(shot, x, y);
+    int seen = 0;
+    for (int half = 0; half < 2; half++) {
+        for (int strip = 0; strip < 3; strip++) {
+            seen += b.count[half][strip];
+        }
+    }
+    return seen == 0 && b.shadow == 0;
 }
 
 TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect) {
@@ -73,10 +129,12 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
     // The sign of the item the pointer stands on is lit, the others dimmed.
     EXPECT_GT(At(*on_1, 270, 270).g, At(*on_1, 470, 270).g + 40);
     EXPECT_GT(At(*on_2, 470, 270).g, At(*on_2, 270, 270).g + 40);
-    EXPECT_TRUE(MarkerNear(*on_1, 320, 320));
-    EXPECT_FALSE(MarkerNear(*on_1, 520, 320));
-    EXPECT_TRUE(MarkerNear(*on_2, 520, 320));
-    EXPECT_FALSE(MarkerNear(*on_2, 320, 320));
+    // The pointer's body and shadow on item 1 (320, 320), then mirrored on item 2 (520, 320),
+    // whose side word is set.
+    ExpectBody(*on_1, 320, 320, false, "on item 1");
+    EXPECT_TRUE(NoBody(*on_1, 520, 320)) << "nothing on item 2";
+    ExpectBody(*on_2, 520, 320, true, "on item 2");
+    EXPECT_TRUE(NoBody(*on_2, 320, 320)) << "nothing left on item 1";
 
     // A on item 1 (back there with the left press): the mode select's fragment is loaded next.
     bool menu = false, mode_select = false;
@@ -106,11 +164,12 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
 }
 
 // The pointer falling onto its item and moving between the items, with in-between pictures and
-// without, through OpenGL and through Vulkan (both at the first start's four samples). Drawn in
-// part, the pictures equal those of a run that draws every list whole, pixel for pixel. And in that
-// run (PORT_CHECK_PARTS) each picture the lists would have left standing in part equals the whole
-// drawing.
-TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
+// without, through OpenGL and through Vulkan (both at the first start's four samples): the
+// pictures equal those of a run that draws every list whole (PORT_CHECK_PARTS), pixel for pixel.
+// The pointer's billboards move by their matrices in every frame, so no list of the menu is drawn
+// in part or shown again; what such a list would leave is checked (0 pixels differ) wherever one
+// is (the exchange's box view is drawn in part: exchange_screens_pixels_test.cpp).
+TEST(MainMenuProgram, PicturesEqualThePicturesDrawnWhole) {
     constexpr const char* kLavapipe = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
     for (const bool vulkan : {false, true}) {
         if (vulkan && !std::filesystem::exists(kLavapipe)) {
@@ -140,12 +199,9 @@ TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
                 ASSERT_FALSE(r->timed_out) << r->log;
                 EXPECT_EQ(r->exit_code, 0) << r->log;
             }
-            size_t checked = 0;
             for (const std::string& line : whole.Lines("[part-check]")) {
-                checked += line.find(" in part ") != std::string::npos ? 1 : 0;
                 EXPECT_NE(line.find(": 0 pixels differ"), std::string::npos) << line;
             }
-            EXPECT_GE(checked, 10u) << whole.log;
             size_t compared = 0;
             for (const Testing::Capture* a : Testing::StopShots(inPart)) {
                 for (const Testing::Capture* b : Testing::StopShots(whole)) {
@@ -175,9 +231,8 @@ TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
 }
 
 // The pointer falling slowly (the falling-pointer area) is lower in every game frame once it is in
-// view, so each of those frames starts a series of in-between pictures (the pointer is a covering
-// rectangle that slides: the series restores the frame's start before each picture) and none is
-// drawn once. The pictures come at the highest rate, with no budget and no lag limit, and the
+// view, so each of those frames starts a series of in-between pictures (its billboards' matrices
+// blend between the pictures) and none is drawn once. The pictures come at the highest rate, with no budget and no lag limit, and the
 // drain draws every second task only (PORT_RENDER_EVERY=2), however fast the machine: each series
 // spans a skipped task, after which the game begins its next frame in the list that series draws
 // from. The series has to end at the skip; a picture drawn from that list meanwhile reads it while
@@ -192,8 +247,9 @@ TEST(MainMenuProgram, TheFallingPointerIsDrawnInBetweenInEveryFrameOfItsFall) {
         Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "front-end", "falling-pointer"}, 240, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
-    // "[interp] frame <retrace>: a covering rectangle moves: restore" starts a series of the fall;
-    // "... nothing moves between the pictures: drawn once" is a frame without one.
+    // "[interp] frame <retrace>: recorded k <pictures> ... blended <matrices>" with pictures and
+    // matrices to blend starts a series of the fall; "... nothing moves between the pictures:
+    // drawn once" is a frame without one.
     unsigned long long first = 0;
     size_t series = 0;
     for (const std::string& line : run.Lines("[interp] frame ")) {
@@ -201,7 +257,14 @@ TEST(MainMenuProgram, TheFallingPointerIsDrawnInBetweenInEveryFrameOfItsFall) {
         if (std::sscanf(line.c_str(), "[interp] frame %llu:", &retrace) != 1) {
             continue;
         }
-        if (line.find(": a covering rectangle moves: restore") != std::string::npos) {
+        int k = 0, repaint = 0, mats = 0, matched = 0, regrouped = 0, reordered = 0, ambiguous = 0, misindexed = 0,
+            blended = 0;
+        const bool task = std::sscanf(line.c_str(),
+                                      "[interp] frame %*llu: recorded k %d repaint %d mats %d matched %d regrouped %d "
+                                      "reordered %d ambiguous %d misindexed %d blended %d",
+                                      &k, &repaint, &mats, &matched, &regrouped, &reordered, &ambiguous, &misindexed,
+                                      &blended) == 9;
+        if (task && k >= 2 && blended > 0) {
             first = first == 0 ? retrace : first;
             series++;
         } else if (first != 0 && line.find("nothing moves between the pictures") != std::string::npos) {
