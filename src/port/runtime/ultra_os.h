@@ -2,7 +2,8 @@
 // of libultra's thread and queue functions reach these operations.
 //
 // Exactly one console thread runs game code at a time: the holder of the run token. Every other
-// console thread waits on its own condition variable. Host threads (main, clock, timers) may call
+// console thread waits on its own condition variable and wake count, and is signalled only once the
+// OS mutex is free. Host threads (main, clock, timers) may call
 // every operation; they never hold or wait for the token.
 #pragma once
 
