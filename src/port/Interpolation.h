@@ -32,6 +32,19 @@
 // PORT_DEBUG_INTERP_HOLD (no picture between tasks), PORT_INTERP_SHOTS ("first-last" retraces
 // whose pictures are written to PORT_SCREENSHOT_DIR as interp_<retrace>_<i>of<k>.ppm).
 //
+// The interpreter answers through Fast::Interpreter::NeedsFullRepaint, AnalyzeRectangles,
+// CoveringRectangleMoves, MovesBetweenPictures, MovedVerticesDrawn, DrawsIncrementally and the
+// series snapshot; "could not differ" is MovesBetweenPictures after the rectangle analysis (no
+// matrix blended, no 2D rectangle sliding, no command drawn by the fraction), "does not show" is
+// MovedVerticesDrawn after the first picture (a triangle of vertices placed under a changed
+// matrix counts as hidden once opaque rectangles drawn after it cover its box). A series drawn
+// where the drain draws every nth task (PORT_RENDER_EVERY) spans n times as many retraces. The
+// game's code marks the scene node and effect being drawn (interp_set_tag_context,
+// interp_set_object_tag, FrameRecording.h). Tested in tests/interpolation_test.cpp on a fake
+// interpreter and a clock of their own (InterpServices); the main menu's program test on the
+// falling-pointer area gives the ThreadSanitizer stage a series in every drawn frame, each spanning
+// a task the drain skips. Timed in bench/interp_bench.cpp.
+//
 // Main thread, except interp_frame_published.
 
 #include <cstdint>

@@ -12,7 +12,10 @@
 // hand a picture hash to the video interface's tracking, and with PORT_SCREENSHOT_DIR write the
 // stop frame's picture and changed frames to that folder and end a run whose picture no longer
 // changes (exit code 0). A frame whose own picture cannot be read back gives no stop picture (a
-// line says so): an earlier frame's picture is never saved under its name.
+// line says so, as Vulkan's late read-back may have none of it): an earlier frame's picture is
+// never saved under its name. The stop frame (stop_<frame>.ppm; PORT_SHOT_AT names the frames) is
+// the frame whose graphics task asked for it, however late the picture is drawn; changed frames
+// are written as frame_<frame>.ppm at every 15th read-back (every 5th with PORT_SCREENSHOT_ALL).
 //
 // Switches (read once): PORT_SHOT_SCALE (divisor of engine_screenshot_scale, below 2 means 1),
 // PORT_SCREENSHOT_DIR, PORT_SCREENSHOT_STOP_ONLY, PORT_SCREENSHOT_ALL, PORT_SCREENSHOT_MAX_MB

@@ -4,6 +4,29 @@
 // engine set-up), the engine set-up, the language, the shader warm-up, the game's boot, then the
 // main loop until the window closes. The process ends with std::_Exit: game threads are never
 // joined.
+//
+// The console output comes first: the Windows program (and the fake game) is linked as a window
+// program, so a double click opens no console beside the game; started from a command prompt it
+// attaches to the prompt's console, PORT_CONSOLE=1 opens one of its own when there is none, and a
+// standard error on a file or a pipe is used as it is (Vev::Platform::AttachConsoleOutput). From
+// the low-address reservation on, every line written to standard error also reaches
+// logs/norvane.log (Platform::CopyStandardError, Vev::LogCopyLine; not on Windows yet); a program
+// folder that cannot be written starts with the log on standard error and one notice
+// (engine_folder_problem). Only a start that holds the folder's lock clears the leftovers of saves
+// killed inside their write (startup_remove_save_leftovers, startup_mark_save_writes).
+//
+// Exit codes: 0 for every orderly end (window closed, a stop frame reached, the unchanged-screen
+// end of a capture run, SIGINT, SIGTERM); 1 for a refused or unreadable cartridge image, a failed
+// engine set-up (no display, a window that cannot open: "Norvane could not open its window: ...",
+// with whatever the window backend or the rendering API found, Fast::WindowOpenError among them)
+// or a fatal Vulkan or Direct3D 11 error (both store OpenGL for the next start,
+// ExitAfterVulkanFailure, ExitAfterDirect3DFailure); 2 for an unknown command-line option, an
+// unusable PORT_BOOT_SCENE or a replay whose recorded boot scene differs; 3 for a crash, an
+// uncaught exception or a detected freeze. In the main loop SIGTERM and SIGINT end the loop as a
+// closed window does (fatal_stop_orderly; a second signal ends at once, and so does the first while
+// a message box waits, ModalWait.h), so the orderly end runs: engine_finish calls the window's
+// teardown (Vev::Window::SaveSettingsOnClose: placement, imgui.ini, the settings file; the
+// context's destructor does not save the window) and writes the log out.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

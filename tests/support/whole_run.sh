@@ -20,7 +20,13 @@ elif ! [[ "$seed" =~ ^[0-9]+$ ]] || [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; 
     echo "[whole] NORVANE_WHOLE_SEED must be a number from 1 to 99999, not \"$seed\"" >&2
     exit 2
 fi
-again="NORVANE_WHOLE_SEED=$seed ctest -R '^$name\\.whole\$' --output-on-failure"
+# The build folder: the program's nearest folder up with a CMakeCache.txt, so that the line that
+# repeats the order works from any folder.
+build=$(cd "$(dirname "$program")" && pwd)
+while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do
+    build=$(dirname "$build")
+done
+again="NORVANE_WHOLE_SEED=$seed ctest --test-dir '$build' -R '^$name\\.whole\$' --output-on-failure"
 echo "[whole] $name: every test in one process, shuffled with seed $seed"
 
 log=$(mktemp "${TMPDIR:-/tmp}/norvane-whole-XXXXXX")

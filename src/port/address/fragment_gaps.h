@@ -60,4 +60,6 @@ FragmentGapResult fragment_find_in_gaps(const FragmentOrderRow* rows, uint32_t c
 // ranges into their kLinkRange_<image> storage and, when a found image has rows of its own (its
 // rows' ROM key kLinkRomNotPlaced + index), installs a copy of the tables with the key replaced by
 // the found start. Before game threads run (it may call link_install). Returns the result.
+// engine_boot_game and norvane_link_report call it; game/link/README.md says what a map file's
+// part in it is.
 FragmentGapResult fragment_place_by_order(const LinkTables* tables);

@@ -3,6 +3,8 @@
 // Short pauses of two port additions to the pad: the stick as D-pad (per axis) and the extra LZ
 // button as Z. Game code where the stick or LZ has a use of its own pauses them for the next two
 // pad reads. The counters are plain bytes: every caller runs on a game thread under the run token.
+// The getters the game's kernel calls (enh_analog_to_digital_axes, enh_mobile_brevast_enabled) are
+// units of their own (EnhAxes.cpp, MobileBrevast.cpp), so that the game's tests can fake them.
 //
 //   enh_pause_analog_to_digital(1);   // the horizontal axis stays a stick for two reads
 //   enh_pause_lz();                   // LZ is dropped, not turned into Z, for two reads

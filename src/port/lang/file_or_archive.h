@@ -1,5 +1,8 @@
 #pragma once
 
+// The file read that prefers the application folders over the archives, for the language
+// library's tables and fonts.
+
 #include <cstdint>
 #include <string>
 

@@ -96,6 +96,7 @@ constexpr uint64_t kLangRomSize = 0x4000000;
 
 // ---- Cartridge windows ---------------------------------------------------------------------
 
+// The start-up installs it as the cartridge reads' first reader.
 int lang_cart_window_read(uint32_t offset, void* destination, size_t length);
 void lang_patch_rom_table(uint32_t* table, int count);
 uint32_t lang_rom_font_offset(int index, uint32_t fallback);

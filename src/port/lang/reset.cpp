@@ -1,3 +1,6 @@
+// The tests' reset of the language library (lang_reset_for_tests): every state but the port text
+// table and the glyph caches.
+
 #include "port/address/lift.h"
 #include "port/lang/lang.h"
 #include "port/lang/lang_internal.h"

@@ -1,6 +1,7 @@
 // The save editor's panel: the launcher gives the one editor a rectangle of its canvas in place
 // of the page and hands it its scale, fonts and the handheld navigation's hooks, so that the
-// editor looks and moves like a launcher page.
+// editor looks and moves like a launcher page. Opening the editor installs the save model's game
+// data from the N64 cartridge image (brevast_save::EnsureGameData, LauncherWindow.cpp).
 
 #include "port/launcher/LauncherWindow.h"
 #include "port/save_editor/SaveEditor.h"

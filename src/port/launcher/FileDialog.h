@@ -4,7 +4,9 @@
 // and starts SDL's asynchronous dialog; its answer, which may come on another thread, is stored
 // under the record's mutex and applied by the launcher window at the start of its next frame.
 // When SDL cannot show a dialog at all (no desktop portal and no zenity), the launcher's own path
-// entry takes its place and answers through the same record.
+// entry takes its place and answers through the same record. A path typed there is kept absolute
+// (the working folder of a later start may differ) and as the system opens it: a ".." after a link
+// is not folded away by its letters (Vev::Platform::NormalPath), nor in the stored paths.
 
 #include <mutex>
 #include <string>

@@ -1,6 +1,7 @@
 // The launcher's graphics page: window or fullscreen (the picture shape in the handheld layout),
 // the internal resolution, scaling, anti-aliasing, VSync, smooth motion, frame skipping, the text
-// font, and the "Recommended" and "Low-power" presets; and the first-run application of the
+// font, and the "Recommended" and "Low-power" presets (the recommendation: GpuClassification.h);
+// smooth motion is one row, off, 60, 120 or 144 Hz (gPort.Interpolate, gPort.InterpolationRate); and the first-run application of the
 // recommendation. Every choice is written to its setting in the frame it is made.
 
 #include <cmath>

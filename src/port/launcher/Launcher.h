@@ -4,7 +4,9 @@
 // given: it starts the game at once (Auto-play with a clean check), or shows the launcher window
 // until the user plays, quits or asks for a restart. The choices reach the rest of the program only
 // through environment variables (PORT_FLASH_FILE, PORT_GB_ROM[n], PORT_GB_SAVE[n],
-// PORT_LANGUAGE_ROM), all set before the game boots.
+// PORT_LANGUAGE_ROM), all set before the game boots. While the window is open the loop shows the
+// notices about the player's files raised at the start (settings taken from their backup, ...)
+// over the launcher through the game overlay (engine_show_file_notices).
 //
 //   set_default_flash_file();                 // before the configuration repair and Init
 //   bool restart = false;

@@ -2,7 +2,7 @@
 
 // The launcher's fonts: a table of eight scales (0.625 to 3), each naming two fonts of the GUI's
 // atlas (the default font with the Unifont subset merged in, for the gender signs and the language
-// names; the default font alone) and its five sizes in pixels (11, 13, 16, 20 and 32 units times the
+// names, cut at build time by tools/launcher_font.py; the default font alone) and its five sizes in pixels (11, 13, 16, 20 and 32 units times the
 // scale). Glyphs are baked on demand at the pushed size, so text is drawn with
 // PushFont(font, units x layout scale) and stays sharp at any scale. Main thread only; the atlas
 // changes only before the GUI's next frame.

@@ -1,6 +1,6 @@
 // The progress page ("Save editor" in the tools menu, page 9 of the handheld layout): the castle,
 // cup and Rival progress of both rounds, the round played and the Free Battle stages of the flash
-// save, read when the page opens and written (with a backup) on Save. The values are the game's
+// save (brevast_save::FlashSaveImage), read when the page opens and written (with a backup) on Save. The values are the game's
 // own bits; the tooltips give the names its debug build's Back Up Editor uses for them.
 
 #include <bit>

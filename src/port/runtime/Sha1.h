@@ -7,7 +7,8 @@
 namespace Port {
 
 // SHA-1 (FIPS 180-4), fed incrementally. On POSIX systems the system's libcrypto does the work
-// (it uses the CPU's SHA instructions where there are any); elsewhere portable code.
+// (it uses the CPU's SHA instructions where there are any; the build needs libssl-dev); elsewhere
+// portable code. The cartridge image's identity check hashes with it.
 class Sha1 {
 public:
     Sha1();

@@ -3,6 +3,11 @@
 // retraces, whatever the host does; the stream's playback speed is steered by at most 3 percent so
 // the host's queue stays near its target latency, and it re-buffers when the queue runs dry or grows
 // too long. One mutex guards everything, including every stream call.
+//
+// Switches: PORT_SOUND (0/1; unset, the host plays sound only at speed 1), PORT_AUDIO (the game's
+// sound code, port_audio_enabled in rt_env.h), PORT_AUDIO_DUMP=<file> (every buffer the game hands
+// over, and <file>.frames), PORT_TRACE_AUDIO_OUT (the output's steering). The tests (label runtime)
+// steer a fake AiStream and play through the real one, ai_sdl_stream.cpp, on SDL's dummy driver.
 #pragma once
 
 #include <cstddef>

@@ -7,7 +7,9 @@
 // (the game's 16 rows and the system's own 3), "minigame:<0-11>", "credits". Numbers are read in
 // base 0 (decimal, 0x hexadecimal, leading-0 octal) and must use up their text.
 //
-// The game's hooks run on game threads under the run token; the replay set-up calls the check.
+// The game's hooks run on game threads under the run token; the replay set-up calls the check (a
+// replay recorded with another boot scene stops the run). Tested in child processes
+// (tests/boot_scene_test.cpp).
 #pragma once
 
 #include <cstdint>

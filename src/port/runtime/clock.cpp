@@ -176,12 +176,22 @@ void post_retrace_message(uint64_t n) {
     }
 }
 
-// Waits until no console thread is ready and no task is outstanding; false when stopping. A wait
-// longer than the threshold is reported with the threads, unless a message box holds the main loop
-// (one line says so, and the time is counted again from then).
+bool task_outstanding() {
+    const SpTaskCounts c = sp_task_counts();
+    return c.queued != 0 || c.submitted != c.completed;
+}
+
+// Waits until no console thread is ready and no task is outstanding; false when stopping. The
+// stall report counts the game's own time only: while one of its tasks waits for the main thread
+// or is drawn there, the game waits for the host (whose first pictures build their shaders, for
+// seconds on a busy machine), which is no stall of the game's frames. Past the threshold the wait
+// is reported with the threads, unless a message box holds the main loop (one line says so, and
+// the time is counted again from then).
 bool wait_for_idle(int64_t start, int64_t threshold_ns) {
     bool reported = false;
     bool box_told = false;
+    int64_t own_ns = 0;
+    int64_t last = start;
     for (;;) {
         uint64_t seen = rt_activity_count();
         SpTaskCounts c = sp_task_counts();
@@ -194,16 +204,22 @@ bool wait_for_idle(int64_t start, int64_t threshold_ns) {
         if (stop_requested_fn()) {
             return false;
         }
+        const bool task_before = c.queued != 0 || c.submitted != c.completed;
         rt_activity_wait(seen, 1000000, stop_requested_fn);
-        if (!reported && engine_now_ns() - start > threshold_ns && g_hooks.box_open != nullptr && g_hooks.box_open()) {
+        const int64_t now = engine_now_ns();
+        if (!task_before && !task_outstanding()) {
+            own_ns += now - last;
+        }
+        last = now;
+        if (!reported && own_ns > threshold_ns && g_hooks.box_open != nullptr && g_hooks.box_open()) {
             if (!box_told) {
                 std::fprintf(stderr, "[clock] frame %llu: a message box waits for the player; the game waits with it\n",
                              static_cast<unsigned long long>(clock_retrace_count()));
                 box_told = true;
             }
-            start = engine_now_ns();
+            own_ns = 0;
         }
-        if (!reported && engine_now_ns() - start > threshold_ns) {
+        if (!reported && own_ns > threshold_ns) {
             c = sp_task_counts();
             std::fprintf(stderr, "[clock] frame %llu: game not idle for %lld ms (tasks drained: %d)\n",
                          static_cast<unsigned long long>(clock_retrace_count()),

@@ -1,7 +1,7 @@
 // The Game Boy sound's output rate, which follows the console's audio rate (the audio interface
 // hands it every rate it sets). The output itself belongs to the Game Boy side of the Transfer Pak
 // above this library: while it exists it fills the hooks, and a new rate reaches it at once when
-// its sound is on.
+// its sound is on (nothing in this build fills them yet).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,28 @@
 //
 // Locks: the pad mutex guards the snapshots and press edges, the replay mutex the replay table.
 // Neither is held while the OS mutex is taken.
+//
+// The file: a header, one line per run flag that is on, "# boot scene", "# controllers" when more
+// than pad 1 is plugged, change lines (the frame, then button, stick x and stick y for pads 1-4),
+// and "# end <frame>" every 600 frames and at exit. A replay reads the file's bytes: a line of more
+// than 255 bytes (its line end not counted, a NUL byte counted like any other) is skipped whole.
+// Switches (read once):
+//   PORT_REPLAY=<file>    replay it; the new recording then goes to last_input_continued.rec when
+//                         it would overwrite the replayed file (compared by file identity)
+//   PORT_RECORD=<file>    record there instead (as given); empty: no recording
+//   PORT_SYNC=120:cmd,... hold the replay frame until the game passes each named point (at most
+//                         6,000 retraces); PORT_SYNC_LOG=<file> gets one line per point
+//   PORT_STOP_AT=<frame>  end the run at that replay frame
+//   PORT_GAME_AUDIO, PORT_LOAD_WAITS, PORT_PACED_LOGO_HOLD, PORT_ZERO_LOGO_HOLD, PORT_TPAK_TIMING
+//                         run flags (0 off): unset, they are on, or on replay as the recording says
+//                         (PORT_GAME_AUDIO is only a recorded flag: PORT_AUDIO turns the game's
+//                         sound code off, PORT_SOUND the host's playback, ai.h)
+//   PORT_CONTROLLERS=13   the pads marked plugged in (else the launcher's "Plugged in" boxes, or on
+//                         replay the recording's): written into the recording, and seen by the game
+//                         at its controller start-up beside the pads found (PORT_PADS, cont.h)
+//   PORT_AUTOSTART, PORT_AUTOA  press START (and A) from frame 481 on, recorded like any press
+// Tests: tests/input_replay_test.cpp (label runtime); InputRecording (label port) records an
+// autostart run of the fake game and replays it. Timed in bench/input_bench.cpp.
 #pragma once
 
 #include <cstddef>

@@ -340,6 +340,16 @@ SpDrawCounts sp_draw_counts() {
     return {g_total_graphics.load(), g_total_drawn.load(), g_total_skipped.load()};
 }
 
+void sp_task_drop_queued_for_tests() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_completed += g_queue.size();
+        g_queue.clear();
+    }
+    g_completed_cv.notify_all();
+    rt_idle_hook();
+}
+
 void sp_task_reset_for_tests() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_queue.clear();

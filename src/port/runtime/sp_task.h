@@ -79,3 +79,6 @@ int64_t sp_task_render_every();
 
 // Tests only: an empty queue and fresh counters (no task may be outstanding).
 void sp_task_reset_for_tests();
+// Tests only, ending a boot: every queued task counts as done without being run or answered (its
+// list lies in memory of a test that is over), so that a thread waiting in sp_task_start goes on.
+void sp_task_drop_queued_for_tests();

@@ -2,7 +2,8 @@
 // of libultra's thread and queue functions reach these operations.
 //
 // Exactly one console thread runs game code at a time: the holder of the run token. Every other
-// console thread waits on its own condition variable. Host threads (main, clock, timers) may call
+// console thread waits on its own condition variable and wake count, and is signalled only once the
+// OS mutex is free. Host threads (main, clock, timers) may call
 // every operation; they never hold or wait for the token.
 #pragma once
 
@@ -40,6 +41,13 @@ bool ultra_serves_at_once(OSThread* server, OSMesgQueue* queue);
 // timeout_ns, or when another host thread holds it. Never on a console thread.
 bool ultra_hold_game(int64_t timeout_ns);
 void ultra_release_game();
+// Tests, before a boot after another: ends every console thread there is. Once none runs game code
+// (the holder of the token has reached its next blocking operation, as for a hold), all are marked
+// ended at once under the OS mutex: none is handed the token again, a queue or an event wakes none,
+// and whatever they did comes before what the caller does next (a boot's hook tables, the test's
+// own set-up). Their host threads stay parked for good. False (nothing ended) when the holder did
+// not block within timeout_ns. Never on a console thread.
+bool ultra_end_all_threads(int64_t timeout_ns);
 // With the game held: visits the stack of every parked console thread, from the frame where it
 // parked (its callee-saved registers spilled there) to the top of its host stack.
 void ultra_visit_parked_stacks(void (*visit)(const void* start, size_t length, void* context), void* context);

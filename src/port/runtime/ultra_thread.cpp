@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <system_error>
@@ -437,6 +438,35 @@ void ultra_release_game() {
     }
     g_host_hold = false;
     hand_on();
+}
+
+bool ultra_end_all_threads(int64_t timeout_ns) {
+    if (tl_self != nullptr) {
+        return false;
+    }
+    // Another host's hold (the translation arena's scan) is waited out within the same limit.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(timeout_ns);
+    for (;;) {
+        const int64_t left =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        if (ultra_hold_game(left)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        Lock lock(g_os_mutex);
+        for (auto& [key, rec] : threads()) {
+            rec->dead = true;
+            rec->state = 0;
+            rec->evicted = false;
+        }
+    }
+    ultra_release_game();
+    return true;
 }
 
 void ultra_visit_parked_stacks(void (*visit)(const void*, size_t, void*), void* context) {

@@ -135,7 +135,9 @@ void vi_detect_wide_fill(void* fb, bool black, float xScale, bool repeat) {
     size_t n = 0;
     auto put = [&n](uint64_t w0, uint64_t w1) { g_list[n++] = ViGfx{w0, w1}; };
     put(0xE7000000, 0);
-    // The buffer's memory holds the picture: the strips copied from it onto itself are drawn.
+    // The buffer's memory holds the picture (G_NOOP kind 81 before its G_SETCIMG): the interpreter
+    // skips a game's copies of a frame buffer onto itself, but draws these strips
+    // (cpu_picture_on_opengl_test.cpp, label opengl, with and without multisampling).
     put(0x00510001, 0);
     put(0xFF10013F, ptr_word(fb));
     put(0xED000000, 0x005003C0);

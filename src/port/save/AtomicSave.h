@@ -1,5 +1,11 @@
 #pragma once
 
+// Atomic save writing and what the player is told of their files: the FlashRAM, SRAM and EEPROM
+// writers write through here, a failure is a sentence for the player (a full disk told as such),
+// and the program's end waits for a write of several steps (SaveWriteHold, EndAfterSaveWrites).
+// A notice that is no failure (RecordFileNotice) is shown once by the main loop over the picture,
+// and by the launcher over its own while it is open, wrapped to the window's width.
+
 #include <cstddef>
 #include <filesystem>
 #include <string>

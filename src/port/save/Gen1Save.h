@@ -12,7 +12,8 @@
 //
 // Creatures are the 55-byte records of the first-generation codec (Gen1.h). A badly shaped edited
 // document (boxes not 12 lists, a name's raw bytes longer than its field) is refused before
-// anything is written; book numbers outside 1-151 in the owned and seen lists are ignored.
+// anything is written; book numbers outside 1-151 in the owned and seen lists are ignored. The
+// layout, its checks and its seals are the cartridge layer's too: data/save_format/gb_save_format.h.
 
 #include <cstdint>
 #include <set>

@@ -49,12 +49,10 @@ Json DecodeGen2Text(const uint8_t* field) {
             break;
         }
     }
-    try {
-        const Bytes again = EncodeGbText(text, kNameField, 0x50);
-        if (std::equal(again.begin(), again.begin() + ptrdiff_t(n), field)) {
-            return text;
-        }
-    } catch (const Error&) {
+    Bytes again;
+    if (GbTextEncodedAgain(field, kNameField, kNameField, 0x50, &again) &&
+        std::equal(again.begin(), again.begin() + ptrdiff_t(n), field)) {
+        return text;
     }
     return Json{{"text", text}, {"raw", ToHex(field, kNameField)}};
 }

@@ -12,7 +12,9 @@
 //
 // An edit is checked whole before the first byte changes: boxes other than 14 lists, a TM/HM list
 // other than 57 counts, an unknown item or a name's raw bytes longer than its field refuse it and
-// leave the bytes as they were. Species outside 1-251 in the owned and seen lists are ignored.
+// leave the bytes as they were. Species outside 1-251 in the owned and seen lists are ignored. The
+// layouts, their checks and their seals (the main checksum, the backup copy) are the cartridge
+// layer's too: data/save_format/gb_save_format.h.
 
 #include <cstdint>
 #include <set>

@@ -117,12 +117,8 @@ class Text final : public Codec {
         : Codec(length), encoding_(encoding), max_codes_(max_codes == 0 ? length - 1 : max_codes) {}
     Json Decode(const uint8_t* bytes) const override {
         const std::string text = DecodeText(bytes);
-        try {
-            const Bytes again = EncodeText(text);
-            if (std::equal(again.begin(), again.end(), bytes)) {
-                return text;
-            }
-        } catch (const Error&) {
+        if (TextKeepsBytes(bytes, text)) {
+            return text;
         }
         return Json{{"text", text}, {"raw", ToHex(bytes, length)}};
     }
@@ -144,6 +140,24 @@ class Text final : public Codec {
   private:
     std::string DecodeText(const uint8_t* bytes) const {
         return encoding_ == TextEncoding::Handheld ? DecodeGbText(bytes, length) : DecodeLatin1Text(bytes, length);
+    }
+    // Whether the text alone encodes to the field's bytes (a handheld name's codes are encoded
+    // again without going through the text).
+    bool TextKeepsBytes(const uint8_t* bytes, const std::string& text) const {
+        Bytes again;
+        if (encoding_ == TextEncoding::Handheld) {
+            if (!GbTextEncodedAgain(bytes, length, max_codes_ + 1, 0, &again)) {
+                return false;
+            }
+            again.resize(length, 0);
+        } else {
+            try {
+                again = EncodeText(text);
+            } catch (const Error&) {
+                return false;
+            }
+        }
+        return std::equal(again.begin(), again.end(), bytes);
     }
     Bytes EncodeText(const std::string& text) const {
         if (encoding_ == TextEncoding::Latin1) {

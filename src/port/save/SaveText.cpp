@@ -15,6 +15,8 @@ struct CharTables {
     std::string decode[256];
     std::map<std::string, uint8_t> encode;
     std::map<std::string, uint8_t> latin1_special;
+    // The code each code's decoded token encodes to.
+    uint8_t encoded_again[256];
 };
 
 // Latin-1 code of each handheld character; 0x20 means none (0x7F is the space). 0xA9, 0xBC, 0xBD
@@ -86,6 +88,10 @@ const CharTables& Tables() {
         }
         for (uint8_t c : {0xA9, 0xBC, 0xBD, 0xBE}) {
             t.latin1_special.emplace(SpecialText(c), c);
+        }
+        for (uint32_t code = 0; code < 256; code++) {
+            t.encoded_again[code] = code == kPlayerCode || t.decode[code].empty() ? uint8_t(code)
+                                                                                  : t.encode.at(t.decode[code]);
         }
         return t;
     }();
@@ -237,6 +243,23 @@ Bytes EncodeGbText(const std::string& text, size_t field_size, uint8_t padding) 
     }
     bytes.push_back(kEndCode);
     return Finish(std::move(bytes), text, field_size, padding);
+}
+
+bool GbTextEncodedAgain(const uint8_t* bytes, size_t count, size_t field_size, uint8_t padding, Bytes* out) {
+    const CharTables& t = Tables();
+    size_t n = 0;
+    while (n < count && bytes[n] != kEndCode) {
+        n++;
+    }
+    if (n + 1 > field_size) {
+        return false;
+    }
+    out->assign(field_size, padding);
+    for (size_t i = 0; i < n; i++) {
+        (*out)[i] = t.encoded_again[bytes[i]];
+    }
+    (*out)[n] = kEndCode;
+    return true;
 }
 
 bool GbTextFits(const std::string& text, size_t field_size, std::string* message) {

@@ -1,5 +1,6 @@
-// The box grid: a list of creatures as cards with an add place and empty places, every change sent
-// through the page's edit callback, and the "<" label ">" box stepper.
+// The box grid: a list of creatures as cards with an add place and empty places (BoxCells), every
+// change sent through the page's edit callback, the move arrows, and the "<" label ">" box stepper
+// (BoxSelector).
 
 #include "port/save_editor/SaveEditorImpl.h"
 

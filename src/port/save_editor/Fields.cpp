@@ -1,3 +1,6 @@
+// The editor's fields: text and number fields, check boxes, the chooser's opening, and name fields
+// typed in the Game Boy alphabet (SaveText.h), each giving a value only when the user changed it.
+
 #include <algorithm>
 #include <cctype>
 #include <limits>

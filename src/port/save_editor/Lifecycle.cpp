@@ -1,3 +1,6 @@
+// The editor's lifecycle over the save model's documents: Open, the dirty state (RefreshDirty), Save
+// with the change-on-disk check and the atomic writer's backups, Discard, and close.
+
 #include <chrono>
 #include <filesystem>
 #include <system_error>

@@ -1,3 +1,6 @@
+// The creature dialog: a new or chosen creature edited as a record of the current generation, with
+// a preview of the record it makes and the starting moves of its species and level.
+
 #include <algorithm>
 
 #include "port/save/Gen1.h"

@@ -1,3 +1,5 @@
+// The overview page: what each open save holds, with the health and progress summaries.
+
 #include "port/save/SaveText.h"
 #include "port/save_editor/SaveEditorImpl.h"
 

@@ -2,6 +2,14 @@
 
 // The save editor's state and its parts, shared by its source files and its tests. The public
 // object (SaveEditor.h) only forwards here.
+//
+// Every flash edit goes through EditElement and the model's sealed edit path; the Lab boxes' Game
+// Boy pane moves creatures converted by FlashCreature.h, and the flash save's creatures are edited
+// as second-generation records. The Game Boy pages (trainer, party, items, TM/HM, PC boxes) share
+// one box index, which each page clamps to its own count. Tests (label save_editor) draw the editor
+// on a headless GUI and click items found by label (testing/GuiItems.h, through Dear ImGui's item
+// hooks, which the one imgui target compiles in as no-ops); save_editor_game_tests (tests/game/)
+// open each page edit's saved image with the game's own save layer.
 
 #include <array>
 #include <cstdint>

@@ -1,3 +1,6 @@
+// The editor's shell: the sections with their badges, the title bar, the confirmation panel and the
+// chooser, around the page drawn.
+
 #include <algorithm>
 
 #include <imgui_internal.h>

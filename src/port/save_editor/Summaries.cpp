@@ -1,3 +1,7 @@
+// The health and progress summaries of the flash document (elements, teams, Lab creatures, items,
+// the saved run, both rounds' progress) and Repair (the model's repair of each damaged copy from
+// its good one, kept until Save).
+
 #include <bit>
 
 #include <imgui_internal.h>

@@ -1,3 +1,6 @@
+// The value widgets the pages share: buttons, choice rows, picker buttons, creature cards, slot
+// buttons and type discs.
+
 #include <algorithm>
 #include <map>
 

@@ -1,5 +1,6 @@
 // The engine set-up's joins between the interpreter and its neighbours, made by the real
-// engine_install_runtime_hooks: the lift's word arrays reach the renderer's registry, the video
+// engine_install_runtime_hooks (in the drain, sp_drain_hooks, and the display lists,
+// dl_runtime_hooks): the lift's word arrays reach the renderer's registry, the video
 // interface tells pictures a display list drew from buffers the game's code wrote, and the frame
 // interpolation hears of every graphics task and of the game's display lists.
 

@@ -428,9 +428,14 @@ TEST(StartSelf, TheProgramStartsAgainWithTheArgument) {
 
 namespace {
 
+// The notices need only the GUI: the window starts with no backend (a real one would stay open
+// behind the window and its GUI, which hold each other, for the rest of the process, and SDL
+// drops a pad's presses while a window of the process is not in front: port_tests.whole, seed
+// 19245).
 class NoticeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
   public:
     using StubWindowOf::StubWindowOf;
+    void CreateWindowBackendPair(int32_t) override {}
     std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
     void GetPixelDepthPrepare(float, float) override {}
     uint16_t GetPixelDepth(float, float) override { return 0; }

@@ -214,7 +214,8 @@ TEST_F(StartUpRenderer, Direct3DShowsTheFakeGamesPicture) {
 // front end) with Direct3D 11, its default: the game reaches its main menu, drawn through Direct3D
 // 11 (its picture at frame 300: the backdrop's blue), and the run ends at PORT_QUIT_AT with Direct3D
 // 11 still stored. With NORVANE_SHOT_DIR the picture is written there as
-// "direct3d11-main-menu.png". Skipped (or failed under NORVANE_EXPECT_D3D11) where Direct3D 11
+// "direct3d11-main-menu.png" (docs/screenshots/direct3d11-main-menu-on-wine10.png is one, under the
+// newer Wine of scripts/windows, from the cross-built norvane_synth_cart's image). Skipped (or failed under NORVANE_EXPECT_D3D11) where Direct3D 11
 // cannot start.
 TEST_F(StartUpRenderer, TheSyntheticImageReachesTheMainMenuOnDirect3D) {
     ASSERT_EQ(StartProgram(home.Path(), NORVANE_SYNTH_CART_FROM_TESTS, "synth.z64 --with fragments graphics-tables front-end",

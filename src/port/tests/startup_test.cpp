@@ -1,5 +1,18 @@
 // The program's start-up end to end: the test program with a fake game in place of the game's
-// boot, run as a child in a fresh application folder.
+// boot, run as a child in a fresh application folder: the refused images (missing, folder, FIFO,
+// device, wrong size, a 4 GiB sparse file), the window's placement across runs and SIGTERM, the
+// unwritable folder, the video drivers that open no OpenGL window, a display busy for two seconds
+// (an Xvfb of the test's own filled to its most clients, testing/PrivateDisplay.h), the key test
+// reaching pad 1, and the stop frame of the CPU-drawn picture. The stop frame is taken at the
+// frame's graphics task, before its CPU present, so it shows the picture swapped at the frame
+// before. By hand, under a display:
+//
+//   PORT_ANY_ROM=1 PORT_QUIT_AT=120 PORT_TRACE_STARTUP=1 VEV_HOME=/tmp/home build/norvane_fake_game any.bin
+//   FAKE_GAME_SWAP=1 PORT_SHOT_AT=120 PORT_QUIT_AT=130 PORT_SCREENSHOT_DIR=/tmp/shots PORT_ANY_ROM=1 \
+//       VEV_HOME=/tmp/home build/norvane_fake_game any.bin      (writes stop_00120.ppm)
+//
+// Install.RunsForAnotherUser (scripts/CMakeLists.txt, label setup) installs the build into a prefix
+// and runs it, and a copy of the build folder's program, as nobody with --help.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

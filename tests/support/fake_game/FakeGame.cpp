@@ -1,5 +1,6 @@
 // A stand-in for the game's boot in the start-up tests and the engine benchmark. Console thread 1
-// runs the run set-up (replay_start), starts the controllers, and every retrace reads the pads
+// runs the run set-up (replay_start), starts the controllers through the frame pump
+// (cont_init_serve, which calls the control deck's osContInit), and every retrace reads the pads
 // (FAKE_GAME_PADS: printing "[fake] pads <frame>: ..." to standard error for each read) and hands
 // the retrace on to thread 2, which starts a graphics task holding one G_ENDDL every n-th retrace
 // (FAKE_GAME_EVERY, 1), and with FAKE_GAME_SWAP it also fills a 320 x 240 buffer with the CPU, in

@@ -189,12 +189,41 @@ inline void SetEnv(const char* name, const char* value) {
     rt_env_reset_for_tests();
 }
 
-// Boots the kernel with the given main entry (null: the game's own) and drains the
-// signal-processor tasks on this thread until the main thread is done; false, with a thread
-// dump, after the time limit.
+// Ends the last boot's console threads (ultra_end_all_threads): once none runs game code, none
+// runs again, so that what a test or the next boot puts in place (the hook tables, the fakes, the
+// environment's switches) is never met by a thread of an earlier boot that is still on its way to
+// rest. A thread that waits for its task keeps the token meanwhile: the tasks left are dropped
+// unrun (their lists lie in the last test's memory) until it blocks. False, with a thread dump,
+// when the thread holding the token did not block within the limit.
+inline bool EndLastBoot(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        sp_task_drop_queued_for_tests();
+        if (ultra_end_all_threads(5000000)) {
+            return true;
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    ultra_dump_threads();
+    return false;
+}
+
+// How many boots this process has made: what a test starts once in a boot keys on it (the boot's
+// threads end with it).
+inline uint64_t& BootCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
+// Ends the last boot's threads, installs the hook tables and boots the kernel with the given main
+// entry (null: the game's own), then drains the signal-processor tasks on this thread until the
+// main thread is done; false, with a thread dump, after the time limit.
 // `serve`, when given, runs on this thread at every turn (the screen harness serves the
 // controller start-up there, as the host's main thread does).
 inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds limit, void (*serve)() = nullptr) {
+    if (!EndLastBoot()) {
+        return false;
+    }
+    BootCount()++;
     MainDone() = false;
     SpDrainHooks hooks;
     hooks.vi_present = vi_present;
@@ -218,28 +247,16 @@ inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds li
 }
 
 // The console as a fresh process has it, for a test that reads the console clock (the sound
-// driver's random value draws from its count): the last boot's threads at rest and the frame
-// clock back at retrace 0, with no timers and no tasks. A test's threads outlive it: the task they
-// handed over last waits to be drained, and the next boot's drain lets them run beside its own
-// threads, for as many retraces as the machine's speed allows, until those are made again. The
-// stop request ends the clock thread and lets a thread that waits for its task go on; once no
-// console thread is ready, their tasks are dropped (their lists lie in memory the next test lays
-// out anew) and the clock is made fresh; the next boot's run set-up starts it again (the input
-// fakes' replay_start: the screen harness's real one starts it once a process, so its tests
-// cannot call this). Call it first in a set-up, before the test places what those threads could
-// still touch; false, with a thread dump, when they did not come to rest within the limit.
+// driver's random value draws from its count): the last boot's threads ended and the frame clock
+// back at retrace 0, with no timers and no tasks. The stop request ends the clock thread; the
+// last boot's tasks are dropped (their lists lie in memory the next test lays out anew) and the
+// clock is made fresh; the next boot's run set-up starts it again (the input fakes' replay_start:
+// the screen harness's real one starts it once a process, so its tests cannot call this). Call it
+// first in a set-up; false, with a thread dump, when the last boot's threads did not come to rest
+// within the limit.
 inline bool SettleLastBoot(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     rt_request_stop();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    bool rested = true;
-    while (!ultra_game_is_idle()) {
-        if (std::chrono::steady_clock::now() > end) {
-            ultra_dump_threads();
-            rested = false;
-            break;
-        }
-        rt_activity_wait(rt_activity_count(), 1000000, nullptr);
-    }
+    const bool rested = EndLastBoot(limit);
     clock_reset_for_tests();
     sp_task_reset_for_tests();
     return rested;

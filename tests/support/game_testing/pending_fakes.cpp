@@ -80,7 +80,11 @@ Fakes& TheFakes() {
 namespace {
 
 // Each test starts as the first of a process does, also when all of a program's tests run in one:
-// after every test the fakes are fresh (scripts, queued pad reads, the fake cartridges, hooks that
+// the console threads its boots started end with it (KernelTesting::EndLastBoot), before anything
+// of it is put back and before the next test's set-up, which they would otherwise meet on their
+// way to rest (the scheduler's hook table written by the next boot while the last boot's scheduler
+// read it at its pre-reset; the sound driver's state reset under its audio thread). After every
+// test the fakes are fresh (scripts, queued pad reads, the fake cartridges, hooks that
 // capture the test's own records), the overlays' variables are as a fresh load leaves them (a test
 // runs an overlay's code without loading it), the players' pads are the kernel's own again (a
 // fixture points them at pads of its own), the D-pad repeat follows controller 1 with its count
@@ -99,7 +103,11 @@ class FreshBetweenTests : public ::testing::EmptyTestEventListener {
     FreshBetweenTests() : game_seed_(Rand_GetSeed()), console_seed_(gu_random_get_seed()) {
         std::copy(std::begin(Input_PlayerPad), std::end(Input_PlayerPad), pads_);
     }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        EXPECT_TRUE(KernelTesting::EndLastBoot()) << "the last test's console threads did not come to rest";
+    }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        KernelTesting::EndLastBoot();
         std::lock_guard<std::mutex> lock(g_mutex);
         Fakes& f = TheFakes();
         std::vector<Gfx> list = std::move(f.list);

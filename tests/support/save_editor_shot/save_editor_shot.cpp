@@ -1,5 +1,6 @@
 // save_editor_shot: the save editor on given files in an SDL3 window (OpenGL), a script of clicks
-// replayed on it and PNG pictures of what it shows.
+// replayed on it and PNG pictures of what it shows (built as build/save_editor_shot; the pictures in
+// docs/screenshots/save-editor-*.png are its).
 //
 //     save_editor_shot OUT_DIR [--flash FILE] [--gb LABEL SAVE CARTRIDGE]... [--select N]
 //                      [--synthetic-data] STEP...

@@ -28,10 +28,21 @@
 #include "graphics/screen.h"
 #include "graphics/text.h"
 #include "kernel/video.h"
+#include "models/model_loader.h"
 #include "synth_cart/Formats.h"
 #include "testing/ScreenHarness.h"
 
 namespace Testing {
+
+// The model loader's thread, which the game's main loop starts and the academy's pages and
+// portraits load through: started once in the running boot.
+inline void StartModelLoader() {
+    static uint64_t started_in = 0;
+    if (started_in != KernelTesting::BootCount()) {
+        ModelLoader_StartThread();
+        started_in = KernelTesting::BootCount();
+    }
+}
 
 // A node of a tree made from a tag list: an image node of sprite file 27 (image 0) by default.
 struct TagNode {

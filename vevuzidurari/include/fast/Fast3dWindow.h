@@ -143,7 +143,7 @@ class Fast3dWindow : public Vev::Window {
     // player is told once, over the first picture (GetRendererNotice).
     void InitWindowManager();
     // The renderer the settings name that did not start at this start (0 when it did), why (its
-    // check's words), and the line over the first picture that says what is used instead.
+    // check's words, Vulkan_Check's for Vulkan; the launcher's renderer card shows them), and the line over the first picture that says what is used instead.
     int32_t GetRendererNotStarted() const { return mRendererNotStarted; }
     const std::string& GetRendererNotStartedWhy() const { return mRendererWhy; }
     const std::string& GetRendererNotice() const { return mRendererNotice; }

@@ -4,7 +4,14 @@
 // window backend's context (current on the main thread). Shader sources come from the facet
 // template "shaders/opengl/default.shader.glsl" (or a custom shader's registered path + ".glsl"),
 // linked programs are kept as driver binaries in the shader disk cache ("opengl"), and frame
-// buffers are copied, resolved and read back with frame-buffer blits.
+// buffers are copied, resolved and read back with frame-buffer blits (program binaries are tested
+// in program_cache_test.cpp). A depth clear waits, by depth buffer, until a draw tests or writes
+// depth or the depth is read; a resolve is skipped when neither its source nor its destination
+// changed since the last one; a copy between multisampled frame buffers of as many samples copies
+// the samples, with no resolve between. A multisampled picture of which only an area changed
+// (SetChangedArea) is resolved onto the window through a single-sampled copy kept of it, only that
+// area into the copy; the samples of the ring of pixels around the area are kept in a store of a
+// few rows (fast/SampleRing.h, shared with Vulkan) and put back before any resolve.
 //
 // Contract beyond the interface's own:
 // - Nothing touches OpenGL before `Init`; `Init` throws std::runtime_error when GLEW cannot

@@ -12,7 +12,14 @@
 // `vulkan_pipelines.txt` and the warm-up on worker threads, the draw path (pipelines per render
 // state, dynamic depth, one mapped vertex buffer per frame slot), textures uploaded through the
 // slot's staging buffer, off-screen frame buffers with their clears, copies, resolves and
-// read-backs, and the per-60-frames statistics (PORT_VK_STATS).
+// read-backs, and the per-60-frames statistics (PORT_VK_STATS). The entry-point table
+// (VulkanDispatch.h, VK_NO_PROTOTYPES) also feeds Dear ImGui's Vulkan renderer; the device and
+// swapchain choices are pure functions (VulkanChoices.h); the pipeline cache file is saved through
+// Vev::Platform::WriteAndReplace, and the warm-up list comes from the archives'
+// port/vulkan_pipeline_warmup.txt. A frame buffer's render pass, and its multisample resolve, cover
+// only its changed area while SetChangedArea limits it; the samples of the ring of pixels around
+// the area are kept in the same small store as OpenGL's (fast/SampleRing.h) and put back when the
+// limit is lifted. VulkanState.h lists which file holds what.
 //
 // Needs from its partners: the GUI layer calls VulkanInit with the SDL window (created with the
 // Vulkan flag after Vulkan_LoadLibrary, fast/VulkanSupport.h) and an ImGui context, then NewFrame,

@@ -15,6 +15,7 @@
 // Key codes: SDL scancodes (0-511) map to PC set-1 scan codes, plus 0x100 for extended keys (Up is
 // 0x148, keypad 8 is 0x48, keypad Enter 0x11C); anything above 511 is 0.
 //
+// Its operating-system part (the pacing sleep, the session-end watch) is the platform layer's.
 // Main thread only; one SDL backend per process.
 
 #include <SDL3/SDL.h>

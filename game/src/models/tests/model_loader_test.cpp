@@ -150,13 +150,11 @@ protected:
         cart_.Put(0x3A0000, bigger);
         cart_.Load();
     }
+    // Each boot starts its loader thread, as the game's main loop does (the thread ends with the
+    // boot's test).
     static void Start() {
-        static bool started = false;
         RomTable_Load();
-        if (!started) {
-            ModelLoader_StartThread();
-            started = true;
-        }
+        ModelLoader_StartThread();
         Heap_PushRegion(HeapTag("MODL"));
         ModelLoader_Init();
     }

@@ -1,7 +1,7 @@
 // What the models tests share: the sine table filled as the game's data holds it, an arena over a
 // buffer of the test's own, the address tables reset after each test, the battle objects the
 // model library reads (objects of the tests' own in place of the battle's), and the drawing state
-// the scene tests start from.
+// every test starts and ends with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,10 +39,26 @@ inline const FakeBattleObject& BattleObjectAt(const void* object) {
     return object != nullptr ? *static_cast<const FakeBattleObject*>(object) : none;
 }
 
+// Unit default scale, opaque material, no camera, scene or object being drawn.
+inline void ResetDrawState() {
+    for (int i = 0; i < 3; i++) {
+        ObjectDefaultScale[i] = 1.0f;
+    }
+    gRenderMaterial = {};
+    gRenderMaterial.fade = 255;
+    gSceneCurrentCamera = nullptr;
+    gSceneCurrentScene = nullptr;
+    gSceneCurrentObject = nullptr;
+}
+
+// Every models test starts and ends with the drawing state at rest: a camera or scene a test points
+// the drawing at lives in that test's memory (a later test's material once read the look-at of a
+// camera gone with its test's frame: game_models_tests, seed 32263).
 class ModelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FillSineTable();
+        ResetDrawState();
         address_reset_for_tests();
         arena_memory_.assign(1u << 18, 0);
         arena_ = Heap_InitArena(arena_memory_.data(), uint32_t(arena_memory_.size()));
@@ -56,6 +72,7 @@ protected:
     }
     void TearDown() override {
         ModelLibraryHooks_Set(saved_hooks_);
+        ResetDrawState();
         address_reset_for_tests();
     }
 
@@ -63,18 +80,6 @@ protected:
     HeapArena* arena_ = nullptr;
     ModelLibraryHooks saved_hooks_;
 };
-
-// Unit default scale, opaque material, no camera, scene or object being drawn.
-inline void ResetDrawState() {
-    for (int i = 0; i < 3; i++) {
-        ObjectDefaultScale[i] = 1.0f;
-    }
-    gRenderMaterial = {};
-    gRenderMaterial.fade = 255;
-    gSceneCurrentCamera = nullptr;
-    gSceneCurrentScene = nullptr;
-    gSceneCurrentObject = nullptr;
-}
 
 inline uint32_t Swap32(uint32_t v) {
     return __builtin_bswap32(v);

@@ -1,5 +1,6 @@
 // Fragments found by their order in the cartridge image: the finder over a table of small maps
-// and images, and the start-up's placing of a found image into the tables the game reads.
+// and images, and the start-up's placing of a found image into the tables the game reads (over the
+// test map, whose overlay gives fragment7 an entry and fragment8 the gap's bound).
 #include <map>
 
 #include "address_test_link_full.h"

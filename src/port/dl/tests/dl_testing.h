@@ -1,4 +1,9 @@
-// Shared by the display-list tests: raw big-endian lists, a fixture over Testing::FakeAddressMap.
+// Shared by the display-list tests (label dl): raw big-endian lists, a fixture over
+// Testing::FakeAddressMap (host buffers for segments, fragment slots, blobs, raw and host-layout
+// lifted data and a game heap, with a resolver in the address space's order). The arena's scan
+// also runs on the console runtime (a parked thread's stack, a game thread that keeps
+// translating), under ThreadSanitizer too: it holds the run token (ultra_hold_game,
+// ultra_release_game) and reads the parked threads' stacks (ultra_visit_parked_stacks).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // The drawing space the memory screen and the seed entry share: 640 x 480 units over the centred
 // 4:3 box of the game picture, in the foreground list of the main viewport, with colours faded by a
 // content fade; the hint box in its corner; and the zero-terminated copy of a fixed text field.
+// The overlays' text fitting is OverlayText.cpp's.
 //
 //   OverlayFrame frame(14.0f);           // the launcher font for 14 units, pushed until the scope ends
 //   if (!frame.Ready()) return;          // an empty viewport

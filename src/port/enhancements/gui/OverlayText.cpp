@@ -1,3 +1,6 @@
+// The overlays' text fitting (a text fitted to its box: narrowed, squeezed or scrolled in time) and
+// the game font's glyph icons as GUI textures, which the overlay windows share.
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>

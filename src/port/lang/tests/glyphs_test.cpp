@@ -1,3 +1,7 @@
+// The glyphs past the game font: Unifont's bitmaps and TrueType glyphs (Debian's DejaVuSans, from
+// fonts-dejavu-core, stands in for a TrueType font) as IA8 texels, and the provider's choice and
+// cache. With NORVANE_SHOT_DIR set, the glyphs are written there as lang-glyphs.png.
+
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>

@@ -1,6 +1,8 @@
 // What the language tests share: an application folder (VEV_HOME) holding the shipped
 // translation/port.csv, the US synthetic cartridge image with the whole text archive loaded once,
-// resident memory of the tests' own for the lifted data, and a fresh language state per test.
+// resident memory of the tests' own for the lifted data (lang_set_pointer_for_tests), and a fresh
+// language state per test. Regional images are sparse files whose digests the tests inject as rows
+// (lang_set_rom_rows_for_tests).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The launcher window on a headless GUI: what the bottom bar and the cards draw (the text drawer's
 // record), the canvas, clicks, the pending file dialog with the path entry that stands in for
-// SDL's, and the small helpers the pages share.
+// SDL's (in the ThreadSanitizer stage too: the dialog answered from another thread), and the small
+// helpers the pages share.
 #include <gtest/gtest.h>
 
 #include <imgui_internal.h>

@@ -243,6 +243,31 @@ TEST_F(FrameClock, ABusyGameIsNotReportedWhileABoxWaitsForThePlayer) {
     SetSwitch("PORT_TRACE_PACING", nullptr);
 }
 
+// The time a task of the game's spends with the main thread (drawn late on a busy machine) is the
+// host's, not the game's: a task held undrained past the threshold is no stall, and once drained
+// the clock goes on.
+TEST_F(FrameClock, ATaskWaitingForTheHostIsNoStallOfTheGame) {
+    SetSwitch("PORT_TRACE_PACING", "1"); // 150 ms threshold
+    OSTask task{};
+    task.t.type = M_GFXTASK;
+    auto* game = Make(232, 10, [&] { sp_task_start(&task); });
+    ultra_start_thread(&game->os);
+    ASSERT_TRUE(WaitFor([] { return sp_task_pending(); }));
+    testing::internal::CaptureStderr();
+    clock_start();
+    // Three thresholds of the watchdog's own clock with the task undrained.
+    const int64_t until = engine_now_ns() + 450000000;
+    while (engine_now_ns() < until) {
+        sp_task_wait(1);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("[clock]"), std::string::npos) << err;
+    EXPECT_EQ(clock_retrace_count(), 0u);
+    sp_task_drain();
+    ASSERT_TRUE(WaitFor([] { return clock_retrace_count() >= 1; }));
+    SetSwitch("PORT_TRACE_PACING", nullptr);
+}
+
 TEST(ClockSwitches, SpeedFactor) {
     struct Case {
         const char* value;

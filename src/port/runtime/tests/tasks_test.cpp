@@ -114,6 +114,28 @@ TEST_F(TaskQueue, StartBlocksHoldingTheTokenUntilDrained) {
     EXPECT_EQ(c.queued, 0u);
 }
 
+// A dropped task counts as done unrun and unanswered: its starter goes on, the drain finds nothing.
+TEST_F(TaskQueue, ADroppedTaskLetsItsStarterGoOnUnrun) {
+    Log log;
+    OSTask task = MakeTask(M_GFXTASK);
+    auto* game = Make(302, 10, [&] {
+        sp_task_start(&task);
+        log.Add("returned");
+    });
+    ultra_start_thread(&game->os);
+    ASSERT_TRUE(WaitFor([] { return sp_task_pending(); }));
+    sp_task_drop_queued_for_tests();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(log.Joined(), "returned");
+    sp_task_drain();
+    EXPECT_EQ(g_presented, 0);
+    EXPECT_EQ(Events(), "");
+    SpTaskCounts c = sp_task_counts();
+    EXPECT_EQ(c.submitted, 1u);
+    EXPECT_EQ(c.completed, 1u);
+    EXPECT_EQ(c.queued, 0u);
+}
+
 // One grey macroblock (only the DC coefficients, 1024, with tables of ones): pixels 0x8421.
 struct GreyMacroblock {
     int16_t coefficients[6 * 64] = {};

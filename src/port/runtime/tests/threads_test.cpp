@@ -375,6 +375,58 @@ TEST(UltraThreads, HostHoldOfTheGame) {
     ASSERT_TRUE(WaitIdle());
 }
 
+// Ending every thread waits for a holder running game code to block, as a hold does, and ends
+// none meanwhile; once ended, a thread takes no message, wakes for none and is not started again.
+TEST(UltraThreads, EndingAllThreadsWaitsForTheHolderThenNoneRunsAgain) {
+    OSMesgQueue work, gate;
+    OSMesg work_slots[2], gate_slot[1];
+    ultra_create_mesg_queue(&work, work_slots, 2);
+    ultra_create_mesg_queue(&gate, gate_slot, 1);
+    std::atomic<int> taken{0};
+    std::atomic<bool> spin{true};
+    std::atomic<bool> spinning{false};
+    auto* worker = Make(96, 10, [&] {
+        for (;;) {
+            ultra_recv_mesg_narrow(&work, nullptr, OS_MESG_BLOCK, 8);
+            taken++;
+        }
+    });
+    auto* spinner = Make(97, 20, [&] {
+        ultra_recv_mesg_narrow(&gate, nullptr, OS_MESG_BLOCK, 8);
+        spinning = true;
+        while (spin.load()) {
+        }
+        for (;;) {
+            ultra_recv_mesg_narrow(&gate, nullptr, OS_MESG_BLOCK, 8);
+        }
+    });
+    ultra_start_thread(&worker->os);
+    ultra_start_thread(&spinner->os);
+    ASSERT_TRUE(WaitIdle());
+
+    ultra_post_mesg(&gate, fake::M(1));
+    ASSERT_TRUE(WaitFor([&] { return spinning.load(); }));
+    ultra_post_mesg(&work, fake::M(2));  // ready below the spinner
+    EXPECT_FALSE(ultra_end_all_threads(20000000)) << "the spinner holds the token";
+    spin = false;
+    ASSERT_TRUE(WaitFor([&] { return taken.load() == 1; })) << "nothing was ended";
+    ASSERT_TRUE(WaitIdle());
+
+    ASSERT_TRUE(ultra_end_all_threads(1000000000));
+    ultra_post_mesg(&work, fake::M(3));
+    ultra_post_mesg(&gate, fake::M(4));
+    ultra_start_thread(&worker->os);
+    EXPECT_TRUE(ultra_game_is_idle());
+    EXPECT_EQ(ultra_thread_state(&worker->os), 0);
+    EXPECT_EQ(ultra_thread_state(&spinner->os), 0);
+    s32 valid = 0, size = 0;
+    ultra_queue_counts(&work, &valid, &size);
+    EXPECT_EQ(valid, 1) << "no thread took the message";
+    ultra_queue_counts(&gate, &valid, &size);
+    EXPECT_EQ(valid, 1);
+    EXPECT_EQ(taken.load(), 1);
+}
+
 } // namespace
 
 // A host thread that starts a thread blocked in a receive, a send or the idle park and stops or

@@ -1,6 +1,7 @@
 #pragma once
 
-// Reading the save model's GameData from the user's N64 cartridge image: the species base records,
+// Reading the save model's GameData from the user's N64 cartridge image (library
+// port_save_rom): the species base records,
 // the first generation's special, the move records, the level-up learnsets, the index maps and the
 // first generation's catch-rate items from the resident tables, and the species, move and item names from the message archive (files 0,
 // 6 and 8) named by the ROM table. Every offset is checked against the image and compressed files

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "ErrorText.h"
 
@@ -132,6 +133,44 @@ TEST(SaveText, HandheldNames) {
     std::string message;
     EXPECT_FALSE(GbTextFits("ABCDEFGHIJK", 11, &message));
     EXPECT_EQ(message, "text 'ABCDEFGHIJK' needs 12 bytes, field has 11");
+}
+
+// The codes encoded again straight from the codes are what the decoded text encodes to, for every
+// code alone and for random fields with and without their end (the fields' sizes, paddings and the
+// room the codes get as the readers ask them).
+TEST(SaveText, CodesEncodedAgainAreTheDecodedTextsEncoding) {
+    std::mt19937 random(148);
+    std::vector<Bytes> fields;
+    for (uint32_t code = 0; code < 256; code++) {
+        fields.push_back({uint8_t(code), 0x50});
+    }
+    for (int i = 0; i < 4000; i++) {
+        Bytes field(1 + random() % 12);
+        for (uint8_t& b : field) {
+            b = random() % 4 == 0 ? 0x50 : uint8_t(random());
+        }
+        fields.push_back(field);
+    }
+    for (const Bytes& field : fields) {
+        for (size_t room : {field.size(), field.size() + 1, size_t(11)}) {
+            for (uint8_t padding : {uint8_t(0), uint8_t(0x50)}) {
+                const std::string text = DecodeGbText(field.data(), field.size());
+                Bytes again;
+                const bool fits = GbTextEncodedAgain(field.data(), field.size(), room, padding, &again);
+                Bytes encoded;
+                bool encodes = true;
+                try {
+                    encoded = EncodeGbText(text, room, padding);
+                } catch (const Error&) {
+                    encodes = false;
+                }
+                ASSERT_EQ(fits, encodes) << ToHex(field.data(), field.size()) << " room " << room;
+                if (fits) {
+                    ASSERT_EQ(again, encoded) << ToHex(field.data(), field.size()) << " room " << room;
+                }
+            }
+        }
+    }
 }
 
 TEST(SaveText, Latin1Names) {

@@ -1,7 +1,9 @@
 // The system's own commands: archive resources by path or hash, frame buffers, shaders, blended
 // textures, the interpolated tile sizes. A path, name, pointer or destination operand is used
 // only when it is a host pointer; a frame buffer is bound for sampling only when the interpreter
-// made it.
+// made it. The video interface asks whether an address is a frame buffer through
+// gfx_vi_is_framebuffer_hook (fast/DryWalks.h), which the engine set-up installs. The resource
+// commands are tested on a folder archive in tests/archive_command_test.cpp.
 
 #include <cstring>
 #include <string>

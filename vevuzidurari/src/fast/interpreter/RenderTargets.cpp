@@ -2,7 +2,13 @@
 // frame buffer of the rendering API, found again when a texture load reads its memory, and its
 // pixels are written back into game memory (deferred until that memory is read) when the game
 // moves on. Also the screen side of G_SETCIMG: one frame buffer per screen address, the native
-// size, the one-time clear of the side margins.
+// size, the one-time clear of the side margins. The game heap queues the ranges it hands out
+// again (the forgotten ranges), the screen frame buffers follow the output's size every frame,
+// and the in-between pictures' copies of them are retired after 90 frames without use. Tested in
+// tests/render_target_test.cpp, and on real OpenGL by
+// gfx_opengl/tests/render_target_on_opengl_test.cpp (NORVANE_SHOT_PATH=<file.png> xvfb-run -a
+// build/vevuzidurari/src/fast/backends/gfx_opengl/fast_opengl_tests --gl-child=target-sampled
+// writes its picture).
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,5 @@
-// TMEM, tiles and texture loads; the texture cache; the texture import.
+// TMEM, tiles and texture loads, palettes; the registry of word arrays; the texture cache; the
+// texture import. Texture resources of the archives are Fast::Texture (fast/Texture.h).
 //
 // TMEM is not kept as a byte image: each load leaves a region holding a copy of the loaded bytes,
 // and each of the two TMEM halves has a slot telling the import which bytes a tile refers to.

@@ -1,5 +1,8 @@
 // The dry walks over a display list: the pre-pass, the repaint analysis and the 2D rectangle
-// interpolation's prepare walk, on one walker.
+// interpolation's prepare walk, on one walker. Tested in tests/walks_test.cpp; what the content
+// digest decides (a picture shown again, drawn in part) in tests/picture_again_test.cpp, and what a
+// run with replacement matrices shows of the ones that move in tests/moved_matrix_test.cpp;
+// timed in bench/fast_bench.cpp.
 
 #include <algorithm>
 #include <cmath>

@@ -171,16 +171,8 @@ TEST_F(SpeciesSearch, BackFromTheListItIsZoomedAtOnce) {
 }
 
 // The page requests its model: the loader's thread answers (the image has no models).
-void StartPages() {
-    static bool started = false;
-    if (!started) {
-        ModelLoader_StartThread();
-        started = true;
-    }
-}
-
 void OpenPage(int32_t species, int32_t return_screen) {
-    StartPages();
+    Testing::StartModelLoader();
     Academy_SetScreen(2);  // from another screen, so that the page opens afresh
     gAcademySpeciesPageInput = {int16_t(species), int16_t(return_screen), 1};
     Academy_SetScreen(10);
@@ -243,7 +235,7 @@ TEST_F(SpeciesList, BackFromThePageAsLeftANewOpeningAtTheTop) {
         const AcademyScroll scroll = List().scroll;
         ASSERT_EQ(Step<Academy_RunSpeciesList>(kA), 10);
         EXPECT_EQ(gAcademySpeciesPageInput.species, 13 + 8);
-        StartPages();
+        Testing::StartModelLoader();
         Academy_SetScreen(10);
         gAcademySpeciesSearch.name_row = 0;  // the saved grid brings the search's rows back too
         Academy_SetScreen(9);

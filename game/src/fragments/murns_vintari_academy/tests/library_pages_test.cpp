@@ -339,11 +339,7 @@ protected:
     }
     // Opens screen 12 on a species of the given family shape.
     void OpenFamily(int32_t species, int16_t shape) {
-        static bool started = false;
-        if (!started) {
-            ModelLoader_StartThread();
-            started = true;
-        }
+        Testing::StartModelLoader();
         shapes.assign(251, 0);
         shapes[species - 1] = shape;
         gAcademyWordTables.words[9] = shapes.data();

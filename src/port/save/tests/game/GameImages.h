@@ -1,7 +1,8 @@
 #pragma once
 
 // Flash images made by the game's own save code over the save harness's fake flash, for the save
-// model's tests and benchmark.
+// model's tests and benchmark (save_model_game_tests links game; the harness is
+// Testing::SaveHarness).
 
 #include <cstring>
 #include <functional>

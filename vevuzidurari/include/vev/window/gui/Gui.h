@@ -6,9 +6,10 @@
 // "SDLAddRemoveDeviceEventHandler") and the game overlay. It keeps the GUI windows by name and, once
 // per frame, lays out "Main - Deck" over the main viewport's work area (its menu bar when one is
 // set and shown) with the game view "Main Game" placed over the deck's content region and kept at
-// the back; every GUI window floats over it, its place and size kept in imgui.ini. It handles the
-// menu keys (Escape: menu, F1: menu bar, the gamepad's Back with "gControlNav"), updates and draws
-// every window, and saves the console variables at the end of a frame in which a window asked.
+// the back (this ImGui has no docking); every GUI window floats over it, its place and size kept
+// in imgui.ini. It handles the menu keys (Escape: menu, F1: menu bar, the gamepad's Back with
+// "gControlNav"), updates and draws every window, and saves the console variables at the end of a
+// frame in which a window asked.
 //
 // The render-backend glue (platform and renderer back ends, game-view size and picture) are
 // virtual operations that do nothing here; Fast::Fast3dGui provides them. The window component

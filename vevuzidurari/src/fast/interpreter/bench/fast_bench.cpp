@@ -5,7 +5,10 @@
 // stay well under a tenth of a 16.7 ms frame. BM_FullFrameVsHeavyFrame prints the full frame's
 // ratio to the heavy one (its plain peer). BM_ImportMiss64x64: texture cache misses of 64 x 64
 // RGBA16 texels (load, hash, conversion, upload); BM_ImportMissVsPlainConversion prints their ratio
-// to a plain conversion loop of the same texels.
+// to a plain conversion loop of the same texels. BM_Walk* time the dry walks (fast/DryWalks.h) over
+// the heavy frame's lists, BM_SnapshotRound a snapshot of in-between pictures taken and put back,
+// and BM_HeavyFrameWithPrePass the heavy frame as the frame loop draws it, pre-pass first, with its
+// share of a 16.7 ms frame as pct_of_frame.
 //
 // On OpenGL (under a display: xvfb-run -a ...): BM_HeavyFrameVsPlainPeer runs the heavy frame
 // against a plain peer that does the same vertex transforms and lighting in a scalar loop and

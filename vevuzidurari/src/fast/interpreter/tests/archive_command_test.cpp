@@ -1,6 +1,7 @@
 // The system's own commands that take their data from archive resources, by path and by path
 // hash: display lists, vertices, matrices, a viewport and a texture image, loaded from a folder
-// archive the test writes.
+// archive the test writes (its files carry the binary header and the font type, whose data is the
+// file's bytes).
 
 #include <unistd.h>
 

@@ -40,7 +40,8 @@ class ProbeApi : public Testing::RecordingRenderingAPI {
     ~ProbeApi() override { gApiAlive = false; }
 };
 
-// The headless Fast3D GUI, noting whether the rendering API still exists when its renderer shuts
+// The Fast3D window on the recording fakes (CreateWindowBackendPair is the seam), and the headless
+// Fast3D GUI, noting whether the rendering API still exists when its renderer shuts
 // down.
 class ProbeGui : public Testing::ProbeGui {
   protected:

@@ -1,5 +1,6 @@
 // The graphics debugger: the rows it decodes from synthetic lists, its tree in a headless GUI
-// frame driven with a simulated mouse, and the breakpoint the real interpreter stops at.
+// frame driven with a simulated mouse, and the breakpoint the real interpreter stops at. The case
+// under Xvfb, with the console beside the debugger, is window_e2e_test.cpp's.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 

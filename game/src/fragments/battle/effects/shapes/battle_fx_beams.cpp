@@ -29,7 +29,10 @@ using namespace fx_shape;
 namespace {
 
 // The log named by PORT_BEAM_PREDICT_LOG: the switch is read on the first segment update (again
-// only after a test resets the switches); the file is opened for writing, never through a link.
+// only after a test resets the switches); the file is opened for writing, never through a link (else
+// one "cannot open" line). One line per live beam and step, flushed per line:
+// "PRED frame=... slot=... tick=... phase=... origin=..." (the replay frame, slot 0-5, the tick, the
+// jitter phase and its writer).
 struct PredictLog {
     uint32_t epoch = 0;
     std::FILE* file = nullptr;

@@ -1,6 +1,7 @@
 // Render targets on the real OpenGL API: an off-screen colour image is drawn, sampled in the
 // main picture from a row and column inside it, and read back into game memory.
-// With NORVANE_SHOT_PATH set, the scenario also writes the main picture as a PNG.
+// A target drawn, with its depth image, between two stretches of the screen stays out of the
+// screen's picture. With NORVANE_SHOT_PATH set, the scenario also writes the main picture as a PNG.
 
 #include <gtest/gtest.h>
 

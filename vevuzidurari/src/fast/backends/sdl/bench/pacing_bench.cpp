@@ -1,4 +1,5 @@
-// Frame pacing at 60 pictures per second: the SDL backend's pacer against a plain peer that sleeps
+// Frame pacing at 60 pictures per second, each side on a thread of its own: the SDL backend's pacer
+// (Fast::FramePacer, fast/GfxWindowBackendSDL.h) against a plain peer that sleeps
 // until each target with std::this_thread::sleep_until, in 20 alternating rounds of 1.5 s each
 // (pacer first in the even rounds, the peer first in the odd ones: short rounds, so that both meet
 // the same changes of the machine's load, and neither always the load as it starts), on an idle machine and at load (a busy thread per processor beside the
