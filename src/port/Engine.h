@@ -3,6 +3,28 @@
 // The engine set-up: builds the framework context and its components once, on the main thread,
 // before the game runs, and keeps the two engine globals (the context and the window).
 //
+// The program's folder is the one beside the program, or the one VEV_HOME names; when it cannot be
+// written the program still starts, says so once and keeps nothing there (the log goes to standard
+// error). It holds:
+//   norvane.cfg.json   the settings, with its last good copy norvane.cfg.json.bak, which a start
+//                      takes (saying so over the picture, over the launcher while it is open, and in
+//                      the log) when the settings cannot be read, are not of the settings' shape or
+//                      are gone; a damaged file is kept as norvane.cfg.json.broken, a later one
+//                      beside it as norvane.cfg.json.broken-2 and so on
+//   logs/norvane.log   warnings and worse, and every line the program writes to standard error
+//   saves/             the game's save saves/norvane.flash, whether started with an image or from
+//                      the launcher (a working folder's norvane.flash is copied there once,
+//                      startup_adopt_working_folder_save); a save file longer than the game's save
+//                      is kept whole beside it as <save>.original before the first save cuts it,
+//                      saying so over the picture and in the log
+//   norvane.lock       the running copy's lock (startup_claim_folder)
+//   imported/          the files picked in the launcher; exports/, diagnostics/ what it exports
+//   shadercache/       the compiled shaders
+// The window's size, position and fullscreen state and the developer windows' places (imgui.ini)
+// are written when the window closes (its close button, or the desktop's shortcut such as Alt+F4)
+// or the program is asked to end (SIGTERM, Ctrl+C), both of which end the program; a stored size
+// or position that does not fit the display is fitted to it.
+//
 //   if (!Init()) engine_end_failed_start();  // Init says why; ends with 1
 //   engine_install_runtime_hooks(); // before the game boots
 //   auto window = engine_get_window();

@@ -17,8 +17,8 @@ bool rom_header_is_the_game(const std::string& path);
 // The refusal of a file with the game's header that is shorter than the cartridge: cut off on its way.
 std::string rom_cut_off_text(const std::string& path, uint64_t size);
 
-// Loads and checks the cartridge image named on the command line. A file that cannot be read is
-// reported with its reason ("Could not read ROM '<path>'", the reason, the usage line) on standard
+// Loads and checks the cartridge image named on the command line. A file that cannot be read
+// (missing, a folder, a pipe or a device, no read access) is reported with its reason ("Could not read ROM '<path>'", the reason, the usage line) on standard
 // error and in a box titled "Norvane: cannot read ROM"; one of the wrong size is refused as the
 // wrong image before it is read (with the game's header and short of 64 MiB, as cut off, in a box
 // titled "Norvane: ROM cut off"); the rest is rom_check_loaded. False ends the start with 1.

@@ -18,7 +18,10 @@ struct CommandLine {
 };
 
 // "-h" and "--help" ask for the usage, "--launcher" and "--safe-mode" for the launcher; any other
-// argument beginning with "-" is an unknown option; anything else is the cartridge image's path.
+// argument beginning with "-" is an unknown option (main refuses it with exit code 2); anything
+// else is the cartridge image's path. "--launcher" shows the launcher even when Auto-play is on (so
+// does a Shift held at the start); "--safe-mode" shows it with OpenGL chosen and Auto-play off; both
+// choices are kept for later starts.
 CommandLine ReadCommandLine(int argc, char** argv);
 
 }  // namespace Port

@@ -1,5 +1,11 @@
 // Recording fakes of the cartridge layer (gbcart/gbcart.h) over TheFakes().cart: every game test
-// but the layer's own has them, so a screen's test sets up its cartridges as it needs them.
+// but the layer's own has them (the target game_testing_nocart leaves them out, for the slots' own
+// tests), so a screen's test sets up its cartridges as it needs them: slot state, save contents,
+// gift fields, clock, and writes, polls and clock sets from scripts. The main block's load and the
+// revalidation answer by load_error; with bit 14 of flags the removal poll's mask and count and
+// the prize counter are kept. The save-to-cartridge dialog (fragments/cart_save/) runs for real over
+// them: a script of "GbCart_WriteAllBlocks" answers fails its writes, one of "GbCart_PollReinsert"
+// brings the cartridge back.
 #include <cstring>
 #include <string>
 

@@ -1,7 +1,8 @@
 // Game Boy cartridges for the Transfer Pak: a cartridge image with a valid header and a battery
 // save (32 KiB, sealed by the save model's own checksum code, Gen1Save and Gen2Save), and the two
 // written as a card into a folder. Nothing comes from a real cartridge: the images hold their
-// header only, the saves zeros but for the fields a test names.
+// header only, the saves zeros but for the fields a test names. A run of the real program takes
+// them through PORT_GB_ROM and PORT_GB_SAVE.
 //
 //     SynthCart::GbSaveSpec spec;
 //     spec.kind = 5;              // second generation (1-4 first, 5-7 second)

@@ -1,7 +1,10 @@
 // The battle presentation's harness: a synthetic image with the battle overlay's window, action
 // rows made of test routines at console addresses, generated trigonometry tables, a driver that
 // posts turn records frame by frame and logs what the presentation reports back, and list checks.
-// Shared by the tests of the scene, the fighters, the cameras, the effects and the HUD.
+// Shared by the tests of the scene, the fighters, the cameras, the effects and the HUD. A program
+// test that needs a 16:9 window sets PORT_BATTLE_RES=854x480 (or writes the window's size into the
+// run's settings file, ProgramRunOptions::files, norvane.cfg.json with {"Window": {"Width": 854,
+// "Height": 480}}) and PORT_ASPECT=16:9.
 //
 // A test program links `battlefx_test_link` (the game's map with the overlay battlefx_map/, which
 // gives the test routines of BattleFxRoutines.h their addresses and the rows their data row) and

@@ -8,7 +8,13 @@
 // SIGTERM once the log shows a given text, or is killed at the time limit. A run that crashed (a
 // signal, an exit code other than 0 and 1) or timed out keeps its crash report: the program's log
 // file (where the crash handler writes its report) is appended to the run's log, and the whole is
-// also written to failed-runs/ in the test's working folder. POSIX only.
+// also written to failed-runs/ in the test's working folder (ProgramRun::kept), and the C
+// library's fatal messages reach standard error (LIBC_FATAL_STDERR_). The switches of
+// NORVANE_PROGRAM_ENV (space-separated), which a test stage sets for every program under test, are
+// added: PORT_SPEED=max PORT_RENDER_EVERY=1 in the plain and AddressSanitizer stages, whose runs
+// then go as fast as the game goes with every frame drawn, except a run that asks for in-between
+// pictures itself (PORT_INTERPOLATE other than 0), which keeps the console's pace;
+// NORVANE_PROGRAM_TIME_SCALE stretches the time limits (2 in the ThreadSanitizer stage). POSIX only.
 #pragma once
 
 #include <fcntl.h>

@@ -2,6 +2,30 @@
 // loaders find their files, the main mode loop enters its first mode, frames are presented and
 // captured, and the run ends with exit code 0 at the quit retrace and on SIGTERM. Damaged images,
 // one per loader, end in the kernel's error line and still end at the quit retrace.
+//
+// On the boot image the program finds every file it reads, enters mode 17 and presents the
+// graphics thread's solid screen once per frame it waits (the [fragment] trace shows how far the
+// game got). Booted into the cups mode (state:8) it runs around the cup-select fragment and goes on
+// to the main menu; with the fragments' area it finds the logo and the title at boot and reaches
+// the order select after the rentals' match screen (state:14). In the Game Boy mode with a
+// cartridge in the Transfer Pak (state:4, PORT_GB_ROM) it says the mode's emulator is not part of
+// Norvane (the message box; only standard error in a test run) and ends by itself, also with the
+// box up (which the clock's stall report leaves alone) and closed by the test; in the lab (state:5)
+// with a card whose save is moved away while in use it says which Transfer Pak's cartridge was
+// taken out and what its save holds, and ends by itself. The debug battle (scene:1:3) stops at
+// the battle overlay, which the boot image does not hold; with the battle-fx area, whose window's
+// end the start-up finds by its declared size, it starts (without its 3D scene), plays its opening
+// and asks both sides for their commands. Its second side plays on pad 2, which the game sees only
+// with PORT_PADS=2 (under Xvfb no pad is there; PORT_CONTROLLERS only names the pads in a
+// recording): a pad script's A and C-Up then give both commands and the turns are played (the
+// PORT_XCHECK trace's command, confirmation and execution lines), but the window holds neither
+// effect scripts nor a command table, so the moves change nothing and no battle is played to its
+// end here. The Battle Debug list (debug:17) opens its first row's team selection with an empty
+// rentals list (the entry-select area holds rental row 0, that row's rules read row 6): A chooses
+// nothing and B goes back, to the team panel and then to the list. The notices about the player's
+// files (a save longer than a FlashRAM's, settings taken from their backup) are read whole in the
+// first start's 640 x 480 window and over the launcher: where the picture differs from a start
+// without them lies inside the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -17,6 +17,15 @@
 // null rendering API against the peer without submission (x_peer_null), and on OpenGL against the
 // peer with it (x_peer_gl), at 320 x 240 and 1440 x 1080 with 1 and 4 samples. BM_EmptyListOnOpenGL
 // times a frame whose list draws nothing, drawn and (again_cpu_ms) shown again.
+//
+// Wall times on a shared machine swing by up to 2 x: to compare two builds of the interpreter,
+// count their instructions under callgrind instead. The interpreter reads display lists only
+// through host pointers (4 GiB and above), so keep valgrind's and malloc's memory up there (one
+// command, then the annotation):
+//
+//     GLIBC_TUNABLES=glibc.malloc.mmap_threshold=0 valgrind --tool=callgrind --aspace-minaddr=0x200000000
+//         build/vevuzidurari/src/fast/interpreter/fast_bench --benchmark_filter=BM_FullFrameVsHeavyFrame
+//     callgrind_annotate callgrind.out.<pid>
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,10 @@
 // drops the low bits, so a channel between two steps can come out one lower.) Shade, textured and filtered programs, combiners,
 // depth, scissor and frame-buffer copies through the API; the shared textured scenes through the
 // display-list interpreter (the second with textures that have no image). With NORVANE_SHOT_DIR
-// set, the first scene's picture is written there as "direct3d11-scene.png".
+// set, the first scene's picture is written there as "direct3d11-scene.png";
+// docs/screenshots/textured-scene-opengl-vulkan-direct3d11.png puts it beside the same scene from
+// VulkanInterpreter.TexturedListReadsBackTheOpenGLValues (NORVANE_SHOT_DIR) and the OpenGL child
+// --gl-child=interpreter-draws (NORVANE_SHOT_PATH), pixel for pixel the same.
 #include <gtest/gtest.h>
 
 #include <windows.h>
