@@ -3,12 +3,8 @@
 // The default controller mappings and the console pad's button names that the engine set-up
 // hands to the control deck. Player 1 plays on the keyboard (and on a gamepad) from the first
 // start; the launcher's Controls page changes each player's keys and buttons, kept in
-// norvane.cfg.json. The keyboard's defaults:
-//
-//   stick up, down, left, right   W, S, A, D          A, B        X, Z
-//   Z                             Space, right Shift  L, R        Q, E
-//   LZ (a gamepad's left trigger) left Shift          Start       Enter
-//   C up, down, left, right       I, K, J, L          D-pad       the arrow keys
+// norvane.cfg.json. The keyboard's defaults are the root README's table of keys, which
+// DefaultMappings.TheReadmeNamesTheDefaultKeys holds to these mappings.
 
 #include <cstdint>
 #include <memory>
