@@ -221,6 +221,13 @@ TEST_F(WindowEndToEnd, WhileAScriptFeedsTheGuiTheDesktopsInputDoesNotReachIt) {
         SDL_PushEvent(&key);
         window->HandleEvents();
     };
+    // What the desktop sent just before the script takes over is dropped with it: a focus lost that
+    // ImGui has queued but not read would clear the script's pointer in its first frame.
+    SDL_Event lost{};
+    lost.type = SDL_EVENT_WINDOW_FOCUS_LOST;
+    lost.window.windowID = id;
+    SDL_PushEvent(&lost);
+    window->HandleEvents();
     for (const bool scripted : {true, false}) {
         SCOPED_TRACE(scripted ? "scripted" : "not scripted");
         gui->SetInputFromScript(scripted);
