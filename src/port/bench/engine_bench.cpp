@@ -35,6 +35,7 @@
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
 #include "testing/BenchSmoke.h"
+#include "testing/TempDir.h"
 
 #ifndef NORVANE_FAKE_GAME
 #error "NORVANE_FAKE_GAME must name the program under test"
@@ -387,6 +388,8 @@ BENCHMARK(BM_IdleFramePumpVsPlainLoop)->DenseRange(0, 2)->Unit(benchmark::kSecon
 // One CPU-drawn buffer through the video interface: swap, hash, strips, draw and present on the
 // plain window; beside it the window's own present alone (the peer).
 struct PresentFixture {
+    // The fixture is never destroyed (g_present below); its home goes when the program ends.
+    static inline Testing::TempDir homeDir{"norvane-engine-bench"};
     std::shared_ptr<Vev::Context> context;
     std::shared_ptr<Fast::Fast3dWindow> window;
     std::vector<uint16_t> buffer = std::vector<uint16_t>(320 * 240);
@@ -397,8 +400,7 @@ struct PresentFixture {
         }
         setenv("PORT_REALTIME", "1", 1);  // the swap does not wait for a main thread
         rt_env_reset_for_tests();
-        const std::string home = (std::filesystem::temp_directory_path() / "norvane-engine-bench").string();
-        std::filesystem::create_directories(home);
+        const std::string home = homeDir.Path().string();
         setenv("VEV_HOME", home.c_str(), 1);
         context = Vev::Context::CreateInstance("Norvane Bench", "nb");
         context->Init(nlohmann::json::object());

@@ -31,6 +31,7 @@
 #include "port/runtime/drivers.h"
 #include "port/runtime/rt_env.h"
 #include "testing/GfxListBuilder.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -161,12 +162,9 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path bot_bench_dir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("norvane_bot_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    // Removed with everything in it when the program ends.
+    static const Testing::TempDir dir{"norvane-bot-bench"};
+    return dir.Path();
 }
 
 size_t dump(char* buffer, size_t size) {

@@ -582,7 +582,8 @@ TEST_F(StartUp, TheNextStartRemovesTheLeftoversOfASaveKilledInsideItsWrite) {
 // the first runs on, and once it has ended the folder is free again.
 TEST_F(StartUp, ASecondCopyOnOneFolderSaysOneIsRunningAndEnds) {
     ChildRun first;
-    std::thread running([&] { first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=300", "small.z64", 90); });
+    // Joined however the test ends (a failed check returns early).
+    std::jthread running([&] { first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=300", "small.z64", 90); });
     // The lock is taken before anything else of the start: wait until the first copy holds it.
     const std::string lock = (home.Path() / "norvane.lock").string();
     ASSERT_TRUE(WaitUntilLocked(lock));
@@ -689,7 +690,8 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
         GTEST_SKIP() << "no Xvfb of the test's own";
     }
     ChildRun first;
-    std::thread running([&] {
+    // Joined however the test ends (a failed check returns early).
+    std::jthread running([&] {
         first = Start(home, "DISPLAY=" + display.Name() + " PORT_ANY_ROM=1 PORT_QUIT_AT=400", "small.z64", 90);
     });
     const std::string lock = (home.Path() / "norvane.lock").string();
@@ -712,8 +714,22 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
         _exit(127);
     }
     ASSERT_GT(second, 0);
+    // The second copy ends with the test, also when a check fails before it was told to.
+    struct Reaped {
+        pid_t pid;
+        bool done = false;
+        ~Reaped() {
+            if (!done) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaped{second};
+    // The box's helper appears, or the second copy ends without one.
     std::vector<pid_t> box;
-    for (int i = 0; i < 400 && box.empty(); i++) {
+    const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (box.empty() && kill(second, 0) == 0 && ProcessState(second) != 'Z' &&
+           std::chrono::steady_clock::now() < waitEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         box = ChildrenOf(second);
     }
@@ -722,9 +738,11 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
 
     ASSERT_EQ(kill(second, SIGTERM), 0);
     int status = -1;
-    for (int i = 0; i < 200 && waitpid(second, &status, WNOHANG) == 0; i++) {
+    pid_t ended = 0;
+    for (int i = 0; i < 200 && (ended = waitpid(second, &status, WNOHANG)) == 0; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    reaped.done = ended == second;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     bool boxGone = false;
     for (int i = 0; i < 60 && !boxGone; i++) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -292,8 +293,8 @@ inline bool DrainUntil(Pred pred, std::chrono::milliseconds limit = std::chrono:
 class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/norvane-kernel-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
+        std::string dir = (std::filesystem::temp_directory_path() / "norvane-kernel-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
         dir_ = dir;
         SetEnv("PORT_SPEED", "max");
         SetEnv("PORT_FLASH_FILE", (dir_ + "/test.flash").c_str());
@@ -301,8 +302,8 @@ protected:
         Recorder::Get().Clear();
     }
     void TearDown() override {
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        (void)system(cmd.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
     std::string dir_;
 };

@@ -130,8 +130,10 @@ class Fast3dGui : public Vev::Gui, public WindowBackendGui {
     // the SDL platform's frame start reads of the desktop (the pointer's place, a pending leave,
     // gamepad navigation): a script feeds the GUI's input instead, and nothing else on the desktop
     // (a pointer moved or a window focused by another program on the same display) can move, end
-    // or type into what it does. Every other event passes as usual. Off by default.
-    void SetInputFromScript(bool fromScript) { mInputFromScript = fromScript; }
+    // or type into what it does. Every other event passes as usual. Off by default. Turned on, it
+    // also drops the desktop's input that ImGui has queued but not read yet (a focus lost just
+    // before would otherwise clear the script's first pointer and keys in the next frame).
+    void SetInputFromScript(bool fromScript);
 
   protected:
     int32_t BackendId();

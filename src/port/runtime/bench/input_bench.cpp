@@ -15,19 +15,18 @@
 #include "port/runtime/clock.h"
 #include "port/runtime/input_replay.h"
 #include "port/runtime/rt_env.h"
+#include "testing/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path bench_dir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("norvane_input_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        setenv("VEV_HOME", d.string().c_str(), 1);
-        return d;
-    }();
-    return dir;
+    // Removed with everything in it when the program ends.
+    static const Testing::TempDir dir{"norvane-input-bench"};
+    static const bool home = setenv("VEV_HOME", dir.Path().string().c_str(), 1) == 0;
+    (void)home;
+    return dir.Path();
 }
 
 void fresh(const char* replay) {

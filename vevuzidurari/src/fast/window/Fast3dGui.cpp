@@ -201,6 +201,13 @@ bool IsUserInput(const SDL_Event& event) {
 
 }  // namespace
 
+void Fast3dGui::SetInputFromScript(bool fromScript) {
+    if (fromScript && !mInputFromScript && ImGui::GetCurrentContext() != nullptr) {
+        ImGui::GetCurrentContext()->InputEventsQueue.resize(0);
+    }
+    mInputFromScript = fromScript;
+}
+
 void Fast3dGui::HandleWindowEvent(GuiWindowEvent event) {
     if (!mFastWindow) {
         if (auto context = GetContext()) {

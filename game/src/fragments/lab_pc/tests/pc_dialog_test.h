@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/base/pc_screens.h"
 #include "fragments/lab_pc/base/pc_widgets.h"
 #include "fragments/lab_pc/entry/pc_entry.h"
 #include "fragments/lab_pc/model/pc_model.h"
@@ -18,6 +19,7 @@
 #include "graphics/text.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "kernel/mode.h"
 #include "kernel_testing.h"
 #include "pc_builders.h"
 #include "pc_pad.h"
@@ -67,6 +69,11 @@ protected:
             Text_FreePrinter();
         }
         KernelTesting::TheFakes().rom_font_offset = nullptr;
+        // The PC's run an entry made (its model loader and view in this test's heap, served by the
+        // loader thread of this test's boot) goes with the test: a later menu entry would ask that
+        // loader for its model and wait for ever.
+        gPcRun = PcRun{};
+        gLabModelLoader = nullptr;
         Testing::LabTest::TearDown();
     }
     // A text printer with fonts 4, 8 and 16 of the test font (every printable character a glyph

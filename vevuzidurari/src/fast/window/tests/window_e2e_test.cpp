@@ -225,6 +225,13 @@ TEST_F(WindowEndToEnd, WhileAScriptFeedsTheGuiTheDesktopsInputDoesNotReachIt) {
         SDL_PushEvent(&key);
         window->HandleEvents();
     };
+    // What the desktop sent just before the script takes over is dropped with it: a focus lost that
+    // ImGui has queued but not read would clear the script's pointer in its first frame.
+    SDL_Event lost{};
+    lost.type = SDL_EVENT_WINDOW_FOCUS_LOST;
+    lost.window.windowID = id;
+    SDL_PushEvent(&lost);
+    window->HandleEvents();
     for (const bool scripted : {true, false}) {
         SCOPED_TRACE(scripted ? "scripted" : "not scripted");
         gui->SetInputFromScript(scripted);
@@ -421,7 +428,6 @@ TEST_F(WindowEndToEnd, APictureChangedInPartIsPresentedInPart) {
         backend->SwapBuffersBegin();
         glFinish();
         SDL_SyncWindow(sdl);
-        usleep(100000);
     };
     picture(1, nullptr, 0, 0, 0);
     present();
@@ -439,7 +445,24 @@ TEST_F(WindowEndToEnd, APictureChangedInPartIsPresentedInPart) {
                                 rgb[(static_cast<size_t>(y) * w + x) * 3 + 2]};
     };
     int sw = 0, sh = 0;
-    std::vector<uint8_t> shown = XWindowPixels(sdl, &sw, &sh);
+    // The X server's picture once `ready` holds of it (a swap reaches the server's window some time
+    // after it was asked for), or the one it holds after 10 s.
+    const auto shownWhen = [&](const auto& ready) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<uint8_t> rgb = XWindowPixels(sdl, &sw, &sh);
+        while (!ready(rgb) && std::chrono::steady_clock::now() < end) {
+            SDL_Delay(5);
+            rgb = XWindowPixels(sdl, &sw, &sh);
+        }
+        return rgb;
+    };
+    const auto sized = [&](const std::vector<uint8_t>& rgb, int width, int height) {
+        return sw == width && sh == height && rgb.size() == static_cast<size_t>(width) * height * 3;
+    };
+    std::vector<uint8_t> shown = shownWhen([&](const std::vector<uint8_t>& rgb) {
+        return sized(rgb, w, h) && at(rgb, junk) == std::vector<int>{255, 0, 0} &&
+               at(rgb, blue) == std::vector<int>{0, 0, 255} && at(rgb, green) == std::vector<int>{0, 255, 0};
+    });
     ASSERT_EQ(sw, w);
     ASSERT_EQ(sh, h);
     EXPECT_EQ(at(shown, green), (std::vector<int>{0, 255, 0}));
@@ -453,7 +476,9 @@ TEST_F(WindowEndToEnd, APictureChangedInPartIsPresentedInPart) {
     SDL_PushEvent(&exposed);
     backend->HandleEvents();
     present();
-    shown = XWindowPixels(sdl, &sw, &sh);
+    shown = shownWhen([&](const std::vector<uint8_t>& rgb) {
+        return sized(rgb, w, h) && at(rgb, junk) == std::vector<int>{255, 0, 255};
+    });
     ASSERT_EQ(shown.size(), static_cast<size_t>(w) * h * 3);
     EXPECT_EQ(at(shown, junk), (std::vector<int>{255, 0, 255}));
     EXPECT_EQ(at(shown, blue), (std::vector<int>{0, 0, 255}));
@@ -476,16 +501,19 @@ TEST_F(WindowEndToEnd, APictureChangedInPartIsPresentedInPart) {
     present();
     picture(5, &blue, 0, 1, 1);
     present();
-    shown = XWindowPixels(sdl, &sw, &sh);
-    ASSERT_EQ(sw, grownW);
-    ASSERT_EQ(shown.size(), static_cast<size_t>(sw) * sh * 3);
-    const auto grownAt = [&](const Square& s) {
+    const auto grownAt = [&](const Square& s, const std::vector<uint8_t>& rgb) {
         const int x = s.x + s.size / 2, y = sh - 1 - (s.y + s.size / 2);
         const size_t i = (static_cast<size_t>(y) * sw + x) * 3;
-        return std::vector<int>{shown[i], shown[i + 1], shown[i + 2]};
+        return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
     };
-    EXPECT_EQ(grownAt(blue), (std::vector<int>{0, 255, 255}));
-    EXPECT_EQ(grownAt(Square{160, 130, 8}), (std::vector<int>{255, 0, 0}));
+    shown = shownWhen([&](const std::vector<uint8_t>& rgb) {
+        return sized(rgb, grownW, grownH) && grownAt(blue, rgb) == std::vector<int>{0, 255, 255} &&
+               grownAt(Square{160, 130, 8}, rgb) == std::vector<int>{255, 0, 0};
+    });
+    ASSERT_EQ(sw, grownW);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(sw) * sh * 3);
+    EXPECT_EQ(grownAt(blue, shown), (std::vector<int>{0, 255, 255}));
+    EXPECT_EQ(grownAt(Square{160, 130, 8}, shown), (std::vector<int>{255, 0, 0}));
 }
 
 using Testing::FindImGuiWindow;

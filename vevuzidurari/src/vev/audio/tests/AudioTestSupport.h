@@ -9,27 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "testing/TempDir.h"
 #include "vev/audio/AudioPlayer.h"
 
 namespace AudioTest {
 
-// A temporary folder, removed with everything in it.
-class TempDir {
+// A temporary folder, removed with everything in it (also one a death test's child makes).
+class TempDir : public Testing::TempDir {
   public:
-    TempDir() {
-        char tmpl[] = "/tmp/norvane-audio-test-XXXXXX";
-        path_ = mkdtemp(tmpl) != nullptr ? tmpl : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
+    TempDir() : Testing::TempDir("norvane-audio-test") {}
 };
 
 // A back-end that records what the base asks of it.

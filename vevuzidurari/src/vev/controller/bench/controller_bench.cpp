@@ -27,6 +27,7 @@
 #include "vev/controller/physicaldevice/ConnectedPhysicalDeviceManager.h"
 #include "testing/StubGui.h"
 #include "testing/StubWindow.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct Port {
 };
 
 struct Fixture {
-    std::filesystem::path dir;
+    Testing::TempDir dir{"norvane-controller-bench"};
     std::shared_ptr<ConsoleVariable> cvars;
     std::shared_ptr<Testing::StubWindow> window;
     std::shared_ptr<BenchDeck> deck;
@@ -69,9 +70,7 @@ struct Fixture {
         desc.nbuttons = 26;
         joystick = SDL_OpenJoystick(SDL_AttachVirtualJoystick(&desc));
 
-        dir = std::filesystem::temp_directory_path() / ("norvane-controller-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        cvars = std::make_shared<ConsoleVariable>(std::make_shared<Config>((dir / "norvane.cfg.json").string()));
+        cvars = std::make_shared<ConsoleVariable>(std::make_shared<Config>(dir.File("norvane.cfg.json")));
         window = std::make_shared<Testing::StubWindow>();
         window->SetGui(std::make_shared<Testing::StubGui>());
         window->MarkInitialized();
