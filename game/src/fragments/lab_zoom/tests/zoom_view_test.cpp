@@ -274,6 +274,11 @@ TEST_F(ZoomViewHelp, TheHelpBoxEndsAt291WhateverTheTextsWidth) {
         Archive_OpenCommon(3);
         Text_LoadCharMaps();
         Text_CreatePrinter(1, 0);
+        // The printer lives in this test's heap: it goes with the test, so that a later test's
+        // measuring does not read a printer of a heap that is gone.
+        struct FreePrinter {
+            ~FreePrinter() { Text_FreePrinter(); }
+        } free_printer;
         ZoomView* z = ZoomView_Setup(25);
         ASSERT_NE(z, nullptr);
         EXPECT_STREQ(z->helpText, "BACK TO THE BOOK");
