@@ -469,4 +469,41 @@ TEST(FileNotices, EachWaitsForTheWindowThenIsShownOnce) {
     gui->ShutdownImGui();
 }
 
+// A held notice (a failed cartridge write that a screen waits on) waits for the window too, then
+// is one entry on the overlay however often its teller keeps it up or gives it a new text, and goes
+// once it is dropped; nothing is kept up or dropped under a key that holds none.
+TEST(FileNotices, AHeldOneIsOneEntryUntilItIsDropped) {
+    TakeFileNoticeHolds();
+    KeepFileNotice("card");
+    DropFileNotice("card");
+    EXPECT_TRUE(TakeFileNoticeHolds().empty());
+    HoldFileNotice("card", "The save was not written.");
+    engine_set_window(nullptr);
+    engine_show_file_notices();
+
+    Testing::GuiContext env;
+    auto gui = std::make_shared<Testing::HeadlessGui>();
+    auto window = std::make_shared<NoticeWindow>(std::shared_ptr<Vev::Gui>(gui), env.config, env.cvars);
+    env.context->GetChildren().Add(window);
+    window->Init();
+    gui->Init();
+    engine_set_window(window);
+    const size_t before = gui->GetGameOverlay()->GetNotificationCount();
+    engine_show_file_notices();
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 1);
+    KeepFileNotice("card");
+    engine_show_file_notices();
+    HoldFileNotice("card", "The save was not written, again.");
+    KeepFileNotice("card");
+    engine_show_file_notices();
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 1);
+    DropFileNotice("card");
+    engine_show_file_notices();
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before);
+    KeepFileNotice("card");
+    EXPECT_TRUE(TakeFileNoticeHolds().empty());
+    engine_set_window(nullptr);
+    gui->ShutdownImGui();
+}
+
 }  // namespace
