@@ -10,11 +10,12 @@
 // window less 40 pixels on each side is wrapped to that width (WrapText): its lines begin at one
 // edge, its widest ends 40 pixels from the right edge, its last is where a one-line notification's
 // would be and those above it one font height apart; the next notification stacks 30 pixels above
-// its first line. Each notification lies on a black veil a little larger than its text, as opaque
-// as the text, so that it reads over any picture or window and nothing under it shows through. The
-// overlay is a transparent window over the main viewport that takes no input. It also keeps fonts
-// loaded from Font resources (the current one is "Default", the GUI's own, until another is chosen;
-// "gOverlayFont" records the choice) and registers the Font resource factory when it initialises.
+// its first line. Each notification lies on a black veil a little larger than its text, opaque
+// until the text has faded to half (then fading with it), so that it reads over any picture or
+// window and nothing under it shows through its words. The overlay is a transparent window over
+// the main viewport that takes no input. It also keeps fonts loaded from Font resources (the
+// current one is "Default", the GUI's own, until another is chosen; "gOverlayFont" records the
+// choice) and registers the Font resource factory when it initialises.
 //
 // The GUI creates it (Vev::Gui::GetGameOverlay); the Fast3D GUI draws it once per GUI frame.
 // Main thread only.

@@ -247,14 +247,14 @@ void GameOverlay::Draw() {
         for (const std::string& line : lines) {
             widest = std::max(widest, GetTextWidth(line.c_str()));
         }
-        // A black veil under the lines, as opaque as they are, so that they read over a bright
-        // picture or another window's text as well as over a dark picture, and nothing of what
-        // lies under them mixes with their words.
+        // A black veil under the lines, opaque until they have faded to half, so that they read
+        // over a bright picture or another window's text as well as over a dark picture, and
+        // nothing of what lies under them mixes with their words.
         const ImVec2 at = ImGui::GetWindowPos();
         ImGui::GetWindowDrawList()->AddRectFilled(
             ImVec2(at.x + viewport->Size.x - kEdge - widest - kVeil, at.y + first - kVeil),
             ImVec2(at.x + viewport->Size.x - kEdge + kVeil, at.y + last + lineHeight + kVeil),
-            ImGui::GetColorU32(ImVec4(0.0f, 0.0f, 0.0f, alpha)), kVeil);
+            ImGui::GetColorU32(ImVec4(0.0f, 0.0f, 0.0f, std::min(1.0f, 2.0f * alpha))), kVeil);
         for (size_t i = 0; i < lines.size(); i++) {
             DrawShadowedText(viewport->Size.x - widest - kEdge, first + static_cast<float>(i) * lineHeight, true,
                              ImVec4(1.0f, 1.0f, 1.0f, alpha), "%s", lines[i].c_str());
