@@ -689,59 +689,43 @@ TEST(ProgramOnSyntheticCart, EachFileNoticeReadsWholeInTheSmallestWindow) {
 
 // Settings taken from their backup at a start without an image are told over the launcher while
 // it is open (not only over the game's picture after PLAY), inside its window and read whole, on a
-// veil that hides the launcher under it: over two launchers that differ under the notice (another
-// save's name, Debug on, both from the backup taken), the notice's pixels are the same.
+// veil that hides the launcher under it: inside the veil (less its rounded corners) lie only the
+// notice's own black, white and the greys between, however far it has faded by then, where the
+// launcher has its panel's blue and its labels.
 TEST(ProgramOnSyntheticCart, TheSettingsNoticeOfALauncherStartReadsWholeOverTheLauncher) {
-    auto run = [](bool damaged, const std::string& backup) {
+    auto run = [](bool damaged) {
         Testing::ProgramRunOptions o = Options();
         o.launcher = true;
         o.files = SettingsFiles(damaged);
-        o.files[1].second = backup;
-        if (!damaged) {
-            o.files[0].second = backup;
-        }
         const Testing::ProgramRun r = Testing::RunProgramOnSyntheticCart({}, 0, o);
         EXPECT_EQ(r.exit_code, 0) << r.log;
         return r;
     };
-    const std::string good = SettingsFiles(false)[1].second;
-    const std::string other =
-        R"({"CVars": {"gLauncher": {"Rom": "cart.z64", "Save": "saves/a-save-of-another-name.flash", "Debug": 1}}})";
-    const Testing::ProgramRun plain = run(false, good);
-    const Testing::ProgramRun restored = run(true, good);
-    const Testing::ProgramRun plainOther = run(false, other);
-    const Testing::ProgramRun restoredOther = run(true, other);
+    const Testing::ProgramRun plain = run(false);
+    const Testing::ProgramRun restored = run(true);
     EXPECT_TRUE(restored.Has("restored the settings from norvane.cfg.json.bak.")) << restored.log;
-    for (const Testing::ProgramRun* r : {&plain, &restored, &plainOther, &restoredOther}) {
-        ASSERT_EQ(r->captures.size(), 1u) << r->log;
-        EXPECT_EQ(r->captures[0].name, "launcher.ppm");
-    }
+    ASSERT_EQ(plain.captures.size(), 1u) << plain.log;
+    ASSERT_EQ(restored.captures.size(), 1u) << restored.log;
+    EXPECT_EQ(restored.captures[0].name, "launcher.ppm");
     // The player's sentence (without the JSON parser's own text, which the log keeps) fits the
     // launcher's width on one line.
     EXPECT_TRUE(restored.Has("bytes, not valid JSON ([json.exception.parse_error.101] ")) << restored.log;
     const Extent e = Difference(plain.captures[0], restored.captures[0]);
     ExpectNoticeInside(e, restored.captures[0], false);
-    // Inside the veil (less its rounded corners) the two notices are the same, where the launchers
-    // under them are not.
-    const Testing::Capture& a = restored.captures[0];
-    const Testing::Capture& b = restoredOther.captures[0];
-    ASSERT_TRUE(a.width == b.width && a.height == b.height);
+    const auto coloured = [](const Testing::Capture& shot, int x, int y) {
+        const uint8_t* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 1;
+    };
     int under = 0, through = 0;
     for (int y = e.y0; y <= e.y1; y++) {
         for (int x = e.x0 + 4; x <= e.x1 - 4; x++) {
-            const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
-            const auto distance = [at](const Testing::Capture& p, const Testing::Capture& q) {
-                return std::abs(p.rgb[at] - q.rgb[at]) + std::abs(p.rgb[at + 1] - q.rgb[at + 1]) +
-                       std::abs(p.rgb[at + 2] - q.rgb[at + 2]);
-            };
-            under += distance(plain.captures[0], plainOther.captures[0]) > 48;
-            through += distance(a, b) > 6;
+            under += coloured(plain.captures[0], x, y);
+            through += coloured(restored.captures[0], x, y);
         }
     }
-    EXPECT_GT(under, 500) << "the launchers differ under the notice";
+    EXPECT_GT(under, 1000) << "the launcher's colours under the notice";
     EXPECT_EQ(through, 0) << "pixels where the launcher under the notice shows through";
     Testing::KeepShot(restored.captures[0], "file-notice-settings-over-the-launcher.png");
-    Testing::KeepShot(restoredOther.captures[0], "file-notice-on-its-veil-over-the-launcher.png");
 }
 
 // With the battle-fx area the image holds the battle overlay's window at its start, and the start-up
