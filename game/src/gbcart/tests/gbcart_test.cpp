@@ -509,32 +509,44 @@ TEST_F(GbCartTest, ANearlyFullDiskIsNotWrittenAgainAndAgain) {
 }
 
 // A failed write is told to the player over the picture once per failure (which cartridge, why,
-// and what writes it again), a save another program changed once however often it is refused, and
-// the write that takes after a failure once more; a write without a failure before says nothing.
+// and what writes it again), held there as long as a screen polls after it (each poll keeps it up),
+// a save another program changed once however often it is refused, and the write that takes after
+// a failure takes the failure's notice down and says so once more; a write without a failure
+// before says nothing.
 TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
     GbSaveSpec spec;
     const SynthCart::GbCardFiles files = Insert(1, spec, "told");
     GbCart_LoadMainExtraAndBoxes(1);
     TakeFileNotices();
+    TakeFileNoticeHolds();
     GbCart_SetTrainerId(1, 1357);
     testing::internal::CaptureStderr();
     Vev::Platform::SimulateFullDisk(0);
     EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
     Vev::Platform::SimulateFullDisk(-1);
-    std::vector<std::string> told = TakeFileNotices();
+    EXPECT_TRUE(TakeFileNotices().empty());
+    std::vector<FileNoticeHold> told = TakeFileNoticeHolds();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("The Game Boy save in port 2 (told.sav) was not written. Could not finish writing: ", 0),
+    EXPECT_EQ(told[0].key, "gbcart-port-2");
+    // The writer's reason names the file the player knows, not its temporary.
+    EXPECT_EQ(told[0].text.rfind(
+                  "The Game Boy save in port 2 (told.sav) was not written. Could not finish writing: " + files.save, 0),
               0u)
-        << told[0];
-    EXPECT_NE(told[0].find(" (the disk is full). It is written again when the cartridge is taken out and put back, or "
-                           "once there is room and access for it."),
+        << told[0].text;
+    EXPECT_NE(told[0].text.find(" (the disk is full). It is written again when the cartridge is taken out and put "
+                                "back, or once there is room and access for it."),
               std::string::npos)
-        << told[0];
+        << told[0].text;
     EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertOut);
+    EXPECT_EQ(TakeFileNoticeHolds(), told) << "kept up while the screen polls";
     EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertBack);
+    EXPECT_EQ(TakeFileNoticeHolds(), told);
     EXPECT_TRUE(TakeFileNotices().empty());
     EXPECT_EQ(GbCart_WriteAllBlocks(1), 1);
+    EXPECT_EQ(TakeFileNoticeHolds(), (std::vector<FileNoticeHold>{{"gbcart-port-2", ""}})) << "taken down";
     EXPECT_EQ(TakeFileNotices(), std::vector<std::string>{"The Game Boy save in port 2 (told.sav) is written now."});
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertIdle);
+    EXPECT_TRUE(TakeFileNoticeHolds().empty());
     GbCart_SetTrainerId(1, 1358);
     EXPECT_EQ(GbCart_WriteMainBlock(1), 1);
     EXPECT_TRUE(TakeFileNotices().empty());
@@ -546,9 +558,10 @@ TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
     EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
     EXPECT_EQ(GbCart_WriteMainBlock(1), 0);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(TakeFileNotices(),
-              std::vector<std::string>{"The Game Boy save in port 2 (told.sav) was not written. Another program "
-                                       "changed it on disk since it was loaded, and it is not written over."});
+    EXPECT_EQ(TakeFileNoticeHolds(),
+              (std::vector<FileNoticeHold>{{"gbcart-port-2", "The Game Boy save in port 2 (told.sav) was not written. "
+                                                             "Another program changed it on disk since it was loaded, "
+                                                             "and it is not written over."}}));
     EXPECT_EQ(ReadFile(files.save), other);
 }
 
