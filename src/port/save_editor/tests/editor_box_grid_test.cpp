@@ -161,7 +161,7 @@ TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
     EXPECT_FALSE(items->Find("->")->disabled);
     Click("->", nullptr, 0);
     ASSERT_EQ(GbParty().size(), 1u);
-    EXPECT_EQ(impl().status, "ZAP moved to Player 1's party");
+    EXPECT_EQ(impl().status, "DOT moved to Player 1's party");
     const Json moved = GbParty()[0];
     EXPECT_EQ(moved["species"], "NUMMET");
     EXPECT_EQ(moved["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
@@ -193,7 +193,7 @@ TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
     EXPECT_EQ(lab[1]["dv"], 0xA53C);
     EXPECT_EQ(lab[1]["trainer_id"], 777);
     EXPECT_EQ(brevast_save::TextOf(lab[1]["nickname"]), "DOT");
-    EXPECT_EQ(impl().status, "ZAP moved to Lab box 1");
+    EXPECT_EQ(impl().status, "DOT moved to Lab box 1");
 
     // Saved: both files, the Game Boy save with its checksums right.
     impl().Save();
@@ -265,7 +265,7 @@ TEST_F(EditorBoxGrid, LabMovesConvertToAndFromTheFirstGenerationWithTheCartridge
     Click("->", nullptr, 0);
     Json& party = impl().gb_saves[0].document["party"];
     ASSERT_EQ(party.size(), 2u);
-    EXPECT_EQ(impl().status, "ZAP moved to Player 1's party");
+    EXPECT_EQ(impl().status, "DOT moved to Player 1's party");
     const Json moved = party[1];
     EXPECT_EQ(moved["species"], "NUMMET");
     EXPECT_EQ(moved["catch_rate"], 0x2D);

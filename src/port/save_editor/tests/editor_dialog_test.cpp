@@ -60,16 +60,16 @@ TEST_F(EditorDialog, ChoosingASpeciesNamesItAndFillsItsStartingMoves) {
     brevast_save::SetGameData(SyntheticGameData());
     OpenDialog(1, nullptr);
     Click("Choose a species  v");
-    Click("#001 SPROUTLE");
+    Click("#001 GRUMMELT");
     EXPECT_EQ(dialog().nickname, "GRUMMELT");
     EXPECT_EQ(dialog().moves, (std::array<int, 4>{1, 2, 0, 0}));
-    Click("#001 SPROUTLE  v");
-    Click("#025 ZAPLET");
+    Click("#001 GRUMMELT  v");
+    Click("#025 NUMMET");
     EXPECT_EQ(dialog().nickname, "NUMMET") << "a nickname that was the species' name follows it";
     EXPECT_EQ(dialog().moves, (std::array<int, 4>{1, 2, 0, 0})) << "moves are kept";
     dialog().nickname = "TIMBEL";
-    Click("#025 ZAPLET  v");
-    Click("#001 SPROUTLE");
+    Click("#025 NUMMET  v");
+    Click("#001 GRUMMELT");
     EXPECT_EQ(dialog().nickname, "TIMBEL");
 
     // Moves: clearing the first slot packs the rest and drops its PP Ups.

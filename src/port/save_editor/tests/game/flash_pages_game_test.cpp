@@ -69,7 +69,7 @@ TEST_F(EditorFlashPagesGame, EachEditChangesOnlyItsElementAndTheGameReadsItBack)
          [this] {
              Click("+ Add");
              Click("Choose a species  v");
-             Click("#025 ZAPLET");
+             Click("#025 NUMMET");
              Click("Add");
          },
          [](const Json& doc) {
