@@ -6,8 +6,8 @@
 //
 //     SynthCart::GbSaveSpec spec;
 //     spec.kind = 5;              // second generation (1-4 first, 5-7 second)
-//     spec.name = "GOLD";
-//     const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir, "gold", spec);
+//     spec.name = "MIRA";
+//     const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir, "card-b", spec);
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ GbSaveOffsets GbSaveLayoutOf(int kind);
 
 struct GbSaveSpec {
     int kind = 5;
-    std::string name = "GOLD";  // A-Z, 0-9 and spaces, in the synthetic handheld table's codes
+    std::string name = "MIRA";  // A-Z, 0-9 and spaces, in the synthetic handheld table's codes
     uint16_t id = 12345;
     int party = 1;
     int owned = 0;      // the first n species marked owned

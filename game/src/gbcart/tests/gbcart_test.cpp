@@ -172,8 +172,8 @@ TEST_F(GbCartTest, TheRemovalWatchDropsAPulledCardOrStopsOnOneInUse) {
 TEST_F(GbCartTest, WhatTheSaveHoldsOfTheGamesWorkIsToldWithoutReadingIt) {
     GbSaveSpec spec;
     spec.kind = 5;
-    const SynthCart::GbCardFiles files = Insert(1, spec, "gold");
-    EXPECT_EQ(GbCart_SaveFileName(1), "gold.sav");
+    const SynthCart::GbCardFiles files = Insert(1, spec, "card-b");
+    EXPECT_EQ(GbCart_SaveFileName(1), "card-b.sav");
     EXPECT_EQ(GbCart_SaveFileName(0), "") << "no card";
     EXPECT_EQ(GbCart_WrittenState(1), kGbCartAllWritten) << "nothing loaded";
     GbCart_LoadMainExtraAndBoxes(1);
@@ -197,7 +197,7 @@ TEST_F(GbCartTest, WhatTheSaveHoldsOfTheGamesWorkIsToldWithoutReadingIt) {
     EXPECT_EQ(GbCart_WrittenState(1), kGbCartLastWriteFailed);
     fs::remove(files.save);
     EXPECT_EQ(GbCart_WrittenState(1), kGbCartLastWriteFailed);
-    EXPECT_EQ(GbCart_SaveFileName(1), "gold.sav");
+    EXPECT_EQ(GbCart_SaveFileName(1), "card-b.sav");
 }
 
 TEST_F(GbCartTest, TheSavesFieldsReadThroughTheLayer) {

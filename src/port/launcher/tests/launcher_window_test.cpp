@@ -35,10 +35,10 @@ using Testing::LauncherWindowTest;
 
 namespace {
 
-// A first-generation save whose trainer is "ASH" with ID 1234 and a valid checksum.
+// A first-generation save whose trainer is "IVO" with ID 1234 and a valid checksum.
 Bytes Gen1Save() {
     Bytes save(0x8000, 0);
-    const uint8_t name[] = {0x80, 0x92, 0x87, 0x50};
+    const uint8_t name[] = {0x88, 0x95, 0x8E, 0x50};
     std::memcpy(save.data() + 0x2598, name, sizeof(name));
     save[0x2605] = 0x04;
     save[0x2606] = 0xD2;
@@ -338,7 +338,7 @@ TEST_F(LauncherWindowTest, CardShowsTheCartridgeAndItsTrainer) {
     Open();
     Frame();
     EXPECT_NE(Text("Vintari Tambra"), nullptr);
-    EXPECT_NE(Text("ASH"), nullptr);
+    EXPECT_NE(Text("IVO"), nullptr);
     EXPECT_NE(Text("01234"), nullptr);
     EXPECT_NE(Text("Controller 1"), nullptr);
     EXPECT_NE(Text("Vintari Hemlar (Korea)"), nullptr);
@@ -427,7 +427,7 @@ TEST(LauncherHelpers, CardTextFromHeaderAndSave) {
     }
     const Bytes head = GbRom("VINTARI TAMBER", 3, 0, 1, 'A');
     const Port::CardText text = Port::CartridgeCardText("/c/t.gb", Bytes(head.begin(), head.begin() + 0x150), Gen1Save());
-    EXPECT_EQ(text.trainer, "ASH");
+    EXPECT_EQ(text.trainer, "IVO");
     EXPECT_EQ(text.id, "01234");
     Bytes broken = Gen1Save();
     broken[0x3523] ^= 1;

@@ -49,7 +49,7 @@ constexpr int kTradeFrames = 6000;
 
 struct Card {
     Testing::TempDir dir{"synth-lab"};
-    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
 };
 
 Testing::ProgramRunOptions Options(const std::string& scene, const Card* card) {
@@ -188,7 +188,7 @@ int64_t SpeciesOf(const brevast_save::Json& mon) {
 // Both battery saves hold the other's creature (friendship 70), the arrival evolved with its new
 // move, the flash file is not written; a picture shows the evolution screen's panel frames.
 TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
-    TradeCard own("GOLD", 12345, 152), partner("SILVER", 54321, 64);
+    TradeCard own("MIRA", 12345, 152), partner("TESTER", 54321, 64);
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
@@ -393,7 +393,7 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     EXPECT_EQ(Save_Read16(visit + 2), 1) << "the visits";
     EXPECT_EQ(Save_Read16(visit + 4), 12345) << "the trainer id";
     // The trainer's name in the save's handheld codes (with its end code), zeros after it.
-    SynthCart::Bytes name = SynthCart::GbName("GOLD");
+    SynthCart::Bytes name = SynthCart::GbName("MIRA");
     name.resize(12, 0);
     EXPECT_EQ(SynthCart::Bytes(visit + 8, visit + 20), name);
     EXPECT_EQ(Save_Read16(SavedEntry(model, 28, 1) + 4), 0) << "one trainer";

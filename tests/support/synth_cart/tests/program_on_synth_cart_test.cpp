@@ -173,7 +173,7 @@ TEST(ProgramOnSyntheticCart, EndsWithExitCode0OnSigterm) {
 // thread that Main_Init started; no loader line, no geo line.
 TEST(ProgramOnSyntheticCart, TheLabOpensTheModelArchivesAndLoadsTheLibrary) {
     Testing::TempDir dir;
-    const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+    const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "models"}, kQuitAt, o);
@@ -380,7 +380,7 @@ TEST(ProgramOnSyntheticCart, TheGameBoyModeWithACartridgeSaysItsEmulatorIsNotHer
         SCOPED_TRACE(boxes ? "the box shown" : "no box");
         Testing::TempDir dir("synth-gb");
         const std::string flash = dir.File("game.flash");
-        const std::string cartridge = dir.File("red.gb");
+        const std::string cartridge = dir.File("card-a.gb");
         std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
         Testing::ProgramRunOptions o = Options();
         o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge,
@@ -423,9 +423,9 @@ TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) 
     for (const bool boxes : {false, true}) {
         SCOPED_TRACE(boxes ? "the box shown" : "no box");
         Testing::TempDir dir("synth-pulled");
-        const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+        const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
         const std::string before = Testing::ReadText(card.save);
-        const std::string away = dir.File("gold.sav.away");
+        const std::string away = dir.File("card-b.sav.away");
         Testing::ProgramRunOptions o = Options();
         o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
                  "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
@@ -443,7 +443,7 @@ TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) 
         EXPECT_EQ(run.exit_code, 0) << run.log;
         EXPECT_EQ(run.Count("[gbcart] port 1: the cartridge in use was taken out\n"), 1u) << run.log;
         EXPECT_EQ(run.Count("The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; "
-                            "everything the game wrote to it is in gold.sav, nothing is lost, and Norvane ends now.\n"),
+                            "everything the game wrote to it is in card-b.sav, nothing is lost, and Norvane ends now.\n"),
                   1u)
             << run.log;
         EXPECT_TRUE(run.Lines("[quit]").empty()) << "ended by itself:\n" << run.log;

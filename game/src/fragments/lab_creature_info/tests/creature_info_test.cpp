@@ -61,8 +61,8 @@ CreatureRecord Record(uint8_t species, uint8_t level, std::initializer_list<uint
         i++;
     }
     c.trainer_id = 42;
-    std::memcpy(c.nickname, "PIKA", 4);
-    std::memcpy(c.trainer_name, "RED", 3);
+    std::memcpy(c.nickname, "TUFT", 4);
+    std::memcpy(c.trainer_name, "TAV", 3);
     c.experience = 1000;
     c.hp = c.max_hp = 20;
     return c;
@@ -132,13 +132,13 @@ TEST_F(CreatureInfoTest, TheLinesFollowTheRecord) {
             std::string id, trainer, next, caught;
         } cases[] = {
             {"an egg", 5, kCreatureFlagEgg, 0, 0, Msg(14) + Msg(19), Msg(15) + Msg(19), "", ""},
-            {"level 100", 100, 0, 0, 0, Msg(14) + "00042", Msg(15) + "RED", "NEXT 0 TO 100", ""},
-            {"place 0", 30, 0, 65, 0, Msg(14) + "00042", Msg(15) + "RED", "", "MET " + Msg(47) + " " + Msg(50) + " LV 5"},
-            {"place 1", 30, 0, 10, 1, Msg(14) + "00042", Msg(15) + "RED" + sign0, "", "MET " + Msg(46) + " " + Msg(51) + " LV 10"},
-            {"place 126, bit 7", 30, 0, 192, 0x80 | 126, Msg(14) + "00042", Msg(15) + "RED" + sign1, "",
+            {"level 100", 100, 0, 0, 0, Msg(14) + "00042", Msg(15) + "TAV", "NEXT 0 TO 100", ""},
+            {"place 0", 30, 0, 65, 0, Msg(14) + "00042", Msg(15) + "TAV", "", "MET " + Msg(47) + " " + Msg(50) + " LV 5"},
+            {"place 1", 30, 0, 10, 1, Msg(14) + "00042", Msg(15) + "TAV" + sign0, "", "MET " + Msg(46) + " " + Msg(51) + " LV 10"},
+            {"place 126, bit 7", 30, 0, 192, 0x80 | 126, Msg(14) + "00042", Msg(15) + "TAV" + sign1, "",
              "MET " + Msg(49) + " " + Msg(50)},
-            {"place 127", 30, 0, 3, 127, Msg(14) + "00042", Msg(15) + "RED", "", "MET " + Msg(46) + " " + Msg(50) + " LV 3"},
-            {"place 95", 30, 0, 3, 95, Msg(14) + "00042", Msg(15) + "RED" + sign0, "", "MET " + Msg(46) + " " + Msg(145) + " LV 3"},
+            {"place 127", 30, 0, 3, 127, Msg(14) + "00042", Msg(15) + "TAV", "", "MET " + Msg(46) + " " + Msg(50) + " LV 3"},
+            {"place 95", 30, 0, 3, 95, Msg(14) + "00042", Msg(15) + "TAV" + sign0, "", "MET " + Msg(46) + " " + Msg(145) + " LV 3"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);

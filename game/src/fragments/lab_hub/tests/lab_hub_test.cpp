@@ -50,7 +50,7 @@ protected:
         c.flags[port] = flags | (offer.item != 0 ? kFlag13 : 0);
         c.extra_block[port][1508] = offer.item;
         c.trainer_id[port] = 12345;
-        std::snprintf(c.trainer_name[port], sizeof c.trainer_name[port], "KRIS");
+        std::snprintf(c.trainer_name[port], sizeof c.trainer_name[port], "PELA");
         Mode_SetSelectedPort(port);
         Save_OpenBank(3);
         Settings_SetPairByte(0, offer.creatureA ? 1 : 0);
@@ -109,7 +109,7 @@ TEST_P(LabHub, TheCursorStartsByThePreviousStepAndTheOffers) {
             EXPECT_EQ(s->greeting != 0, c.greeting) << c.previous;
             EXPECT_EQ(LabHub_HelpMessage(), c.help) << c.previous << " " << int(c.offer.item);
             EXPECT_EQ(gLabShared.trainerId, 12345);
-            EXPECT_STREQ(gLabShared.trainerName, "KRIS");
+            EXPECT_STREQ(gLabShared.trainerName, "PELA");
             EXPECT_EQ(s->zoom, 0);
             EXPECT_EQ(s->rectB.w, 553);
         }

@@ -374,7 +374,7 @@ TEST_F(PcChooserTest, AWrittenLetterTakesTheFirstFreeConsoleSlot) {
         gPcMailLists[list] = PcMailList{0, capacities[list], mail[list], 0};
     }
     gBoxListMailSlots[0] = gBoxListMailSlots[1] = 1;
-    std::snprintf(gLabShared.trainerName, sizeof gLabShared.trainerName, "GOLD");
+    std::snprintf(gLabShared.trainerName, sizeof gLabShared.trainerName, "MIRA");
     gLabShared.trainerId = 4321;
     gPcMailUsedNotice = 0;
     PcListEntry* e = Add(stored, Creature(25, 10));
@@ -392,7 +392,7 @@ TEST_F(PcChooserTest, AWrittenLetterTakesTheFirstFreeConsoleSlot) {
     EXPECT_EQ(gBoxListMailSlots[2], 1);
     const MailRecord& letter = mail[2][2];
     EXPECT_STREQ(letter.message, "HELLO");
-    EXPECT_STREQ(letter.author, "GOLD");
+    EXPECT_STREQ(letter.author, "MIRA");
     EXPECT_EQ(letter.author_id, 4321);
     EXPECT_EQ(letter.species, 25);
     EXPECT_EQ(letter.item, kMailItem);
