@@ -15,7 +15,8 @@
 // submits the same triangles straight to OpenGL in batches, in alternating rounds, and prints the
 // ratios of the processor time of the whole process (the software driver's threads too): on the
 // null rendering API against the peer without submission (x_peer_null), and on OpenGL against the
-// peer with it (x_peer_gl), at 320 x 240 and 1440 x 1080 with 1 and 4 samples. BM_EmptyListOnOpenGL
+// peer with it (x_peer_gl), at 320 x 240, 640 x 480, 1440 x 1080 and 2880 x 2160 with 1 sample
+// and at 1440 x 1080 with 4. BM_EmptyListOnOpenGL
 // times a frame whose list draws nothing, drawn and (again_cpu_ms) shown again.
 //
 // Wall times on a shared machine swing by up to 2 x: to compare two builds of the interpreter,
@@ -762,7 +763,9 @@ void BM_HeavyFrameVsPlainPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyFrameVsPlainPeer)
     ->Args({320, 240, 1})
+    ->Args({640, 480, 1})
     ->Args({1440, 1080, 1})
+    ->Args({2880, 2160, 1})
     ->Args({1440, 1080, 4})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
