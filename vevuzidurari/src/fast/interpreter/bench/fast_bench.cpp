@@ -16,7 +16,8 @@
 // ratios of the processor time of the whole process (the software driver's threads too): on the
 // null rendering API against the peer without submission (x_peer_null), and on OpenGL against the
 // peer with it (x_peer_gl), at 320 x 240, 640 x 480, 1440 x 1080 and 2880 x 2160 with 1 sample
-// and at 1440 x 1080 with 4. BM_EmptyListOnOpenGL
+// and at 1440 x 1080 with 4. BM_HeavyFrameVsItsReplay runs it against a plain loop of its own
+// recorded draws (the same triangles, textures and programs). BM_EmptyListOnOpenGL
 // times a frame whose list draws nothing, drawn and (again_cpu_ms) shown again.
 //
 // Wall times on a shared machine swing by up to 2 x: to compare two builds of the interpreter,
@@ -47,6 +48,7 @@
 #include "testing/BenchSmoke.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
+#include "testing/GlDrawRecording.h"
 #include "testing/HeavyFrame.h"
 #include "testing/RenderingApiFakes.h"
 #include "testing/SdlTestWindow.h"
@@ -767,6 +769,56 @@ BENCHMARK(BM_HeavyFrameVsPlainPeer)
     ->Args({1440, 1080, 1})
     ->Args({2880, 2160, 1})
     ->Args({1440, 1080, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The heavy frame against a plain loop of its own draws: one of its pictures recorded and drawn
+// again by Testing::PlainGlReplay (testing/GlDrawRecording.h: the same triangles, textures and
+// programs, each state set where it changes). What the program's frame costs beside the draws
+// themselves: the walk, the state changes, the frame buffers' passes. Arguments: width, height,
+// samples. Counters: whole-process processor milliseconds per frame (gl_ms, replay_ms) and their
+// ratio x_replay, medians of alternating rounds.
+void BM_HeavyFrameVsItsReplay(benchmark::State& state) {
+    const auto width = static_cast<uint32_t>(state.range(0));
+    const auto height = static_cast<uint32_t>(state.range(1));
+    const auto samples = static_cast<uint32_t>(state.range(2));
+    GlRig gl(width, height, samples);
+    if (!gl.Ok()) {
+        state.SkipWithError(gl.window.Error().c_str());
+        return;
+    }
+    HeavyFrame heavy;
+    gl.Frame(heavy.top.data());  // programs made before the recording
+    Testing::GlDrawRecording recording;
+    Testing::RecordGlDraws(recording, [&] { gl.Frame(heavy.top.data()); });
+    Testing::PlainGlReplay replay(gl.window, static_cast<int>(width), static_cast<int>(height),
+                                  static_cast<GLsizei>(samples));
+    if (!replay.Ok() || !replay.Prepare(recording, gl.window)) {
+        state.SkipWithError("the replay's context or its program copies could not be made");
+        return;
+    }
+    replay.Frame(recording);
+    const int frames = Testing::BenchAmount(20, 2);
+    std::vector<double> ours, peer, ratio;
+    for (auto _ : state) {
+        for (int round = 0; round < Testing::BenchAmount(7, 1); round++) {
+            ours.push_back(CpuPerFrame(frames, [&] { gl.Frame(heavy.top.data()); }));
+            peer.push_back(CpuPerFrame(frames, [&] { replay.Frame(recording); }));
+            ratio.push_back(ours.back() / peer.back());
+        }
+    }
+    state.counters["gl_ms"] = Median(ours) * 1e3;
+    state.counters["replay_ms"] = Median(peer) * 1e3;
+    state.counters["x_replay"] = Median(ratio);
+    state.counters["draws"] = static_cast<double>(recording.draws.size());
+    gl.window.MakeCurrent();
+    gl.interp.Destroy();
+}
+BENCHMARK(BM_HeavyFrameVsItsReplay)
+    ->Args({640, 480, 1})
+    ->Args({1440, 1080, 1})
+    ->Args({2880, 2160, 1})
+    ->Args({640, 480, 4})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
