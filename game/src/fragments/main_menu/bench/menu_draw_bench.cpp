@@ -1,5 +1,6 @@
-// The main menu's frame (menu_bench_scene.h) drawn on OpenGL (under a display: xvfb-run -a ...):
-// the list is built once by the game's code on the booted kernel and kept, then drawn every
+// The main menu's frame (menu_bench_scene.h: the idle menu's, and the front end's full frame)
+// drawn on OpenGL (under a display: xvfb-run -a ...): the list is built once by the game's code
+// on the booted kernel and kept, then drawn every
 // picture as the program draws a menu whose pointer moves (no picture equal to the one before)
 // through the display-list interpreter and the OpenGL rendering API, at 640 x 480 with 4 samples
 // (the first start's settings) and with 1, against a plain loop of the same triangles and textures.
@@ -38,13 +39,15 @@ uint16_t g_screen_pixels[4];
 GfxImage g_screen{0, 2, 640, 480, g_screen_pixels, nullptr};
 Gfx* g_list = nullptr;
 
+bool g_idle = false;
+
 // The menu's list, built once into a fresh display-list buffer and ended with G_ENDDL.
 void BuildList() {
     Gfx_SwapDisplayList();
     Gfx_SwapDisplayList();
     g_list = gGfxWritePos;
     Gfx_SetColorImage(&gGfxWritePos, &g_screen);
-    MenuBench::Draw();
+    g_idle ? MenuBench::DrawIdle() : MenuBench::Draw();
     Gfx_Append(&gGfxWritePos, 0xDF000000, 0);
 }
 
@@ -74,11 +77,12 @@ void BM_MainMenuListVsPlainLoop(benchmark::State& state) {
         state.SkipWithError("no boot");
         return;
     }
+    g_idle = state.range(0) == 1;
     RunOnGame([] {
         MenuBench::SetUp();
         BuildList();
     });
-    const auto samples = static_cast<uint32_t>(state.range(0));
+    const auto samples = static_cast<uint32_t>(state.range(1));
     Testing::OpenGlInterpreter gl(kWidth, kHeight, samples);
     if (!gl.Ok()) {
         state.SkipWithError(gl.Error().c_str());
@@ -115,7 +119,8 @@ void BM_MainMenuListVsPlainLoop(benchmark::State& state) {
     state.counters["other_fb_draws"] = static_cast<double>(recording.OtherFramebufferDraws());
     gl.Window().MakeCurrent();
 }
-// Argument: samples (4, the first start's; 1).
-BENCHMARK(BM_MainMenuListVsPlainLoop)->Arg(4)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: the list (0 the front end's full frame, 1 the idle menu), samples (4, the first
+// start's; 1).
+BENCHMARK(BM_MainMenuListVsPlainLoop)->Args({1, 4})->Args({1, 1})->Args({0, 4})->Args({0, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
