@@ -218,6 +218,48 @@ TEST(VulkanDraws, ShadeAndTexturedProgramsReadBack) {
     }
 }
 
+// Draws in one frame share the command buffer's push constants and vertex buffer, which are set
+// only where they change: each draw still sees its own texture's filtering and its own vertices,
+// also after a draw of a program with another vertex layout.
+TEST(VulkanDraws, EachDrawOfAFrameSeesItsOwnFilteringAndVertices) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 160, 120);
+    ASSERT_TRUE(h.Start());
+    Draws d(h);
+    const std::vector<uint8_t> redGreen = {255, 0, 0, 255, 0, 255, 0, 255};
+    Vertex tex;
+    tex.color[1] = 0.6f;
+    tex.clampS = 0.75f;
+    tex.clampT = 0.5f;
+    const uint64_t filtered = kNone | kClamp(0, 0) | kClamp(0, 1) | kFiltered;
+    Vertex shade;
+    shade.color[0] = 200 / 255.0f, shade.color[1] = 100 / 255.0f, shade.color[2] = 40 / 255.0f;
+    h.api->SetTextureFilter(0);
+    h.api->ForgetPrograms();
+    const int target = d.Target(16, 8);
+    for (int frame = 0; frame < 2; frame++) {
+        SCOPED_TRACE(frame);
+        d.Begin();
+        d.DrawTo(target);
+        ASSERT_TRUE(h.api->ClearFramebufferColor(0, 0, 0, 1));
+        d.Texture(0, redGreen, 2, 1, false);
+        d.Quad(kTexShade, filtered, tex, -1, 0, 1, 1);             // rows 0-3, point-sampled
+        d.Quad(kShade, kNone, shade, -1, 0, -0.75f, 1);             // columns 0 and 1 of rows 0-3
+        d.Texture(0, redGreen, 2, 1, true);
+        d.Quad(kTexShade, filtered, tex, -1, -1, 1, 0);            // rows 4-7, three-point
+        const auto pixels = d.Read(target, 16, 8);
+        EXPECT_EQ(pixels[2 * 16 + 0], To5551(200, 100, 40, true));
+        EXPECT_EQ(pixels[2 * 16 + 7], To5551(255, 0, 0, true));
+        EXPECT_EQ(pixels[2 * 16 + 8], To5551(0, 153, 0, true));
+        const Channels left = Split(pixels[5 * 16 + 7]);
+        EXPECT_NEAR(left.r, 143 >> 3, 1);
+        EXPECT_NEAR(left.g, 67 >> 3, 1);
+        EXPECT_EQ(pixels[5 * 16 + 0], To5551(255, 0, 0, true));
+        d.End();
+    }
+    h.api->ForgetPrograms();
+}
+
 // Frame buffers: unchanged parameters, a kept picture on a resize, fresh targets, sample counts,
 // the resolve, depth read-back and clears.
 TEST(VulkanFramebuffers, ParametersPicturesSamplesAndDepth) {
