@@ -6,9 +6,9 @@
 // cartridge whose layout is not known whole (a Japanese or Korean release) reads as an unknown
 // edition. The save must be 32 KiB (a trailer after it is kept) and pass its layout's check; the
 // layouts with their checks and seals are data/save_format/gb_save_format.h, which the save model
-// and the launcher share. The main block is cartridge RAM from 0x2580 (first generation) or 0x2000 through
-// the main checksum. A kind-7 load keeps the seven bytes of cartridge RAM from 0x8000 (zeros past
-// the file).
+// and the launcher share. The main block is cartridge RAM from 0x2580 (first generation) or 0x2000
+// through the main checksum. A kind-7 load keeps the seven bytes of cartridge RAM from 0x8000
+// (zeros past the file).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
