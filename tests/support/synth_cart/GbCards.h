@@ -14,6 +14,7 @@
 #include <string>
 
 #include "synth_cart/Formats.h"
+#include "synth_cart/GbSaveChecks.h"
 
 namespace SynthCart {
 
@@ -21,8 +22,8 @@ namespace SynthCart {
 // 0x142, the size and RAM codes, the destination code and a matching header checksum.
 Bytes GbRom(const std::string& title, uint8_t ram_code, uint8_t size_code, uint8_t destination, char region);
 // The image of kind 1-7, in the editions' table order (1 Tamber ... 7 Quessel); any other kind
-// an image no edition names.
-Bytes GbEditionRom(int kind);
+// an image no edition names. Japanese: destination code 0 (and region letter 'J').
+Bytes GbEditionRom(int kind, bool japanese = false);
 
 // Where the saves' fields lie: the main block's start, the trainer id (big-endian), the name
 // (handheld codes, ended by 0x50), the party count and the owned-species flags, by kind.

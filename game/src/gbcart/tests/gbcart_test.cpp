@@ -1,4 +1,5 @@
-// The cartridge slots on real files in a scratch folder: what a card reads as, the write-back
+// The cartridge slots on real files in a scratch folder: what a card reads as (each layout's check
+// on a save sealed as its cartridges seal it, the Japanese and Korean releases), the write-back
 // (unedited saves left byte for byte, a gift changing only its fields with the checksum and the
 // backup copy, saves that are not loaded never written, a save changed on disk left alone, a
 // folder that refuses the write and then takes it, a disk that fills up part-way, told as a full
@@ -26,6 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gbcart/companion.h"
@@ -124,6 +126,49 @@ TEST_F(GbCartTest, ACardReadsAsItsEditionAndItsSavesState) {
         EXPECT_EQ(GbCart_TestSlotFlag8(1), c.error == 0);
         EXPECT_EQ(GbCart_TestSlotFlag9(1), c.error == 0);
         EXPECT_EQ(GbCart_GetTrainerId(1), c.error == 0 ? 12345 : -1);
+    }
+}
+
+// A save sealed as its cartridges seal it (the synthetic cartridges' own record of each check)
+// loads, and fails its check with the first or the last summed byte changed. A Japanese or Korean
+// release reads as an edition the layer does not know: its save's fields are not known, even
+// where its check is.
+TEST_F(GbCartTest, EachLayoutTakesTheSaveItsCartridgesSealAndRefusesAChangedSummedByte) {
+    for (const SynthCart::GbSaveCheck& c : SynthCart::kGbSaveChecks) {
+        SCOPED_TRACE(c.what);
+        Bytes save = SynthCart::GbCheckedSave(c);
+        const std::string rom = (dir.Path() / "c.gb").string();
+        const std::string path = (dir.Path() / "c.sav").string();
+        WriteFile(rom, SynthCart::GbEditionRom(c.kind, c.japanese));
+        g_cards[1] = {rom, path};
+        g_present[1] = true;
+        const auto read = [&](const Bytes& bytes) {
+            WriteFile(path, bytes);
+            GbCart_InitAllSlots();
+            return std::pair{GbCart_GetLoadError(1), GbCart_GetKind(1)};
+        };
+        if (c.japanese) {
+            EXPECT_EQ(read(save), std::pair(kGbCartUnknownEdition, 0));
+            continue;
+        }
+        EXPECT_EQ(read(save), std::pair(kGbCartLoaded, c.kind));
+        for (const uint32_t at : {c.sum_start, c.sum_end}) {
+            save[at] ^= 0x10;
+            EXPECT_EQ(read(save), std::pair(kGbCartBadCheck, c.kind)) << std::hex << at;
+            save[at] ^= 0x10;
+        }
+    }
+    // The second generation's Japanese and Korean releases, with a save that passes the check of
+    // the releases elsewhere.
+    for (const char region : {'J', 'K'}) {
+        SCOPED_TRACE(region);
+        const SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "r", GbSaveSpec{});
+        WriteFile(files.rom, SynthCart::GbRom("VINTARI_HML", 3, 0, 1, region));
+        g_cards[1] = {files.rom, files.save};
+        g_present[1] = true;
+        GbCart_InitAllSlots();
+        EXPECT_EQ(GbCart_GetLoadError(1), kGbCartUnknownEdition);
+        EXPECT_EQ(GbCart_GetKind(1), 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -432,6 +433,24 @@ TEST(LauncherHelpers, CardTextFromHeaderAndSave) {
     Bytes broken = Gen1Save();
     broken[0x3523] ^= 1;
     EXPECT_EQ(Port::CartridgeCardText("/c/t.gb", Bytes(head.begin(), head.begin() + 0x150), broken).trainer, "");
+}
+
+// The card's trainer comes from a save that passes its layout's check (sealed as its cartridges
+// seal it): not with a summed byte changed, and never from a Japanese first-generation release's,
+// whose fields are not known.
+TEST(LauncherHelpers, CardTrainerFromASaveItsLayoutChecks) {
+    for (const SynthCart::GbSaveCheck& c : SynthCart::kGbSaveChecks) {
+        SCOPED_TRACE(c.what);
+        const Bytes rom = SynthCart::GbEditionRom(c.kind, c.japanese);
+        const Bytes head(rom.begin(), rom.begin() + 0x150);
+        Bytes save = SynthCart::GbCheckedSave(c);
+        const uint32_t id_at = c.second ? 0x2009 : 0x2605;
+        char id[8];
+        std::snprintf(id, sizeof id, "%05d", save[id_at] << 8 | save[id_at + 1]);
+        EXPECT_EQ(Port::CartridgeCardText("/c/c.gb", head, save).id, c.japanese ? "" : id);
+        save[c.sum_end] ^= 0x10;
+        EXPECT_EQ(Port::CartridgeCardText("/c/c.gb", head, save).id, "");
+    }
 }
 
 TEST(LauncherHelpers, ScriptLines) {
