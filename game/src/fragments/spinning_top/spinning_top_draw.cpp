@@ -62,6 +62,13 @@ MgPlayerTag* Tag(int32_t i) {
                                                                                          : nullptr;
 }
 
+// The low byte of int(v), the alpha a trail entry's colour takes: toward zero as the console
+// converts, where a value outside the integer's range (or not a number) gives its largest value.
+uint32_t AlphaByte(float v) {
+    const int32_t i = v >= -2147483648.0f && v < 2147483648.0f ? int32_t(v) : INT32_MAX;
+    return uint32_t(i) & 0xFF;
+}
+
 void SetScale(ModelObject* o, float s) {
     o->scale = {s, s, s};
 }
@@ -359,13 +366,13 @@ void SpinTop_DrawTrail(const SpinTopPlayer* p) {
             if (pass == 0) {
                 // An entry without a colour (a top that fell before any collision) is drawn clear.
                 const uint32_t prim = c != nullptr ? Rgba(c) : 0;
-                const uint32_t env_alpha = c != nullptr ? uint32_t(fade * float(c[7]) * e.alpha) & 0xFF : 0;
+                const uint32_t env_alpha = c != nullptr ? AlphaByte(fade * float(c[7]) * e.alpha) : 0;
                 const uint32_t env = c != nullptr ? uint32_t(c[4]) << 24 | uint32_t(c[5]) << 16 | uint32_t(c[6]) << 8 : 0;
                 Emit(0xFA000000u, prim);
                 Emit(0xFB000000u, env | env_alpha);
                 TexRect(e.x - 18.0f, e.y - 18.0f, e.x + 18.0f, e.y + 18.0f, 0x038E);
             } else {
-                const uint32_t alpha = c != nullptr ? uint32_t(fade * 128.0f * e.alpha) & 0xFF : 0;
+                const uint32_t alpha = c != nullptr ? AlphaByte(fade * 128.0f * e.alpha) : 0;
                 Emit(0xFB000000u, 0xFFFFFF00u | alpha);
                 TexRect(e.x - 6.0f, e.y - 6.0f, e.x + 6.0f, e.y + 6.0f, 0x0AAA);
             }
