@@ -877,8 +877,9 @@ FragmentWindow MatchScreenWindow() {
     const int lengths[6] = {6, 6, 12, 12, 6, 6};
     const int firsts[6] = {0, 6, 0, 12, 0, 6};
     for (int t = 0; t < 6; t++) {
+        const bool side2 = (t & 1) != 0;  // side 2's covers lift from its last slot
         for (int i = 0; i < lengths[t]; i++) {
-            w.Put16(orders[t] + 2 * uint32_t(i), uint16_t(firsts[t] + i));
+            w.Put16(orders[t] + 2 * uint32_t(i), uint16_t(firsts[t] + (side2 ? lengths[t] - 1 - i : i)));
         }
     }
     for (uint32_t row = 0; row < 19; row++) {
