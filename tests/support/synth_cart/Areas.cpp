@@ -2165,7 +2165,7 @@ const std::vector<Area>& OptionalAreas() {
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"debug-select", "the debug select: fragment68's window with its label table, message file 66", DebugSelectArea},
-        {"debug-tools", "the debug tools' windows (fragments 69-76, 78), model 151 (archive 6), UI script 0, sprite files 121 and 153 (the progress viewer's swirl)", DebugToolsArea},
+        {"debug-tools", "the debug tools' windows (fragments 69-76, 78), model 151 (archive 6), UI script 0, sprite files 121, 153 (the progress viewer's swirl) and 257 (the VS record maker's frame sheet)", DebugToolsArea},
         {"trainer-pictures", "the trainer viewer's pictures: straight images (archive 15) of two trainers", DebugTrainerPicturesArea},
         {"tiled-pictures", "a tiled picture of four tiles (archive 13 file 2) and the screen viewer's script 1 showing it", TiledPicturesArea},
         {"message-checker", "the message checker: fragment85's window, message files 74, 16 (192 entries, a wide and a long one), 76 and 330 (trainer messages naming pictures)", MessageCheckerArea},
