@@ -18,6 +18,7 @@
 #include "models/scene_draw.h"
 #include "port/dl/dl.h"
 #include "sound/game_sound.h"
+#include "vev/utils/FloatToInt.h"
 
 using namespace MgCommands;
 
@@ -62,11 +63,9 @@ MgPlayerTag* Tag(int32_t i) {
                                                                                          : nullptr;
 }
 
-// The low byte of int(v), the alpha a trail entry's colour takes: toward zero as the console
-// converts, where a value outside the integer's range (or not a number) gives its largest value.
+// The alpha a trail entry's colour takes: its value converted to an integer, the low byte kept.
 uint32_t AlphaByte(float v) {
-    const int32_t i = v >= -2147483648.0f && v < 2147483648.0f ? int32_t(v) : INT32_MAX;
-    return uint32_t(i) & 0xFF;
+    return uint32_t(Vev::TruncToInt32(v)) & 0xFF;
 }
 
 void SetScale(ModelObject* o, float s) {
