@@ -99,6 +99,13 @@ protected:
         p(i).body.vel = {0, 0, 0};
     }
     static size_t Count(const std::string& line) { return Testing::Recorded(line).size(); }
+    // Tops 0 and 1 in play, 300 apart, after a collision of ordinary force.
+    static void TwoCollided() {
+        InPlay(0, 300, 0);
+        InPlay(1, 600, 0);
+        const int8_t placement[2] = {0, 0};
+        SpinTop_Collided(&p(0), &p(1), placement, 1e6);
+    }
 };
 
 // ---- Host layout guards ----
@@ -355,10 +362,7 @@ TEST_F(SpinTopModules, AKnockoutNeedsTheWindowAndAHitterStillInPlay) {
     } cases[] = {{0.5, kSpinTopInPlay, 1}, {-1.0, kSpinTopInPlay, 0}, {0.5, kSpinTopFallen, 0}};
     for (const auto& c : cases) {
         SetUp();
-        InPlay(0, 300, 0);
-        InPlay(1, 600, 0);
-        const int8_t placement[2] = {0, 0};
-        SpinTop_Collided(&p(0), &p(1), placement, 1e6);
+        TwoCollided();
         EXPECT_EQ(p(1).last_contact, 0);
         p(1).knock_time = c.knock_time;
         p(0).state = c.hitter_state;
@@ -682,10 +686,7 @@ TEST_F(SpinTopModules, TheHitTimeStopsAtZeroAndAnOldHitsTrailIsClear) {
     std::vector<Gfx> buffer(256);
     for (const auto& c : cases) {
         SetUp();
-        InPlay(0, 300, 0);
-        InPlay(1, 600, 0);
-        const int8_t placement[2] = {0, 0};
-        SpinTop_Collided(&p(0), &p(1), placement, 1e6);
+        TwoCollided();
         if (c.state == kSpinTopFallen) {
             SpinTop_SetPlayerState(&p(1), kSpinTopFallen);
             p(1).body.vel = {0, -500, 0};  // still falling: no landing sequence yet
