@@ -50,6 +50,14 @@ void StepSpin(SpinTopPlayer* p, double target, double rate) {
     p->spin = MathD_StepToward(p->spin, target, Dt(p) * rate);
 }
 
+// The time since a collision runs down to 0 and stays there: the trail's alpha is its share of
+// the stun time, never below clear.
+void RunDownHitTime(SpinTopPlayer* p, double dt) {
+    if (p->hit_time > 0.0) {
+        p->hit_time = std::fmax(p->hit_time - dt, 0.0);
+    }
+}
+
 void FaceCentre(SpinTopPlayer* p) {
     p->heading = MathD_Atan2(-p->body.pos.x, -p->body.pos.z);
 }
@@ -626,9 +634,7 @@ void SpinTop_UpdatePlayer(SpinTopPlayer* p) {
         SpinSound(p);
         break;
     case kSpinTopInPlay: {
-        if (p->hit_time > 0.0) {
-            p->hit_time -= dt;
-        }
+        RunDownHitTime(p, dt);
         if (p->timer > 0.0) {
             p->timer -= dt;
             StepSpin(p, T().spin_stun, T().spin_accel);
@@ -659,9 +665,7 @@ void SpinTop_UpdatePlayer(SpinTopPlayer* p) {
             p->body.pos.x = d * std::sin(p->ring_angle);
             p->body.pos.z = d * std::cos(p->ring_angle);
         }
-        if (p->hit_time > 0.0) {
-            p->hit_time -= dt;
-        }
+        RunDownHitTime(p, dt);
         if (std::fabs(p->body.vel.y) < 100.0 && gap <= p->body.radius + T().ground_margin) {
             Vec3d_Zero(&p->body.vel);
             if (side->anim.sequence == nullptr) {
