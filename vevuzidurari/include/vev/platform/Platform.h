@@ -11,8 +11,9 @@
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, RenameFile, RenameFileNoReplace, SetAsideFile,
-//                WriteAndReplace, ReplaceCacheFile, SimulateFullDisk, AvailableBytes, NormalPath,
-//                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
+//                BesideEarlierCopies, WriteAndReplace, ReplaceCacheFile, SimulateFullDisk,
+//                AvailableBytes, NormalPath, TakeInstanceLock, ReleaseInstanceLock, CopyStandardError,
+//                SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, KeepFreedHeapMemory,
 //                MemoryReadable, ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, SetPreciseWakeUps,
@@ -188,11 +189,16 @@ RenameResult RenameFileNoReplace(const std::filesystem::path& from, const std::f
 
 // Sets a file or a folder aside under the first of "<path><tail>", "<path><tail>-2", ... "-999"
 // that names nothing (RenameFileNoReplace: a copy set aside earlier is never replaced). Returns the
-// new path; empty when it could not be moved (the file keeps its name, `reason` says why).
-// `earlier`, when given, gets the names found taken on the way, in order: the copies set aside
-// before this one. Shared code over RenameFileNoReplace (SetAside.cpp).
-std::filesystem::path SetAsideFile(const std::filesystem::path& path, const std::string& tail,
-                                   std::vector<std::filesystem::path>* earlier, std::string& reason);
+// new path; empty when it could not be moved: the file keeps its name (nothing is ever written over
+// it here), and `reason` says why ("every name from <name><tail> to <name><tail>-999 is taken"
+// when none is free). `earlier`, when given, gets how many of the names found taken on the way hold
+// a file: the copies set aside before this one (a folder, a link or a pipe of such a name is no
+// copy). Shared code over RenameFileNoReplace (SetAside.cpp).
+std::filesystem::path SetAsideFile(const std::filesystem::path& path, const std::string& tail, size_t* earlier,
+                                   std::string& reason);
+// What a sentence that names a copy set aside adds for the copies beside it: "" for none,
+// ", beside an earlier copy", ", beside <n> earlier copies".
+std::string BesideEarlierCopies(size_t earlier);
 
 // The path without "." elements, repeated separators and "name/.." steps, naming the file the
 // system opens for the path itself: on POSIX a ".." after a symbolic link goes to the parent of
