@@ -490,11 +490,11 @@ TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
 TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
     const std::filesystem::path config = home.Path() / "norvane.cfg.json";
     const std::filesystem::path bak = home.Path() / "norvane.cfg.json.bak";
-    Testing::WriteText(config, R"({"Mine": {"Setting": 7}})");
+    Testing::WriteText(config, R"({"CVars": {"gMine": 7}})");
     const std::string shot = "PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'";
     const ChildRun launcher = Start(home, shot, "", 60);
     ASSERT_EQ(launcher.status, 0) << launcher.err;
-    ASSERT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+    ASSERT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(bak);
 
     std::string damaged = Testing::ReadText(config);
     damaged[damaged.size() / 2] = '\0';
@@ -509,12 +509,12 @@ TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
         << direct.err;
     EXPECT_EQ(direct.err.find("[config]"), direct.err.rfind("[config]")) << "said once";
     EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json.broken"), damaged);
-    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
+    EXPECT_NE(Testing::ReadText(config).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(config);
 
     const ChildRun again = Start(home, shot, "", 60);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("[config]"), std::string::npos) << again.err;
-    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+    EXPECT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(bak);
 
     // A settings file that is gone is taken from the backup too, rather than defaults replacing both.
     std::filesystem::remove(config);
@@ -523,8 +523,8 @@ TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
     EXPECT_NE(gone.err.find("[config] norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.\n"),
               std::string::npos)
         << gone.err;
-    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
-    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos);
+    EXPECT_NE(Testing::ReadText(config).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(config);
+    EXPECT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos);
 }
 
 // Started with an image, as from the launcher, the save is saves/norvane.flash in the program's
