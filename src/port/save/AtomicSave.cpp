@@ -249,7 +249,8 @@ std::string UniqueSaveToken() {
     return std::to_string(micros) + "000-" + std::to_string(n);
 }
 
-bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t size, std::string& message) {
+bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t size, std::string& message,
+                         const std::function<bool(std::string&)>& still) {
     // An end of the program waits for the write: no temporary is left behind.
     const SaveWriteHold hold;
     std::lock_guard<std::mutex> lock(g_writer_mutex);
@@ -287,6 +288,9 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     const std::string key = utf8(target);
     std::string refusal;
     const auto back_up_first = [&]() -> bool {
+        if (still && !still(refusal)) {
+            return false;
+        }
         if (g_replaced_this_run.count(key) != 0) {
             return true;
         }

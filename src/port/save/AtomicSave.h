@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@
 // is copied into "<target>.backups/<token>.bak", where the newest five copies are kept.
 // Returns true when the new contents are in place (message untouched); false with a sentence for
 // the user in `message`, the previous target left as it was. All writes of the process are
-// serialised.
+// serialised. `still`, when given, runs once the new bytes are on disk, right before they replace
+// the target (or take its name): false refuses the write with the sentence it set in its argument,
+// and nothing is replaced (a caller's check that the file is still the one it read).
 bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size,
-                         std::string& message);
+                         std::string& message, const std::function<bool(std::string&)>& still = {});
 
 // Before a save that cuts `target` to `size` bytes (a save file longer than its image, of which
 // only the image's worth was read): when the file there is longer, it is copied whole, durably

@@ -6,9 +6,13 @@
 // its present on the card and the visit in the game save (read back through the save model), or,
 // on a card that cannot be written, fails its write once and waits without writing again; the
 // options mode's clock editor (debug:15) writes a time into the card's companion file; the
-// item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
-// are kept (Testing::KeepShot).
+// item store filler (debug:16) runs only with the card. A card taken out in the middle of the
+// gift's write gets nothing written where it was, and the program ends saying so. With
+// NORVANE_SHOT_DIR set the pictures are kept (Testing::KeepShot).
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/save_format/save_format.h"
@@ -27,6 +32,7 @@
 #include "port/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/GbCards.h"
+#include "testing/ImmutableFile.h"
 #include "testing/PadScript.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
@@ -415,16 +421,122 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     Testing::KeepShot(*shot, "gift-room-visit.png");
 }
 
-// A gift visit whose card cannot take the write (a file where the save's backups go, which root
-// meets too) fails it once and waits: while nothing changes the gift screen's poll never says the
-// cartridge is back, so the write is not tried again and again. The save and its companion file
-// stay as they were.
+// A gift visit whose card cannot take the write fails it once and waits: while nothing changes
+// the gift screen's poll never says the cartridge is back, so the write is not tried again and
+// again. The card's folder may lack what the write needs (a file where the save's backups go,
+// which root meets too), or have it all while the save itself may not be replaced (immutable; a
+// mount point or, on Windows, a file another program holds open does the same). The save and its
+// companion file stay as they were.
 TEST(LabProgram, AGiftVisitToACardThatCannotBeWrittenFailsItsWriteOnce) {
+    for (const bool immutable : {false, true}) {
+        SCOPED_TRACE(immutable ? "a save that may not be replaced" : "a file where the backups go");
+        Card card;
+        WriteCardClock(card.files.save, 3, 12);
+        Testing::ImmutableFile fixed(card.files.save);
+        if (!immutable) {
+            std::ofstream(card.files.save + ".backups") << "in the way";
+        } else if (const std::string why = fixed.Set(); !why.empty()) {
+            GTEST_SKIP() << "no immutable file here: " << why;
+        }
+        const std::string save = Testing::ReadText(card.files.save);
+        const std::string companion = Testing::ReadText(card.files.save + ".norvane");
+        Testing::ProgramRunOptions o;
+        o.program = NORVANE_EXE;
+        o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
+        for (uint64_t frame = 150; frame <= 2800; frame += 20) {
+            o.pads.push_back({frame, 1, kA});
+            o.pads.push_back({frame + 4, 1, 0});
+        }
+        o.limit = std::chrono::milliseconds(200000);
+        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
+        fixed.Lift();
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        const std::vector<std::string> failed =
+            run.Lines("[gbcart] port 1: " + card.files.save + " was not written: ");
+        EXPECT_EQ(failed.size(), 1u) << run.log;
+        EXPECT_EQ(Testing::ReadText(card.files.save), save);
+        EXPECT_EQ(Testing::ReadText(card.files.save + ".norvane"), companion);
+    }
+}
+
+// The player's hand on a card: the moment its companion file holding the record of a write (the
+// "PAIR" section, which a write of the save and the companion puts there before the save) takes
+// its name beside the save, the save and the companion file are taken out of the folder. The
+// folder's own events wake it (the rename that the program's write makes), never a time.
+class TakeOutAtTheRecord {
+public:
+    explicit TakeOutAtTheRecord(const std::string& save) : save_(save) {
+        notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (notify_ < 0 || pipe(stop_) != 0 ||
+            inotify_add_watch(notify_, std::filesystem::path(save).parent_path().c_str(), IN_MOVED_TO) < 0) {
+            return;
+        }
+        hand_ = std::thread([this] { Watch(); });
+    }
+    ~TakeOutAtTheRecord() {
+        if (hand_.joinable()) {
+            (void)!write(stop_[1], "s", 1);
+            hand_.join();
+        }
+        for (int fd : {notify_, stop_[0], stop_[1]}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    bool Watching() const { return hand_.joinable(); }
+    // Joined: whether the record was seen and the card taken out.
+    bool TakenOut() {
+        if (hand_.joinable()) {
+            (void)!write(stop_[1], "s", 1);
+            hand_.join();
+        }
+        return taken_;
+    }
+
+private:
+    void Watch() {
+        const std::string companion = std::filesystem::path(save_ + ".norvane").filename().string();
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            pollfd fds[2] = {{notify_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+                return;
+            }
+            const ssize_t n = read(notify_, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+                if (e->len == 0 || companion != e->name) {
+                    continue;
+                }
+                const std::string bytes = Testing::ReadText(save_ + ".norvane");
+                if (bytes.find("PAIR") == std::string::npos) {
+                    continue;
+                }
+                std::filesystem::rename(save_, save_ + ".away");
+                std::filesystem::rename(save_ + ".norvane", save_ + ".norvane.away");
+                taken_ = true;
+                return;
+            }
+        }
+    }
+
+    std::string save_;
+    int notify_ = -1;
+    int stop_[2] = {-1, -1};
+    std::thread hand_;
+    bool taken_ = false;
+};
+
+// A gift visit whose card is taken out in the middle of the exchange's write, once the companion
+// file holds the record of the write and before the save takes its part: the write gets no new save
+// or companion file where the card was, the gift room finds the card out, the player is told which
+// Transfer Pak's cartridge it was, and the program ends by itself.
+TEST(LabProgram, ACardTakenOutDuringTheGiftsWriteGetsNothingWrittenWhereItWas) {
     Card card;
     WriteCardClock(card.files.save, 3, 12);
-    std::ofstream(card.files.save + ".backups") << "in the way";
-    const std::string save = Testing::ReadText(card.files.save);
-    const std::string companion = Testing::ReadText(card.files.save + ".norvane");
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
@@ -433,13 +545,18 @@ TEST(LabProgram, AGiftVisitToACardThatCannotBeWrittenFailsItsWriteOnce) {
         o.pads.push_back({frame + 4, 1, 0});
     }
     o.limit = std::chrono::milliseconds(200000);
+    TakeOutAtTheRecord hand(card.files.save);
+    ASSERT_TRUE(hand.Watching()) << "no watch on the card's folder here";
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
     ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_TRUE(hand.TakenOut()) << "the exchange wrote no record:\n" << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
-    const std::vector<std::string> failed = run.Lines("[gbcart] port 1: " + card.files.save + " was not written: ");
-    EXPECT_EQ(failed.size(), 1u) << run.log;
-    EXPECT_EQ(Testing::ReadText(card.files.save), save);
-    EXPECT_EQ(Testing::ReadText(card.files.save + ".norvane"), companion);
+    EXPECT_FALSE(std::filesystem::exists(card.files.save)) << "a save where the card was";
+    EXPECT_FALSE(std::filesystem::exists(card.files.save + ".norvane")) << "a companion file where the card was";
+    EXPECT_EQ(run.Count("[gbcart] port 1: the cartridge in use was taken out\n"), 1u) << run.log;
+    EXPECT_EQ(run.Count("The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; "), 1u)
+        << run.log;
+    EXPECT_TRUE(run.Lines("[quit]").empty()) << "ended by itself:\n" << run.log;
 }
 
 TEST(LabProgram, TheClockEditorWritesATimeIntoTheCompanionFile) {

@@ -135,6 +135,34 @@ TEST(PortableFiles, ASecondCopySetAsideGoesBesideTheFirst) {
     EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken"), "first");
 }
 
+// A file's stamp stays while it is only read, and tells a change of its bytes or its access, and
+// another file put in its place (which SameFile tells too); nothing there has no stamp.
+TEST(PortableFiles, AFilesStampTellsItApartAndChanged) {
+    Testing::TempDir dir{"platform-stamp"};
+    const std::filesystem::path file = dir.Path() / "card.sav";
+    EXPECT_FALSE(Platform::StampFile(file).exists);
+    Testing::WriteText(file, "first");
+    const Platform::FileStamp first = Platform::StampFile(file);
+    ASSERT_TRUE(first.exists);
+    EXPECT_EQ(Testing::ReadText(file), "first");
+    EXPECT_EQ(Platform::StampFile(file), first);
+    EXPECT_TRUE(Platform::StampFile(file).SameFile(first));
+
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    const Platform::FileStamp locked = Platform::StampFile(file);
+    EXPECT_FALSE(locked == first) << "its access changed";
+    EXPECT_TRUE(locked.SameFile(first));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+    Testing::WriteText(dir.Path() / "other.sav", "first");
+    std::filesystem::rename(dir.Path() / "other.sav", file);
+    const Platform::FileStamp other = Platform::StampFile(file);
+    EXPECT_TRUE(other.exists);
+    EXPECT_FALSE(other.SameFile(first)) << "another file in its place";
+    EXPECT_FALSE(other == first);
+    EXPECT_FALSE(Platform::FileStamp{}.SameFile(Platform::FileStamp{}));
+}
+
 // The room left is the system's count, or a simulated full disk's when that is less.
 TEST(PortableFiles, TheRoomLeftIsTheSmallerOfTheDisksAndASimulatedOne) {
     Testing::TempDir dir{"platform-room"};
