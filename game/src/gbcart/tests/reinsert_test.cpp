@@ -3,12 +3,14 @@
 // a write gets no new save or companion file where it was; after a failed write the re-insert poll
 // says the cartridge is back only once something changed since (a save that may not be replaced,
 // such as one made immutable, is not written again and again); and a cartridge in use taken out
-// while its write waits is found by the poll, as the removal watch finds it.
+// while its write waits is found by the poll, as the removal watch finds it. A save that is a link
+// stays one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gbcart/gbcart.h"
@@ -16,6 +18,7 @@
 #include "port/save/AtomicSave.h"
 #include "synth_cart/GbCards.h"
 #include "testing/ImmutableFile.h"
+#include "vev/platform/Platform.h"
 
 #include "gbcart_fixture.h"
 
@@ -136,8 +139,9 @@ TEST_F(ReinsertTest, ACartridgeTakenOutDuringAWriteGetsNothingWrittenInItsPlace)
             EXPECT_EQ(ReadFile(companion + ".away"), companion_before);
         }
 
-        fs::rename(files.save + ".away", files.save);
-        fs::rename(companion + ".away", companion);
+        std::error_code ec;  // (nothing to put back where the write never looked)
+        fs::rename(files.save + ".away", files.save, ec);
+        fs::rename(companion + ".away", companion, ec);
         EXPECT_EQ(Step(0, 2), 1);
         GbCart_ReloadSlot(0);
         const std::string err = testing::internal::GetCapturedStderr();
@@ -145,6 +149,35 @@ TEST_F(ReinsertTest, ACartridgeTakenOutDuringAWriteGetsNothingWrittenInItsPlace)
         EXPECT_EQ(GbCart_GetTrainerId(0), 1111);
         EXPECT_EQ(GbCart_GetGiftHandout(0), 7);
     }
+}
+
+// A save the player keeps as a link stays a link through a failed write, the cartridge put back
+// and the write that takes: the file the link names is written.
+TEST_F(ReinsertTest, ASaveThatIsALinkStaysALink) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec, "linked");
+    fs::create_directories(dir.Path() / "real");
+    const fs::path real = dir.Path() / "real" / "linked.sav";
+    fs::rename(files.save, real);
+    fs::create_symlink(real, files.save);
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(0);
+    GbCart_SetTrainerId(0, 3333);
+    testing::internal::CaptureStderr();
+    Vev::Platform::SimulateFullDisk(0);
+    EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+    EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertOut);
+    fs::rename(files.save, files.save + ".away");  // the link taken out
+    EXPECT_EQ(GbCart_PollReinsert(0), kGbCartReinsertOut);
+    Vev::Platform::SimulateFullDisk(-1);
+    fs::rename(files.save + ".away", files.save);
+    EXPECT_EQ(Step(0, 2), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written_, 1);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(files.save)));
+    GbCart_ReloadSlot(0);
+    EXPECT_EQ(GbCart_GetTrainerId(0), 3333);
+    EXPECT_EQ(ReadFile(real.string()), ReadFile(files.save));
 }
 
 // A cartridge in use whose write waits (a screen that reads no pads meanwhile) and that is taken
