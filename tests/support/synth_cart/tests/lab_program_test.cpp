@@ -339,6 +339,20 @@ const uint8_t* SavedEntry(const brevast_save::FlashModel& model, int type, uint3
     return element + layout->first_entry + layout->entry_size * n;
 }
 
+// A gift visit (state:19) with the card in port 0: A on each text once it is typed, through the
+// greeting, the offer and the exchange to the goodbye.
+Testing::ProgramRunOptions GiftVisit(const Card& card) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
+    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
+        o.pads.push_back({frame, 1, kA});
+        o.pads.push_back({frame + 4, 1, 0});
+    }
+    o.limit = std::chrono::milliseconds(200000);
+    return o;
+}
+
 // The real program's gift visit (state:19) on a card whose clock reads day 3 at noon: the room by
 // day with the host, the clock's hands at noon and the plate of weekday 3; A through the stranger's
 // greeting, the offer and the exchange (the visit's presents drawn from the gift selection's item
@@ -349,19 +363,12 @@ const uint8_t* SavedEntry(const brevast_save::FlashModel& model, int type, uint3
 TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     Card card;
     WriteCardClock(card.files.save, 3, 12);
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + card.files.rom,
-             "PORT_GB_SAVE=" + card.files.save};
-    // A on each text once it is typed; the run ends when the main menu loads after the room.
-    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
-        o.pads.push_back({frame, 1, kA});
-        o.pads.push_back({frame + 4, 1, 0});
-    }
+    Testing::ProgramRunOptions o = GiftVisit(card);
+    o.env.push_back("PORT_TRACE_FRAGMENTS=1");
+    // The run ends when the main menu loads after the room.
     o.terminate_on = "fragment17 (ROM 0x10F9C0)";
     o.shots = {200};
     o.read_back = {"saves/norvane.flash"};
-    o.limit = std::chrono::milliseconds(200000);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_TRUE(run.terminated) << "the room was not left:\n" << run.log;
@@ -440,15 +447,7 @@ TEST(LabProgram, AGiftVisitToACardThatCannotBeWrittenFailsItsWriteOnce) {
         }
         const std::string save = Testing::ReadText(card.files.save);
         const std::string companion = Testing::ReadText(card.files.save + ".norvane");
-        Testing::ProgramRunOptions o;
-        o.program = NORVANE_EXE;
-        o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
-        for (uint64_t frame = 150; frame <= 2800; frame += 20) {
-            o.pads.push_back({frame, 1, kA});
-            o.pads.push_back({frame + 4, 1, 0});
-        }
-        o.limit = std::chrono::milliseconds(200000);
-        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
+        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, GiftVisit(card));
         fixed.Lift();
         ASSERT_FALSE(run.timed_out) << run.log;
         EXPECT_EQ(run.exit_code, 0) << run.log;
@@ -537,17 +536,9 @@ private:
 TEST(LabProgram, ACardTakenOutDuringTheGiftsWriteGetsNothingWrittenWhereItWas) {
     Card card;
     WriteCardClock(card.files.save, 3, 12);
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
-    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
-        o.pads.push_back({frame, 1, kA});
-        o.pads.push_back({frame + 4, 1, 0});
-    }
-    o.limit = std::chrono::milliseconds(200000);
     TakeOutAtTheRecord hand(card.files.save);
     ASSERT_TRUE(hand.Watching()) << "no watch on the card's folder here";
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, GiftVisit(card));
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_TRUE(hand.TakenOut()) << "the exchange wrote no record:\n" << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
