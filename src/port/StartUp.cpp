@@ -216,14 +216,7 @@ void startup_mark_save_writes(bool held) {
 }
 
 void startup_remove_save_leftovers() {
-    std::error_code ec;
-    const std::filesystem::path folder =
-        Vev::Platform::NormalPath(std::filesystem::absolute(utf8_path(Vev::Context::GetAppDirectory()), ec));
     for (const std::string& save : {flash_file_path(), sram_file_path()}) {
-        const std::filesystem::path target = Vev::Platform::NormalPath(std::filesystem::absolute(utf8_path(save), ec));
-        const std::filesystem::path inside = target.lexically_relative(folder);
-        if (!ec && !inside.empty() && *inside.begin() != "..") {
-            RemoveSaveLeftovers(target);
-        }
+        RemoveSaveLeftovers(utf8_path(save));
     }
 }
