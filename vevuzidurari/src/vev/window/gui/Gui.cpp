@@ -7,6 +7,7 @@
 
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/MouseStateManager.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/physicaldevice/SDLAddRemoveDeviceEventHandler.h"
@@ -127,7 +128,7 @@ void Gui::OnInit(const nlohmann::json&) {
     mImGuiIo->IniFilename = mImGuiIniPath.c_str();
     mImGuiIo->LogFilename = mImGuiLogPath.c_str();
 
-    if (SupportsViewports() && mConsoleVariables->GetInteger("gEnableMultiViewports", 1) != 0) {
+    if (SupportsViewports() && ReadSetting(*mConsoleVariables, FrameworkSetting::kMultiViewports)) {
         // No multi-viewport support in this ImGui; a GUI that had it would enable it here.
     }
 
