@@ -159,6 +159,7 @@ const std::vector<Row>& AllSettings() {
         ROW(kSeedEntryOverlay),
 
         ROW(kVsync), ROW(kMsaa), ROW(kInternalResolution), ROW(kWindowedFullscreen), ROW(kMultiViewports),
+        ROW(kZFightingMode), ROW(kTextureFilter), ROW(kControlNav), ROW(kSinkEnabled), ROW(kAllowBackgroundInputs),
         ROW(kAdvancedResolution), ROW(kIgnoreAspectCorrection), ROW(kAspectRatioX), ROW(kAspectRatioY),
         ROW(kVerticalResolutionToggle), ROW(kVerticalPixelCount), ROW(kPixelPerfect), ROW(kNearestUpscale),
         ROW(kMatchPixels), ROW(kLowResMode), ROW(kControllerHasConfig),

@@ -131,12 +131,17 @@ inline constexpr Variable<bool> kSummaryBarsOverlay{"gEnhancements.SummaryBarsOv
 inline constexpr Variable<bool> kTrainerMemoryOverlay{"gEnhancements.TrainerMemoryOverlay", false};
 inline constexpr Variable<bool> kSeedEntryOverlay{"gEnhancements.SeedEntryOverlay", false};
 
-// The framework's, which its window, rendering APIs and controllers read themselves.
+// The framework's, which its window, rendering APIs, GUI and controllers read themselves.
 inline constexpr const auto& kVsync = Vev::FrameworkSetting::kVsync;
 inline constexpr const auto& kMsaa = Vev::FrameworkSetting::kMsaa;
 inline constexpr const auto& kInternalResolution = Vev::FrameworkSetting::kInternalResolution;
 inline constexpr const auto& kWindowedFullscreen = Vev::FrameworkSetting::kWindowedFullscreen;
 inline constexpr const auto& kMultiViewports = Vev::FrameworkSetting::kMultiViewports;
+inline constexpr const auto& kZFightingMode = Vev::FrameworkSetting::kZFightingMode;
+inline constexpr const auto& kTextureFilter = Vev::FrameworkSetting::kTextureFilter;
+inline constexpr const auto& kControlNav = Vev::FrameworkSetting::kControlNav;
+inline constexpr const auto& kSinkEnabled = Vev::FrameworkSetting::kSinkEnabled;
+inline constexpr const auto& kAllowBackgroundInputs = Vev::FrameworkSetting::kAllowBackgroundInputs;
 inline constexpr const auto& kAdvancedResolution = Vev::FrameworkSetting::kAdvancedResolution;
 inline constexpr const auto& kIgnoreAspectCorrection = Vev::FrameworkSetting::kIgnoreAspectCorrection;
 inline constexpr const auto& kAspectRatioX = Vev::FrameworkSetting::kAspectRatioX;

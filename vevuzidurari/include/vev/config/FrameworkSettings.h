@@ -1,8 +1,9 @@
 #pragma once
 
-// The framework's settings that the program also reads or writes, each declared once: the window's
-// keys of the configuration (its place, size and backend, the audio backend, the shortcuts) and
-// the console variables of the rendering APIs, the game view and the controllers. The framework
+// The framework's settings, each declared once: the window's keys of the configuration (its place,
+// size and backend, the audio backend, the shortcuts) and the console variables that the program
+// also reads or writes or that more than one part of the framework reads (the rendering APIs', the
+// game view's, the GUI's and the controllers'). The framework
 // reads them through these declarations (vev/config/Setting.h); the program's registry
 // (src/port/runtime/setting_registry.h) names them beside its own, so a default changed here
 // changes it for both.
@@ -40,6 +41,15 @@ inline constexpr VariableSetting<float> kInternalResolution{
 // Fullscreen on the desktop's mode rather than an exclusive one (the SDL window).
 inline constexpr VariableSetting<bool> kWindowedFullscreen{.key = "gSdlWindowedFullscreen", .fallback = false};
 inline constexpr VariableSetting<bool> kMultiViewports{.key = "gEnableMultiViewports", .fallback = true};
+// The decals' depth bias: 0 the APIs' own, 1 and 2 by the frame buffer's height.
+inline constexpr VariableSetting<int32_t> kZFightingMode{.key = "gZFightingMode", .fallback = 0};
+inline constexpr VariableSetting<int32_t> kTextureFilter{.key = "gTextureFilter", .fallback = 0};
+
+// The GUI's: gamepad navigation of the menus, the console's copy of the log, the game's input while
+// another window has the focus.
+inline constexpr VariableSetting<bool> kControlNav{.key = "gControlNav", .fallback = false};
+inline constexpr VariableSetting<bool> kSinkEnabled{.key = "gSinkEnabled", .fallback = false};
+inline constexpr VariableSetting<bool> kAllowBackgroundInputs{.key = "gAllowBackgroundInputs", .fallback = true};
 
 // The game view's size and scaling (Fast3dGui), which the program's resolution settings set.
 inline constexpr VariableSetting<bool> kAdvancedResolution{.key = "gAdvancedResolution.Enabled", .fallback = false};

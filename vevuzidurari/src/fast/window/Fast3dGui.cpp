@@ -250,7 +250,7 @@ void Fast3dGui::InitPlatformBackend() {
         return;
     }
     SDL_SetHint("SDL_TOUCH_MOUSE_EVENTS", "1");
-    if (mConsoleVariables->GetInteger("gAllowBackgroundInputs", 1) != 0) {
+    if (Vev::ReadSetting(*mConsoleVariables, Vev::FrameworkSetting::kAllowBackgroundInputs)) {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     auto* window = static_cast<SDL_Window*>(mHandles.window);

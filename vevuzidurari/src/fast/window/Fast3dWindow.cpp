@@ -314,7 +314,7 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     mWindowBackend->SetFullscreenChangedCallback(&OnFullscreenChanged);
     mWindowBackend->SetKeyboardCallbacks(&KeyDown, &KeyUp, &AllKeysUp);
     mWindowBackend->SetMouseCallbacks(&MouseButtonDown, &MouseButtonUp);
-    mRenderingApi->SetTextureFilter(GetConsoleVariables()->GetInteger("gTextureFilter", 0));
+    mRenderingApi->SetTextureFilter(Vev::ReadSetting(*GetConsoleVariables(), Vev::FrameworkSetting::kTextureFilter));
 
     auto gui = GetGui();
     if (gui && !gui->GetGuiWindow("Gfx Debugger")) {

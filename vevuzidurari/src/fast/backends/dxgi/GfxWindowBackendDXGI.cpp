@@ -259,7 +259,7 @@ LRESULT GfxWindowBackendDXGI::HandleMessage(HWND window, UINT message, WPARAM wP
             if (mMouseCaptured) ConfineCursor();
             return 0;
         case WM_KILLFOCUS:
-            if (mCvars && mCvars->GetInteger("gAllowBackgroundInputs", 1) == 0) {
+            if (!Vev::ReadSetting(mCvars.get(), Vev::FrameworkSetting::kAllowBackgroundInputs)) {
                 ControllerBlockGameInput(kBackgroundInputBlocker);
             }
             mHasFocus = false;
