@@ -94,6 +94,14 @@ printf '#pragma once\n#include "three/c.h"\n' > "$work/tree/game/src/two/b.h"
 printf '#pragma once\n#include "one/a.h"\n' > "$work/tree/game/src/three/c.h"
 expect "a cycle of modules" structure "3 modules include each other in a cycle"
 
+# A .def list (the rows a header expands) belongs to its folder's library as a header does.
+make_tree "$work/tree"
+printf 'ROW(1)\n' > "$work/tree/game/src/kernel/rows.def"
+printf '#include "kernel/rows.def"\n' >> "$work/tree/game/src/kernel/heap.h"
+expect "a .def list of the library's own" structure pass
+printf '#include "kernel/rows.def"\n' >> "$work/tree/game/src/pending/pending.cpp"
+expect "a .def list of a library above" structure "game_pending includes game_kernel, which is not below it"
+
 make_tree "$work/tree"
 printf 'game_unlayered: game_kernel\n' >> "$work/tree/links.txt"
 expect "a library without a layer" structure "the library game_unlayered has no layer in structure_test.sh"

@@ -235,14 +235,14 @@ std::string pads_button_label(int32_t player, const std::string& label) {
         }
     }
     const SDL_GamepadType type = SDL_GetGamepadType(gamepad);
-    enum Family { Nintendo, Sony, Xbox360, Other };
+    enum Family { LettersSwapped, Shapes, Classic, Other };
     Family family = Other;
     if (type >= SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_PRO && type <= SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR) {
-        family = Nintendo;
+        family = LettersSwapped;
     } else if (type >= SDL_GAMEPAD_TYPE_PS3 && type <= SDL_GAMEPAD_TYPE_PS5) {
-        family = Sony;
+        family = Shapes;
     } else if (type == SDL_GAMEPAD_TYPE_XBOX360) {
-        family = Xbox360;
+        family = Classic;
     }
     struct Row {
         const char* word;
@@ -255,7 +255,7 @@ std::string pads_button_label(int32_t player, const std::string& label) {
     };
     for (const Row& row : kRows) {
         if (label == row.word) {
-            if (family == Sony && label == "View" && type == SDL_GAMEPAD_TYPE_PS3) {
+            if (family == Shapes && label == "View" && type == SDL_GAMEPAD_TYPE_PS3) {
                 return "Select";
             }
             return row.names[family];

@@ -145,8 +145,9 @@ enum GbCartReinsert : int32_t {
 // needs (so a write that cannot take is not tried again while nothing changes), Another while the
 // save on disk is another one than was loaded, Out while neither; Idle when no write failed. Back
 // is answered once (the poll is idle after it). Each failed write is told to the player over the
-// picture (RecordFileNotice: which cartridge, why, what writes it again), and so is the write that
-// takes after one. The screens follow it through the retry of fragments/cart_save/cart_retry.h.
+// picture (HoldFileNotice: which cartridge, why, what writes it again) for as long as a screen
+// polls after it, and so is the write that takes after one. The screens follow it through the
+// retry of fragments/cart_save/cart_retry.h.
 GbCartReinsert GbCart_PollReinsert(int32_t port);
 
 // ---- Trainer and save contents

@@ -68,7 +68,7 @@ struct GbSlotRecord {
     std::string companion_unreadable;
     GbReinsert reinsert = GbReinsert::kIdle;
     bool changed_on_disk = false;
-    // The player was told that a write failed (RecordFileNotice): the next write that takes says so.
+    // The player is told that a write failed (HoldFileNotice): the next write that takes says so.
     bool failure_told = false;
     GbMobileBuffers mobile;
     // The battery save and companion file as kept before a write that may have to be undone

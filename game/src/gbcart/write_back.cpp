@@ -13,8 +13,9 @@
 // poll then answers kGbCartReinsertAnother). The poll's "room and access" is SaveWriteFits
 // (nothing left behind); after a refusal of the companion file the poll answers Out while the file
 // still cannot be read, then Another (the slot holds not what the file holds: load it again). Each failed write is told over the
-// picture (RecordFileNotice: the port, the save's name, why, what writes it again; a save changed
-// on disk once), and the write that takes after one says so.
+// picture (HoldFileNotice: the port, the save's name, why, what writes it again; a save changed
+// on disk once), kept up by every poll while a screen waits on it, and the write that takes after
+// one takes it down and says so.
 //
 // One writer: every file the layer writes goes through GbCart_WriteSaveFile, the program's save
 // writer (port_save, below the game; the tests and benchmarks write the same way).
@@ -98,6 +99,12 @@ void MarkFailed(GbSlotRecord& s) {
     s.reinsert = GbReinsert::kJustFailed;
 }
 
+// The key of the notice of the port's failed write, held over the picture while a screen waits on
+// the write (each poll keeps it up) and taken down once a write takes.
+std::string NoticeKey(const GbSlotRecord& s) {
+    return "gbcart-port-" + std::to_string(PortOf(s));
+}
+
 // A failed write, the player told over the picture which cartridge, why and, where it helps, what
 // writes it again.
 void Failed(GbSlotRecord& s, const std::string& why, Retry retry) {
@@ -108,7 +115,7 @@ void Failed(GbSlotRecord& s, const std::string& why, Retry retry) {
         notice += " It is written again when the cartridge is taken out and put back, or once there is room and "
                   "access for it.";
     }
-    RecordFileNotice(notice);
+    HoldFileNotice(NoticeKey(s), notice);
     s.failure_told = true;
 }
 
@@ -116,6 +123,7 @@ void Failed(GbSlotRecord& s, const std::string& why, Retry retry) {
 void Taken(GbSlotRecord& s) {
     if (s.failure_told) {
         s.failure_told = false;
+        DropFileNotice(NoticeKey(s));
         RecordFileNotice("The Game Boy save in port " + std::to_string(PortOf(s)) + " (" + FileName(s.save) +
                          ") is written now.");
     }
@@ -736,6 +744,7 @@ GbCartReinsert GbCart_PollReinsert(int32_t port) {
     if (s == nullptr || s->reinsert == GbReinsert::kIdle) {
         return kGbCartReinsertIdle;
     }
+    KeepFileNotice(NoticeKey(*s));  // the screen that polls waits on the failed write
     if (s->reinsert == GbReinsert::kJustFailed) {
         s->reinsert = GbReinsert::kWaiting;
         return kGbCartReinsertOut;

@@ -430,18 +430,17 @@ bool CheckWritable(const fs::path& path, std::string& error) {
 
 namespace {
 
-bool Gen1ChecksumValid(const Bytes& save, bool japanese) {
-    GbSaveLayout layout = kGbSaveFirst;
-    if (japanese) {
-        // The Japanese releases' main block runs on to 0x3593, its checksum after it.
-        layout.sum_end = 0x3593;
-        layout.checksum = 0x3594;
+// The layout a battery save is checked by, from what the set-up check tells of its cartridge (the
+// first generation's four editions share theirs, as Hemlar and Dovrin do); none for a Japanese or
+// Korean second-generation save.
+const GbSaveLayout* CheckedLayout(const SaveLocation& save) {
+    if (save.generation != 1 && save.generation != 2) {
+        return nullptr;
     }
-    return GbSave_SumMatches(layout, save.data());
-}
-
-bool Gen2ChecksumValid(const Bytes& save, bool quessel) {
-    return GbSave_SumMatches(quessel ? kGbSaveQuessel : kGbSaveSecond, save.data());
+    const GbEdition edition = save.generation == 1 ? GbEdition::Tamber
+                              : save.quessel       ? GbEdition::Quessel
+                                                   : GbEdition::Hemlar;
+    return GbSave_LayoutFor(edition, save.japanese ? GbRegion::Japan : GbRegion::Other);
 }
 
 }  // namespace
@@ -475,10 +474,8 @@ void CheckBatterySave(CartridgeSetupReport& report, std::string& scratch, const 
         }
         const char* invalid =
             "Trainer checksum is not valid; the save may be blank, damaged or incompatible with this cartridge.";
-        if (save.size == 0x8000 && save.generation == 1 && !Gen1ChecksumValid(bytes, save.japanese)) {
-            report.notices.push_back(save.label + invalid);
-        }
-        if (save.size == 0x8000 && save.generation == 2 && !save.japanese && !Gen2ChecksumValid(bytes, save.quessel)) {
+        const GbSaveLayout* layout = CheckedLayout(save);
+        if (save.size == kGbSaveSize && layout != nullptr && !GbSave_SumMatches(*layout, bytes.data())) {
             report.notices.push_back(save.label + invalid);
         }
         return;
@@ -560,7 +557,7 @@ CartridgeSetupReport CheckCartridgeSetup(const std::string& folder, const std::s
         }
         const GbEdition edition = GbEditionOfTitle(rom.data() + 0x134);
         const bool second = GbEditionIsSecondGeneration(edition);
-        const bool foreign = second ? (rom[0x142] == 'J' || rom[0x142] == 'K') : rom[0x14A] == 0;
+        const bool foreign = GbRegionOfHeader(rom.data()) != GbRegion::Other;
         if (edition == GbEdition::None) {
             report.notices.push_back(label +
                                      "This cartridge is not a recognized Vintari Tamber, Lintor, Parsel, Hemlar, "

@@ -41,6 +41,8 @@ std::mutex g_error_mutex;
 std::string g_error_slot;
 SaveErrorKind g_error_kind = SaveErrorKind::WriteFailed;
 std::vector<std::string> g_notices;  // the files' notices not yet shown, same mutex
+std::map<std::string, std::string> g_held;     // the held notices by key, same mutex
+std::map<std::string, std::string> g_holding;  // what the window is to do of them, same mutex
 // A long save's notice per target whose cutting write has not taken yet, same mutex.
 std::map<std::string, std::string> g_cut_notices;
 
@@ -291,12 +293,13 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     switch (Vev::Platform::WriteAndReplace(target, temp, data, size, back_up_first)) {
         case Vev::Platform::ReplaceResult::Written:
             break;
+        // The sentences name what the player knows, the save and its folder, never the temporary.
         case Vev::Platform::ReplaceResult::CannotCreate:
-            return fail(message, "Cannot create file: " + utf8(temp));
+            return fail(message, "Cannot create a file in " + utf8(folder) + ".");
         case Vev::Platform::ReplaceResult::WriteFailed:
-            return fail(message, "Could not finish writing: " + utf8(temp));
+            return fail(message, "Could not finish writing: " + utf8(target));
         case Vev::Platform::ReplaceResult::DiskFull:
-            return fail(message, "Could not finish writing: " + utf8(temp) + " (" + kDiskFull + ")");
+            return fail(message, "Could not finish writing: " + utf8(target) + " (" + kDiskFull + ")");
         case Vev::Platform::ReplaceResult::Aborted:
             return fail(message, refusal);
         case Vev::Platform::ReplaceResult::CannotReplace:
@@ -533,6 +536,36 @@ std::vector<std::string> TakeFileNotices() {
     std::lock_guard<std::mutex> lock(g_error_mutex);
     std::vector<std::string> out;
     out.swap(g_notices);
+    return out;
+}
+
+void HoldFileNotice(const std::string& key, const std::string& text) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    g_held[key] = text;
+    g_holding[key] = text;
+}
+
+void KeepFileNotice(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    if (const auto it = g_held.find(key); it != g_held.end()) {
+        g_holding[key] = it->second;
+    }
+}
+
+void DropFileNotice(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    if (g_held.erase(key) != 0) {
+        g_holding[key].clear();
+    }
+}
+
+std::vector<FileNoticeHold> TakeFileNoticeHolds() {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    std::vector<FileNoticeHold> out;
+    for (auto& [key, text] : g_holding) {
+        out.push_back({key, std::move(text)});
+    }
+    g_holding.clear();
     return out;
 }
 

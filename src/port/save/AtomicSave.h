@@ -4,7 +4,8 @@
 // writers write through here, a failure is a sentence for the player (a full disk told as such),
 // and the program's end waits for a write of several steps (SaveWriteHold, EndAfterSaveWrites).
 // A notice that is no failure (RecordFileNotice) is shown once by the main loop over the picture,
-// and by the launcher over its own while it is open, wrapped to the window's width.
+// and by the launcher over its own while it is open, wrapped to the window's width; one that tells
+// of what lasts (HoldFileNotice) stays there while its teller keeps it up.
 
 #include <cstddef>
 #include <filesystem>
@@ -16,8 +17,9 @@
 // over the target in one step. Before the first replacement of a target in this run the old file
 // is copied into "<target>.backups/<token>.bak", where the newest five copies are kept.
 // Returns true when the new contents are in place (message untouched); false with a sentence for
-// the user in `message`, the previous target left as it was. All writes of the process are
-// serialised.
+// the user in `message` that names the target or its folder (a folder that takes no new file:
+// "Cannot create a file in <folder>."), never the temporary, the previous target left as it was.
+// All writes of the process are serialised.
 bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size,
                          std::string& message);
 
@@ -102,6 +104,23 @@ std::string SaveErrorText(const std::string& message, SaveErrorKind kind);
 void RecordFileNotice(const std::string& text);
 // The sentences handed over since the last call, in order.
 std::vector<std::string> TakeFileNotices();
+
+// A notice about the player's files that stays over the picture while what it tells lasts (a
+// failed write that a screen waits on), under a key of its teller's ("gbcart-port-2"): raised, or
+// its text replaced in place, by HoldFileNotice; kept up by KeepFileNotice (nothing unless one is
+// held under the key); taken down at once by DropFileNotice (what it told is over). The window
+// shows it at full strength for a while after each raise or keep (kFileNoticeHoldSeconds), then
+// lets it fade as the others: a teller that keeps it up once a frame keeps it told. Any thread.
+void HoldFileNotice(const std::string& key, const std::string& text);
+void KeepFileNotice(const std::string& key);
+void DropFileNotice(const std::string& key);
+// What the window is to do of the held notices since the last call, one per key, by key: show the
+// text at full strength (raised or kept up since), or take the notice down (an empty text).
+struct FileNoticeHold {
+    std::string key, text;
+    bool operator==(const FileNoticeHold&) const = default;
+};
+std::vector<FileNoticeHold> TakeFileNoticeHolds();
 
 // A new token: nanoseconds since 1970 (microsecond resolution), "-", a process-wide counter.
 // Tokens sort by time as text and are unique within the process.

@@ -904,7 +904,7 @@ TEST_F(StartUp, ALauncherWalkHandsEveryChoiceToTheGame) {
     rom[0x14D] = static_cast<char>(x);
     write(dir / "tamber.gb", rom);
     std::string save(0x8000, '\0');
-    save.replace(0x2598, 4, "\x80\x92\x87\x50");
+    save.replace(0x2598, 4, "\x88\x95\x8E\x50");
     uint8_t sum = 0;
     for (size_t i = 0x2598; i <= 0x3522; i++) {
         sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(save[i]));

@@ -402,6 +402,7 @@ TEST_F(CompanionFileTest, ARecordTheLoadCouldNotSettleIsSettledBeforeAnyLaterWri
             EXPECT_EQ(ReadFile(companion), record);
 
             TakeFileNotices();
+            TakeFileNoticeHolds();
             if (refused) {
                 testing::internal::CaptureStderr();
                 EXPECT_FALSE(w.write());
@@ -410,13 +411,13 @@ TEST_F(CompanionFileTest, ARecordTheLoadCouldNotSettleIsSettledBeforeAnyLaterWri
                 EXPECT_NE(err.find(" was not written: "), std::string::npos) << err;
                 EXPECT_EQ(ReadFile(files.save), save);
                 EXPECT_EQ(ReadFile(companion), record);
-                const std::vector<std::string> told = TakeFileNotices();
+                const std::vector<FileNoticeHold> told = TakeFileNoticeHolds();
                 ASSERT_EQ(told.size(), 1u);
-                EXPECT_EQ(told[0].rfind("The Game Boy save in port 1 (" + fs::path(files.save).filename().string() +
-                                            ") was not written. ",
-                                        0),
+                EXPECT_EQ(told[0].text.rfind("The Game Boy save in port 1 (" +
+                                                 fs::path(files.save).filename().string() + ") was not written. ",
+                                             0),
                           0u)
-                    << told[0];
+                    << told[0].text;
                 continue;
             }
             // The folder takes files again; the run goes on with the slot as loaded.

@@ -311,6 +311,34 @@ TEST(LauncherSaveCheck, SaveLocations) {
     EXPECT_EQ(report.errors[1], "P: Save has the wrong size or cannot be read: " + (dir.Path() / "folder.sav").string());
 }
 
+// Each layout's check on a save sealed as its cartridges seal it (the synthetic cartridges' own
+// record of it): no notice; with the first or the last summed byte changed, the checksum notice.
+TEST(LauncherSaveCheck, EveryLayoutTakesTheSaveItsCartridgesSeal) {
+    Testing::TempDir dir;
+    const std::string p = (dir.Path() / "s.sav").string();
+    const std::vector<std::string> checksum = {
+        "P: Trainer checksum is not valid; the save may be blank, damaged or incompatible with this cartridge."};
+    for (const SynthCart::GbSaveCheck& c : SynthCart::kGbSaveChecks) {
+        SCOPED_TRACE(c.what);
+        const SaveLocation location{p, "P: ", false, 0x8000, c.japanese, c.second ? 2 : 1, c.kind == 7};
+        const auto notices = [&](const Bytes& bytes) {
+            WriteBytes(p, bytes);
+            CartridgeSetupReport report;
+            std::string scratch;
+            CheckBatterySave(report, scratch, location);
+            EXPECT_EQ(report.errors, std::vector<std::string>{});
+            return report.notices;
+        };
+        Bytes save = SynthCart::GbCheckedSave(c);
+        EXPECT_EQ(notices(save), std::vector<std::string>{});
+        for (const uint32_t at : {c.sum_start, c.sum_end}) {
+            save[at] ^= 0x10;
+            EXPECT_EQ(notices(save), checksum) << std::hex << at;
+            save[at] ^= 0x10;
+        }
+    }
+}
+
 TEST(LauncherStoredPaths, FormsInMemoryAndOnDisk) {
     const std::string folder = "/home/u/app";
     struct Case {
@@ -466,6 +494,11 @@ TEST(LauncherSetupCheck, GameBoyCartridgesAndSaves) {
     damaged[0x14D] ^= 1;
     const std::string bad = rom("bad.gb", damaged);
     const std::string koreanGen2 = rom("k.gbc", GbRom("VINTARI_HML", 3, 5, 1, 'K'));
+    // Saves sealed as a Japanese first-generation release seals them, and as the releases elsewhere.
+    const std::string japaneseSave = rom("jp-own.sav", SynthCart::GbCheckedSave(SynthCart::kGbSaveChecks[1]));
+    const std::string elsewhereSave = rom("elsewhere.sav", SynthCart::GbCheckedSave(SynthCart::kGbSaveChecks[0]));
+    const std::string checksum =
+        "Trainer checksum is not valid; the save may be blank, damaged or incompatible with this cartridge.";
 
     const std::string noSave = "No battery save yet; a new game will start. Transfer Pak features require saved progress.";
     const std::string shared = "Two active cartridges share the same save file. Choose separate saves.";
@@ -493,6 +526,19 @@ TEST(LauncherSetupCheck, GameBoyCartridgesAndSaves) {
          {},
          {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them.",
           "Player 1: " + noSave}},
+        {"Japanese first generation, its own save",
+         {{true, tamberJp, japaneseSave}},
+         {},
+         {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them."}},
+        {"Japanese first generation, a save of the releases elsewhere",
+         {{true, tamberJp, elsewhereSave}},
+         {},
+         {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them.",
+          "Player 1: " + checksum}},
+        {"first generation, a Japanese release's save",
+         {{true, tamber, japaneseSave}},
+         {},
+         {"Player 1: " + checksum}},
         {"Korean second generation",
          {{true, koreanGen2, (dir.Path() / "k.sav").string()}},
          {},
@@ -546,4 +592,24 @@ TEST(LauncherGameBoy, EditionWordsFromTheHeaderTitle) {
     }
     const Bytes rom = GbRom("VINTARI TAMBER", 3, 0, 1, 'A');
     EXPECT_EQ(gbcart_edition_from_rom_header(rom.data(), 335), "");
+}
+
+// The second generation's region by its letter, any other cartridge's by its destination code.
+TEST(LauncherGameBoy, RegionsFromTheHeader) {
+    struct Case {
+        const char* title;
+        uint8_t destination;
+        char letter;
+        GbRegion region;
+    };
+    const Case cases[] = {
+        {"VINTARI TAMBER", 1, 'A', GbRegion::Other}, {"VINTARI TAMBER", 0, 'A', GbRegion::Japan},
+        {"VINTARI PARSEL", 1, 'J', GbRegion::Other}, {"SOMETHING", 0, ' ', GbRegion::Japan},
+        {"VINTARI_HML", 1, 'J', GbRegion::Japan},    {"VX_QUESSEL", 1, 'K', GbRegion::Korea},
+        {"VINTARI_DVR", 0, 'D', GbRegion::Other},
+    };
+    for (const Case& c : cases) {
+        const Bytes rom = GbRom(c.title, 3, 0, c.destination, c.letter);
+        EXPECT_EQ(GbRegionOfHeader(rom.data()), c.region) << c.title << " " << int(c.destination) << c.letter;
+    }
 }

@@ -232,6 +232,21 @@ TEST_F(AtomicSaveTest, TheEndWaitsForAWriteUnderWay) {
     }
 }
 
+// A folder that takes no new file (here one whose path leaves no room for the temporary's name
+// beside the save, which stops root too) is what the sentence names, not the temporary the writer
+// tried to make in it; nothing is left there.
+TEST_F(AtomicSaveTest, AFolderThatTakesNoNewFileIsNamedNotTheTemporary) {
+    fs::path folder = dir_;
+    while (folder.string().size() < 3870) {
+        folder /= std::string(200, 'f');
+    }
+    folder /= std::string(4070 - folder.string().size() - 1, 'g');
+    std::string msg;
+    EXPECT_FALSE(WriteSaveFileAtomic(folder / "s.bin", "abc", 3, msg));
+    EXPECT_EQ(msg, "Cannot create a file in " + folder.string() + ".");
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
 // The look before a write: a target that is no regular file, a folder that takes no new file (as
 // root, which writes anyway, a file where the first replace's backups folder goes) and a disk
 // without room for the save and the backup of the file there each refuse with their sentence;

@@ -117,7 +117,7 @@ TEST_F(AtomicSaveTest, AFullDiskIsToldAsAFullDisk) {
         int64_t left;
         std::string sentence;
     } cases[] = {
-        {0, "Could not finish writing: " + (dir_ / ".norvane-save-").string()},
+        {0, "Could not finish writing: " + target.string() + " ("},
         {8, "Cannot back up the existing save; it was kept unchanged: the disk is full"},
     };
     for (const Case& c : cases) {

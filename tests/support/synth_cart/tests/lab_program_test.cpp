@@ -4,13 +4,14 @@
 // port 1); with a second card in port 1 the exchange trades the two parties' creatures and saves
 // both cards; the gift mode (state:19) reaches the gift room's greeting, and a whole visit leaves
 // its present on the card and the visit in the game save (read back through the save model), or,
-// on a card that cannot be written, fails its write once and waits without writing again; the
-// options mode's clock editor (debug:15) writes a time into the card's companion file; the
-// item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
-// are kept (Testing::KeepShot).
+// on a card that cannot be written, fails its write once and waits without writing again, the
+// failure told over the room for as long as it waits; the options mode's clock editor (debug:15)
+// writes a time into the card's companion file; the item store filler (debug:16) runs only with
+// the card. With NORVANE_SHOT_DIR set the pictures are kept (Testing::KeepShot).
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -48,7 +49,7 @@ constexpr int kTradeFrames = 6000;
 
 struct Card {
     Testing::TempDir dir{"synth-lab"};
-    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
 };
 
 Testing::ProgramRunOptions Options(const std::string& scene, const Card* card) {
@@ -187,7 +188,7 @@ int64_t SpeciesOf(const brevast_save::Json& mon) {
 // Both battery saves hold the other's creature (friendship 70), the arrival evolved with its new
 // move, the flash file is not written; a picture shows the evolution screen's panel frames.
 TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
-    TradeCard own("GOLD", 12345, 152), partner("SILVER", 54321, 64);
+    TradeCard own("MIRA", 12345, 152), partner("TESTER", 54321, 64);
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
@@ -392,7 +393,7 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     EXPECT_EQ(Save_Read16(visit + 2), 1) << "the visits";
     EXPECT_EQ(Save_Read16(visit + 4), 12345) << "the trainer id";
     // The trainer's name in the save's handheld codes (with its end code), zeros after it.
-    SynthCart::Bytes name = SynthCart::GbName("GOLD");
+    SynthCart::Bytes name = SynthCart::GbName("MIRA");
     name.resize(12, 0);
     EXPECT_EQ(SynthCart::Bytes(visit + 8, visit + 20), name);
     EXPECT_EQ(Save_Read16(SavedEntry(model, 28, 1) + 4), 0) << "one trainer";
@@ -415,31 +416,76 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     Testing::KeepShot(*shot, "gift-room-visit.png");
 }
 
+// The band of the last line of a notice over a picture of the window (the overlay's lower right
+// corner, 40 pixels in from the right and bottom edges): its pixels as they are, or empty when the
+// band is not a notice's at full strength on its veil (black, white and the greys between only,
+// black the most of it).
+std::vector<uint8_t> NoticeBand(const Testing::Capture& shot) {
+    std::vector<uint8_t> band;
+    size_t black = 0;
+    for (int y = shot.height - 40; y < shot.height - 29; y++) {
+        for (int x = shot.width - 200; x < shot.width - 41; x++) {
+            const uint8_t* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 8) {
+                return {};
+            }
+            black += p[0] + p[1] + p[2] < 24;
+            band.insert(band.end(), p, p + 3);
+        }
+    }
+    return black * 2 * 3 > band.size() ? band : std::vector<uint8_t>{};
+}
+
 // A gift visit whose card cannot take the write (a file where the save's backups go, which root
 // meets too) fails it once and waits: while nothing changes the gift screen's poll never says the
 // cartridge is back, so the write is not tried again and again. The save and its companion file
-// stay as they were.
+// stay as they were. The failure is told over the room for as long as the room waits: from the
+// first picture that shows it, over a thousand frames before the end, every picture shows it the
+// same, at full strength on a veil that hides the room under it.
 TEST(LabProgram, AGiftVisitToACardThatCannotBeWrittenFailsItsWriteOnce) {
-    Card card;
-    WriteCardClock(card.files.save, 3, 12);
-    std::ofstream(card.files.save + ".backups") << "in the way";
-    const std::string save = Testing::ReadText(card.files.save);
-    const std::string companion = Testing::ReadText(card.files.save + ".norvane");
+    Testing::TempDir dir("synth-lab");
+    const SynthCart::GbCardFiles card =
+        SynthCart::WriteGbCard(dir.Path().string(), "card-a", SynthCart::GbSaveSpec{});
+    WriteCardClock(card.save, 3, 12);
+    std::ofstream(card.save + ".backups") << "in the way";
+    const std::string save = Testing::ReadText(card.save);
+    const std::string companion = Testing::ReadText(card.save + ".norvane");
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
+    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
     for (uint64_t frame = 150; frame <= 2800; frame += 20) {
         o.pads.push_back({frame, 1, kA});
         o.pads.push_back({frame + 4, 1, 0});
     }
     o.limit = std::chrono::milliseconds(200000);
+    for (uint64_t frame = 300; frame <= 2900; frame += 200) {
+        o.shots.push_back(frame);
+    }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
-    const std::vector<std::string> failed = run.Lines("[gbcart] port 1: " + card.files.save + " was not written: ");
+    const std::vector<std::string> failed = run.Lines("[gbcart] port 1: " + card.save + " was not written: ");
     EXPECT_EQ(failed.size(), 1u) << run.log;
-    EXPECT_EQ(Testing::ReadText(card.files.save), save);
-    EXPECT_EQ(Testing::ReadText(card.files.save + ".norvane"), companion);
+    EXPECT_EQ(Testing::ReadText(card.save), save);
+    EXPECT_EQ(Testing::ReadText(card.save + ".norvane"), companion);
+
+    const Testing::Capture* first = nullptr;
+    std::vector<uint8_t> told;
+    for (const Testing::Capture& shot : run.captures) {
+        if (shot.name.rfind("stop_", 0) != 0) {
+            continue;
+        }
+        if (first == nullptr) {
+            told = NoticeBand(shot);
+            first = told.empty() ? nullptr : &shot;
+            continue;
+        }
+        EXPECT_EQ(NoticeBand(shot), told) << shot.name << ": not the notice of " << first->name;
+    }
+    ASSERT_NE(first, nullptr) << "no picture shows the failure's notice";
+    const Testing::Capture* last = run.StopShot();
+    EXPECT_GE(std::stoi(last->name.substr(5)) - std::stoi(first->name.substr(5)), 1000) << first->name;
+    Testing::KeepShot(*last, "gift-room-failed-write-told-while-it-waits.png");
 }
 
 TEST(LabProgram, TheClockEditorWritesATimeIntoTheCompanionFile) {

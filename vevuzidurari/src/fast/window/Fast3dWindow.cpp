@@ -388,8 +388,7 @@ void Fast3dWindow::OpenFrame() {
         mMouseStateManager->UpdateCursorVisibility();
     }
     if (auto gui = GetGui()) {
-        // Why the chosen renderer did not start, over the first picture: once, for 30 units of
-        // the overlay (about ten seconds).
+        // Why the chosen renderer did not start, over the first picture: once, for 30 seconds.
         if (!mRendererNotice.empty() && !mRendererNoticeShown) {
             mRendererNoticeShown = true;
             gui->ShowNotification(30.0f, mRendererNotice);

@@ -675,6 +675,8 @@ void GfxRenderingAPIVK::RenderImGuiDrawData(ImDrawData* drawData) {
     FramebufferRecord& fb = s.framebuffers[0];
     ImGui_ImplVulkan_RenderDrawData(drawData, fb.mCommandBuffer);
     fb.mBoundPipeline = VK_NULL_HANDLE;
+    fb.mPushValid = false;
+    fb.mBoundVertexBuffer = VK_NULL_HANDLE;
     fb.mBoundViews.fill(VK_NULL_HANDLE);
     fb.mBoundSamplers.fill(VK_NULL_HANDLE);
     fb.mLastDepthState = -1;
