@@ -55,7 +55,8 @@ expect() {
     rc=$?
     if [ "$want" = pass ]; then
         if [ $rc -eq 0 ]; then echo "ok: $name ($check)"; else echo "FAIL: $name: the $check test failed:"; echo "$out"; failed=1; fi
-    elif [ $rc -eq 0 ] || ! grep '^FAIL' <<<"$out" | grep -qF -- "$want"; then
+    # (grep without -q: an early exit would cut the first grep off, and pipefail turn that into a miss)
+    elif [ $rc -eq 0 ] || ! grep '^FAIL' <<<"$out" | grep -F -- "$want" >/dev/null; then
         echo "FAIL: $name: the $check test should fail with \"$want\":"; echo "$out"; failed=1
     else
         echo "ok: $name"
@@ -78,6 +79,11 @@ a project header in <...>@src/port/launcher/Launcher.cpp@#include <kernel/heap.h
 an include that names nothing@game/src/kernel/heap.cpp@#include "kernel/gone.h"@includes "kernel/gone.h", which no folder of the checkout holds
 a link upward@links.txt@game_pending: port_launcher@game_pending links port_launcher, which is not below it
 EOF
+# Faults enough for a report of more than a pipe's buffer: the test still fails.
+make_tree "$work/tree"
+for i in $(seq 1 3000); do printf '#include "kernel/gone%d.h"\n' "$i"; done >> "$work/tree/game/src/kernel/heap.cpp"
+expect "3000 includes that name nothing" structure "includes \"kernel/gone3000.h\", which no folder of the checkout holds"
+
 make_tree "$work/tree"
 for i in $(seq 1 61); do printf '#pragma once\n' > "$work/tree/game/src/kernel/part$i.h"; done
 expect "a folder of 63 files" structure "the folder game/src/kernel holds 63 sources and headers, more than 60"
