@@ -54,6 +54,17 @@
 # for none) gives one value for all of the row's keys or one per key, joined by "," (an empty one:
 # none), and each is the registry's; each `k...` name in the row is an entry whose key is one of the row's.
 #
+# Every unit named. Each product source unit (a stem of .h, .hpp, .c, .cpp or .def files in one
+# folder) is named, in backticks, by the README.md of its folder, or, when its folder has none,
+# by the nearest README.md above it (the root's at the top): by its stem (`heap`), one of its file
+# names (`heap.cpp`), a path ending in either (`kernel/heap.cpp`, `kernel/heap`) or "stem.*"
+# (`heap.*`); anywhere in the README, tables and code blocks included. A public header under a
+# library's include/ folder (`vevuzidurari/include/vev/core/Context.h`) is of the unit of its stem
+# under that library's src/ folder when there is one (checked with that source's folder), else of
+# its own folder. Not product units: every file with a folder named tests, bench or fuzz in its
+# path (so all of the top tests/ folder, the shared test support, too), and the folders that
+# EXCEPTED_UNITS below lists.
+#
 #   docs_test.sh [SOURCE_ROOT [SETTING_LIST]]
 set -uo pipefail
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
@@ -400,7 +411,59 @@ BEGIN {
 }') || settings_report="FAIL: the check of the settings map did not run"
     fi
 fi
+# Every unit named (the rules at the head). Folders whose units are not checked, one a line:
+EXCEPTED_UNITS=(
+    src/port/  # moving into src/host/ and src/app/ now; checked again once the move has landed
+)
+units_report=$(awk -v tree="$work/tree" -v excepted="${EXCEPTED_UNITS[*]}" '
+function dirname(p) { if (p !~ /\//) return "."; sub(/\/[^\/]*$/, "", p); return p }
+function base(p) { sub(/.*\//, "", p); return p }
+function stem_of(p) { p = base(p); sub(/\.[^.]*$/, "", p); return p }
+BEGIN {
+    ne = split(excepted, skip, " ")
+    while ((getline entry < tree) > 0) {
+        if (substr(entry, 1, 2) != "f ") continue
+        p = substr(entry, 3)
+        if (p ~ /(^|\/)README\.md$/) { readme_of[dirname(p)] = p; continue }
+        if (p !~ /\.(h|hpp|c|cpp|def)$/ || p ~ /(^|\/)(tests|bench|fuzz)\//) continue
+        out = 0; for (k = 1; k <= ne; k++) if (index(p, skip[k]) == 1) out = 1
+        if (out) continue
+        src[++n] = p
+        if (p ~ /(^|\/)src\//) { lib = p; sub(/\/src\/.*/, "", lib); if (p ~ /^src\//) lib = "."; home[lib SUBSEP stem_of(p)] = dirname(p) }
+    }
+    for (i = 1; i <= n; i++) {
+        p = src[i]; d = dirname(p); s = stem_of(p)
+        if (p ~ /(^|\/)include\//) {
+            lib = p; sub(/\/?include\/.*/, "", lib); if (lib == "") lib = "."
+            if ((lib SUBSEP s) in home) d = home[lib SUBSEP s]
+        }
+        key = d SUBSEP s
+        if (key in files) files[key] = files[key] ", " base(p)
+        else { files[key] = base(p); order[++m] = key }
+    }
+    for (i = 1; i <= m; i++) {
+        split(order[i], ks, SUBSEP); d = ks[1]; s = ks[2]
+        r = d; while (!(r in readme_of) && r != ".") r = dirname(r)
+        r = (r in readme_of) ? readme_of[r] : "README.md"
+        if (!(r in loaded)) {
+            loaded[r] = 1
+            while ((getline l < r) > 0) while (match(l, /`[^`]+`/)) {
+                t = substr(l, RSTART + 1, RLENGTH - 2); l = substr(l, RSTART + RLENGTH)
+                sub(/\(\)$/, "", t); sub(/\.\*$/, "", t); t = base(t)
+                if (t != "") named[r SUBSEP t] = 1
+            }
+            close(r)
+        }
+        ok = ((r SUBSEP s) in named)
+        nf = split(files[order[i]], fl, ", ")
+        for (k = 1; k <= nf && !ok; k++) ok = ((r SUBSEP fl[k]) in named)
+        if (!ok) { print "FAIL: " r ": names no file of the unit " (d == "." ? "" : d "/") s " (" files[order[i]] "): give it a row, `" fl[1] "`, in the map"; bad++ }
+    }
+    print "checked: " m " source units, each named by the README of its folder or above it"
+}') || units_report="FAIL: the check of the units did not run"
+
 echo "$report"
 echo "$functions_report"
+echo "$units_report"
 echo "$settings_report"
-! grep -q '^FAIL' <<<"$report"$'\n'"$functions_report"$'\n'"$settings_report"
+! grep -q '^FAIL' <<<"$report"$'\n'"$functions_report"$'\n'"$units_report"$'\n'"$settings_report"
