@@ -1,13 +1,3 @@
-// The cup cards on the castle's card panel in Cup mode: the rooms' card colours gathered once from
-// the halls' UI scripts (203, 209, 212: each text command whose tag is an entry's tint tag, the
-// walk kept inside the script, heap region "gccc"); a card's look (class, name, portrait from the
-// cup table the entry holds; the room's colour, the extras' own, else the castle's, lightened by 25
-// per row before the room's last); the leaders of cups 0-2 stacked from the main position (cards
-// (1, 2), (1, 3) and the main card; cups 3 and 4 show their last trainer on the main card), their
-// unfolding with the other trainers in two columns and the fold back (the team view's steps), the
-// four-portrait card with room 14's trainers, and the cursor's representative room for the tint.
-// The castle's card hooks (`enh_glc_cards_*`, `enh_glc_patch_halls`, `enh_glc_cup_cursor`) are
-// defined here.
 #include "enhancements/castle/glc_cup_cards.h"
 
 #include <algorithm>

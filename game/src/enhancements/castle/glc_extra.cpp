@@ -1,6 +1,3 @@
-// The castle's two extra trainers' records and stages, the test switch `PORT_GLC_EXTRA_TRAINER`
-// ("tov", "murn") that puts one into row 0 of the first room, and the final-stage note the
-// announcer's opening takes (`enh_extra_stage_take`).
 #include "enhancements/castle/glc_extra.h"
 
 #include <cstdio>

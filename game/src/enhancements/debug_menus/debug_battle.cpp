@@ -1,5 +1,3 @@
-// The opponent-table loader of the screens before and after a battle, with the tables of Move Debug
-// battles (cut to two trainers) and of a chosen extra trainer.
 #include "enhancements/debug_menus/debug_battle.h"
 
 #include <cstdio>

@@ -1,11 +1,3 @@
-// The colour variants (`gEnhancements.HueChoice`: 0 off, 1 any angle, 2 inside the species' range).
-// The game asks each creature's hue (`hue_model_value`) and shiny look (`hue_shiny_shown`,
-// `hue_is_shiny`); the battle notes the look of each turn record's creatures and shows it when the
-// presentation plays that record (`hue_battle_record`/`_clear`/`_play`/ `_shiny`); the species
-// viewer's picker (`hue_picker_begin`/`_input`/`_draw`) steps the angle with L and R (15 degrees),
-// the D-pad and the stick (one degree), Z returns to the game's angle and LZ flips the shiny look.
-// The choices are `port_enh`'s stores beside the save (`HueChoices.h`). `PORT_HUE_LOG` logs each
-// creature's angle once and each shiny change.
 #include "enhancements/hue/hue.h"
 
 #include <cmath>

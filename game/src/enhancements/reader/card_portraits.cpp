@@ -1,13 +1,3 @@
-// A live 3D portrait per card (`CardModelRequest`, `CardModelUpdate` from
-// `reader_update_card_models`): the battle's model of the card's party record (its hue and shiny
-// look) through the model-loader thread into a context of the portrait's own on the host heap, the
-// portrait layout's scene, animated by the card's look and the fighter's view (idle, asleep,
-// frozen, not brought, fainting), drawn each frame into the summary bars' frame buffer of the side
-// (`G_SETFB`/`G_RESETFB` in the game's list, 160 x 160 per card, only while the list has more than
-// 0xFFFF bytes left, `func_80006E2C`; `func_80007090` ends the commands with a pipe sync). The
-// game's seed, frame counter and the soft bodies' per-object counter are the portrait's own around
-// its draw. A load without a model is not asked again; releasing waits for a load in flight, tells
-// the frame interpolation (`dl_frame_published`) and drops the model buffer's blob slots.
 #include "enhancements/reader/card_portraits.h"
 
 #include <algorithm>

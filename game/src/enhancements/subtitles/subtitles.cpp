@@ -1,8 +1,3 @@
-// The announcer's queue notes each commentary line (`subtitle_note_line`) and the frame end draws
-// the current one (`subtitle_draw`, from `Screen_FinishFrameList` in `graphics/screen.cpp`) while
-// the voice speaks and for 45 frames after: the text of `port_lang`'s `subtitle_text`, wrapped by
-// `port_enh`'s `text_wrap` to 360 of 640 units, over a black box at alpha 160, in the system's
-// glyphs at size 24 (halved in low resolution). `PORT_SUBTITLE_TEST` keeps one line on.
 #include "enhancements/subtitles/subtitles.h"
 
 #include <cstdio>

@@ -1,5 +1,3 @@
-// The seeded Challenge Cup (`gEnhancements.SeededChallengeCup`): the seed typed on the division
-// list, published to the seed entry overlay, and the mixed seed of each team.
 #include "enhancements/teams/seeded_cup.h"
 
 #include <cstdio>
