@@ -62,8 +62,9 @@
 # library's include/ folder (`vevuzidurari/include/vev/core/Context.h`) is of the unit of its stem
 # under that library's src/ folder when there is one (checked with that source's folder), else of
 # its own folder. Not product units: every file with a folder named tests, bench or fuzz in its
-# path (so all of the top tests/ folder, the shared test support, too), and the folders that
-# EXCEPTED_UNITS below lists.
+# path (so all of the top tests/ folder, the shared test support, too), every file of a vendored
+# tree (a folder named third_party, vendor or external; the tree has none today), and the folders
+# that EXCEPTED_UNITS below lists.
 #
 #   docs_test.sh [SOURCE_ROOT [SETTING_LIST]]
 set -uo pipefail
@@ -425,7 +426,7 @@ BEGIN {
         if (substr(entry, 1, 2) != "f ") continue
         p = substr(entry, 3)
         if (p ~ /(^|\/)README\.md$/) { readme_of[dirname(p)] = p; continue }
-        if (p !~ /\.(h|hpp|c|cpp|def)$/ || p ~ /(^|\/)(tests|bench|fuzz)\//) continue
+        if (p !~ /\.(h|hpp|c|cpp|def)$/ || p ~ /(^|\/)(tests|bench|fuzz|third_party|vendor|external)\//) continue
         out = 0; for (k = 1; k <= ne; k++) if (index(p, skip[k]) == 1) out = 1
         if (out) continue
         src[++n] = p

@@ -38,7 +38,7 @@ Not the tree's: `logs/norvane.log`, `build/game/src/game_link.h`, `<folder>/READ
 
     kernel/code_block.cpp    # in a code block
 EOF
-    printf '# Game\n\n| layer | folder | library | what |\n|---|---|---|---|\n| 1 | `pending/` | `game_pending` | |\n| 2 | `kernel/` | `game_kernel` | |\n' > "$t/game/src/README.md"
+    printf '# Game\n\n| layer | folder | library | what |\n|---|---|---|---|\n| 1 | `pending/` | `game_pending` | `pending.cpp` |\n| 2 | `kernel/` | `game_kernel` | |\n' > "$t/game/src/README.md"
 }
 
 # expect NAME CHECK WANT: runs the check (structure or docs) on the tree $work/tree; WANT "pass",
@@ -169,6 +169,22 @@ EOF
 make_tree "$work/tree"
 mkdir -p "$work/tree/game/src/flow" && printf 'norvane_game_area(flow LIBS game_kernel)\n' > "$work/tree/game/src/flow/CMakeLists.txt"
 expect "a game library without a row" docs "the layer table has no row for the folder of game_flow (flow)"
+
+# Every unit named: by its folder's README, or the nearest one above; tests, benchmarks, fuzz
+# entries and the excepted src/port/ need none.
+make_tree "$work/tree"
+printf 'void Dma_Start() {}\n' > "$work/tree/game/src/kernel/dma.cpp"
+expect "a unit its README does not name" docs "game/src/kernel/README.md: names no file of the unit game/src/kernel/dma (dma.cpp)"
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/pending/extra"
+printf '#pragma once\n' > "$work/tree/game/src/pending/extra/note.h"
+expect "a unit of a folder without a README" docs "game/src/README.md: names no file of the unit game/src/pending/extra/note (note.h)"
+printf '| 1 | `pending/` | `game_pending` | `extra/note.h` |\n' >> "$work/tree/game/src/README.md"
+expect "a unit named by the README above it" docs pass
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/kernel/tests" "$work/tree/game/src/kernel/bench" "$work/tree/src/port/launcher/extra"
+printf 'int main() {}\n' | tee "$work/tree/game/src/kernel/tests/heap_test.cpp" "$work/tree/game/src/kernel/bench/heap_bench.cpp" > "$work/tree/src/port/launcher/extra/Pages.cpp"
+expect "tests, benchmarks and src/port/ need no name" docs pass
 
 # The settings map: a registry of two entries, its listing (a script standing for the build's
 # setting_list) and the launcher's table of them.
