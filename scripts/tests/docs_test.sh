@@ -24,7 +24,7 @@
 #
 # Functions at their places. A function is a name in backticks made of a capitalised prefix, an
 # underscore and a capitalised rest (`PcBoxChoice_Open`, `MainMenu_DrawBodyBillboard`; "()" after
-# it is allowed). A README places functions at files in two ways, outside code blocks and tables:
+# it is allowed). A README places functions at files in three ways, outside code blocks:
 #   - "`Name` (`path`)" and "`Name` in `path`" say where that function is: it must be defined or
 #     declared there (on a line that starts with neither a blank nor "#", "/" or "*", its name
 #     and then "(");
@@ -33,7 +33,11 @@
 #     after a full stop or a semicolon, say what those files do: every other function named after
 #     them, up to the next such place or the item's end, must be named in one of them outside a
 #     "//" comment (defined, declared, called or handed over there) ("- `creatures/pc_list_choice.cpp`:
-#     the list choice (`PcBoxChoice_Open`)").
+#     the list choice (`PcBoxChoice_Open`)");
+#   - in a row of a table, the paths in backticks of its first cell say what those files do: every
+#     function the row's other cells name must be named in one of them, as above
+#     ("| `pc_list_choice.cpp` | the list choice (`PcBoxChoice_Open`) |"); a first cell that names no
+#     source or header places nothing.
 # A path here is looked up as above, a name without a folder (`heap.cpp`) beside the README too; a
 # path without an extension, or ending in ".*", names the files of its unit; only sources and
 # headers are places (a link map's file that names an entry is not). A function that no source of
@@ -239,7 +243,26 @@ substr($0, 1, 1) == "\001" { start(substr($0, 2)); next }
     rest = text
     while (match(rest, /`[^`]+`/)) { check_path(substr(rest, RSTART + 1, RLENGTH - 2)); rest = substr(rest, RSTART + RLENGTH) }
     if (text !~ /^[ \t]*\|/) check_places(text)
+    else check_row(text)
     last_end = text; sub(/[ \t]+$/, "", last_end); last_end = substr(last_end, length(last_end))
+}
+# A table row: the sources its first cell names are the place of the functions of its other cells.
+function check_row(row,    n, cells, first, files, rest, i, tok, f) {
+    n = split(row, cells, "|")
+    if (n < 4) return
+    first = cells[2]; files = ""
+    while (match(first, /`[^`]+`/)) {
+        tok = substr(first, RSTART + 1, RLENGTH - 2); first = substr(first, RSTART + RLENGTH)
+        if (path_like(tok)) { f = place_files(tok); if (f != "") files = files (files == "" ? "" : " ") f }
+    }
+    if (files == "") return
+    for (i = 3; i < n; i++) {
+        rest = cells[i]
+        while (match(rest, /`[^`]+`/)) {
+            tok = substr(rest, RSTART + 1, RLENGTH - 2); rest = substr(rest, RSTART + RLENGTH)
+            if (is_function(tok)) placed(tok, files, "named")
+        }
+    }
 }
 # "| 8-12 | `fragments/` | `game_<overlay>` | ..."
 function table_row(row,    cells, n, spec, lo, hi, fold, lib, l, low, high, k, m) {

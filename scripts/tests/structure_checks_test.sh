@@ -163,6 +163,7 @@ a function not in its item's files@game/src/kernel/README.md@- `kernel/heap.h`: 
 a function named only in a comment@game/src/kernel/README.md@- `heap.cpp`: the other note (`Pending_Other`).@Pending_Other is not named in game/src/kernel/heap.cpp
 a function said to be where it is only called@game/src/kernel/README.md@The heap calls `Pending_Note` (`kernel/heap.cpp`).@Pending_Note is not defined in game/src/kernel/heap.cpp
 a function defined nowhere@game/src/kernel/README.md@- `heap.cpp`: the old heap (`Heap_Gone`).@Heap_Gone is defined nowhere in the tree's sources
+a function a table row places elsewhere@game/src/kernel/README.md@| `heap.cpp` | the other note (`Pending_Other`) |@Pending_Other is not named in game/src/kernel/heap.cpp
 a layer off@game/src/README.md@| 3 | `kernel/` | `game_kernel` | @the layer table gives kernel/ the layer 3, the structure test 2
 a library of another folder@game/src/README.md@| 1 | `kernel/` | `game_pending` | @the layer table gives game_pending for kernel/, which does not make it
 EOF
@@ -181,6 +182,8 @@ printf '#pragma once\n' > "$work/tree/game/src/pending/extra/note.h"
 expect "a unit of a folder without a README" docs "game/src/README.md: names no file of the unit game/src/pending/extra/note (note.h)"
 printf '| 1 | `pending/` | `game_pending` | `extra/note.h` |\n' >> "$work/tree/game/src/README.md"
 expect "a unit named by the README above it" docs pass
+printf '| `kernel/heap.cpp` | the heap (`Heap_Alloc`) |\n' >> "$work/tree/game/src/README.md"
+expect "a function a table row places at its file" docs pass
 make_tree "$work/tree"
 mkdir -p "$work/tree/game/src/kernel/tests" "$work/tree/game/src/kernel/bench" "$work/tree/src/port/launcher/extra"
 printf 'int main() {}\n' | tee "$work/tree/game/src/kernel/tests/heap_test.cpp" "$work/tree/game/src/kernel/bench/heap_bench.cpp" > "$work/tree/src/port/launcher/extra/Pages.cpp"
