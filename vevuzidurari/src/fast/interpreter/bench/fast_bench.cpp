@@ -144,6 +144,16 @@ void BM_WalkInterp2dPrepare(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkInterp2dPrepare)->Unit(benchmark::kMicrosecond);
 
+void BM_WalkPlaceDraws(benchmark::State& state) {
+    WalkBench b;
+    std::vector<DrawPlace> draws;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gfx_place_draws(&b.interp, b.frame.top.data(), &draws));
+    }
+    state.counters["draws"] = static_cast<double>(draws.size());
+}
+BENCHMARK(BM_WalkPlaceDraws)->Unit(benchmark::kMicrosecond);
+
 void BM_SnapshotRound(benchmark::State& state) {
     WalkBench b;
     for (auto _ : state) {
