@@ -228,12 +228,16 @@ TEST(OpenGLInterpreter, AnUnchangedSceneShownAgainKeepsItsPixels) {
     EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
 }
 
-TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
-    ASSERT_TRUE(kRegisteredMoved);
-    for (const auto& [scenario, inPart] : {std::pair{"interpreter-draws-moved", "2 drawn in part"},
-                                           {"interpreter-draws-moved-msaa", "2 drawn in part"},
-                                           {"interpreter-draws-moved-screens", "3 drawn in part"},
-                                           {"interpreter-draws-moved-screens-msaa", "3 drawn in part"}}) {
+namespace {
+
+// The moved-draw scenarios of one kind (`name`, then -msaa, -screens, -screens-msaa): each draws
+// its last picture in part and equal to the one drawn whole.
+void ExpectMovedDrawnInPart(const std::string& name) {
+    for (const auto& [suffix, inPart] : {std::pair{"", "2 drawn in part"},
+                                         {"-msaa", "2 drawn in part"},
+                                         {"-screens", "3 drawn in part"},
+                                         {"-screens-msaa", "3 drawn in part"}}) {
+        const std::string scenario = name + suffix;
         SCOPED_TRACE(scenario);
         int code = -1;
         const std::string out = GlTest::RunChild(scenario, {"PORT_GL_CHECK=1"}, &code);
@@ -244,18 +248,14 @@ TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
     }
 }
 
+}  // namespace
+
+TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
+    ASSERT_TRUE(kRegisteredMoved);
+    ExpectMovedDrawnInPart("interpreter-draws-moved");
+}
+
 TEST(OpenGLInterpreter, AMovedTriangleDrawnInPartGivesTheWholePicture) {
     ASSERT_TRUE(kRegisteredMovedTriangle);
-    for (const auto& [scenario, inPart] : {std::pair{"interpreter-draws-triangle", "2 drawn in part"},
-                                           {"interpreter-draws-triangle-msaa", "2 drawn in part"},
-                                           {"interpreter-draws-triangle-screens", "3 drawn in part"},
-                                           {"interpreter-draws-triangle-screens-msaa", "3 drawn in part"}}) {
-        SCOPED_TRACE(scenario);
-        int code = -1;
-        const std::string out = GlTest::RunChild(scenario, {"PORT_GL_CHECK=1"}, &code);
-        EXPECT_EQ(code, 0) << out;
-        EXPECT_NE(out.find(inPart), std::string::npos) << out;
-        EXPECT_NE(out.find("0 pixels differ"), std::string::npos) << out;
-        EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
-    }
+    ExpectMovedDrawnInPart("interpreter-draws-triangle");
 }
