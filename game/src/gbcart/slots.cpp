@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "data/handheld_text.h"
 #include "data/save.h"
@@ -66,9 +67,11 @@ void LoadMain(GbSlotRecord& s) {
     const GbSaveLayout* l = GbSave_LayoutOf(s.kind);
     std::vector<uint8_t> bytes;
     std::string reason;
+    const Vev::Platform::FileStamp file = Vev::Platform::StampFile(std::filesystem::u8path(s.save));
     if (l == nullptr || !GbCart_ReadSaveFile(s.save, &bytes, &reason)) {
         return;
     }
+    s.identity = file;
     s.file = std::move(bytes);
     std::memcpy(s.signature, s.file.data(), kGbCartSignatureSize);
     if (!GbSave_CheckPasses(*l, s.file.data())) {

@@ -644,7 +644,7 @@ void ExpectNoticeInside(const Extent& e, const Testing::Capture& shot, bool wide
 
 // The settings and their backup: the same good settings, or the settings with a NUL byte in them.
 std::vector<std::pair<std::string, std::string>> SettingsFiles(bool damaged) {
-    const std::string good = R"({"Mine": {"Setting": 7}})";
+    const std::string good = R"({"CVars": {"gMine": 7}})";
     std::string settings = good;
     if (damaged) {
         settings[settings.size() / 2] = '\0';

@@ -110,10 +110,10 @@ protected:
             Press(0);
         }
     }
-    std::vector<int> Sounds() {
-        std::vector<int> s;
+    std::vector<SoundEvent> Sounds() {
+        std::vector<SoundEvent> s;
         for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(std::stoi(e.substr(22)));
+            s.push_back(SoundEvent(std::stoi(e.substr(22))));
         }
         return s;
     }
@@ -214,9 +214,9 @@ TEST_F(CreatureInfoTest, TradeQuestionsAndRefusals) {
                     Press(kB);
                     EXPECT_EQ(g_dismissed, 1);
                     EXPECT_EQ(gCreatureInfoAnswer, 0u);
-                    EXPECT_EQ(Sounds(), (std::vector<int>{3, 91}));  // 91: the window closing
+                    EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventBack, kSoundEventLabPanelClose}));
                 } else {
-                    EXPECT_EQ(Sounds(), (std::vector<int>{146, 91}));
+                    EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventFinish, kSoundEventLabPanelClose}));
                 }
             }
         }
@@ -231,7 +231,7 @@ TEST_F(CreatureInfoTest, TheReleaseQuestionStartsOnNo) {
         EXPECT_EQ(std::string(gCreatureInfo->question).rfind(Msg(36), 0), 0u);
         Press(kA);
         EXPECT_EQ(gCreatureInfoAnswer, 0u);
-        EXPECT_EQ(Sounds(), (std::vector<int>{72, 91}));
+        EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventLabBack, kSoundEventLabPanelClose}));
         Frames(20);
         EXPECT_EQ(g_closed, 1);
 
@@ -242,7 +242,8 @@ TEST_F(CreatureInfoTest, TheReleaseQuestionStartsOnNo) {
         Press(kLeft);
         Press(kA);
         EXPECT_EQ(gCreatureInfoAnswer, 1u);
-        EXPECT_EQ(Sounds(), (std::vector<int>{70, 146, 91}));
+        EXPECT_EQ(Sounds(),
+                  (std::vector<SoundEvent>{kSoundEventLabCursor, kSoundEventFinish, kSoundEventLabPanelClose}));
     });
 }
 
@@ -285,7 +286,7 @@ TEST_F(CreatureInfoTest, ReorderingTheMoves) {
             EXPECT_EQ(g_swap.calls, 1);
             EXPECT_EQ(g_swap.first, 0);
             EXPECT_EQ(g_swap.second, 3);
-            EXPECT_EQ(Sounds(), (std::vector<int>{93, 99}));
+            EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventPcAct, kSoundEventPcMark}));
         }
     });
 }
@@ -295,7 +296,7 @@ TEST_F(CreatureInfoTest, MoveDetails) {
     Run([&] {
         Open(0);
         Press(0x0004);  // C-down: slot 2 is empty
-        EXPECT_EQ(Sounds(), std::vector<int>{73});
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
         Press(kCUp);
         Frames(20);
         EXPECT_EQ(gCreatureInfo->mode, kInfoMoveDetails);

@@ -19,6 +19,7 @@
 #include "fast/Interpreter.h"
 #include "facet/errors.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/platform/Platform.h"
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
@@ -566,7 +567,7 @@ void GfxRenderingAPIOGL::ApplyDecalOffset() {
     }
     // The offset depends on the zfighting mode and the current frame buffer's height: a change of
     // either recomputes it.
-    const int32_t mode = mCvars != nullptr ? mCvars->GetInteger("gZFightingMode", 0) : 0;
+    const int32_t mode = Vev::ReadSetting(mCvars.get(), Vev::FrameworkSetting::kZFightingMode);
     const bool inTable = mCurrentFramebuffer < mFramebuffers.size();
     const uint32_t height = CurrentFramebufferHeight();
     if (mAppliedDecal == 1 && mode == mAppliedZFightingMode && height == mAppliedOffsetHeight &&

@@ -15,6 +15,7 @@
 #include "fast/CombinerFeatures.h"
 #include "fast/GfxRenderingAPIVK.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 
 namespace Fast {
 
@@ -221,7 +222,7 @@ void GfxRenderingAPIVK::DrawTriangles(float buffer[], size_t floatCount, size_t 
 
     float slope = 0.0f;
     if (mDecal) {
-        const int32_t mode = s.consoleVariables != nullptr ? s.consoleVariables->GetInteger("gZFightingMode", 0) : 0;
+        const int32_t mode = Vev::ReadSetting(s.consoleVariables.get(), Vev::FrameworkSetting::kZFightingMode);
         slope = DecalDepthBiasSlope(mode, s.currentHeight);
     }
     if (slope != fb.mDepthBiasSlope || std::isnan(slope)) {

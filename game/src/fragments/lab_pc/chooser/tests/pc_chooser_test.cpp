@@ -77,10 +77,10 @@ protected:
         src.Install();
         return e;
     }
-    std::vector<int> Sounds() {
-        std::vector<int> s;
+    std::vector<SoundEvent> Sounds() {
+        std::vector<SoundEvent> s;
         for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(std::stoi(e.substr(22)));
+            s.push_back(SoundEvent(std::stoi(e.substr(22))));
         }
         KernelTesting::Recorder::Get().Clear();
         return s;
@@ -104,10 +104,10 @@ TEST_F(PcChooserTest, AnEmptyListRefusesAAndBCloses) {
         Frames(12);
         Sounds();
         Press(kA);
-        EXPECT_EQ(Sounds(), std::vector<int>{73});
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
         ASSERT_NE(gPcChooser, nullptr);
         Press(kB);
-        EXPECT_EQ(Sounds().front(), 72);
+        EXPECT_EQ(Sounds().front(), kSoundEventLabBack);
         Frames(12);
         EXPECT_EQ(gPcChooser, nullptr);
         EXPECT_EQ(gLabShared.screenHasFocus, 1u);
@@ -134,7 +134,7 @@ TEST_F(PcChooserTest, ThePpItemRefusesAFullByteAndRaisesAnother) {
     ASSERT_TRUE(PanelOpen(gPcChooser->movePanel));
     Sounds();
     Press(kA);  // the first move: its PP byte is above 191
-    EXPECT_EQ(Sounds(), std::vector<int>{73});
+    EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
     EXPECT_EQ(MessageShown(), Msg(37, 97));
     EXPECT_EQ(gPcChooser->step, 4) << "the move list stays";
     EXPECT_EQ(gPcChooser->yesNoPanel, kLabNoPanel);
