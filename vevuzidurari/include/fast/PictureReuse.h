@@ -71,6 +71,9 @@ struct PictureReuse {
     // into it last; a run whose screens are not known (no digest, several screens) forgets them
     // all.
     std::unordered_map<int32_t, BufferPicture> buffer_pictures;
+    // The window's, the output's and the game viewport's sizes and the samples the screens' frame
+    // buffers were last made for (Interpreter::BeginFrame).
+    uint32_t buffer_shape[7] = {};
     // The pictures runs draw, numbered, and the last one drawn into a screen (number 0: none
     // known): a list drawn in part is also compared with it, for the window that shows it.
     uint64_t picture_number = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "InterpreterInternal.h"
@@ -162,6 +163,17 @@ void Interpreter::BeginFrame() {
     const bool windowSized = fills && output.msaa_level < 2 && output.internal_resolution == 1.0f &&
                              (output.gui_render_width == 0 || (output.current_width == output.window_width &&
                                                                output.current_height == output.window_height));
+    // The screens' frame buffers are made again at another size or number of samples, and then
+    // hold none of the pictures drawn into them before: none is drawn over in part. (Each picture's
+    // layout tells these sizes too, but a frame buffer not drawn into while the size was another one
+    // would still be held with its picture of before at the size it has again.)
+    const uint32_t shape[] = {output.window_width, output.window_height, output.current_width, output.current_height,
+                              output.game_viewport.width, output.game_viewport.height, output.msaa_level};
+    if (!std::equal(std::begin(shape), std::end(shape), std::begin(pictures.buffer_shape))) {
+        std::copy(std::begin(shape), std::end(shape), std::begin(pictures.buffer_shape));
+        pictures.buffer_pictures.clear();
+        pictures.shown_picture = {};
+    }
     rapi->UpdateFramebufferParameters(output.game_framebuffer, windowSized ? output.window_width : output.current_width,
                                       windowSized ? output.window_height : output.current_height, output.msaa_level,
                                       false, true, true, true);

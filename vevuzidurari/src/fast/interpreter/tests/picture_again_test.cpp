@@ -369,6 +369,29 @@ TEST_F(PictureAgainTest, AListDrawnInPartTellsItsChangeAgainstThePictureBefore) 
     EXPECT_EQ(sh, h);
 }
 
+// A window made smaller and as large again while one of two screens was drawn into: both screens'
+// frame buffers were made again twice, and the one not drawn into at the smaller size holds none
+// of its picture of before: its next list is drawn whole.
+TEST_F(PictureAgainTest, AScreenFrameBufferMadeAgainIsDrawnWhole) {
+    FrameData a, b;
+    GfxList la = FrameList(a), lb = FrameList(b);
+    Frame(la);
+    Frame(lb);
+    window.SetDimensions(320, 240, 0, 0);
+    Frame(la);
+    window.SetDimensions(640, 480, 0, 0);
+    lb.cmds[kRectangle].w0 += 16 << 12;
+    lb.cmds[kRectangle].w1 += 16 << 12;
+    EXPECT_GT(Frame(lb), 0u);
+    EXPECT_EQ(interp->pictures.pictures_drawn_in_part, 0u);
+    // Drawn whole at the size it has again, it is drawn in part over from the next list on.
+    lb.cmds[kRectangle].w0 += 16 << 12;
+    lb.cmds[kRectangle].w1 += 16 << 12;
+    Frame(la);
+    EXPECT_GT(Frame(lb), 0u);
+    EXPECT_EQ(interp->pictures.pictures_drawn_in_part, 1u);
+}
+
 // Drawn in part, a rectangle two pixels or more from the changed area is left out, one beside it
 // is drawn (clipped).
 TEST_F(PictureAgainTest, ARectangleFarFromTheChangedAreaIsNotDrawnInPart) {
