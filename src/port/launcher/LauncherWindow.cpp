@@ -261,7 +261,7 @@ int PadNavigationTarget(const std::vector<ImVec2>& centres, int focused, int h, 
 
 LauncherWindow::LauncherWindow(Links links)
     : Vev::GuiWindow("gLauncherWindowOpen", "Norvane Launcher", ImVec2(launcher_width(), 556.0f)),
-      mSettings(links.settings), mPlay(links.play), mQuit(links.quit), mRestart(links.restart),
+      mSettings(links.settings), mPlay(links.play), mRestart(links.restart),
       mGui(std::move(links.gui)), mWindow(std::move(links.window)) {}
 
 LauncherWindow::~LauncherWindow() {

@@ -241,7 +241,6 @@ class LauncherWindow : public Vev::GuiWindow {
 
     LauncherSettings* mSettings;
     bool* mPlay;
-    bool* mQuit;
     bool* mRestart;
     std::shared_ptr<Fast::Fast3dGui> mGui;
     std::shared_ptr<Fast::Fast3dWindow> mWindow;
