@@ -41,6 +41,8 @@
 #include "port/RomCheck.h"
 #include "port/runtime/Sha1.h"
 #include "port/StartUp.h"
+#include "port/save/AtomicSave.h"
+#include "testing/ChildProcess.h"
 #include "testing/PrivateDisplay.h"
 #include "testing/TempDir.h"
 
@@ -489,11 +491,11 @@ TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
 TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
     const std::filesystem::path config = home.Path() / "norvane.cfg.json";
     const std::filesystem::path bak = home.Path() / "norvane.cfg.json.bak";
-    Testing::WriteText(config, R"({"Mine": {"Setting": 7}})");
+    Testing::WriteText(config, R"({"CVars": {"gMine": 7}})");
     const std::string shot = "PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'";
     const ChildRun launcher = Start(home, shot, "", 60);
     ASSERT_EQ(launcher.status, 0) << launcher.err;
-    ASSERT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+    ASSERT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(bak);
 
     std::string damaged = Testing::ReadText(config);
     damaged[damaged.size() / 2] = '\0';
@@ -508,12 +510,12 @@ TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
         << direct.err;
     EXPECT_EQ(direct.err.find("[config]"), direct.err.rfind("[config]")) << "said once";
     EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json.broken"), damaged);
-    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
+    EXPECT_NE(Testing::ReadText(config).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(config);
 
     const ChildRun again = Start(home, shot, "", 60);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("[config]"), std::string::npos) << again.err;
-    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+    EXPECT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(bak);
 
     // A settings file that is gone is taken from the backup too, rather than defaults replacing both.
     std::filesystem::remove(config);
@@ -522,8 +524,8 @@ TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
     EXPECT_NE(gone.err.find("[config] norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.\n"),
               std::string::npos)
         << gone.err;
-    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
-    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos);
+    EXPECT_NE(Testing::ReadText(config).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(config);
+    EXPECT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos);
 }
 
 // Started with an image, as from the launcher, the save is saves/norvane.flash in the program's
@@ -558,15 +560,17 @@ TEST_F(StartUp, TheSaveLivesBesideTheProgramAndAnOldOneIsTakenAlongOnce) {
 }
 
 // A save killed between its temporary's write and the rename leaves its temporary and a partial
-// backup; the next start removes them and nothing else.
+// backup, marked as its folder's; the next start of that folder removes them and nothing else.
 TEST_F(StartUp, TheNextStartRemovesTheLeftoversOfASaveKilledInsideItsWrite) {
     const std::filesystem::path saves = home.Path() / "saves";
     std::filesystem::create_directories(saves / "norvane.flash.backups");
     std::filesystem::create_directories(saves / "norvane.sra.backups");
-    const std::filesystem::path temp = saves / ".norvane-save-1800000000000000000-0";
-    const std::filesystem::path part = saves / "norvane.flash.backups" / ".1800000000000000000-0.bak.part";
+    const std::string mark = "-" + SaveFolderMark(home.Path());
+    const std::filesystem::path temp = saves / (".norvane-save-1800000000000000000-0" + mark);
+    const std::filesystem::path part = saves / "norvane.flash.backups" / (".1800000000000000000-0" + mark + ".bak.part");
     const std::filesystem::path backup = saves / "norvane.flash.backups" / "1700000000000000000-0.bak";
-    const std::filesystem::path sram_part = saves / "norvane.sra.backups" / ".1800000000000000001-0.bak.part";
+    const std::filesystem::path sram_part =
+        saves / "norvane.sra.backups" / (".1800000000000000001-0" + mark + ".bak.part");
     for (const auto& file : {temp, part, backup, sram_part}) {
         Testing::WriteText(file, "left");
     }
@@ -605,7 +609,7 @@ TEST_F(StartUp, AFolderOrADanglingLinkAtTheLocksNameRefusesTheStart) {
     const std::filesystem::path lock = home.Path() / "norvane.lock";
     const std::filesystem::path saves = home.Path() / "saves";
     std::filesystem::create_directories(saves);
-    const std::filesystem::path temp = saves / ".norvane-save-1800000000000000000-0";
+    const std::filesystem::path temp = saves / (".norvane-save-1800000000000000000-0-" + SaveFolderMark(home.Path()));
     struct Case {
         const char* what;
         const char* reason;
@@ -638,17 +642,31 @@ TEST_F(StartUp, AFolderOrADanglingLinkAtTheLocksNameRefusesTheStart) {
     EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
-// A save outside the program's folder is not guarded by the folder's lock: a copy started from
-// another folder may be writing it, so the start leaves the leftovers beside it to the writer's
-// own sweep of stale temporaries.
-TEST_F(StartUp, TheStartClearsOnlyTheLeftoversOfSavesInItsOwnFolder) {
+// Wherever a save lies, a start that holds its folder's lock clears only what its own folder's
+// copies left beside it (by the folder's mark): another folder's copy, whose save lies in the same
+// folder (this one's, or one outside both), may be writing it now, so its fresh temporary stays, as
+// does an unmarked writer's, for the writers' own sweep of stale temporaries.
+TEST_F(StartUp, TheStartClearsOnlyItsOwnFoldersLeftoversWhereverTheSaveLies) {
     Testing::TempDir elsewhere{"startup-elsewhere"};
-    const std::filesystem::path temp = elsewhere.Path() / ".norvane-save-1800000000000000000-0";
-    Testing::WriteText(temp, "another copy's write");
-    const std::string flash = (elsewhere.Path() / "norvane.flash").string();
-    const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_FLASH_FILE=" + flash, "small.z64", 60);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Testing::ReadText(temp), "another copy's write");
+    Testing::TempDir other{"startup-other"};
+    const std::string own = "-" + SaveFolderMark(home.Path());
+    const std::string others = "-" + SaveFolderMark(other.Path());
+    for (const std::filesystem::path& folder : {home.Path() / "saves", elsewhere.Path()}) {
+        SCOPED_TRACE(folder.string());
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path mine = folder / (".norvane-save-1800000000000000000-0" + own);
+        const std::filesystem::path theirs = folder / (".norvane-save-1800000000000000000-1" + others);
+        const std::filesystem::path unmarked = folder / ".norvane-save-1800000000000000000-2";
+        for (const auto& file : {mine, theirs, unmarked}) {
+            Testing::WriteText(file, "a write");
+        }
+        const std::string flash = (folder / "norvane.flash").string();
+        const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_FLASH_FILE=" + flash, "small.z64", 60);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(mine));
+        EXPECT_EQ(Testing::ReadText(theirs), "a write");
+        EXPECT_EQ(Testing::ReadText(unmarked), "a write");
+    }
 }
 
 // The state letter of a process (R, S, Z ...), 0 when there is none.
@@ -698,8 +716,8 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
     ASSERT_TRUE(WaitUntilLocked(lock));
 
     const std::string err = (home.Path() / "second.err").string();
-    const pid_t second = fork();
-    if (second == 0) {
+    // The second copy ends with the test, also when a check fails before it was told to.
+    Testing::ChildProcess secondCopy([&] {
         const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 2);
         unsetenv("PORT_NO_MESSAGE_BOX");
@@ -712,19 +730,9 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
         }
         execl(NORVANE_FAKE_GAME, NORVANE_FAKE_GAME, "small.z64", static_cast<char*>(nullptr));
         _exit(127);
-    }
-    ASSERT_GT(second, 0);
-    // The second copy ends with the test, also when a check fails before it was told to.
-    struct Reaped {
-        pid_t pid;
-        bool done = false;
-        ~Reaped() {
-            if (!done) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaped{second};
+    });
+    ASSERT_TRUE(secondCopy.Started());
+    const pid_t second = secondCopy.Pid();
     // The box's helper appears, or the second copy ends without one.
     std::vector<pid_t> box;
     const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -738,11 +746,9 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
 
     ASSERT_EQ(kill(second, SIGTERM), 0);
     int status = -1;
-    pid_t ended = 0;
-    for (int i = 0; i < 200 && (ended = waitpid(second, &status, WNOHANG)) == 0; i++) {
+    for (int i = 0; i < 200 && !secondCopy.Ended(status); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    reaped.done = ended == second;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     bool boxGone = false;
     for (int i = 0; i < 60 && !boxGone; i++) {
@@ -850,18 +856,18 @@ TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "Shift held" : "no key");
         Testing::WriteText(home.Path() / "norvane.cfg.json", config);
-        pid_t holder = -1;
+        // Ended with the test, also when a check below fails.
+        Testing::ChildProcess holder;
         if (held) {
             // xdotool holds the key while it runs: the server lets go of it when the client ends.
-            holder = fork();
-            if (holder == 0) {
+            holder = Testing::ChildProcess([&] {
                 setenv("DISPLAY", display.Name().c_str(), 1);
                 // The pointer away from where the window opens, so the window gets no focus.
                 execlp("xdotool", "xdotool", "mousemove", "1270", "1010", "keydown", "shift", "sleep", "120",
                        static_cast<char*>(nullptr));
                 _exit(127);
-            }
-            ASSERT_GT(holder, 0);
+            });
+            ASSERT_TRUE(holder.Started());
             for (int i = 0; i < 100 && !ShiftDownOn(display.Name()); i++) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
@@ -871,9 +877,9 @@ TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
                                    "DISPLAY=" + display.Name() + " PORT_ANY_ROM=1 PORT_TRACE_STARTUP=1 PORT_QUIT_AT=30 " +
                                        "PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'",
                                    "", 60);
-        if (holder > 0) {
-            kill(holder, SIGTERM);
-            waitpid(holder, nullptr, 0);
+        if (holder.Started()) {
+            holder.Signal(SIGTERM);
+            holder.Wait();
             // A client that ends leaves its keys down.
             ASSERT_EQ(std::system(("DISPLAY=" + display.Name() + " xdotool keyup shift").c_str()), 0);
             ASSERT_FALSE(ShiftDownOn(display.Name()));
@@ -915,7 +921,7 @@ TEST_F(StartUp, ALauncherWalkHandsEveryChoiceToTheGame) {
     rom[0x14D] = static_cast<char>(x);
     write(dir / "tamber.gb", rom);
     std::string save(0x8000, '\0');
-    save.replace(0x2598, 4, "\x80\x92\x87\x50");
+    save.replace(0x2598, 4, "\x88\x95\x8E\x50");
     uint8_t sum = 0;
     for (size_t i = 0x2598; i <= 0x3522; i++) {
         sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(save[i]));

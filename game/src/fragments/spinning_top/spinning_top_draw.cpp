@@ -420,9 +420,9 @@ int32_t SpinTop_TimerSeconds(SpinTopGame* g) {
     const int32_t s = int32_t(double(T().time_limit) - g->elapsed);
     if (s != g->seconds_shown) {
         if (s == 0) {
-            Sound_Play(0xCF06);
+            Sound_Play(kSoundRequestTimeUp);
         } else if (s >= 1 && s <= 3) {
-            Sound_Play(0xCF00);
+            Sound_Play(kSoundRequestLastSeconds);
         }
         g->seconds_shown = s;
     }

@@ -21,7 +21,7 @@ using MatchTesting::SoundsSince;
 
 namespace {
 
-int Count(const std::vector<int>& v, int x) {
+int Count(const std::vector<SoundEvent>& v, SoundEvent x) {
     return int(std::count(v.begin(), v.end(), x));
 }
 
@@ -88,7 +88,7 @@ TEST_F(MatchElements, SlideInByEighthsThenSettleWithOneSound) {
     }
     EXPECT_EQ(offsets, (std::vector<int>{-480, -420, -360, -300, -240, -180, -120, -60, 0}));
     EXPECT_EQ(panel.state, 2);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kSoundEventAppear});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAppear});
 
     BoardElement second = Element(kBoardPartyPanel, 1);
     MatchScreen_StartEnter(&second);
@@ -121,7 +121,7 @@ TEST_F(MatchElements, AnOpponentRowWaitsEightFramesBeforeItsFirstShutter) {
     }
     // Timer -7 .. 0 keep it shut; from timer 1 it opens by sixths.
     EXPECT_EQ(first, (std::vector<int>{255, 255, 255, 255, 255, 255, 255, 255, 213, 170, 128, 85, 43, 0, 0, 0}));
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{kSoundEventShutterCurrent, kSoundEventShutter}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventShutterCurrent, kSoundEventShutter}));
 }
 
 TEST_F(MatchElements, ElementsLeaveTheWidenedScreenAndOnlyFromShown) {
@@ -193,7 +193,7 @@ TEST_F(MatchElements, TheMessageBoxGrowsWideThenTallAndFadesItsTextIn) {
     box.rect_height = 100;
     const size_t mark = Mark();
     MatchScreen_StartGrow(&box, 10, 50, 200);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kSoundEventGrow});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventGrow});
     struct Frame {
         int x, width, height;
     };

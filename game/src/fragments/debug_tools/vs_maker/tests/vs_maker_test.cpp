@@ -66,8 +66,8 @@ TEST_F(VsMaker, TheStatusNamesTheFirstThingMissing) {
         VsRecord_Bytes(&s.record)[kVsDataByte] = 1;
         VsMaker_TookIn();
         seen.push_back({"taken in: the battle names are empty", s.status});
-        std::strcpy(s.sides[0].battle_name, "RED");
-        std::strcpy(s.sides[1].battle_name, "BLUE");
+        std::strcpy(s.sides[0].battle_name, "TAV");
+        std::strcpy(s.sides[1].battle_name, "SELO");
         VsMaker_UpdateStatus();
         seen.push_back({"no AI numbers", s.status});
         s.sides[0].ai = s.sides[1].ai = 3;
