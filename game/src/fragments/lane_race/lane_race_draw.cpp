@@ -12,7 +12,7 @@
 // indicator and flag layouts and the four lane floors are the layouts the words at 0x8670B970 name.
 // As the game ends the icons leave the library's root, which outlives the game. Every frame each
 // scene object takes the rules object's place, turn, scale and model (LaneRace_SyncScene); the
-// flags, markers and indicators take place, turn, scale and alpha from the rules' actor records.
+// flags, markers and indicators are placed from the rules' actor records.
 //
 // The callbacks hang on the graphs' display-list nodes: the floors (LaneRace_DrawLaneFloor, value
 // the lane), the trap, the sweeper's course texture, the shadow (sprite 307), the marker's arrow
@@ -152,12 +152,10 @@ void Place(ModelObject& m, const LaneRaceObject& o) {
     m.scale = {o.sx, o.sy, o.sz};
 }
 
-// The alpha is the model's blend alpha (the rival indicators' 140; the flags and markers have none).
 void PlaceActor(MgActor& a, const LaneRaceActor& h) {
     a.model.position = {h.x, h.y, h.z};
     a.model.rotation.x = h.rotation;
     a.model.scale = {h.scale, h.scale, h.scale};
-    MgActors::SetAlpha(&a, uint32_t(h.alpha));
 }
 
 GraphNode* KindGraph(int32_t model) {

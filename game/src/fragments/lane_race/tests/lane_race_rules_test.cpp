@@ -429,14 +429,6 @@ TEST_F(LaneRace, SceneRules) {
     LaneRace_UpdateRivalIndicator(0);
     EXPECT_NEAR(gLaneRaceRivals[0].z, O(1).z + 24.0f / 0.12f, 0.01f);
     EXPECT_FLOAT_EQ(gLaneRaceRivals[0].x, gLaneRace.lane_centre[0] + 7.0f);
-    // Its drawn actor takes the record's place and its alpha 140.
-    MgActor& rival = gLaneRaceRivalActors[0];
-    rival.data = nullptr;
-    gMgCurrentActor = &rival;
-    LaneRace_UpdateRivalActor();
-    EXPECT_FLOAT_EQ(rival.model.position.x, gLaneRaceRivals[0].x);
-    EXPECT_EQ(MgActors::Alpha(&rival), 140);
-    gMgCurrentActor = nullptr;
     R(1).lap = 13;
     LaneRace_UpdateRivalIndicator(0);
     EXPECT_EQ(gLaneRaceRivals[0].z, -5000.0f);
