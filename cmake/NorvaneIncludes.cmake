@@ -1,5 +1,5 @@
 # Include views: what a library of the system's own code (src/port/) or of the game (game/src/)
-# may include. Its headers are included from the two source roots ("port/runtime/rt_env.h",
+# may include. Its headers are included from the two source roots ("host/runtime/rt_env.h",
 # "kernel/heap.h"), but neither root is on any library's include path: each library has a folder
 # of its own, build/include_views/<library>/, that mirrors the checkout with links to its own
 # folders and files and to those of every library it links, directly or through others, and
@@ -20,7 +20,7 @@ set(NORVANE_INCLUDE_VIEWS ${CMAKE_BINARY_DIR}/include_views)
 set_property(GLOBAL PROPERTY NORVANE_VIEW_TARGETS "")
 
 # norvane_include_view(<target> <path>...): <target> owns the folders or files <path> (absolute,
-# or relative to the checkout: game/src/kernel, src/port/SoundSettings.h) and reads headers
+# or relative to the checkout: game/src/kernel, src/host/SoundSettings.h) and reads headers
 # through its view, which its users read them through too.
 function(norvane_include_view target)
     set(owns)

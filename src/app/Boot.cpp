@@ -1,11 +1,11 @@
 // The boot step, apart from the rest of the start-up: it calls the game's entry, which the game
-// installed (the game's code or a test's fake game: port/runtime/game_hooks.h).
-#include "port/StartUp.h"
-#include "port/address/fragment_gaps.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
-#include "port/lang/lang.h"
-#include "port/runtime/game_hooks.h"
+// installed (the game's code or a test's fake game: host/runtime/game_hooks.h).
+#include "app/StartUp.h"
+#include "host/address/fragment_gaps.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
+#include "host/lang/lang.h"
+#include "host/runtime/game_hooks.h"
 
 void engine_boot_game(const LinkTables* tables) {
     link_install(tables);

@@ -1,4 +1,4 @@
-#include "port/DefaultMappings.h"
+#include "app/DefaultMappings.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The engine set-up. Sections: Init (the fixed order of the components), the runtime hooks.
-#include "port/Engine.h"
+#include "app/Engine.h"
 
 #include <SDL3/SDL.h>
 #include <spdlog/spdlog.h>
@@ -19,31 +19,31 @@
 #include "fast/GfxRenderingAPIVK.h"
 #include "fast/SdlVideo.h"
 #include "fast/VulkanErrors.h"
-#include "port/DefaultMappings.h"
-#include "port/EngineInternal.h"
-#include "port/EngineMigrations.h"
-#include "port/EngineSettings.h"
-#include "port/FatalHandlers.h"
-#include "port/FramePump.h"
-#include "port/Interpolation.h"
-#include "port/MessageBox.h"
-#include "port/ModalWait.h"
+#include "app/DefaultMappings.h"
+#include "app/EngineInternal.h"
+#include "app/EngineMigrations.h"
+#include "app/EngineSettings.h"
+#include "app/FatalHandlers.h"
+#include "app/FramePump.h"
+#include "app/Interpolation.h"
+#include "app/MessageBox.h"
+#include "app/ModalWait.h"
 #include "fast/Interpreter.h"
 #include "libultra/os_cont.h"
-#include "port/Screenshots.h"
-#include "port/SoundSettings.h"
-#include "port/address/console_address.h"
-#include "port/enhancements/EnhInput.h"
-#include "port/enhancements/TrainerMemory.h"
-#include "port/runtime/ai.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/cont.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
-#include "port/runtime/sp_task.h"
-#include "port/runtime/vi.h"
-#include "port/save/PortFile.h"
+#include "app/Screenshots.h"
+#include "host/SoundSettings.h"
+#include "host/address/console_address.h"
+#include "host/enhancements/EnhInput.h"
+#include "host/enhancements/TrainerMemory.h"
+#include "host/runtime/ai.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/cont.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
+#include "host/runtime/sp_task.h"
+#include "host/runtime/vi.h"
+#include "host/save/PortFile.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/bridge/crashhandlerbridge.h"
@@ -246,7 +246,7 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     if (!error.empty()) {
         const std::string message = "The game's resources could not be loaded (" + error + ").";
         if (auto* log = spdlog::default_logger_raw()) {
-            log->log(spdlog::source_loc{"src/port/Engine", __LINE__, "Init"}, spdlog::level::critical, "{}", message);
+            log->log(spdlog::source_loc{"src/app/Engine", __LINE__, "Init"}, spdlog::level::critical, "{}", message);
             log->flush();
         }
         port_message_box("Norvane", message);
@@ -292,7 +292,7 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
         ExitAfterDirect3DFailure(e.what());
     } catch (const std::exception& e) {
         if (auto* log = spdlog::default_logger_raw()) {
-            log->log(spdlog::source_loc{"src/port/Engine", __LINE__, "Init"}, spdlog::level::critical,
+            log->log(spdlog::source_loc{"src/app/Engine", __LINE__, "Init"}, spdlog::level::critical,
                      "The window could not open: {}", e.what());
             log->flush();
         }

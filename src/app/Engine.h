@@ -30,7 +30,7 @@
 //   engine_install_runtime_hooks(); // before the game boots
 //   auto window = engine_get_window();
 
-#include "port/EngineState.h"
+#include "app/EngineState.h"
 
 // False when no display can be opened (reported on standard error and in a box titled "Norvane:
 // no display", with engine_no_display_text; a busy display is waited for, fast/SdlVideo.h), the

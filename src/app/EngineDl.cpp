@@ -1,17 +1,17 @@
 // The engine set-up's part of the display-list code: the address space's services (with the
-// game heap's, when the game installed them: port/runtime/game_hooks.h), the address space's
+// game heap's, when the game installed them: host/runtime/game_hooks.h), the address space's
 // invalidation hooks and its notice of lifted word arrays to the renderer, and the runtime
 // operations the translation arena's scan needs.
-#include "port/Engine.h"
-#include "port/FrameRecording.h"
-#include "port/Interpolation.h"
-#include "port/XCheck.h"
-#include "port/address/address_hooks.h"
-#include "port/address/dl_address_services.h"
-#include "port/dl/dl.h"
-#include "port/runtime/game_hooks.h"
-#include "port/runtime/sp_task.h"
-#include "port/runtime/ultra_os.h"
+#include "app/Engine.h"
+#include "app/FrameRecording.h"
+#include "app/Interpolation.h"
+#include "app/XCheck.h"
+#include "host/address/address_hooks.h"
+#include "host/address/dl_address_services.h"
+#include "host/dl/dl.h"
+#include "host/runtime/game_hooks.h"
+#include "host/runtime/sp_task.h"
+#include "host/runtime/ultra_os.h"
 #include "fast/Interpreter.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "port/EngineMigrations.h"
+#include "app/EngineMigrations.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 

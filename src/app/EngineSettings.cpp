@@ -1,4 +1,4 @@
-#include "port/EngineSettings.h"
+#include "app/EngineSettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,10 +10,10 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/EngineState.h"
-#include "port/SoundSettings.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
+#include "app/EngineState.h"
+#include "host/SoundSettings.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "fast/Fast3dWindow.h"
-#include "port/EngineState.h"
-#include "port/runtime/rt_env.h"
+#include "app/EngineState.h"
+#include "host/runtime/rt_env.h"
 #include "vev/core/Context.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The two engine globals (the context and the window) that the engine set-up (port/Engine.h) makes,
+// The two engine globals (the context and the window) that the engine set-up (app/Engine.h) makes,
 // a path in the application folder and the start-up trace: what the engine's other parts (settings,
 // frame pump, interpolation, screenshots) read without the set-up itself.
 

@@ -1,14 +1,14 @@
 // The engine set-up's joins of the developer tools: the outside drivers at the clock's retrace
 // steps, the cross-check tracer's fragment notice and state dump, and the game services that the
 // system itself answers (the most recently loaded fragment).
-#include "port/Engine.h"
-#include "port/Shims.h"
-#include "port/XCheck.h"
-#include "port/address/address_hooks.h"
-#include "port/address/fragments.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/drivers.h"
-#include "port/runtime/game_services.h"
+#include "app/Engine.h"
+#include "app/Shims.h"
+#include "app/XCheck.h"
+#include "host/address/address_hooks.h"
+#include "host/address/fragments.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/drivers.h"
+#include "host/runtime/game_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "port/FatalHandlers.h"
+#include "app/FatalHandlers.h"
 
-#include "port/MessageBox.h"
-#include "port/ModalWait.h"
+#include "app/MessageBox.h"
+#include "app/ModalWait.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,9 +16,9 @@
 
 #include "fast/Direct3DErrors.h"
 #include "fast/VulkanErrors.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
-#include "port/save/AtomicSave.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
+#include "host/save/AtomicSave.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"

@@ -1,4 +1,4 @@
-#include "port/FrameRecording.h"
+#include "app/FrameRecording.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

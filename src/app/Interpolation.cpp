@@ -1,4 +1,4 @@
-#include "port/Interpolation.h"
+#include "app/Interpolation.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,16 +10,16 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/EngineState.h"
-#include "port/FramePump.h"
-#include "port/FrameRecording.h"
-#include "port/Screenshots.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/host_clock.h"
-#include "port/runtime/pacing.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
-#include "port/runtime/sp_task.h"
+#include "app/EngineState.h"
+#include "app/FramePump.h"
+#include "app/FrameRecording.h"
+#include "app/Screenshots.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/pacing.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
+#include "host/runtime/sp_task.h"
 
 namespace {
 

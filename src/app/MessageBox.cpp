@@ -1,12 +1,12 @@
-#include "port/MessageBox.h"
+#include "app/MessageBox.h"
 
 #include <SDL3/SDL_messagebox.h>
 
 #include <cstdio>
 
 #include "fast/MessageBoxLines.h"
-#include "port/ModalWait.h"
-#include "port/runtime/rt_env.h"
+#include "app/ModalWait.h"
+#include "host/runtime/rt_env.h"
 #include "vev/window/gui/GameOverlay.h"
 
 void port_message_box(const char* title, const std::string& text) {

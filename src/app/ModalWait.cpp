@@ -1,4 +1,4 @@
-#include "port/ModalWait.h"
+#include "app/ModalWait.h"
 
 #include <atomic>
 

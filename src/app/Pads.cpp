@@ -1,4 +1,4 @@
-#include "port/Pads.h"
+#include "app/Pads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"

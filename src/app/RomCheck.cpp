@@ -1,11 +1,11 @@
-#include "port/RomCheck.h"
+#include "app/RomCheck.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "port/runtime/Sha1.h"
-#include "port/runtime/rt_env.h"
-#include "port/save/PortFile.h"
+#include "host/runtime/Sha1.h"
+#include "host/runtime/rt_env.h"
+#include "host/save/PortFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/Screenshots.h"
+#include "app/Screenshots.h"
 
 #include <SDL3/SDL.h>
 #include <stb_image_write.h>
@@ -14,11 +14,11 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/Interpreter.h"
-#include "port/EngineState.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/vi.h"
-#include "port/save/PortFile.h"
+#include "app/EngineState.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/vi.h"
+#include "host/save/PortFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/ShaderWarmup.h"
+#include "app/ShaderWarmup.h"
 
 #include <SDL3/SDL_timer.h>
 #include <imgui.h>
@@ -13,9 +13,9 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/EngineState.h"
-#include "port/runtime/rt_env.h"
-#include "port/save/PortFile.h"
+#include "app/EngineState.h"
+#include "host/runtime/rt_env.h"
+#include "host/save/PortFile.h"
 #include "vev/bridge/resourcebridge.h"
 #include "vev/core/Context.h"
 #include "vev/resource/ResourceManager.h"

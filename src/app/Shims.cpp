@@ -1,11 +1,11 @@
-#include "port/Shims.h"
+#include "app/Shims.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "port/runtime/console_trig.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/console_trig.h"
+#include "host/runtime/rt_env.h"
 
 void port_bcopy(const void* src, void* dst, int length) {
     if (length > 0) {

@@ -37,7 +37,7 @@ void port_rmon_printf_noop(const char* format, ...);
 void port_os_initialize_noop();
 void port_boot_noop(void* arg);
 // port_audio_enabled (the game's sound driver asks it too) is the runtime's.
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 
 // The outside planner's state dump: this system has none. Writes nothing, returns 0.
 size_t port_planner_state_dump(char* buffer, size_t size);

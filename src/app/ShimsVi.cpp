@@ -1,4 +1,4 @@
-#include "port/Shims.h"
+#include "app/Shims.h"
 
 // Kept apart from the other shims: the video interface lives in the console runtime, and only
 // programs that link it pull this in.

@@ -1,4 +1,4 @@
-#include "port/StartUp.h"
+#include "app/StartUp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,15 +7,15 @@
 #include <system_error>
 #include <vector>
 
-#include "port/MessageBox.h"
-#include "port/RomCheck.h"
-#include "port/runtime/Sha1.h"
-#include "port/lang/lang.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/flash.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
-#include "port/save/AtomicSave.h"
+#include "app/MessageBox.h"
+#include "app/RomCheck.h"
+#include "host/runtime/Sha1.h"
+#include "host/lang/lang.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/flash.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
+#include "host/save/AtomicSave.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "port/TouchControls.h"
+#include "app/TouchControls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,9 +10,9 @@
 
 #include <imgui.h>
 
-#include "port/runtime/host_clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/window/gui/Gui.h"
 #include "vev/window/gui/GuiWindow.h"
 

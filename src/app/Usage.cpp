@@ -1,4 +1,4 @@
-#include "port/Usage.h"
+#include "app/Usage.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "port/XCheck.h"
+#include "app/XCheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/game_services.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/rt_env.h"
-#include "port/save/PortFile.h"
+#include "host/runtime/game_services.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/rt_env.h"
+#include "host/save/PortFile.h"
 #include "vev/utils/PrintfFormat.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "port/SoundSettings.h"
+#include "host/SoundSettings.h"
 
 #include <algorithm>
 #include <atomic>

@@ -25,11 +25,11 @@
 #include <string>
 #include <cstdio>
 
-#include "port/FrameRecording.h"
-#include "port/Screenshots.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/drivers.h"
-#include "port/runtime/rt_env.h"
+#include "app/FrameRecording.h"
+#include "app/Screenshots.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/drivers.h"
+#include "host/runtime/rt_env.h"
 #include "testing/GfxListBuilder.h"
 #include "testing/TempDir.h"
 

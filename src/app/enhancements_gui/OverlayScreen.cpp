@@ -1,11 +1,11 @@
-#include "port/enhancements/gui/OverlayScreen.h"
+#include "app/enhancements_gui/OverlayScreen.h"
 
 #include <algorithm>
 #include <cfloat>
 
-#include "port/EngineSettings.h"
-#include "port/enhancements/gui/Overlays.h"
-#include "port/launcher/LauncherFonts.h"
+#include "app/EngineSettings.h"
+#include "app/enhancements_gui/Overlays.h"
+#include "app/launcher/LauncherFonts.h"
 
 float OverlayScreen::Width(float size, const char* text) const {
     return font->CalcTextSizeA(size * k, FLT_MAX, 0.0f, text).x / k;

@@ -11,10 +11,10 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/Interpreter.h"
-#include "port/EngineState.h"
-#include "port/enhancements/GlyphIcon.h"
-#include "port/enhancements/gui/Overlays.h"
-#include "port/runtime/cart_rom.h"
+#include "app/EngineState.h"
+#include "host/enhancements/GlyphIcon.h"
+#include "app/enhancements_gui/Overlays.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

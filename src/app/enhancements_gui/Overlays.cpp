@@ -1,6 +1,6 @@
-#include "port/enhancements/gui/Overlays.h"
+#include "app/enhancements_gui/Overlays.h"
 
-#include "port/enhancements/gui/OverlayWindows.h"
+#include "app/enhancements_gui/OverlayWindows.h"
 #include "vev/window/gui/Gui.h"
 
 namespace {

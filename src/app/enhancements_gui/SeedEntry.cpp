@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/enhancements/gui/OverlayScreen.h"
-#include "port/enhancements/gui/OverlayWindows.h"
-#include "port/enhancements/gui/Overlays.h"
-#include "port/lang/lang.h"
-#include "port/runtime/setting_registry.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
+#include "app/enhancements_gui/OverlayScreen.h"
+#include "app/enhancements_gui/OverlayWindows.h"
+#include "app/enhancements_gui/Overlays.h"
+#include "host/lang/lang.h"
+#include "host/runtime/setting_registry.h"
 
 namespace {
 

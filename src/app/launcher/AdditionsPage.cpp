@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_registry.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
 

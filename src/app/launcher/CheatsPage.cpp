@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/launcher/GameBoyCart.h"
-#include "port/launcher/LauncherPages.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_registry.h"
+#include "app/launcher/GameBoyCart.h"
+#include "app/launcher/LauncherPages.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {

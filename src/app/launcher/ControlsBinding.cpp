@@ -1,10 +1,10 @@
-#include "port/launcher/ControlsBinding.h"
+#include "app/launcher/ControlsBinding.h"
 
 #include <algorithm>
 
 #include <SDL3/SDL_platform.h>
 
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"

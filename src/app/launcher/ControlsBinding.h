@@ -16,7 +16,7 @@
 
 #include <SDL3/SDL_joystick.h>
 
-#include "port/Pads.h"
+#include "app/Pads.h"
 
 namespace Vev {
 class Window;

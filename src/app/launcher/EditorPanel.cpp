@@ -3,8 +3,8 @@
 // editor looks and moves like a launcher page. Opening the editor installs the save model's game
 // data from the N64 cartridge image (brevast_save::EnsureGameData, LauncherWindow.cpp).
 
-#include "port/launcher/LauncherWindow.h"
-#include "port/save_editor/SaveEditor.h"
+#include "app/launcher/LauncherWindow.h"
+#include "app/save_editor/SaveEditor.h"
 
 namespace Port {
 

@@ -1,4 +1,4 @@
-#include "port/launcher/FileDialog.h"
+#include "app/launcher/FileDialog.h"
 
 #include <filesystem>
 

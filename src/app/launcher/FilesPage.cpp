@@ -10,13 +10,13 @@
 #include <system_error>
 
 #include "fast/Fast3dWindow.h"
-#include "port/EngineState.h"
-#include "port/launcher/GameBoyCart.h"
-#include "port/launcher/LauncherExports.h"
-#include "port/launcher/LauncherPages.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_registry.h"
+#include "app/EngineState.h"
+#include "app/launcher/GameBoyCart.h"
+#include "app/launcher/LauncherExports.h"
+#include "app/launcher/LauncherPages.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/core/Context.h"
 
 namespace fs = std::filesystem;

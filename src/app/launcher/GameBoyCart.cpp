@@ -1,9 +1,9 @@
-#include "port/launcher/GameBoyCart.h"
+#include "app/launcher/GameBoyCart.h"
 
 #include <cstring>
 
-#include "port/lang/lang.h"
-#include "port/runtime/setting_registry.h"
+#include "host/lang/lang.h"
+#include "host/runtime/setting_registry.h"
 
 namespace Port {
 

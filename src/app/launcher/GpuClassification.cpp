@@ -1,4 +1,4 @@
-#include "port/launcher/GpuClassification.h"
+#include "app/launcher/GpuClassification.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,9 +10,9 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/EngineSettings.h"
-#include "port/EngineState.h"
-#include "port/runtime/setting_registry.h"
+#include "app/EngineSettings.h"
+#include "app/EngineState.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"

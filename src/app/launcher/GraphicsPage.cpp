@@ -15,11 +15,11 @@
 #include <spdlog/spdlog.h>
 
 #include "fast/Fast3dWindow.h"
-#include "port/EngineSettings.h"
-#include "port/EngineState.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_registry.h"
+#include "app/EngineSettings.h"
+#include "app/EngineState.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"

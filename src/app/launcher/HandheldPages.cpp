@@ -8,16 +8,16 @@
 #include <cmath>
 #include <iterator>
 
-#include "port/EngineSettings.h"
-#include "port/launcher/FileDialog.h"
-#include "port/launcher/GameBoyCart.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/launcher/Readiness.h"
-#include "port/launcher/RomVerdict.h"
-#include "port/lang/lang.h"
-#include "port/runtime/setting_registry.h"
-#include "port/save_editor/SaveEditor.h"
+#include "app/EngineSettings.h"
+#include "app/launcher/FileDialog.h"
+#include "app/launcher/GameBoyCart.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
+#include "app/launcher/Readiness.h"
+#include "app/launcher/RomVerdict.h"
+#include "host/lang/lang.h"
+#include "host/runtime/setting_registry.h"
+#include "app/save_editor/SaveEditor.h"
 #include "vev/platform/Platform.h"
 
 namespace Port {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "port/launcher/LauncherFiles.h"
-#include "port/launcher/LauncherSettings.h"
+#include "app/launcher/LauncherFiles.h"
+#include "app/launcher/LauncherSettings.h"
 
 namespace Fast {
 class Fast3dWindow;

@@ -1,4 +1,4 @@
-#include "port/launcher/LauncherCards.h"
+#include "app/launcher/LauncherCards.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "data/save_format/gb_save_format.h"
-#include "port/launcher/LauncherFiles.h"
-#include "port/launcher/RomVerdict.h"
-#include "port/runtime/rt_env.h"
+#include "app/launcher/LauncherFiles.h"
+#include "app/launcher/RomVerdict.h"
+#include "host/runtime/rt_env.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "port/launcher/GameBoyCart.h"
+#include "app/launcher/GameBoyCart.h"
 
 namespace Port {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "port/launcher/LauncherSettings.h"
-#include "port/runtime/game_hooks.h"
+#include "app/launcher/LauncherSettings.h"
+#include "host/runtime/game_hooks.h"
 #include "vev/platform/Platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "port/launcher/LauncherExports.h"
+#include "app/launcher/LauncherExports.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +7,7 @@
 
 #include <SDL3/SDL_platform.h>
 
-#include "port/launcher/LauncherFiles.h"
+#include "app/launcher/LauncherFiles.h"
 
 #ifndef NORVANE_VERSION
 #define NORVANE_VERSION "0.0.0"

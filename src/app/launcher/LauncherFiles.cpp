@@ -1,4 +1,4 @@
-#include "port/launcher/LauncherFiles.h"
+#include "app/launcher/LauncherFiles.h"
 
 #include <atomic>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "data/save_format/gb_save_format.h"
-#include "port/launcher/GameBoyCart.h"
+#include "app/launcher/GameBoyCart.h"
 #include "vev/config/Config.h"
 #include "vev/platform/Platform.h"
 

@@ -1,12 +1,12 @@
-#include "port/launcher/LauncherFonts.h"
+#include "app/launcher/LauncherFonts.h"
 
 #include <cmath>
 #include <string>
 
 #include <imgui.h>
 
-#include "port/lang/file_or_archive.h"
-#include "port/launcher/LauncherSettings.h"
+#include "host/lang/file_or_archive.h"
+#include "app/launcher/LauncherSettings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "port/launcher/LauncherFiles.h"
+#include "app/launcher/LauncherFiles.h"
 
 namespace Port {
 

@@ -1,6 +1,6 @@
-#include "port/launcher/LauncherSettings.h"
+#include "app/launcher/LauncherSettings.h"
 
-#include "port/enhancements/LanguageCodes.h"
+#include "host/enhancements/LanguageCodes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,11 +10,11 @@
 #include <SDL3/SDL_locale.h>
 
 #include "fast/Fast3dWindow.h"
-#include "port/EngineSettings.h"
-#include "port/EngineState.h"
-#include "port/launcher/GameBoyCart.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
+#include "app/EngineSettings.h"
+#include "app/EngineState.h"
+#include "app/launcher/GameBoyCart.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"

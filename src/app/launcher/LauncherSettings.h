@@ -1,7 +1,7 @@
 #pragma once
 
 // The launcher's record of the user's choices, backed by console variables (their keys and
-// defaults: port/runtime/setting_registry.h, which a new record's fields start from). Paths are
+// defaults: host/runtime/setting_registry.h, which a new record's fields start from). Paths are
 // absolute in memory and stored relative to the application folder where they lie inside it.
 // Main thread only.
 //
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "port/launcher/LauncherFiles.h"
-#include "port/runtime/setting_registry.h"
+#include "app/launcher/LauncherFiles.h"
+#include "host/runtime/setting_registry.h"
 
 struct TransferPakSlot {
     bool enabled = Setting::kPakEnabled.fallback;

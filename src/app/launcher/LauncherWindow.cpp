@@ -1,4 +1,4 @@
-#include "port/launcher/LauncherWindow.h"
+#include "app/launcher/LauncherWindow.h"
 
 #include <imgui_internal.h>
 
@@ -20,19 +20,19 @@
 
 #include "fast/Fast3dGui.h"
 #include "fast/Fast3dWindow.h"
-#include "port/Pads.h"
-#include "port/launcher/FileDialog.h"
-#include "port/enhancements/LanguageCodes.h"
-#include "port/launcher/GameBoyCart.h"
-#include "port/launcher/LauncherCards.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/Readiness.h"
-#include "port/launcher/RomVerdict.h"
-#include "port/lang/lang.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
-#include "port/save/rom/GameDataRom.h"
-#include "port/save_editor/SaveEditor.h"
+#include "app/Pads.h"
+#include "app/launcher/FileDialog.h"
+#include "host/enhancements/LanguageCodes.h"
+#include "app/launcher/GameBoyCart.h"
+#include "app/launcher/LauncherCards.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/Readiness.h"
+#include "app/launcher/RomVerdict.h"
+#include "host/lang/lang.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
+#include "app/save_rom/GameDataRom.h"
+#include "app/save_editor/SaveEditor.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 

@@ -22,13 +22,13 @@
 
 #include <imgui.h>
 
-#include "port/EngineSettings.h"
-#include "port/launcher/ControlsBinding.h"
-#include "port/launcher/GameBoyCart.h"
-#include "port/launcher/GpuClassification.h"
-#include "port/launcher/LauncherFonts.h"
-#include "port/launcher/LauncherSettings.h"
-#include "port/save/FlashSaveImage.h"
+#include "app/EngineSettings.h"
+#include "app/launcher/ControlsBinding.h"
+#include "app/launcher/GameBoyCart.h"
+#include "app/launcher/GpuClassification.h"
+#include "app/launcher/LauncherFonts.h"
+#include "app/launcher/LauncherSettings.h"
+#include "host/save/FlashSaveImage.h"
 #include "vev/window/gui/GuiWindow.h"
 
 struct EnhancementFlag;

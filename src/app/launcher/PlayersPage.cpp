@@ -7,11 +7,11 @@
 #include <SDL3/SDL_joystick.h>
 
 #include "fast/Fast3dWindow.h"
-#include "port/Pads.h"
-#include "port/launcher/ControlsBinding.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_registry.h"
+#include "app/Pads.h"
+#include "app/launcher/ControlsBinding.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
 
 namespace Port {
 

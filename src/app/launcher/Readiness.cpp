@@ -1,11 +1,11 @@
-#include "port/launcher/Readiness.h"
+#include "app/launcher/Readiness.h"
 
 #include <SDL3/SDL_messagebox.h>
 
-#include "port/ModalWait.h"
-#include "port/launcher/LauncherSettings.h"
-#include "port/launcher/RomVerdict.h"
-#include "port/runtime/rt_env.h"
+#include "app/ModalWait.h"
+#include "app/launcher/LauncherSettings.h"
+#include "app/launcher/RomVerdict.h"
+#include "host/runtime/rt_env.h"
 #include "vev/platform/Platform.h"
 
 namespace {

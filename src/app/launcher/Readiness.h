@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "port/launcher/LauncherFiles.h"
+#include "app/launcher/LauncherFiles.h"
 
 struct LauncherSettings;
 

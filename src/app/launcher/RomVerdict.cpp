@@ -1,13 +1,13 @@
-#include "port/launcher/RomVerdict.h"
+#include "app/launcher/RomVerdict.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "port/RomCheck.h"
-#include "port/launcher/LauncherSettings.h"
-#include "port/lang/lang.h"
+#include "app/RomCheck.h"
+#include "app/launcher/LauncherSettings.h"
+#include "host/lang/lang.h"
 #include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "port/EngineSettings.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_registry.h"
+#include "app/EngineSettings.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {

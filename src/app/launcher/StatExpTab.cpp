@@ -7,9 +7,9 @@
 
 #include <imgui_internal.h>
 
-#include "port/enhancements/StatExp.h"
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/LauncherWindow.h"
+#include "host/enhancements/StatExp.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/LauncherWindow.h"
 
 namespace Port {
 

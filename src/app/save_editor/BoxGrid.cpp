@@ -2,7 +2,7 @@
 // change sent through the page's edit callback, the move arrows, and the "<" label ">" box stepper
 // (BoxSelector).
 
-#include "port/save_editor/SaveEditorImpl.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

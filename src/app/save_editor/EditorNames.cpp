@@ -1,10 +1,10 @@
 // The names the editor shows of the games' species, moves, items and types, from the save model's
 // installed game data (GameData.h) of the current generation; without it, numbers ("#025").
 
-#include "port/save/GameData.h"
-#include "port/save/Gen1.h"
-#include "port/save/Gen2.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/GameData.h"
+#include "host/save/Gen1.h"
+#include "host/save/Gen2.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

@@ -7,9 +7,9 @@
 
 #include <imgui_internal.h>
 
-#include "port/save/GameData.h"
-#include "port/save/SaveText.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/GameData.h"
+#include "host/save/SaveText.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

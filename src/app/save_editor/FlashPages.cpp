@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "port/save/FlashCreature.h"
-#include "port/save/GameData.h"
-#include "port/save/Gen1.h"
-#include "port/save/SaveText.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/FlashCreature.h"
+#include "host/save/GameData.h"
+#include "host/save/Gen1.h"
+#include "host/save/SaveText.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <set>
 
-#include "port/save/Gen2.h"
-#include "port/save/SaveText.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/Gen2.h"
+#include "host/save/SaveText.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

@@ -1,7 +1,7 @@
 // The item rows of an item list (an item chosen from the list, its quantity, remove and add) and the
 // key item rows.
 
-#include "port/save_editor/SaveEditorImpl.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

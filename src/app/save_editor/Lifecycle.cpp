@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "port/save/AtomicSave.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/AtomicSave.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

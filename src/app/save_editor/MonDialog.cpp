@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "port/save/Gen1.h"
-#include "port/save/Gen2.h"
-#include "port/save/SaveText.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/Gen1.h"
+#include "host/save/Gen2.h"
+#include "host/save/SaveText.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

@@ -1,7 +1,7 @@
 // The overview page: what each open save holds, with the health and progress summaries.
 
-#include "port/save/SaveText.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/SaveText.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

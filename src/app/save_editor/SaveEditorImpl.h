@@ -22,8 +22,8 @@
 
 #include <imgui.h>
 
-#include "port/save/FlashModel.h"
-#include "port/save_editor/SaveEditor.h"
+#include "host/save/FlashModel.h"
+#include "app/save_editor/SaveEditor.h"
 
 namespace Port {
 

@@ -5,7 +5,7 @@
 
 #include <imgui_internal.h>
 
-#include "port/save_editor/SaveEditorImpl.h"
+#include "app/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 

@@ -1,14 +1,14 @@
-#include "port/save/rom/GameDataRom.h"
+#include "app/save_rom/GameDataRom.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
-#include "port/RomCheck.h"
-#include "port/address/szp.h"
-#include "port/save/Gen1.h"
-#include "port/save/SaveText.h"
+#include "app/RomCheck.h"
+#include "host/address/szp.h"
+#include "host/save/Gen1.h"
+#include "host/save/SaveText.h"
 #include "vev/platform/Platform.h"
 
 namespace brevast_save {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "port/save/GameData.h"
+#include "host/save/GameData.h"
 
 namespace brevast_save {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "fast/Fast3dWindow.h"
-#include "port/DefaultMappings.h"
-#include "port/Engine.h"
-#include "port/EngineMigrations.h"
-#include "port/EngineSettings.h"
-#include "port/SoundSettings.h"
-#include "port/runtime/rt_env.h"
+#include "app/DefaultMappings.h"
+#include "app/Engine.h"
+#include "app/EngineMigrations.h"
+#include "app/EngineSettings.h"
+#include "host/SoundSettings.h"
+#include "host/runtime/rt_env.h"
 #include "testing/StubWindow.h"
 #include "testing/TempDir.h"
 #include "vev/bridge/consolevariablebridge.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "port/FatalHandlers.h"
+#include "app/FatalHandlers.h"
 #include "vev/core/Context.h"
 #include "vev/core/WorkerPool.h"
 #include "vev/debug/CrashHandler.h"

@@ -16,9 +16,9 @@
 
 #include "fast/Direct3DErrors.h"
 #include "fast/VulkanErrors.h"
-#include "port/FatalHandlers.h"
-#include "port/ModalWait.h"
-#include "port/save/AtomicSave.h"
+#include "app/FatalHandlers.h"
+#include "app/ModalWait.h"
+#include "host/save/AtomicSave.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"

@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "port/FrameRecording.h"
-#include "port/runtime/rt_env.h"
+#include "app/FrameRecording.h"
+#include "host/runtime/rt_env.h"
 #include "testing/GfxListBuilder.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fast/Interpreter.h"
-#include "port/FrameRecording.h"
-#include "port/Interpolation.h"
-#include "port/Screenshots.h"
-#include "port/runtime/rt_env.h"
+#include "app/FrameRecording.h"
+#include "app/Interpolation.h"
+#include "app/Screenshots.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "port/MessageBox.h"
+#include "app/MessageBox.h"
 
 namespace {
 

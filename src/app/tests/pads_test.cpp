@@ -11,7 +11,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include "port/Pads.h"
+#include "app/Pads.h"
 #include "testing/StubGui.h"
 #include "testing/StubWindow.h"
 #include "testing/TempDir.h"

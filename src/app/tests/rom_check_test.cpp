@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "port/RomCheck.h"
-#include "port/runtime/Sha1.h"
-#include "port/runtime/rt_env.h"
+#include "app/RomCheck.h"
+#include "host/runtime/Sha1.h"
+#include "host/runtime/rt_env.h"
 
 namespace fs = std::filesystem;
 

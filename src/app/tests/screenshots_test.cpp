@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fast/FrameCapture.h"
-#include "port/FramePump.h"
-#include "port/Screenshots.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/vi.h"
+#include "app/FramePump.h"
+#include "app/Screenshots.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/vi.h"
 #include "testing/TempDir.h"
 
 namespace {

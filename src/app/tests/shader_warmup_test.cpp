@@ -8,8 +8,8 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/Engine.h"
-#include "port/ShaderWarmup.h"
+#include "app/Engine.h"
+#include "app/ShaderWarmup.h"
 #include "testing/StubWindow.h"
 #include "testing/TempDir.h"
 #include "vev/window/gui/Gui.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "port/Shims.h"
+#include "app/Shims.h"
 
 namespace {
 

@@ -38,10 +38,10 @@
 #include <nlohmann/json.hpp>
 
 #include "fake_game/FakeGamePattern.h"
-#include "port/RomCheck.h"
-#include "port/runtime/Sha1.h"
-#include "port/StartUp.h"
-#include "port/save/AtomicSave.h"
+#include "app/RomCheck.h"
+#include "host/runtime/Sha1.h"
+#include "app/StartUp.h"
+#include "host/save/AtomicSave.h"
 #include "testing/ChildProcess.h"
 #include "testing/PrivateDisplay.h"
 #include "testing/TempDir.h"

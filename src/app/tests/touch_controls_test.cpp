@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "port/TouchControls.h"
-#include "port/runtime/rt_env.h"
+#include "app/TouchControls.h"
+#include "host/runtime/rt_env.h"
 #include "testing/HeadlessGui.h"
 #include "testing/StubWindow.h"
 #include "vev/window/gui/GuiWindow.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "port/Usage.h"
+#include "app/Usage.h"
 #include "testing/TempDir.h"
 
 #ifndef NORVANE_EXE

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "port/Usage.h"
+#include "app/Usage.h"
 #include "testing/TempDir.h"
 #include "testing/WindowProgramRun.h"
 #include "vev/platform/Platform.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "port/XCheck.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/game_services.h"
-#include "port/runtime/rt_env.h"
+#include "app/XCheck.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/game_services.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 
 namespace {

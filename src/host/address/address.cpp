@@ -1,15 +1,15 @@
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
-#include "port/address/address_hooks.h"
-#include "port/address/fragment_header.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/address_hooks.h"
+#include "host/address/fragment_header.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

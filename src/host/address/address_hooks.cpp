@@ -1,4 +1,4 @@
-#include "port/address/address_hooks.h"
+#include "host/address/address_hooks.h"
 
 namespace {
 AddressHooks g_hooks{};

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

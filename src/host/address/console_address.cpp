@@ -1,6 +1,6 @@
-#include "port/address/console_address.h"
+#include "host/address/console_address.h"
 
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 void* rt_resolve_console_address(uint64_t v) {
     if (v >= 0x30000000 && v <= 0x4FFFFFFF) {

@@ -1,7 +1,7 @@
-#include "port/address/dl_address_services.h"
+#include "host/address/dl_address_services.h"
 
-#include "port/address/fragments.h"
-#include "port/address/lift.h"
+#include "host/address/fragments.h"
+#include "host/address/lift.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/address/address.h"
-#include "port/address/link_tables.h"
+#include "host/address/address.h"
+#include "host/address/link_tables.h"
 
 struct DlAddressServices {
     // The display-list resolver (segments, blob slots, fragment slots, the lift).

@@ -1,11 +1,11 @@
-#include "port/address/fragment_gaps.h"
+#include "host/address/fragment_gaps.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 struct FragmentFinding {
     const FragmentOrderRow* row;

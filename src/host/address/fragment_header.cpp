@@ -1,8 +1,8 @@
-#include "port/address/fragment_header.h"
+#include "host/address/fragment_header.h"
 
 #include <cstring>
 
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "port/address/fragments.h"
+#include "host/address/fragments.h"
 
 #include <cstdio>
 #include <cstring>
 #include <set>
 
-#include "port/address/address.h"
-#include "port/address/address_hooks.h"
-#include "port/address/lift.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/address.h"
+#include "host/address/address_hooks.h"
+#include "host/address/lift.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/address/fragment_header.h"
-#include "port/address/link_tables.h"
+#include "host/address/fragment_header.h"
+#include "host/address/link_tables.h"
 
 LinkFunction fragment_find_entry(uint32_t rom_offset);
 // Notes the slot's ROM offset (fragment_slot_rom), names the current fragment and lifts the data

@@ -1,13 +1,13 @@
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-#include "port/address/link_tables.h"
-#include "port/address/szp.h"
-#include "port/runtime/cart_rom.h"
+#include "host/address/link_tables.h"
+#include "host/address/szp.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 // The bytes of image n and their length; null and 0 while no cartridge image is loaded or for an
 // index outside the image table.

@@ -1,4 +1,4 @@
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 
 #include <atomic>
 #include <bit>
@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "port/address/address_hooks.h"
-#include "port/address/image_bytes.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/address_hooks.h"
+#include "host/address/image_bytes.h"
+#include "host/runtime/rt_env.h"
 
 // Sections: the unnamed block list; type facts; conversion; lift_address; lift_image and the
 // audit; host-pointer queries.

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 // The console address a, lifted as type t (-1: none). Null for 0; values outside
 // 0x80000000-0x9FFFFFFF and addresses in no image's data come back as themselves (zero-extended).

@@ -1,11 +1,11 @@
-#include "port/address/link_report.h"
+#include "host/address/link_report.h"
 
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

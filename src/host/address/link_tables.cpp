@@ -1,4 +1,4 @@
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 #include <algorithm>
 #include <cstring>

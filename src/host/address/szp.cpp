@@ -1,4 +1,4 @@
-#include "port/address/szp.h"
+#include "host/address/szp.h"
 
 #include <algorithm>
 #include <cstdio>

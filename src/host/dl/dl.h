@@ -27,7 +27,7 @@
 #include <cstdint>
 
 #include "fast/Gfx.h"
-#include "port/address/dl_address_services.h"
+#include "host/address/dl_address_services.h"
 
 struct DlRuntimeHooks {
     // Records a host matrix for the frame interpolation under an identity (the caller's code

@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "port/dl/dl_internal.h"
-#include "port/runtime/rt_env.h"
+#include "host/dl/dl_internal.h"
+#include "host/runtime/rt_env.h"
 #include "vev/platform/Platform.h"
 
 using namespace dl_detail;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace dl_detail {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "port/dl/dl_internal.h"
+#include "host/dl/dl_internal.h"
 #include "vev/platform/Platform.h"
 
 namespace dl_detail {

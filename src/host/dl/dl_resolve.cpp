@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "port/dl/dl_internal.h"
-#include "port/runtime/rt_env.h"
+#include "host/dl/dl_internal.h"
+#include "host/runtime/rt_env.h"
 
 using namespace dl_detail;
 

@@ -1,4 +1,4 @@
-#include "port/enhancements/Cards.h"
+#include "host/enhancements/Cards.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "port/enhancements/CheatMasks.h"
+#include "host/enhancements/CheatMasks.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "port/enhancements/EnhSwitch.h"
-#include "port/lang/lang.h"
-#include "port/runtime/setting_registry.h"
+#include "host/enhancements/EnhSwitch.h"
+#include "host/lang/lang.h"
+#include "host/runtime/setting_registry.h"
 
 namespace {
 

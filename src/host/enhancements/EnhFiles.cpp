@@ -1,4 +1,4 @@
-#include "port/enhancements/EnhFiles.h"
+#include "host/enhancements/EnhFiles.h"
 
 #include <zlib.h>
 

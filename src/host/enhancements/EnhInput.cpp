@@ -1,4 +1,4 @@
-#include "port/enhancements/EnhInput.h"
+#include "host/enhancements/EnhInput.h"
 
 namespace {
 

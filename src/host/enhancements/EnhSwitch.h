@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 
 template <typename T>
 class EnhSwitch {

@@ -1,11 +1,11 @@
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 
-#include "port/enhancements/EnhSwitch.h"
-#include "port/runtime/setting_registry.h"
+#include "host/enhancements/EnhSwitch.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 int64_t enh_switch_int(const char* text) {

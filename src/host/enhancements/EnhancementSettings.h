@@ -18,7 +18,7 @@ template <typename T>
 struct VariableSetting;
 }  // namespace Vev
 
-// One addition: its setting (key and default: port/runtime/setting_registry.h), its environment
+// One addition: its setting (key and default: host/runtime/setting_registry.h), its environment
 // switch and the switch's cache.
 struct EnhancementFlag {
     const Vev::VariableSetting<bool>& setting;

@@ -1,4 +1,4 @@
-#include "port/enhancements/GbEditions.h"
+#include "host/enhancements/GbEditions.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "port/enhancements/GlyphIcon.h"
+#include "host/enhancements/GlyphIcon.h"
 
 #include <cstring>
 
-#include "port/address/szp.h"
+#include "host/address/szp.h"
 
 namespace {
 

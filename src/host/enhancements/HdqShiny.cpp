@@ -1,4 +1,4 @@
-#include "port/enhancements/HdqShiny.h"
+#include "host/enhancements/HdqShiny.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/GbEditions.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/GbEditions.h"
+#include "host/runtime/rt_env.h"
 #include "vev/platform/Platform.h"
 
 namespace {

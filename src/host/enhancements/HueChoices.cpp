@@ -1,4 +1,4 @@
-#include "port/enhancements/HueChoices.h"
+#include "host/enhancements/HueChoices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "port/enhancements/EnhFiles.h"
-#include "port/runtime/flash.h"
+#include "host/enhancements/EnhFiles.h"
+#include "host/runtime/flash.h"
 #include "vev/platform/Platform.h"
 
 namespace {

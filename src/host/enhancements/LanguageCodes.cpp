@@ -1,4 +1,4 @@
-#include "port/enhancements/LanguageCodes.h"
+#include "host/enhancements/LanguageCodes.h"
 
 #include <cstring>
 

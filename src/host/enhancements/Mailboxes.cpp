@@ -1,4 +1,4 @@
-#include "port/enhancements/Mailboxes.h"
+#include "host/enhancements/Mailboxes.h"
 
 #include <atomic>
 #include <chrono>

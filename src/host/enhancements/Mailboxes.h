@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/enhancements/Cards.h"
+#include "host/enhancements/Cards.h"
 
 #pragma pack(push, 1)
 // What the seed entry overlay draws, posted by the seeded-cup hooks.

@@ -1,11 +1,11 @@
-#include "port/enhancements/StatExp.h"
+#include "host/enhancements/StatExp.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "port/enhancements/EnhSwitch.h"
-#include "port/runtime/setting_registry.h"
+#include "host/enhancements/EnhSwitch.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace {

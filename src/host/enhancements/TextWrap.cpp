@@ -1,9 +1,9 @@
-#include "port/enhancements/TextWrap.h"
+#include "host/enhancements/TextWrap.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "port/lang/glyphs.h"
+#include "host/lang/glyphs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/enhancements/TrainerMemory.h"
+#include "host/enhancements/TrainerMemory.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -9,10 +9,10 @@
 #include <thread>
 #include <unordered_map>
 
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/EnhFiles.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/flash.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/EnhFiles.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/runtime/flash.h"
 
 namespace {
 

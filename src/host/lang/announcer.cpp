@@ -8,12 +8,12 @@
 #include <map>
 #include <mutex>
 
-#include "port/runtime/Sha1.h"
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/Sha1.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
 

@@ -1,5 +1,5 @@
 // The battle cheats' names: the console variable key, the launcher's label and its explanation.
-#include "port/lang/lang.h"
+#include "host/lang/lang.h"
 
 namespace {
 

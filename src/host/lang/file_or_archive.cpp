@@ -1,4 +1,4 @@
-#include "port/lang/file_or_archive.h"
+#include "host/lang/file_or_archive.h"
 
 #include <cstdio>
 #include <filesystem>

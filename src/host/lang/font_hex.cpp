@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "port/lang/glyphs.h"
-#include "port/lang/lang_internal.h"
+#include "host/lang/glyphs.h"
+#include "host/lang/lang_internal.h"
 
 namespace {
 

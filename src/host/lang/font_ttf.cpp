@@ -8,7 +8,7 @@
 
 #include <stb_truetype.h>
 
-#include "port/lang/glyphs.h"
+#include "host/lang/glyphs.h"
 
 struct PortTtfFont {
     uint8_t* data = nullptr;

@@ -4,8 +4,8 @@
 // it whole.
 #include <cstring>
 
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
 
 namespace {
 constexpr uint32_t kLanguageWindow = 0x04000000;

@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "port/lang/file_or_archive.h"
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/cart_rom.h"
+#include "host/lang/file_or_archive.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

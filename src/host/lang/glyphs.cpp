@@ -7,10 +7,10 @@
 #include <mutex>
 #include <string>
 
-#include "port/lang/file_or_archive.h"
-#include "port/lang/glyphs.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
+#include "host/lang/file_or_archive.h"
+#include "host/lang/glyphs.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
 
 namespace {
 

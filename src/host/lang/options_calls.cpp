@@ -1,7 +1,7 @@
 // The options screen's language calls over the text, announcer and subtitle settings. A unit of
 // its own, which nothing else here calls, so that a test's fakes replace it whole.
-#include "port/lang/lang.h"
-#include "port/lang/lang_options.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_options.h"
 
 int32_t lang_text_language_count() {
     return int32_t(lang_text_choice_count());

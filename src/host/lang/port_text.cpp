@@ -6,9 +6,9 @@
 #include <map>
 #include <mutex>
 
-#include "port/lang/file_or_archive.h"
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
+#include "host/lang/file_or_archive.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The tests' reset of the language library (lang_reset_for_tests): every state but the port text
 // table and the glyph caches.
 
-#include "port/address/lift.h"
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
+#include "host/address/lift.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
 
 void lang_reset_for_tests() {
     lang_game_text_reset();

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <map>
 
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/game_hooks.h"
-#include "port/runtime/setting_registry.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/game_hooks.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The UTF-8 reader of the glyph users, in a unit of its own: code that only reads text (the
 // subtitles' line breaker) does not bring the glyph provider with it.
-#include "port/lang/glyphs.h"
+#include "host/lang/glyphs.h"
 
 int32_t port_utf8_decode_next(const char** cursor) {
     const auto* p = reinterpret_cast<const uint8_t*>(*cursor);

@@ -2,9 +2,9 @@
 // two announcer slots) and the ROM-table patch that points the game's loaders at them.
 #include <cstdio>
 
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/cart_rom.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "port/runtime/Sha1.h"
+#include "host/runtime/Sha1.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "port/save/PortFile.h"
+#include "host/save/PortFile.h"
 
 // PORT_SHA1_LIBCRYPTO (set by the build where the system has libcrypto, always on Linux): the
 // digest is libcrypto's; without it, the implementation below.

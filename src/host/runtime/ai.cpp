@@ -1,13 +1,13 @@
-#include "port/runtime/ai.h"
+#include "host/runtime/ai.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/gb_sound.h"
-#include "port/save/PortFile.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/gb_sound.h"
+#include "host/save/PortFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <SDL3/SDL.h>
 
-#include "port/runtime/ai.h"
+#include "host/runtime/ai.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/runtime/boot_scene.h"
+#include "host/runtime/boot_scene.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "port/runtime/boot_scene_state.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/boot_scene_state.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

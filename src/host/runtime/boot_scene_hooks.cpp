@@ -1,10 +1,10 @@
 // The game's boot-scene hooks (see boot_scene.h).
 #include <cstdio>
 
-#include "port/runtime/boot_scene.h"
-#include "port/runtime/boot_scene_state.h"
-#include "port/runtime/game_services.h"
-#include "port/runtime/run_state.h"
+#include "host/runtime/boot_scene.h"
+#include "host/runtime/boot_scene_state.h"
+#include "host/runtime/game_services.h"
+#include "host/runtime/run_state.h"
 
 namespace {
 unsigned long long frame() {

@@ -1,6 +1,6 @@
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 
 bool port_debug_menu_enabled() {
     // The debug build of the game carries these four bytes at this offset.

@@ -1,4 +1,4 @@
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "port/runtime/flash.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/flash.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/ultra_os.h"
 #include "vev/platform/Platform.h"
 
 #ifdef _MSC_VER

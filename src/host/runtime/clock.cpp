@@ -1,4 +1,4 @@
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "port/runtime/host_clock.h"
-#include "port/runtime/pacing.h"
-#include "port/runtime/pacing_stats.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/run_state.h"
-#include "port/runtime/sp_task.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/pacing.h"
+#include "host/runtime/pacing_stats.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/run_state.h"
+#include "host/runtime/sp_task.h"
+#include "host/runtime/ultra_os.h"
 #include "vev/platform/Platform.h"
 
 namespace {

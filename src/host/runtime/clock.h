@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "libultra/os_time.h"
-#include "port/runtime/run_state.h"
+#include "host/runtime/run_state.h"
 
 // The game's clock calls.
 uint64_t clock_get_time();

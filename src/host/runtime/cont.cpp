@@ -1,13 +1,13 @@
-#include "port/runtime/cont.h"
+#include "host/runtime/cont.h"
 
 #include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
 
-#include "port/runtime/input_replay.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/ultra_os.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
 
 bool rt_debug_weak_com() {
     static RtCachedSwitch<bool> from_environment([] { return rt_env_present("PORT_DEBUG_WEAK_COM"); });

@@ -1,4 +1,4 @@
-#include "port/runtime/drivers.h"
+#include "host/runtime/drivers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,11 +8,11 @@
 #include <mutex>
 #include <string>
 
-#include "port/runtime/replay_table.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/run_state.h"
-#include "port/runtime/sp_task.h"
-#include "port/save/PortFile.h"
+#include "host/runtime/replay_table.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/run_state.h"
+#include "host/runtime/sp_task.h"
+#include "host/save/PortFile.h"
 #include "vev/platform/Platform.h"
 
 namespace {

@@ -24,9 +24,9 @@
 // first, then its input (a driver on FIFOs opens them in the same order). Each turns off for good
 // when its input ends ("[bot] the script closed its pipe"). A driver on FIFOs that opens them in
 // another order leaves both sides waiting for ever. The bot's state members come from the
-// cross-check tracer (src/port/XCheck.cpp, state_dump_values), which reaches the game through the
+// cross-check tracer (src/app/XCheck.cpp, state_dump_values), which reaches the game through the
 // table of game services (game_services.h). Tests: tests/drivers_test.cpp over plain files (label
-// runtime); Drivers* in src/port/tests/drivers_fake_game_test.cpp runs the fake game against a test
+// runtime); Drivers* in src/app/tests/drivers_fake_game_test.cpp runs the fake game against a test
 // driver on FIFOs (label port).
 //
 // Locks: the planner mutex guards the planner's streams; its reply handling takes the replay

@@ -1,4 +1,4 @@
-#include "port/runtime/end_notice.h"
+#include "host/runtime/end_notice.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "port/runtime/flash.h"
+#include "host/runtime/flash.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "port/runtime/rt_env.h"
-#include "port/save/AtomicSave.h"
-#include "port/save/PortFile.h"
+#include "host/runtime/rt_env.h"
+#include "host/save/AtomicSave.h"
+#include "host/save/PortFile.h"
 #include "vev/platform/Platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "port/runtime/game_hooks.h"
+#include "host/runtime/game_hooks.h"
 
 namespace {
 GameHooks g_hooks;

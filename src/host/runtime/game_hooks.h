@@ -42,7 +42,7 @@ struct GameTraceCalls {
 
 // What the game's cartridge layer asks of the program: a port's Transfer Pak card (the Game Boy
 // cartridge image and its battery save, as the player chose them; false for none). The layer
-// writes the saves itself, through the program's save writer (port/save/AtomicSave.h).
+// writes the saves itself, through the program's save writer (host/save/AtomicSave.h).
 struct GameCartridgeHost {
     bool (*card)(int32_t port, std::string* rom, std::string* save) = nullptr;
 };

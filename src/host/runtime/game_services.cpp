@@ -1,4 +1,4 @@
-#include "port/runtime/game_services.h"
+#include "host/runtime/game_services.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "port/runtime/gb_sound.h"
+#include "host/runtime/gb_sound.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/runtime/host_clock.h"
+#include "host/runtime/host_clock.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "port/runtime/input_replay.h"
+#include "host/runtime/input_replay.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,14 +12,14 @@
 #include <string_view>
 #include <system_error>
 
-#include "port/runtime/boot_scene.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/drivers.h"
-#include "port/runtime/replay_table.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
-#include "port/runtime/sp_task.h"
-#include "port/save/PortFile.h"
+#include "host/runtime/boot_scene.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/drivers.h"
+#include "host/runtime/replay_table.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
+#include "host/runtime/sp_task.h"
+#include "host/save/PortFile.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 

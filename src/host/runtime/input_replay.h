@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "libultra/os_cont.h"
-#include "port/runtime/replay_table.h"
+#include "host/runtime/replay_table.h"
 
 // The run set-up on the game's idle thread: replay, recording, sync points, stop frame, then the
 // clock thread. A second call returns at once.

@@ -1,6 +1,6 @@
 // libultra's thread functions by their names, for the game's code.
 #include "libultra/os_thread.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 extern "C" {
 

@@ -1,14 +1,14 @@
-#include "port/runtime/pacing.h"
+#include "host/runtime/pacing.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "port/runtime/host_clock.h"
-#include "port/runtime/pacing_stats.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/run_state.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/pacing_stats.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/run_state.h"
 
 namespace {
 

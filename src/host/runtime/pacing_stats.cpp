@@ -1,4 +1,4 @@
-#include "port/runtime/pacing_stats.h"
+#include "host/runtime/pacing_stats.h"
 
 #include <SDL3/SDL.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "port/runtime/host_clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/run_state.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/run_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/runtime/replay_table.h"
+#include "host/runtime/replay_table.h"
 
 #include <algorithm>
 #include <cstdio>

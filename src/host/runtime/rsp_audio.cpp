@@ -14,7 +14,7 @@
 // RESAMPLE when its input and output ranges are apart (and four-tap sums fit 32 bits for the
 // vector inner loop), for INTERLEAVE when no buffer wraps. The tests compare both forms on random
 // lists.
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/rsp_tasks.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/rt_env.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

@@ -1,8 +1,8 @@
 // The picture-decoding task: dequantisation, 8x8 inverse transform, colour conversion and packing
 // of one macroblock into the console's 16-bit pixels. Single precision throughout, in the order
 // written here, so every build gives the same pixels.
-#include "port/runtime/rsp_tasks.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rsp_tasks.h"
+#include "host/runtime/rt_env.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 
 #include <cstdlib>
 #include <cstring>

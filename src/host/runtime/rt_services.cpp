@@ -1,4 +1,4 @@
-#include "port/runtime/rt_services.h"
+#include "host/runtime/rt_services.h"
 
 #include <cfenv>
 

@@ -1,10 +1,10 @@
-#include "port/runtime/run_state.h"
+#include "host/runtime/run_state.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // Every setting of the program, each declared here once with its key, its type, its default (what a
 // read gives while the settings file has none) and the value the first start writes where it
 // writes one: the launcher's pages show and change them (which page shows which:
-// src/port/launcher/README.md), the engine, the runtime, the texts and the additions act on them,
+// src/app/launcher/README.md), the engine, the runtime, the texts and the additions act on them,
 // the start-up's switches and migrations and the fatal handlers mend them. Nothing else names a
 // key or a default: read and write through the declaration.
 //
@@ -94,7 +94,7 @@ inline constexpr Variable<int32_t> kSoundGameBoy{"gSound.GameBoy", 100};
 inline constexpr Variable<bool> kSoundMuteInBackground{"gSound.MuteInBackground", false};
 inline constexpr Variable<int32_t> kSoundDelay{"gSound.Delay", 0};  // 0 normal, 1 short, 2 long
 
-// The additions' (port/enhancements/EnhancementSettings.h: a switch PORT_<NAME> overrides each
+// The additions' (host/enhancements/EnhancementSettings.h: a switch PORT_<NAME> overrides each
 // on/off one and the castle's).
 inline constexpr Variable<bool> kOrderQueue{"gEnhancements.OrderQueue", true};
 inline constexpr Variable<bool> kSummaryBars{"gEnhancements.SummaryBars", true};

@@ -1,4 +1,4 @@
-#include "port/runtime/sp_task.h"
+#include "host/runtime/sp_task.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,13 +9,13 @@
 #include <deque>
 #include <mutex>
 
-#include "port/runtime/host_clock.h"
-#include "port/runtime/pacing.h"
-#include "port/runtime/pacing_stats.h"
-#include "port/runtime/rsp_tasks.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/run_state.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/pacing.h"
+#include "host/runtime/pacing_stats.h"
+#include "host/runtime/rsp_tasks.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/run_state.h"
+#include "host/runtime/ultra_os.h"
 
 namespace {
 

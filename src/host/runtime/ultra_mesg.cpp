@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "port/runtime/host_clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/ultra_sched.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/ultra_sched.h"
 #include "vev/platform/Platform.h"
 
 using namespace ultra_sched;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 struct UltraThread {
     OSThread* thread = nullptr;

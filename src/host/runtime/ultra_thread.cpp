@@ -5,9 +5,9 @@
 #include <system_error>
 #include <thread>
 
-#include "port/runtime/rt_env.h"
-#include "port/runtime/rt_services.h"
-#include "port/runtime/ultra_sched.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/rt_services.h"
+#include "host/runtime/ultra_sched.h"
 #include "vev/platform/Platform.h"
 
 namespace {

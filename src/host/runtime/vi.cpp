@@ -1,4 +1,4 @@
-#include "port/runtime/vi.h"
+#include "host/runtime/vi.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/sp_task.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/sp_task.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,12 +1,12 @@
-#include "port/save/FlashCreature.h"
+#include "host/save/FlashCreature.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "port/save/GameData.h"
-#include "port/save/Gen1.h"
-#include "port/save/Gen2.h"
-#include "port/save/SaveText.h"
+#include "host/save/GameData.h"
+#include "host/save/Gen1.h"
+#include "host/save/Gen2.h"
+#include "host/save/SaveText.h"
 
 namespace brevast_save {
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save {
 
@@ -39,7 +39,7 @@ Json Gen2MonFromStored(const Json& stored);
 // (null `before`: a new creature, those bytes zero).
 Json StoredFromGen2Mon(const Json& mon, const Json& before);
 
-// The first-generation record (the document of the 55-byte codec, port/save/Gen1.h) of a stored
+// The first-generation record (the document of the 55-byte codec, host/save/Gen1.h) of a stored
 // creature, as the game writes one: the species (1-151), HP at its maximum, the level, status 0, the
 // species' two types, the held item unmapped in the catch-rate byte, moves and PP as they are,
 // trainer ID, experience (its low 24 bits), stat experience, DVs and the two names. Null, with the

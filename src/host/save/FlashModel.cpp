@@ -1,4 +1,4 @@
-#include "port/save/FlashModel.h"
+#include "host/save/FlashModel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <system_error>
 #include <memory>
 
-#include "port/save/AtomicSave.h"
-#include "port/save/FlashCreature.h"
-#include "port/save/SaveCodecs.h"
+#include "host/save/AtomicSave.h"
+#include "host/save/FlashCreature.h"
+#include "host/save/SaveCodecs.h"
 #include "vev/platform/Platform.h"
 
 namespace brevast_save {

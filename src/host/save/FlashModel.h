@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "data/save_format/save_format.h"
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save {
 

@@ -1,4 +1,4 @@
-#include "port/save/FlashSaveImage.h"
+#include "host/save/FlashSaveImage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "data/save_format/save_format.h"
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 #include "vev/platform/Platform.h"
 
 namespace brevast_save {

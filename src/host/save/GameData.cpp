@@ -1,4 +1,4 @@
-#include "port/save/GameData.h"
+#include "host/save/GameData.h"
 
 #include <mutex>
 

@@ -2,7 +2,7 @@
 
 // The game data that the Game Boy save documents show: species, move and item names, species base
 // values, move records, learnsets and the first generation's catch-rate items. None of it ships with the program: it is read once from the
-// user's N64 cartridge image (LoadGameData, port/save/rom/GameDataRom.h) and installed for the
+// user's N64 cartridge image (LoadGameData, app/save_rom/GameDataRom.h) and installed for the
 // process (SetGameData). Without
 // it the documents show numbers where names would be, leave out what needs the tables, and still
 // encode back the same bytes; nothing fails for want of a table.
@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save {
 

@@ -1,4 +1,4 @@
-#include "port/save/GbSaveParts.h"
+#include "host/save/GbSaveParts.h"
 
 #include <algorithm>
 #include <cstring>

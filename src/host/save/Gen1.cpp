@@ -1,9 +1,9 @@
-#include "port/save/Gen1.h"
+#include "host/save/Gen1.h"
 
 #include <algorithm>
 
-#include "port/save/GameData.h"
-#include "port/save/SaveText.h"
+#include "host/save/GameData.h"
+#include "host/save/SaveText.h"
 
 namespace brevast_save {
 

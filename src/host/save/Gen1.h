@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "port/save/SaveCodecs.h"
-#include "port/save/SaveValue.h"
+#include "host/save/SaveCodecs.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save {
 

@@ -1,13 +1,13 @@
-#include "port/save/Gen1Save.h"
+#include "host/save/Gen1Save.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "port/save/GbSaveParts.h"
-#include "port/save/Gen1.h"
-#include "port/save/SaveCodecs.h"
+#include "host/save/GbSaveParts.h"
+#include "host/save/Gen1.h"
+#include "host/save/SaveCodecs.h"
 #include "vev/platform/Platform.h"
 
 namespace brevast_save {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "data/save_format/gb_save_format.h"
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save {
 

@@ -1,11 +1,11 @@
-#include "port/save/Gen2.h"
+#include "host/save/Gen2.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "port/save/GameData.h"
-#include "port/save/SaveText.h"
+#include "host/save/GameData.h"
+#include "host/save/SaveText.h"
 
 namespace brevast_save {
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save {
 

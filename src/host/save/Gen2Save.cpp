@@ -1,11 +1,11 @@
-#include "port/save/Gen2Save.h"
+#include "host/save/Gen2Save.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "port/save/GbSaveParts.h"
-#include "port/save/Gen2.h"
+#include "host/save/GbSaveParts.h"
+#include "host/save/Gen2.h"
 #include "vev/platform/Platform.h"
 
 namespace brevast_save {

@@ -1,4 +1,4 @@
-#include "port/save/PortFile.h"
+#include "host/save/PortFile.h"
 
 #include "vev/platform/Platform.h"
 

@@ -1,10 +1,10 @@
-#include "port/save/SaveCodecs.h"
+#include "host/save/SaveCodecs.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "port/save/SaveText.h"
+#include "host/save/SaveText.h"
 
 namespace brevast_save {
 

@@ -1,4 +1,4 @@
-#include "port/save/SaveText.h"
+#include "host/save/SaveText.h"
 
 #include <cctype>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save {
 

@@ -1,4 +1,4 @@
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 #include <array>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "graphics/text.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "port/EngineState.h"
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/enhancements/TrainerMemory.h"
-#include "port/enhancements/gui/Overlays.h"
-#include "port/runtime/rt_env.h"
+#include "app/EngineState.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/enhancements/TrainerMemory.h"
+#include "app/enhancements_gui/Overlays.h"
+#include "host/runtime/rt_env.h"
 #include "testing/BenchSmoke.h"
 #include "testing/HeadlessGui.h"
 #include "testing/ReadBackWindow.h"

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/enhancements/gui/Overlays.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
+#include "app/enhancements_gui/Overlays.h"
+#include "host/runtime/rt_env.h"
 #include "testing/HeadlessGui.h"
 #include "testing/StubWindow.h"
 #include "vev/bridge/consolevariablebridge.h"

@@ -20,17 +20,17 @@
 #include <vector>
 
 #include "fast/Fast3dWindow.h"
-#include "port/EngineState.h"
-#include "port/Pads.h"
-#include "port/launcher/LauncherCards.h"
-#include "port/launcher/LauncherExports.h"
-#include "port/launcher/LauncherFonts.h"
-#include "port/launcher/LauncherSettings.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/launcher/RomVerdict.h"
-#include "port/launcher/tests/LauncherStubWindow.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
-#include "port/runtime/rt_env.h"
+#include "app/EngineState.h"
+#include "app/Pads.h"
+#include "app/launcher/LauncherCards.h"
+#include "app/launcher/LauncherExports.h"
+#include "app/launcher/LauncherFonts.h"
+#include "app/launcher/LauncherSettings.h"
+#include "app/launcher/LauncherWindow.h"
+#include "app/launcher/RomVerdict.h"
+#include "app/launcher/tests/LauncherStubWindow.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
+#include "host/runtime/rt_env.h"
 #include "testing/BenchSmoke.h"
 #include "testing/HeadlessGui.h"
 #include "testing/TempDir.h"
@@ -295,7 +295,7 @@ void BM_DiagnosticsExportTwoLogs(benchmark::State& state) {
     fs::create_directories(dir.Path() / "saves");
     std::string log;
     for (int i = 0; log.size() < 16384; i++) {
-        log += "[2026-12-28 03:00:00.123] [src/port/Engine.cpp:88] [info] frame " + std::to_string(i) +
+        log += "[2026-12-28 03:00:00.123] [src/app/Engine.cpp:88] [info] frame " + std::to_string(i) +
                " took 16.6 ms in /home/user/norvane\n";
     }
     log.resize(16384);

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "fast/Fast3dWindow.h"
-#include "port/EngineSettings.h"
-#include "port/EngineState.h"
-#include "port/launcher/Readiness.h"
-#include "port/launcher/RomVerdict.h"
-#include "port/runtime/rt_env.h"
+#include "app/EngineSettings.h"
+#include "app/EngineState.h"
+#include "app/launcher/Readiness.h"
+#include "app/launcher/RomVerdict.h"
+#include "host/runtime/rt_env.h"
 #include "testing/HeadlessGui.h"
-#include "port/launcher/tests/LauncherStubWindow.h"
+#include "app/launcher/tests/LauncherStubWindow.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Testing {

@@ -11,11 +11,11 @@
 
 #include <SDL3/SDL_hints.h>
 
-#include "port/launcher/FileDialog.h"
-#include "port/launcher/LauncherCards.h"
-#include "port/launcher/LauncherFonts.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/launcher/tests/LauncherFixture.h"
+#include "app/launcher/FileDialog.h"
+#include "app/launcher/LauncherCards.h"
+#include "app/launcher/LauncherFonts.h"
+#include "app/launcher/LauncherWindow.h"
+#include "app/launcher/tests/LauncherFixture.h"
 
 namespace Testing {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "port/launcher/GpuClassification.h"
-#include "port/launcher/tests/LauncherFixture.h"
+#include "app/launcher/GpuClassification.h"
+#include "app/launcher/tests/LauncherFixture.h"
 
 namespace {
 

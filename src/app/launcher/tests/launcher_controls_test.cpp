@@ -9,9 +9,9 @@
 
 #include <SDL3/SDL.h>
 
-#include "port/Pads.h"
-#include "port/launcher/ControlsBinding.h"
-#include "port/launcher/tests/LauncherWindowFixture.h"
+#include "app/Pads.h"
+#include "app/launcher/ControlsBinding.h"
+#include "app/launcher/tests/LauncherWindowFixture.h"
 #include "testing/TempDir.h"
 #include "testing/VirtualPads.h"
 #include "vev/bridge/controllerbridge.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "port/launcher/LauncherExports.h"
-#include "port/launcher/LauncherFiles.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
+#include "app/launcher/LauncherExports.h"
+#include "app/launcher/LauncherFiles.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
 #include "testing/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -107,10 +107,10 @@ TEST(LauncherDiagnostics, RedactionOfLogLines) {
     };
     const Case cases[] = {
         // The logger's own fields come first; its source field is the program's path.
-        {"[2026-12-28 03:00:00.123] [src/port/Engine.cpp:88] [info] Renderer: OpenGL 4.6",
-         "[2026-12-28 03:00:00.123] [src/port/Engine.cpp:88] [info] Renderer: OpenGL 4.6"},
-        {"[2026-12-28 03:00:00.123] [src/port/Engine.cpp:88] [warning] missing C:\\Users\\ann\\roms\\b2.z64 here",
-         "[2026-12-28 03:00:00.123] [src/port/Engine.cpp:88] [warning] missing [path redacted]"},
+        {"[2026-12-28 03:00:00.123] [src/app/Engine.cpp:88] [info] Renderer: OpenGL 4.6",
+         "[2026-12-28 03:00:00.123] [src/app/Engine.cpp:88] [info] Renderer: OpenGL 4.6"},
+        {"[2026-12-28 03:00:00.123] [src/app/Engine.cpp:88] [warning] missing C:\\Users\\ann\\roms\\b2.z64 here",
+         "[2026-12-28 03:00:00.123] [src/app/Engine.cpp:88] [warning] missing [path redacted]"},
         {"[t] [/home/ann/norvane/src/a.cpp:1] [info] Opened /home/ann/x", "[t] [/home/ann/norvane/src/a.cpp:1] [info] Opened [path redacted]"},
         {"loading C:\\roms\\b2.z64", "loading [path redacted]"},
         {"folder=/home/ann", "[path redacted]"},

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "port/launcher/GameBoyCart.h"
-#include "port/launcher/LauncherFiles.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
+#include "app/launcher/GameBoyCart.h"
+#include "app/launcher/LauncherFiles.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
 #include "testing/TempDir.h"
 
 namespace fs = std::filesystem;

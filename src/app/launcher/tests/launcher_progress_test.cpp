@@ -4,14 +4,14 @@
 // the desktop panel, named from the cartridge image's tables.
 #include <filesystem>
 
-#include "port/launcher/LauncherStyle.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
-#include "port/launcher/tests/LauncherWindowFixture.h"
-#include "port/save/FlashSaveImage.h"
-#include "port/save/rom/GameDataRom.h"
-#include "port/save/rom/tests/GameDataCart.h"
-#include "port/save_editor/SaveEditor.h"
-#include "port/save_editor/tests/EditorFiles.h"
+#include "app/launcher/LauncherStyle.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
+#include "app/launcher/tests/LauncherWindowFixture.h"
+#include "host/save/FlashSaveImage.h"
+#include "app/save_rom/GameDataRom.h"
+#include "app/save_rom/tests/GameDataCart.h"
+#include "app/save_editor/SaveEditor.h"
+#include "app/save_editor/tests/EditorFiles.h"
 #include "synth_cart/Areas.h"
 #include "testing/GuiItems.h"
 

@@ -9,10 +9,10 @@
 
 #include <SDL3/SDL_keyboard.h>
 
-#include "port/Screenshots.h"
-#include "port/launcher/Launcher.h"
-#include "port/launcher/tests/LauncherFixture.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
+#include "app/Screenshots.h"
+#include "app/launcher/Launcher.h"
+#include "app/launcher/tests/LauncherFixture.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
 
 namespace fs = std::filesystem;
 using Testing::LauncherFiles::Bytes;

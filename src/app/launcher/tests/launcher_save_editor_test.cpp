@@ -3,9 +3,9 @@
 // reads it again.
 #include <filesystem>
 
-#include "port/save_editor/SaveEditorImpl.h"
-#include "port/save_editor/tests/EditorFiles.h"
-#include "port/launcher/tests/LauncherWindowFixture.h"
+#include "app/save_editor/SaveEditorImpl.h"
+#include "app/save_editor/tests/EditorFiles.h"
+#include "app/launcher/tests/LauncherWindowFixture.h"
 #include "testing/GuiItems.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <thread>
 
-#include "port/EngineMigrations.h"
-#include "port/RomCheck.h"
-#include "port/launcher/LauncherSettings.h"
-#include "port/launcher/Readiness.h"
-#include "port/launcher/RomVerdict.h"
-#include "port/launcher/tests/LauncherFixture.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
+#include "app/EngineMigrations.h"
+#include "app/RomCheck.h"
+#include "app/launcher/LauncherSettings.h"
+#include "app/launcher/Readiness.h"
+#include "app/launcher/RomVerdict.h"
+#include "app/launcher/tests/LauncherFixture.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
 #include "vev/config/Config.h"
 
 namespace fs = std::filesystem;

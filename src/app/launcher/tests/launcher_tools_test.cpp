@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "port/launcher/LauncherExports.h"
-#include "port/launcher/LauncherPages.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
-#include "port/launcher/tests/LauncherWindowFixture.h"
+#include "app/launcher/LauncherExports.h"
+#include "app/launcher/LauncherPages.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
+#include "app/launcher/tests/LauncherWindowFixture.h"
 #include "testing/TempDir.h"
 
 namespace fs = std::filesystem;

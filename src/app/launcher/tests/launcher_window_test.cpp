@@ -13,17 +13,17 @@
 
 #include <SDL3/SDL_hints.h>
 
-#include "port/launcher/FileDialog.h"
-#include "port/launcher/Launcher.h"
-#include "port/launcher/LauncherCards.h"
-#include "port/launcher/LauncherFonts.h"
-#include "port/launcher/LauncherWindow.h"
-#include "port/lang/lang.h"
-#include "port/SoundSettings.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/StatExp.h"
-#include "port/launcher/tests/LauncherWindowFixture.h"
-#include "port/launcher/tests/LauncherTestFiles.h"
+#include "app/launcher/FileDialog.h"
+#include "app/launcher/Launcher.h"
+#include "app/launcher/LauncherCards.h"
+#include "app/launcher/LauncherFonts.h"
+#include "app/launcher/LauncherWindow.h"
+#include "host/lang/lang.h"
+#include "host/SoundSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/StatExp.h"
+#include "app/launcher/tests/LauncherWindowFixture.h"
+#include "app/launcher/tests/LauncherTestFiles.h"
 #include "testing/GuiScript.h"
 #include "testing/TempDir.h"
 

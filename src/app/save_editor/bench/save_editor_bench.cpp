@@ -11,9 +11,9 @@
 
 #include <imgui.h>
 
-#include "port/save/AtomicSave.h"
-#include "port/save_editor/SaveEditorImpl.h"
-#include "port/save_editor/tests/EditorFiles.h"
+#include "host/save/AtomicSave.h"
+#include "app/save_editor/SaveEditorImpl.h"
+#include "app/save_editor/tests/EditorFiles.h"
 #include "testing/GuiTextures.h"
 #include "testing/TempDir.h"
 

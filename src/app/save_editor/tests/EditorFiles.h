@@ -13,11 +13,11 @@
 #include <string>
 
 #include "data/save_format/save_format.h"
-#include "port/save/FlashModel.h"
-#include "port/save/GameData.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
-#include "port/save/SaveText.h"
+#include "host/save/FlashModel.h"
+#include "host/save/GameData.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
+#include "host/save/SaveText.h"
 #include "testing/FlashImages.h"
 
 namespace EditorTesting {

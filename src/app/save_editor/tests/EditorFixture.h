@@ -12,7 +12,7 @@
 #include <string>
 
 #include "EditorFiles.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "app/save_editor/SaveEditorImpl.h"
 #include "testing/GuiItems.h"
 #include "testing/HeadlessGui.h"
 #include "testing/StubWindow.h"

@@ -3,10 +3,10 @@
 // Game Boy save, converted into the other form or refused.
 #include "EditorFixture.h"
 
-#include "port/save/FlashCreature.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
-#include "port/save/SaveText.h"
+#include "host/save/FlashCreature.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
+#include "host/save/SaveText.h"
 
 namespace {
 

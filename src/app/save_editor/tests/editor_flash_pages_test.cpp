@@ -2,8 +2,8 @@
 // absence. Each kind of edit saved and read by the game is in game/flash_pages_game_test.cpp.
 #include "EditorFixture.h"
 
-#include "port/save/FlashCreature.h"
-#include "port/save/SaveText.h"
+#include "host/save/FlashCreature.h"
+#include "host/save/SaveText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // A Game Boy save's page driven with clicks and typing, saved and read again by the save model.
 #include "EditorFixture.h"
 
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
-#include "port/save/SaveText.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
+#include "host/save/SaveText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // as a user would.
 #include "EditorFixture.h"
 
-#include "port/save/SaveText.h"
+#include "host/save/SaveText.h"
 
 namespace {
 

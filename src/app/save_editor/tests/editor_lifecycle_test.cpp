@@ -2,7 +2,7 @@
 // the element path, dirty state, Save with its checks and backups, Discard, Repair and closing.
 #include "EditorFixture.h"
 
-#include "port/save/SaveText.h"
+#include "host/save/SaveText.h"
 #include "testing/HostileFiles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // summaries, as tables of cases.
 #include "EditorFixture.h"
 
-#include "port/save/Gen2.h"
+#include "host/save/Gen2.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // A synthetic cartridge image the save model's game data can be read from: the species tables
 // and, from 0x800976D8, the first generation's index maps.
 
-#include "port/save/Gen1.h"
+#include "host/save/Gen1.h"
 #include "synth_cart/Areas.h"
 
 namespace SaveRomTesting {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "port/runtime/rt_env.h"
-#include "port/save/Gen1.h"
-#include "port/save/Gen2.h"
-#include "port/save/rom/GameDataRom.h"
-#include "port/save/rom/tests/GameDataCart.h"
+#include "host/runtime/rt_env.h"
+#include "host/save/Gen1.h"
+#include "host/save/Gen2.h"
+#include "app/save_rom/GameDataRom.h"
+#include "app/save_rom/tests/GameDataCart.h"
 #include "synth_cart/Areas.h"
 #include "testing/TempDir.h"
 #include "testing/HostileFiles.h"

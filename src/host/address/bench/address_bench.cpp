@@ -13,12 +13,12 @@
 #include <random>
 #include <vector>
 
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
-#include "port/address/szp.h"
-#include "port/runtime/cart_rom.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
+#include "host/address/szp.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

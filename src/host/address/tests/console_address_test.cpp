@@ -1,5 +1,5 @@
 #include "address_testing.h"
-#include "port/address/console_address.h"
+#include "host/address/console_address.h"
 
 namespace {
 

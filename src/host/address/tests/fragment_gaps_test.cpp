@@ -5,7 +5,7 @@
 
 #include "address_test_link_full.h"
 #include "address_testing.h"
-#include "port/address/fragment_gaps.h"
+#include "host/address/fragment_gaps.h"
 
 using namespace AddressTesting;
 

@@ -2,7 +2,7 @@
 
 #include "address_test_link_full.h"
 #include "address_testing.h"
-#include "port/address/link_report.h"
+#include "host/address/link_report.h"
 
 using namespace AddressTesting;
 

@@ -7,7 +7,7 @@
 #include "address_test_link_full.h"
 #include "address_testing.h"
 #include "LinkGen.h"
-#include "port/address/dl_address_services.h"
+#include "host/address/dl_address_services.h"
 
 using namespace AddressTesting;
 using namespace tlink;

@@ -1,5 +1,5 @@
 #include "address_testing.h"
-#include "port/address/szp.h"
+#include "host/address/szp.h"
 
 using namespace AddressTesting;
 

@@ -1,14 +1,14 @@
 // norvane_link_report <cartridge image>: lifts every image of the game's link tables from the
-// cartridge image and lists what the link map still lacks (see port/address/link_report.h).
+// cartridge image and lists what the link map still lacks (see host/address/link_report.h).
 // Exit 0 after the report; 1 when the cartridge image cannot be used.
 #include <cstdio>
 
 #include "game_link.h"
-#include "port/address/fragment_gaps.h"
-#include "port/address/image_bytes.h"
-#include "port/address/link_report.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/cart_rom.h"
+#include "host/address/fragment_gaps.h"
+#include "host/address/image_bytes.h"
+#include "host/address/link_report.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/cart_rom.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "testing/FakeAddressMap.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dl_testing.h"
-#include "port/runtime/tests/fake_threads.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/tests/fake_threads.h"
+#include "host/runtime/ultra_os.h"
 
 using namespace dltest;
 

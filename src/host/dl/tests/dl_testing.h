@@ -14,8 +14,8 @@
 #include <memory>
 #include <utility>
 
-#include "port/dl/dl.h"
-#include "port/runtime/rt_env.h"
+#include "host/dl/dl.h"
+#include "host/runtime/rt_env.h"
 #include "testing/FakeAddressMap.h"
 
 namespace dltest {

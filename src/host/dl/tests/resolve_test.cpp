@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "dl_testing.h"
-#include "port/address/address.h"
-#include "port/address/address_hooks.h"
+#include "host/address/address.h"
+#include "host/address/address_hooks.h"
 
 using namespace dltest;
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "port/enhancements/EnhFiles.h"
+#include "host/enhancements/EnhFiles.h"
 #include "vev/platform/Platform.h"
 
 namespace FuzzFiles {

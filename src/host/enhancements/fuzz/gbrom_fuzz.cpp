@@ -10,10 +10,10 @@
 #include <string>
 
 #include "FuzzFiles.h"
-#include "port/enhancements/GbEditions.h"
-#include "port/enhancements/HdqShiny.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
+#include "host/enhancements/GbEditions.h"
+#include "host/enhancements/HdqShiny.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzFiles.h"
-#include "port/enhancements/HueChoices.h"
+#include "host/enhancements/HueChoices.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzFiles.h"
-#include "port/enhancements/TrainerMemory.h"
+#include "host/enhancements/TrainerMemory.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "port/enhancements/EnhInput.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhInput.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "port/enhancements/Cards.h"
+#include "host/enhancements/Cards.h"
 
 namespace {
 

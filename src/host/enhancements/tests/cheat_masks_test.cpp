@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EnhFixture.h"
-#include "port/enhancements/CheatMasks.h"
+#include "host/enhancements/CheatMasks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GlyphImage.h"
-#include "port/enhancements/GlyphIcon.h"
+#include "host/enhancements/GlyphIcon.h"
 
 namespace {
 

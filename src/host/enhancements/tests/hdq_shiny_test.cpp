@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "EnhFixture.h"
-#include "port/enhancements/HdqShiny.h"
-#include "port/enhancements/tests/HdqImage.h"
+#include "host/enhancements/HdqShiny.h"
+#include "host/enhancements/tests/HdqImage.h"
 #include "testing/HostileFiles.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "port/enhancements/EnhFiles.h"
-#include "port/enhancements/HueChoices.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhFiles.h"
+#include "host/enhancements/HueChoices.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 
 namespace {

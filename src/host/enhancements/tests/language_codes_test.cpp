@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "port/enhancements/LanguageCodes.h"
+#include "host/enhancements/LanguageCodes.h"
 
 TEST(LanguageCodes, LocaleNamesGiveTheirCode) {
     const struct {

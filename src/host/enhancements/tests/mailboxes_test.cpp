@@ -8,7 +8,7 @@
 
 #include "EnhFixture.h"
 #include "libultra/os_cont.h"
-#include "port/runtime/input_replay.h"
+#include "host/runtime/input_replay.h"
 
 namespace {
 

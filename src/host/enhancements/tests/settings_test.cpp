@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "EnhFixture.h"
-#include "port/enhancements/StatExp.h"
-#include "port/runtime/setting_registry.h"
+#include "host/enhancements/StatExp.h"
+#include "host/runtime/setting_registry.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "port/enhancements/StatExp.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/StatExp.h"
+#include "host/runtime/rt_env.h"
 
 TEST(StatExp, LevelsBoundsAndOrder) {
     EXPECT_STREQ(stat_exp_level_name(5), "Kaizo");

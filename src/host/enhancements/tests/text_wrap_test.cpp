@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "port/enhancements/TextWrap.h"
+#include "host/enhancements/TextWrap.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "EnhFixture.h"
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/EnhFiles.h"
-#include "port/enhancements/TrainerMemory.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/EnhFiles.h"
+#include "host/enhancements/TrainerMemory.h"
 #include "testing/HostileFiles.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <map>
 
-#include "port/lang/glyphs.h"
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/Sha1.h"
-#include "port/runtime/cart_rom.h"
+#include "host/lang/glyphs.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/Sha1.h"
+#include "host/runtime/cart_rom.h"
 #include "synth_cart/Areas.h"
 #include "testing/BenchSmoke.h"
 #include "testing/TempDir.h"

@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/cart_rom.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/cart_rom.h"
 #include "vev/platform/Platform.h"
 
 namespace {

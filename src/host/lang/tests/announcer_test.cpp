@@ -4,7 +4,7 @@
 #include <list>
 
 #include "lang_fixture.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "lang_fixture.h"
-#include "port/lang/glyphs.h"
+#include "host/lang/glyphs.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"

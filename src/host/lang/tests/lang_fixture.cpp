@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 #include "synth_cart/Areas.h"
 
 namespace LangTesting {

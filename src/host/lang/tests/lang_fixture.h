@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "port/lang/lang.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/Sha1.h"
+#include "host/lang/lang.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/Sha1.h"
 #include "testing/TempDir.h"
 
 namespace LangTesting {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "lang_fixture.h"
-#include "port/runtime/Sha1.h"
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/Sha1.h"
+#include "host/runtime/cart_rom.h"
 #include "testing/HostileFiles.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lang_fixture.h"
-#include "port/runtime/game_hooks.h"
+#include "host/runtime/game_hooks.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"

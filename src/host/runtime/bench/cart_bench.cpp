@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/Sha1.h"
-#include "port/runtime/flash.h"
-#include "port/save/AtomicSave.h"
+#include "host/runtime/Sha1.h"
+#include "host/runtime/flash.h"
+#include "host/save/AtomicSave.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/ai.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/ai.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 
 namespace {

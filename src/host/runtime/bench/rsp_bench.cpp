@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/rsp_tasks.h"
 
 namespace {
 

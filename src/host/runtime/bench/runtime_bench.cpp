@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/ultra_os.h"
 
 namespace {
 

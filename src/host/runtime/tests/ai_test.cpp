@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fake_threads.h"
-#include "port/runtime/ai.h"
-#include "port/runtime/gb_sound.h"
+#include "host/runtime/ai.h"
+#include "host/runtime/gb_sound.h"
 
 using fake::SetSwitch;
 

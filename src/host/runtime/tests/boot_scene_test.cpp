@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fake_threads.h"
-#include "port/runtime/boot_scene.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/game_services.h"
+#include "host/runtime/boot_scene.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/game_services.h"
 
 using fake::SetSwitch;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/ultra_os.h"
 
 namespace fs = std::filesystem;
 

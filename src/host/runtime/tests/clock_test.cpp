@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "fake_threads.h"
-#include "port/runtime/host_clock.h"
-#include "port/runtime/pacing.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/pacing.h"
 
 using fake::Log;
 using fake::M;

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "fake_threads.h"
-#include "port/runtime/cont.h"
+#include "host/runtime/cont.h"
 
 using fake::Make;
 using fake::SetSwitch;

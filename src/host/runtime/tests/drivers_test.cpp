@@ -7,10 +7,10 @@
 #include <string>
 
 #include "fake_threads.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/drivers.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/sp_task.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/drivers.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/sp_task.h"
 #include "testing/TempDir.h"
 
 using fake::SetSwitch;

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/sp_task.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/sp_task.h"
+#include "host/runtime/ultra_os.h"
 
 namespace fake {
 

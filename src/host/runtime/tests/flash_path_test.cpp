@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/flash.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/flash.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 #include "vev/platform/Platform.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/flash.h"
-#include "port/runtime/ultra_os.h"
-#include "port/save/AtomicSave.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/flash.h"
+#include "host/runtime/ultra_os.h"
+#include "host/save/AtomicSave.h"
 #include "testing/HostileFiles.h"
 #include "vev/platform/Platform.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fake_threads.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/replay_table.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/replay_table.h"
+#include "host/runtime/rt_env.h"
 
 using fake::SetSwitch;
 

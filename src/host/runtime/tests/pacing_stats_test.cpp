@@ -1,5 +1,5 @@
 #include "fake_threads.h"
-#include "port/runtime/pacing_stats.h"
+#include "host/runtime/pacing_stats.h"
 
 using fake::SetSwitch;
 

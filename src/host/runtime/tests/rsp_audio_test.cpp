@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/rsp_tasks.h"
 
 namespace fs = std::filesystem;
 

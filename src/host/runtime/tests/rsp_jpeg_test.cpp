@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/rsp_tasks.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "port/runtime/rt_env.h"
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/platform/Platform.h"

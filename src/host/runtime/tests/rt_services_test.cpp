@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <thread>
 
-#include "port/runtime/rt_services.h"
+#include "host/runtime/rt_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"

@@ -2,9 +2,9 @@
 #include <atomic>
 
 #include "fake_threads.h"
-#include "port/runtime/host_clock.h"
-#include "port/runtime/pacing.h"
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/host_clock.h"
+#include "host/runtime/pacing.h"
+#include "host/runtime/rsp_tasks.h"
 
 using fake::Log;
 using fake::M;

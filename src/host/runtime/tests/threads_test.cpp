@@ -4,7 +4,7 @@
 #include <cfenv>
 
 #include "fake_threads.h"
-#include "port/runtime/rt_services.h"
+#include "host/runtime/rt_services.h"
 
 using fake::Log;
 using fake::Make;

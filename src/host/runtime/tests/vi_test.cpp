@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/run_state.h"
-#include "port/runtime/sp_task.h"
-#include "port/runtime/vi.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/run_state.h"
+#include "host/runtime/sp_task.h"
+#include "host/runtime/vi.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Prints the settings registry, one entry a line, its fields joined by tabs:
 //     name  key  home  type  default  first-start
-// (Setting::Row in port/runtime/setting_registry.h). The docs test reads it to check the launcher's
+// (Setting::Row in host/runtime/setting_registry.h). The docs test reads it to check the launcher's
 // map of settings against the registry.
 #include <cstdio>
 
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 
 int main() {
     for (const Setting::Row& row : Setting::AllSettings()) {

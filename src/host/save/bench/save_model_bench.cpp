@@ -8,11 +8,11 @@
 
 #include "GameImages.h"
 #include "TestGameData.h"
-#include "port/save/FlashModel.h"
-#include "port/save/Gen1.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/FlashModel.h"
+#include "host/save/Gen1.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2.h"
+#include "host/save/Gen2Save.h"
 
 namespace {
 

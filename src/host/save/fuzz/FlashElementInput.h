@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "data/save_format/save_format.h"
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace brevast_save::fuzz {
 

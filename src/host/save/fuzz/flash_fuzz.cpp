@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "FlashElementInput.h"
-#include "port/save/FlashModel.h"
+#include "host/save/FlashModel.h"
 
 using namespace brevast_save;
 

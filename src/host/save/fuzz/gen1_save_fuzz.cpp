@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "port/save/Gen1Save.h"
+#include "host/save/Gen1Save.h"
 
 using namespace brevast_save;
 

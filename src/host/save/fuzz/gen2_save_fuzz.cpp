@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
 
 using namespace brevast_save;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 #include "testing/TempDir.h"
 
 namespace SaveTesting {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "port/save/SaveValue.h"
+#include "host/save/SaveValue.h"
 
 namespace SaveModelTesting {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "port/save/GameData.h"
+#include "host/save/GameData.h"
 
 namespace SaveModelTesting {
 

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "AtomicSaveTesting.h"
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 #include "testing/ChildProcess.h"
 #include "vev/platform/Platform.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AtomicSaveTesting.h"
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 #include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;

@@ -7,9 +7,9 @@
 #include "TestGameData.h"
 
 #include "data/save_format/save_format.h"
-#include "port/save/FlashCreature.h"
-#include "port/save/FlashModel.h"
-#include "port/save/Gen2.h"
+#include "host/save/FlashCreature.h"
+#include "host/save/FlashModel.h"
+#include "host/save/Gen2.h"
 #include "testing/FlashImages.h"
 
 namespace {

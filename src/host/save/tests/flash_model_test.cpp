@@ -14,7 +14,7 @@
 
 #include "AtomicSaveTesting.h"
 #include "data/save_format/save_format.h"
-#include "port/save/FlashModel.h"
+#include "host/save/FlashModel.h"
 #include "testing/FlashImages.h"
 #include "testing/TempDir.h"
 

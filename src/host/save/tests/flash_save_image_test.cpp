@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/save_format/save_format.h"
-#include "port/save/FlashSaveImage.h"
+#include "host/save/FlashSaveImage.h"
 #include "testing/TempDir.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // changed. The Japanese releases' saves have no document: of their layout only the check is known.
 #include <gtest/gtest.h>
 
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
 #include "synth_cart/GbSaveChecks.h"
 
 namespace {

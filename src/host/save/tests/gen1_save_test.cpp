@@ -9,9 +9,9 @@
 
 #include "ErrorText.h"
 #include "TestGameData.h"
-#include "port/save/Gen1.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/SaveText.h"
+#include "host/save/Gen1.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/SaveText.h"
 #include "testing/TempDir.h"
 
 namespace {

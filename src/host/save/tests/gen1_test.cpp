@@ -7,7 +7,7 @@
 
 #include "ErrorText.h"
 #include "TestGameData.h"
-#include "port/save/Gen1.h"
+#include "host/save/Gen1.h"
 
 namespace {
 

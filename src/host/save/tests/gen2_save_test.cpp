@@ -8,9 +8,9 @@
 
 #include "ErrorText.h"
 #include "TestGameData.h"
-#include "port/save/Gen2.h"
-#include "port/save/Gen2Save.h"
-#include "port/save/SaveText.h"
+#include "host/save/Gen2.h"
+#include "host/save/Gen2Save.h"
+#include "host/save/SaveText.h"
 #include "testing/TempDir.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "ErrorText.h"
 #include "TestGameData.h"
-#include "port/save/Gen2.h"
-#include "port/save/SaveText.h"
+#include "host/save/Gen2.h"
+#include "host/save/SaveText.h"
 
 namespace {
 

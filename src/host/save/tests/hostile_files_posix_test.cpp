@@ -7,10 +7,10 @@
 #include <string>
 
 #include "ErrorText.h"
-#include "port/save/FlashModel.h"
-#include "port/save/FlashSaveImage.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/FlashModel.h"
+#include "host/save/FlashSaveImage.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
 #include "testing/HostileFiles.h"
 #include "testing/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "port/save/SaveCodecs.h"
+#include "host/save/SaveCodecs.h"
 
 namespace {
 

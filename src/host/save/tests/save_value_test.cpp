@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "port/save/SaveText.h"
-#include "port/save/SaveValue.h"
+#include "host/save/SaveText.h"
+#include "host/save/SaveValue.h"
 
 namespace {
 

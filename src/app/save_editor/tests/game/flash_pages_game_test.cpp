@@ -1,7 +1,7 @@
 // The flash save's pages driven with clicks and typing, one case per kind of edit: saved, the image
 // differs from the original only inside that element's two copies, the game's own save layer opens
 // every bank clean, and its readers return the edited values.
-#include "port/save_editor/tests/EditorFixture.h"
+#include "app/save_editor/tests/EditorFixture.h"
 
 #include "data/creature.h"
 #include "data/save.h"
@@ -9,7 +9,7 @@
 #include "data/save_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/SaveTesting.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "data/save_records.h"
-#include "port/save_editor/SaveEditorImpl.h"
-#include "port/save_editor/tests/EditorFiles.h"
+#include "app/save_editor/SaveEditorImpl.h"
+#include "app/save_editor/tests/EditorFiles.h"
 
 namespace {
 

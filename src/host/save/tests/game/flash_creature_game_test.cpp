@@ -8,11 +8,11 @@
 #include "data/creature.h"
 #include "data/handheld.h"
 #include "game_link.h"
-#include "port/save/FlashCreature.h"
-#include "port/save/FlashModel.h"
-#include "port/save/GameData.h"
-#include "port/save/Gen1.h"
-#include "port/save/Gen2.h"
+#include "host/save/FlashCreature.h"
+#include "host/save/FlashModel.h"
+#include "host/save/GameData.h"
+#include "host/save/Gen1.h"
+#include "host/save/Gen2.h"
 #include "testing/FlashImages.h"
 
 namespace {

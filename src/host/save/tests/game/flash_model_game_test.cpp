@@ -15,8 +15,8 @@
 #include "data/save_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
-#include "port/save/FlashModel.h"
+#include "host/address/link_tables.h"
+#include "host/save/FlashModel.h"
 #include "testing/SaveTesting.h"
 #include "GameImages.h"
 

@@ -6,8 +6,8 @@
 #include "data/save_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
-#include "port/save/FlashSaveImage.h"
+#include "host/address/link_tables.h"
+#include "host/save/FlashSaveImage.h"
 #include "testing/SaveTesting.h"
 
 namespace {
