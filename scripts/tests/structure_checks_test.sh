@@ -58,7 +58,8 @@ expect() {
     rc=$?
     if [ "$want" = pass ]; then
         if [ $rc -eq 0 ]; then echo "ok: $name ($check)"; else echo "FAIL: $name: the $check test failed:"; echo "$out"; failed=1; fi
-    elif [ $rc -eq 0 ] || ! grep '^FAIL' <<<"$out" | grep -qF -- "$want"; then
+    # (grep without -q: an early exit would cut the first grep off, and pipefail turn that into a miss)
+    elif [ $rc -eq 0 ] || ! grep '^FAIL' <<<"$out" | grep -F -- "$want" >/dev/null; then
         echo "FAIL: $name: the $check test should fail with \"$want\":"; echo "$out"; failed=1
     else
         echo "ok: $name"
@@ -89,6 +90,11 @@ make_tree "$work/tree"
 mkdir -p "$work/tree/src/host/lone"
 printf '#pragma once\n#include "app/launcher/Launcher.h"\n' > "$work/tree/src/host/lone/lone.h"
 expect "a header of src/host/ outside the libraries includes src/app/" structure "src/host/lone/lone.h includes src/app/launcher/Launcher.h, a header of src/app/"
+
+# Faults enough for a report of more than a pipe's buffer: the test still fails.
+make_tree "$work/tree"
+for i in $(seq 1 3000); do printf '#include "kernel/gone%d.h"\n' "$i"; done >> "$work/tree/game/src/kernel/heap.cpp"
+expect "3000 includes that name nothing" structure "includes \"kernel/gone3000.h\", which no folder of the checkout holds"
 
 make_tree "$work/tree"
 for i in $(seq 1 61); do printf '#pragma once\n' > "$work/tree/game/src/kernel/part$i.h"; done
