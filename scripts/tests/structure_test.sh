@@ -48,11 +48,11 @@ cd "$root" || exit 2
 # only their headers. Libraries that are not the project's (SDKs, imgui, the test support, the
 # generated link tables *_link) are not checked, but every vev_*, fast_*, port* and game_* library
 # must have a layer here. Below the game lies what it links: the framework's core, resources and
-# controllers, the display-list interpreter (whose command format the game writes), the console
-# runtime, the address space and the display-list services, the texts and the additions' host
-# side. Above it lies the rest of the host, which the game neither links nor includes: the window,
-# the GUI and the rendering APIs, the application and audio components, the program's start-up,
-# the save editor, the launcher and the additions' windows.
+# controllers, the display-list interpreter (whose command format the game writes), and src/host/
+# (the console runtime, the address space and the display-list services, the texts, the
+# additions' host side, the save model). Above it lies what the game neither links nor includes:
+# the window, the GUI and the rendering APIs, the application and audio components, and src/app/
+# (the program's start-up, the save editor, the launcher and the additions' windows).
 layers=(
     "facet vev_resource_builtin vev_platform port_sound_settings save_format"
     "vev_core"
