@@ -181,7 +181,7 @@ function folder_module(p,    d) {
     if (d ~ /^vevuzidurari\/src\/vevuzidurari\//) return first(substr(d, 31), 1)
     if (d ~ /^vevuzidurari\/src\/fast\/backends\//) return first(substr(d, 18), 3)
     if (d ~ /^vevuzidurari\/src\/fast/) return first(substr(d, 18), 2)
-    if (d ~ /^src\/(host|app)\//) return first(substr(d, 5), 2)
+    if (d ~ /^src\/(host|app)(\/|$)/) return first(substr(d, 5), 2)
     if (d ~ /^game\/src\//) return "game/" first(substr(d, 10), 1)
     return d
 }
