@@ -30,6 +30,7 @@ make_tree() {
     printf 'game_pending: \ngame_kernel: game_pending\nport_launcher: game_kernel port_runtime\nport_runtime: \n' > "$t/links.txt"
     cp "$tests/structure_test.sh" "$t/scripts/tests/"
     printf '# Map\n\nThe kernel (`game/src/kernel/heap.cpp`, [its README](game/src/kernel/README.md)).\n' > "$t/CONTRIBUTING.md"
+    printf '# Tree\n\nThe runtime'"'"'s `src/host/runtime/clock`, the launcher'"'"'s `src/app/launcher/Launcher`.\n' > "$t/README.md"
     cat > "$t/game/src/kernel/README.md" <<'EOF'
 # The kernel
 
@@ -41,7 +42,7 @@ Not the tree's: `logs/norvane.log`, `build/game/src/game_link.h`, `<folder>/READ
 
     kernel/code_block.cpp    # in a code block
 EOF
-    printf '# Game\n\n| layer | folder | library | what |\n|---|---|---|---|\n| 1 | `pending/` | `game_pending` | |\n| 2 | `kernel/` | `game_kernel` | |\n' > "$t/game/src/README.md"
+    printf '# Game\n\n| layer | folder | library | what |\n|---|---|---|---|\n| 1 | `pending/` | `game_pending` | `pending.cpp` |\n| 2 | `kernel/` | `game_kernel` | |\n' > "$t/game/src/README.md"
 }
 
 # expect NAME CHECK WANT: runs the check (structure or docs) on the tree $work/tree; WANT "pass",
@@ -181,12 +182,34 @@ a function not in its item's files@game/src/kernel/README.md@- `kernel/heap.h`: 
 a function named only in a comment@game/src/kernel/README.md@- `heap.cpp`: the other note (`Pending_Other`).@Pending_Other is not named in game/src/kernel/heap.cpp
 a function said to be where it is only called@game/src/kernel/README.md@The heap calls `Pending_Note` (`kernel/heap.cpp`).@Pending_Note is not defined in game/src/kernel/heap.cpp
 a function defined nowhere@game/src/kernel/README.md@- `heap.cpp`: the old heap (`Heap_Gone`).@Heap_Gone is defined nowhere in the tree's sources
+a function a table row places elsewhere@game/src/kernel/README.md@| `heap.cpp` | the other note (`Pending_Other`) |@Pending_Other is not named in game/src/kernel/heap.cpp
 a layer off@game/src/README.md@| 3 | `kernel/` | `game_kernel` | @the layer table gives kernel/ the layer 3, the structure test 2
 a library of another folder@game/src/README.md@| 1 | `kernel/` | `game_pending` | @the layer table gives game_pending for kernel/, which does not make it
 EOF
 make_tree "$work/tree"
 mkdir -p "$work/tree/game/src/flow" && printf 'norvane_game_area(flow LIBS game_kernel)\n' > "$work/tree/game/src/flow/CMakeLists.txt"
 expect "a game library without a row" docs "the layer table has no row for the folder of game_flow (flow)"
+
+# Every unit named: by its folder's README, or the nearest one above; tests, benchmarks and fuzz
+# entries need none.
+make_tree "$work/tree"
+printf 'void Dma_Start() {}\n' > "$work/tree/game/src/kernel/dma.cpp"
+expect "a unit its README does not name" docs "game/src/kernel/README.md: names no file of the unit game/src/kernel/dma (dma.cpp)"
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/pending/extra"
+printf '#pragma once\n' > "$work/tree/game/src/pending/extra/note.h"
+expect "a unit of a folder without a README" docs "game/src/README.md: names no file of the unit game/src/pending/extra/note (note.h)"
+printf '| 1 | `pending/` | `game_pending` | `extra/note.h` |\n' >> "$work/tree/game/src/README.md"
+expect "a unit named by the README above it" docs pass
+printf '| `kernel/heap.cpp` | the heap (`Heap_Alloc`) |\n' >> "$work/tree/game/src/README.md"
+expect "a function a table row places at its file" docs pass
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/kernel/tests" "$work/tree/game/src/kernel/bench"
+printf 'int main() {}\n' | tee "$work/tree/game/src/kernel/tests/heap_test.cpp" > "$work/tree/game/src/kernel/bench/heap_bench.cpp"
+expect "tests and benchmarks need no name" docs pass
+mkdir -p "$work/tree/src/app/launcher/extra"
+printf 'int main() {}\n' > "$work/tree/src/app/launcher/extra/Pages.cpp"
+expect "a unit of the system's code its README does not name" docs "README.md: names no file of the unit src/app/launcher/extra/Pages (Pages.cpp)"
 
 # The settings map: a registry of two entries, its listing (a script standing for the build's
 # setting_list) and the launcher's table of them.
@@ -197,7 +220,8 @@ add_settings() {
     printf 'inline constexpr Variable<bool> kSmooth{.key = "gPort.Smooth", .fallback = false, .firstStart = true};\n' >> "$t/src/host/runtime/setting_registry.h"
     printf '#!/bin/sh\nprintf "kRate\\tgPort.Rate\\tvariable\\tinteger\\t60\\t-\\n"\nprintf "kSmooth\\tgPort.Smooth\\tvariable\\tflag\\t0\\t1\\n"\n' > "$t/setting_list"
     chmod +x "$t/setting_list"
-    printf '# The launcher\n\n| page | `Setting::` | key | default | first start |\n|---|---|---|---|---|\n' > "$t/src/app/launcher/README.md"
+    printf 'The settings registry: `src/host/runtime/setting_registry.h`.\n' >> "$t/README.md"
+    printf '# The launcher (`Launcher.cpp`)\n\n| page | `Setting::` | key | default | first start |\n|---|---|---|---|---|\n' > "$t/src/app/launcher/README.md"
     printf '| Graphics | `kSmooth`, `kRate` | `gPort.Smooth`, `gPort.Rate` | 0, 60 | 1, |\n' >> "$t/src/app/launcher/README.md"
 }
 make_tree "$work/tree"
