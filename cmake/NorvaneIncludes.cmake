@@ -1,5 +1,5 @@
-# Include views: what a library of the system's own code (src/port/) or of the game (game/src/)
-# may include. Its headers are included from the two source roots ("port/runtime/rt_env.h",
+# Include views: what a library of the system's own code (src/host/, src/app/) or of the game
+# (game/src/) may include. Its headers are included from the two source roots ("host/runtime/rt_env.h",
 # "kernel/heap.h"), but neither root is on any library's include path: each library has a folder
 # of its own, build/include_views/<library>/, that mirrors the checkout with links to its own
 # folders and files and to those of every library it links, directly or through others, and
@@ -9,7 +9,7 @@
 # norvane_port_library do so for theirs), and its view follows its links, as the build has them
 # once every folder is read (norvane_include_views_made, at the end of the top-level
 # CMakeLists.txt). A folder is linked whole unless a folder or file in it belongs to a library
-# outside the view (src/port/ holds the launcher's folder); such a folder is made in the view and
+# outside the view (src/app/ holds the launcher's folder); such a folder is made in the view and
 # its other entries linked one by one, and CMake runs again when an entry is added there.
 #
 # The objects keep naming their headers as before ("game/src/kernel/heap.h" in __FILE__ and in
@@ -20,7 +20,7 @@ set(NORVANE_INCLUDE_VIEWS ${CMAKE_BINARY_DIR}/include_views)
 set_property(GLOBAL PROPERTY NORVANE_VIEW_TARGETS "")
 
 # norvane_include_view(<target> <path>...): <target> owns the folders or files <path> (absolute,
-# or relative to the checkout: game/src/kernel, src/port/SoundSettings.h) and reads headers
+# or relative to the checkout: game/src/kernel, src/host/SoundSettings.h) and reads headers
 # through its view, which its users read them through too.
 function(norvane_include_view target)
     set(owns)

@@ -21,11 +21,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 # Paths in the objects are relative: __FILE__ (the log lines' source locations, the reports)
-# reads "src/port/Engine.cpp", a generated source's "game/game_link_generated/game_link.cpp", and
+# reads "src/app/Engine.cpp", a generated source's "game/game_link_generated/game_link.cpp", and
 # the debug information names the build folder and the sources relative to the checkout. An
 # object then comes out the same from every checkout and every build folder of the same kind.
 # The third map is for the compiler cache, which hands the compiler the checkout's paths relative
-# to the build folder ("../src/port/Engine.cpp").
+# to the build folder ("../src/app/Engine.cpp").
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 file(RELATIVE_PATH norvane_source_from_build "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
 string(REGEX REPLACE "/$" "" norvane_source_from_build "${norvane_source_from_build}")

@@ -7,7 +7,7 @@
 #   - a link's target, [text](target), relative to the README's folder; a web address (with a
 #     scheme, "https:") or an anchor ("#layers") is not one, and "#..." after a path is dropped;
 #   - a text in backticks made only of letters, digits and "_ . + - /" and holding a "/"
-#     (`kernel/heap.cpp`, `fragments/`, `src/port/save/Gen1Save`). A name without a folder
+#     (`kernel/heap.cpp`, `fragments/`, `src/host/save/Gen1Save`). A name without a folder
 #     (`heap.cpp`) is a name, not a path: the text says where it lies. A name with wildcards or
 #     placeholders (`*_test.cpp`, `<folder>/README.md`, `PORT_GB_ROM2..4`), with spaces or other
 #     signs (`-L kernel`, `Vev::Gui`), an absolute one (`/usr/share`) or one in the home folder
@@ -20,7 +20,7 @@
 # program's files or an archive's (`logs/norvane.log`, `saves/`, `translation/port.csv`) and is
 # not checked. A path of the tree must then be a file or folder in one of them (a folder when it
 # ends in "/"); one whose last name has no extension may also name the files of a unit
-# (`src/port/save/Gen1Save` for Gen1Save.h and Gen1Save.cpp).
+# (`src/host/save/Gen1Save` for Gen1Save.h and Gen1Save.cpp).
 #
 # Functions at their places. A function is a name in backticks made of a capitalised prefix, an
 # underscore and a capitalised rest (`PcBoxChoice_Open`, `MainMenu_DrawBodyBillboard`; "()" after
@@ -51,9 +51,9 @@
 #
 # The settings map: with SETTING_LIST, a program that prints the settings registry one entry a
 # line ("name<TAB>key<TAB>home<TAB>type<TAB>default<TAB>first start", "-" for none: the build's
-# setting_list, src/port/runtime/tools/), every entry that src/port/runtime/setting_registry.h
+# setting_list, src/host/runtime/tools/), every entry that src/host/runtime/setting_registry.h
 # declares or vev/config/FrameworkSettings.h declares is in the listing, and each row of the table
-# of src/port/launcher/README.md with a "key" and a "default" column agrees with it: each key in
+# of src/app/launcher/README.md with a "key" and a "default" column agrees with it: each key in
 # backticks in the key cell is a registry key, the default cell (and the "first start" cell, empty
 # for none) gives one value for all of the row's keys or one per key, joined by "," (an empty one:
 # none), and each is the registry's; each `k...` name in the row is an entry whose key is one of the row's.
@@ -346,12 +346,12 @@ if [ -n "$setting_list" ]; then
         settings_report="FAIL: $setting_list printed no listing of the settings registry: $(cat "$work/settings.err")"
     else
         # The entries the registry's headers declare, "file<TAB>line<TAB>name".
-        for h in src/port/runtime/setting_registry.h vevuzidurari/include/vev/config/FrameworkSettings.h; do
+        for h in src/host/runtime/setting_registry.h vevuzidurari/include/vev/config/FrameworkSettings.h; do
             [ -f "$h" ] && grep -n '^inline constexpr ' "$h" |
                 sed -n 's/^\([0-9]*\):inline constexpr [^=({]* \(k[A-Za-z0-9_]*\)[ ={].*/'"${h//\//\\/}"'\t\1\t\2/p'
         done > "$work/declared"
         settings_report=$(awk -F '\t' -v listing="$work/settings" -v declared="$work/declared" \
-            -v registry="src/port/runtime/setting_registry.h" -v readme="src/port/launcher/README.md" '
+            -v registry="src/host/runtime/setting_registry.h" -v readme="src/app/launcher/README.md" '
 function trim(t) { gsub(/^[ \t]+|[ \t]+$/, "", t); return t }
 function fail(msg) { print "FAIL: " msg; failed = 1 }
 # The texts in backticks of a cell, into out[1..n]; n.
@@ -437,7 +437,6 @@ BEGIN {
 fi
 # Every unit named (the rules at the head). Folders whose units are not checked, one a line:
 EXCEPTED_UNITS=(
-    src/port/  # moving into src/host/ and src/app/ now; checked again once the move has landed
 )
 units_report=$(awk -v tree="$work/tree" -v excepted="${EXCEPTED_UNITS[*]}" '
 function dirname(p) { if (p !~ /\//) return "."; sub(/\/[^\/]*$/, "", p); return p }

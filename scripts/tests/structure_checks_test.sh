@@ -9,28 +9,32 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# A tree of two game libraries and the launcher, with the build's lists and a folder map.
+# A tree of two game libraries, the console runtime below them (src/host/) and the launcher above
+# them (src/app/), with the build's lists and a folder map.
 make_tree() {
     local t=$1
     rm -rf "$t"
-    mkdir -p "$t/game/src/pending" "$t/game/src/kernel" "$t/src/port/launcher" "$t/scripts/tests"
+    mkdir -p "$t/game/src/pending" "$t/game/src/kernel" "$t/src/host/runtime" "$t/src/app/launcher" "$t/scripts/tests"
     printf '#pragma once\nvoid Pending_Note();\n' > "$t/game/src/pending/pending.h"
     printf '#include "pending/pending.h"\nvoid Pending_Note() {}\nvoid Pending_Other() {}\n' > "$t/game/src/pending/pending.cpp"
     printf '#pragma once\n#include "pending/pending.h"\nvoid Heap_Alloc();\n' > "$t/game/src/kernel/heap.h"
     printf '#include <cstdint>\n#include "kernel/heap.h"\n#include "game_link.h"\n' > "$t/game/src/kernel/heap.cpp"
     printf 'void Heap_Alloc() {\n    Pending_Note();  // Pending_Other is not called\n}\nvoid Heap_Arena() {}\n' >> "$t/game/src/kernel/heap.cpp"
-    printf '#pragma once\n' > "$t/src/port/launcher/Launcher.h"
-    printf '#include "port/launcher/Launcher.h"\n#include "kernel/heap.h"\n' > "$t/src/port/launcher/Launcher.cpp"
+    printf '#pragma once\n' > "$t/src/app/launcher/Launcher.h"
+    printf '#include "app/launcher/Launcher.h"\n#include "kernel/heap.h"\n#include "host/runtime/clock.h"\n' > "$t/src/app/launcher/Launcher.cpp"
+    printf '#pragma once\n' > "$t/src/host/runtime/clock.h"
+    printf '#include "host/runtime/clock.h"\n' > "$t/src/host/runtime/clock.cpp"
     printf 'norvane_game_area(pending)\n' > "$t/game/src/pending/CMakeLists.txt"
     printf 'norvane_game_area(kernel LIBS game_pending)\n' > "$t/game/src/kernel/CMakeLists.txt"
-    printf 'game_pending: game/src/pending/pending.cpp\ngame_kernel: game/src/kernel/heap.cpp\nport_launcher: src/port/launcher/Launcher.cpp\n' > "$t/sources.txt"
-    printf 'game_pending: \ngame_kernel: game_pending\nport_launcher: game_kernel\n' > "$t/links.txt"
+    printf 'game_pending: game/src/pending/pending.cpp\ngame_kernel: game/src/kernel/heap.cpp\nport_launcher: src/app/launcher/Launcher.cpp\nport_runtime: src/host/runtime/clock.cpp\n' > "$t/sources.txt"
+    printf 'game_pending: \ngame_kernel: game_pending\nport_launcher: game_kernel port_runtime\nport_runtime: \n' > "$t/links.txt"
     cp "$tests/structure_test.sh" "$t/scripts/tests/"
     printf '# Map\n\nThe kernel (`game/src/kernel/heap.cpp`, [its README](game/src/kernel/README.md)).\n' > "$t/CONTRIBUTING.md"
+    printf '# Tree\n\nThe runtime'"'"'s `src/host/runtime/clock`, the launcher'"'"'s `src/app/launcher/Launcher`.\n' > "$t/README.md"
     cat > "$t/game/src/kernel/README.md" <<'EOF'
 # The kernel
 
-`heap.cpp` and `kernel/heap.h`; the launcher's `src/port/launcher/Launcher` unit; up: [map](../../../CONTRIBUTING.md).
+`heap.cpp` and `kernel/heap.h`; the launcher's `src/app/launcher/Launcher` unit; up: [map](../../../CONTRIBUTING.md).
 Not the tree's: `logs/norvane.log`, `build/game/src/game_link.h`, `<folder>/README.md`, `*_test.cpp`.
 
 - `heap.cpp`, `kernel/heap.h`: the heap (`Heap_Alloc`, `Heap_Arena()`) and the note it leaves
@@ -73,12 +77,21 @@ while IFS='@' read -r name file line want; do
     printf '%s\n' "$line" >> "$work/tree/$file"
     expect "$name" structure "$want"
 done <<'EOF'
-game includes the launcher@game/src/kernel/heap.cpp@#include "port/launcher/Launcher.h"@game_kernel includes port_launcher, which is not below it
+game includes the launcher@game/src/kernel/heap.cpp@#include "app/launcher/Launcher.h"@game_kernel includes port_launcher, which is not below it
 a library includes one of its own layer's@game/src/pending/pending.cpp@#include "kernel/heap.h"@game_pending includes game_kernel, which is not below it
-a project header in <...>@src/port/launcher/Launcher.cpp@#include <kernel/heap.h>@includes the project header game/src/kernel/heap.h with <kernel/heap.h>
+a project header in <...>@src/app/launcher/Launcher.cpp@#include <kernel/heap.h>@includes the project header game/src/kernel/heap.h with <kernel/heap.h>
 an include that names nothing@game/src/kernel/heap.cpp@#include "kernel/gone.h"@includes "kernel/gone.h", which no folder of the checkout holds
 a link upward@links.txt@game_pending: port_launcher@game_pending links port_launcher, which is not below it
+the game includes src/app/@game/src/kernel/heap.h@#include "app/launcher/Launcher.h"@game/src/kernel/heap.h includes src/app/launcher/Launcher.h, a header of src/app/, which stands on the game:
+src/host/ includes src/app/@src/host/runtime/clock.cpp@#include "app/launcher/Launcher.h"@src/host/runtime/clock.cpp includes src/app/launcher/Launcher.h, a header of src/app/, which stands on the game and on src/host/
 EOF
+# A header of src/host/ that no library builds with (a folder of headers only, a module without
+# a layer) is still held to its side.
+make_tree "$work/tree"
+mkdir -p "$work/tree/src/host/lone"
+printf '#pragma once\n#include "app/launcher/Launcher.h"\n' > "$work/tree/src/host/lone/lone.h"
+expect "a header of src/host/ outside the libraries includes src/app/" structure "src/host/lone/lone.h includes src/app/launcher/Launcher.h, a header of src/app/"
+
 # Faults enough for a report of more than a pipe's buffer: the test still fails.
 make_tree "$work/tree"
 for i in $(seq 1 3000); do printf '#include "kernel/gone%d.h"\n' "$i"; done >> "$work/tree/game/src/kernel/heap.cpp"
@@ -177,8 +190,8 @@ make_tree "$work/tree"
 mkdir -p "$work/tree/game/src/flow" && printf 'norvane_game_area(flow LIBS game_kernel)\n' > "$work/tree/game/src/flow/CMakeLists.txt"
 expect "a game library without a row" docs "the layer table has no row for the folder of game_flow (flow)"
 
-# Every unit named: by its folder's README, or the nearest one above; tests, benchmarks, fuzz
-# entries and the excepted src/port/ need none.
+# Every unit named: by its folder's README, or the nearest one above; tests, benchmarks and fuzz
+# entries need none.
 make_tree "$work/tree"
 printf 'void Dma_Start() {}\n' > "$work/tree/game/src/kernel/dma.cpp"
 expect "a unit its README does not name" docs "game/src/kernel/README.md: names no file of the unit game/src/kernel/dma (dma.cpp)"
@@ -191,38 +204,42 @@ expect "a unit named by the README above it" docs pass
 printf '| `kernel/heap.cpp` | the heap (`Heap_Alloc`) |\n' >> "$work/tree/game/src/README.md"
 expect "a function a table row places at its file" docs pass
 make_tree "$work/tree"
-mkdir -p "$work/tree/game/src/kernel/tests" "$work/tree/game/src/kernel/bench" "$work/tree/src/port/launcher/extra"
-printf 'int main() {}\n' | tee "$work/tree/game/src/kernel/tests/heap_test.cpp" "$work/tree/game/src/kernel/bench/heap_bench.cpp" > "$work/tree/src/port/launcher/extra/Pages.cpp"
-expect "tests, benchmarks and src/port/ need no name" docs pass
+mkdir -p "$work/tree/game/src/kernel/tests" "$work/tree/game/src/kernel/bench"
+printf 'int main() {}\n' | tee "$work/tree/game/src/kernel/tests/heap_test.cpp" > "$work/tree/game/src/kernel/bench/heap_bench.cpp"
+expect "tests and benchmarks need no name" docs pass
+mkdir -p "$work/tree/src/app/launcher/extra"
+printf 'int main() {}\n' > "$work/tree/src/app/launcher/extra/Pages.cpp"
+expect "a unit of the system's code its README does not name" docs "README.md: names no file of the unit src/app/launcher/extra/Pages (Pages.cpp)"
 
 # The settings map: a registry of two entries, its listing (a script standing for the build's
 # setting_list) and the launcher's table of them.
 add_settings() {
     local t=$work/tree
-    mkdir -p "$t/src/port/runtime"
-    printf '#pragma once\ninline constexpr Variable<int32_t> kRate{"gPort.Rate", 60};\n' > "$t/src/port/runtime/setting_registry.h"
-    printf 'inline constexpr Variable<bool> kSmooth{.key = "gPort.Smooth", .fallback = false, .firstStart = true};\n' >> "$t/src/port/runtime/setting_registry.h"
+    mkdir -p "$t/src/host/runtime"
+    printf '#pragma once\ninline constexpr Variable<int32_t> kRate{"gPort.Rate", 60};\n' > "$t/src/host/runtime/setting_registry.h"
+    printf 'inline constexpr Variable<bool> kSmooth{.key = "gPort.Smooth", .fallback = false, .firstStart = true};\n' >> "$t/src/host/runtime/setting_registry.h"
     printf '#!/bin/sh\nprintf "kRate\\tgPort.Rate\\tvariable\\tinteger\\t60\\t-\\n"\nprintf "kSmooth\\tgPort.Smooth\\tvariable\\tflag\\t0\\t1\\n"\n' > "$t/setting_list"
     chmod +x "$t/setting_list"
-    printf '# The launcher\n\n| page | `Setting::` | key | default | first start |\n|---|---|---|---|---|\n' > "$t/src/port/launcher/README.md"
-    printf '| Graphics | `kSmooth`, `kRate` | `gPort.Smooth`, `gPort.Rate` | 0, 60 | 1, |\n' >> "$t/src/port/launcher/README.md"
+    printf 'The settings registry: `src/host/runtime/setting_registry.h`.\n' >> "$t/README.md"
+    printf '# The launcher (`Launcher.cpp`)\n\n| page | `Setting::` | key | default | first start |\n|---|---|---|---|---|\n' > "$t/src/app/launcher/README.md"
+    printf '| Graphics | `kSmooth`, `kRate` | `gPort.Smooth`, `gPort.Rate` | 0, 60 | 1, |\n' >> "$t/src/app/launcher/README.md"
 }
 make_tree "$work/tree"
 add_settings
 expect "a settings map that agrees" docs pass
-sed -i 's/| 0, 60 |/| 0, 120 |/' "$work/tree/src/port/launcher/README.md"
+sed -i 's/| 0, 60 |/| 0, 120 |/' "$work/tree/src/app/launcher/README.md"
 expect "a default changed in the registry" docs "gPort.Rate's default is 120 here, 60 in the registry (kRate)"
 make_tree "$work/tree"
 add_settings
-sed -i 's/| 1, |/| 0, |/' "$work/tree/src/port/launcher/README.md"
+sed -i 's/| 1, |/| 0, |/' "$work/tree/src/app/launcher/README.md"
 expect "a first-start value changed" docs "gPort.Smooth's first-start value is 0 here, 1 in the registry (kSmooth)"
 make_tree "$work/tree"
 add_settings
-printf '| Sound | `kVolume` | `gSound.Volume` | 100 | |\n' >> "$work/tree/src/port/launcher/README.md"
+printf '| Sound | `kVolume` | `gSound.Volume` | 100 | |\n' >> "$work/tree/src/app/launcher/README.md"
 expect "a key the registry lacks" docs "gSound.Volume is not a key of the settings registry"
 make_tree "$work/tree"
 add_settings
-printf 'inline constexpr Variable<int32_t> kDelay{"gSound.Delay", 0};\n' >> "$work/tree/src/port/runtime/setting_registry.h"
+printf 'inline constexpr Variable<int32_t> kDelay{"gSound.Delay", 0};\n' >> "$work/tree/src/host/runtime/setting_registry.h"
 expect "an entry left out of the listing" docs "kDelay is not in the listing of the settings"
 
 exit $failed

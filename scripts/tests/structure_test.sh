@@ -13,6 +13,9 @@
 #     Engine.h) include each other;
 #   - a library includes a header of a library of its own layer or of a higher one (the game's
 #     libraries, the system's own and the framework's alike: the game including the launcher's);
+#   - a file of src/host/ (what the game stands on) or of the game (game/) includes a header of
+#     src/app/ (the program that stands on the game): the path says the side, whatever library
+#     builds the file;
 #   - a library's file includes a header of the project with <...>: the project's own headers are
 #     included with quotes ("kernel/heap.h"), <...> is for the system's and the packages' headers;
 #   - a quoted include names no header of the checkout (besides those the build writes, below; a
@@ -45,11 +48,11 @@ cd "$root" || exit 2
 # only their headers. Libraries that are not the project's (SDKs, imgui, the test support, the
 # generated link tables *_link) are not checked, but every vev_*, fast_*, port* and game_* library
 # must have a layer here. Below the game lies what it links: the framework's core, resources and
-# controllers, the display-list interpreter (whose command format the game writes), the console
-# runtime, the address space and the display-list services, the texts and the additions' host
-# side. Above it lies the rest of the host, which the game neither links nor includes: the window,
-# the GUI and the rendering APIs, the application and audio components, the program's start-up,
-# the save editor, the launcher and the additions' windows.
+# controllers, the display-list interpreter (whose command format the game writes), and src/host/
+# (the console runtime, the address space and the display-list services, the texts, the
+# additions' host side, the save model). Above it lies what the game neither links nor includes:
+# the window, the GUI and the rendering APIs, the application and audio components, and src/app/
+# (the program's start-up, the save editor, the launcher and the additions' windows).
 layers=(
     "facet vev_resource_builtin vev_platform port_sound_settings save_format"
     "vev_core"
@@ -113,7 +116,7 @@ folder_limit=60
 # includes, "file<TAB>include" for a quoted one and "file<TAB><include" for one in <...> (a file
 # without includes as "file<TAB>").
 scan_roots=()
-for d in vevuzidurari/include vevuzidurari/src src/port game/src shaderlang/include shaderlang/src; do
+for d in vevuzidurari/include vevuzidurari/src src/host src/app game/src shaderlang/include shaderlang/src; do
     [ -d "$d" ] && scan_roots+=("$d")
 done
 library_files() {
@@ -145,6 +148,14 @@ report=$(scan | awk -F'\t' -v layers="$(for l in "${layers[@]}"; do echo $l; don
     -v links="$links" -v sources="$sources" -v includes="$includes_file" -v generated="$generated" \
     -v crowded="$(crowded_folders)" -v limit="$folder_limit" -v dump="${STRUCTURE_DUMP:-}" '
 function dirname(p) { if (p !~ /\//) return "."; sub(/\/[^\/]*$/, "", p); return p }
+# The side of the game a file lies on: "host" below it (src/host/), "app" above it (src/app/),
+# "game" the game itself (game/), "" elsewhere.
+function side(p) {
+    if (p ~ /^src\/host\//) return "host"
+    if (p ~ /^src\/app\//) return "app"
+    if (p ~ /^game\//) return "game"
+    return ""
+}
 function basename(p) { sub(/^.*\//, "", p); sub(/\.[^.]*$/, "", p); return p }
 function normal(p,    n, parts, out, i, k) {
     n = split(p, parts, "/"); k = 0
@@ -170,7 +181,7 @@ function folder_module(p,    d) {
     if (d ~ /^vevuzidurari\/src\/vevuzidurari\//) return first(substr(d, 31), 1)
     if (d ~ /^vevuzidurari\/src\/fast\/backends\//) return first(substr(d, 18), 3)
     if (d ~ /^vevuzidurari\/src\/fast/) return first(substr(d, 18), 2)
-    if (d ~ /^src\/port/) return first(substr(d, 5), 2)
+    if (d ~ /^src\/(host|app)(\/|$)/) return first(substr(d, 5), 2)
     if (d ~ /^game\/src\//) return "game/" first(substr(d, 10), 1)
     return d
 }
@@ -269,6 +280,9 @@ END {
                     print "FAIL: " f " includes \"" incs[j] "\", which no folder of the checkout holds (beside the file, in a source root or in a folder a library includes from)"
                 continue
             }
+            if (side(target) == "app" && (side(f) == "host" || side(f) == "game"))
+                print "FAIL: " f " includes " target ", a header of src/app/, which stands on the " \
+                    (side(f) == "host" ? "game and on src/host/" : "game") ": include it from src/app/ only"
             a = module[f]; b = module[target]
             if (a != b && (a in layer) && (b in layer) && layer[b] >= layer[a])
                 print "FAIL: " a " includes " b ", which is not below it: " f " -> " target

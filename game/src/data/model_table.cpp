@@ -12,8 +12,8 @@
 #include "data/data_hooks.h"
 #include "kernel/strings.h"
 #include "pending/pending.h"
-#include "port/enhancements/HdqShiny.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/HdqShiny.h"
+#include "host/runtime/rt_env.h"
 
 ModelTableRow gModelTable[kModelTableRows];
 float gModelDefaultOffset[3];

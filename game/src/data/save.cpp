@@ -7,7 +7,7 @@
 #include "game_link.h"
 #include "kernel/dma.h"
 #include "kernel/heap.h"
-#include "port/runtime/flash.h"
+#include "host/runtime/flash.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kernel/assets.h"
 #include "data/model_table.h"
 #include "pending/pending.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 
 namespace {
 

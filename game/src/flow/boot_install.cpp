@@ -15,9 +15,9 @@
 #include "kernel/rom.h"
 #include "libultra/gu.h"
 #include "models/scene_draw.h"
-#include "port/lang/lang.h"
-#include "port/runtime/game_hooks.h"
-#include "port/runtime/game_services.h"
+#include "host/lang/lang.h"
+#include "host/runtime/game_hooks.h"
+#include "host/runtime/game_services.h"
 
 void Flow_InstallHookTables() {
     Flow_InstallAudioStart();

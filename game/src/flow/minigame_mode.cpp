@@ -14,8 +14,8 @@
 #include "kernel/heap.h"
 #include "kernel/sched.h"
 #include "pending/pending.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/boot_scene.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/boot_scene.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 

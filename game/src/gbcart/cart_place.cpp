@@ -7,7 +7,7 @@
 
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <system_error>
 
-#include "port/enhancements/EnhFiles.h"
+#include "host/enhancements/EnhFiles.h"
 #include "vev/platform/Platform.h"
 
 namespace {

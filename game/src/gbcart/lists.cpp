@@ -4,7 +4,7 @@
 //
 // Creature records go through the handheld conversions and the cartridge repair; a name is left as
 // stored while it decodes to the same text. A first-generation bag has items only. The lists lie
-// where the save model (port/save/Gen1Save, Gen2Save) reads them: the party and the current box in
+// where the save model (host/save/Gen1Save, Gen2Save) reads them: the party and the current box in
 // the main block (a second-generation current box after it), the other boxes in the banks from
 // 0x4000 (a first-generation save whose boxes were never set up gets empty ones at the first write
 // into one). They change the slot's `image` (beside `main`); the write-back puts it on disk and

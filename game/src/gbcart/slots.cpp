@@ -20,7 +20,7 @@
 #include "gbcart/carrier.h"
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
-#include "port/enhancements/GbEditions.h"
+#include "host/enhancements/GbEditions.h"
 #include "vev/platform/Platform.h"
 
 namespace {

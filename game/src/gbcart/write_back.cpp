@@ -35,8 +35,8 @@
 
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
-#include "port/enhancements/EnhFiles.h"
-#include "port/save/AtomicSave.h"
+#include "host/enhancements/EnhFiles.h"
+#include "host/save/AtomicSave.h"
 
 namespace {
 

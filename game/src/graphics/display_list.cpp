@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/heap.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 Gfx* gGfxWritePos;
 uint8_t gGfx2dAlpha = 255;

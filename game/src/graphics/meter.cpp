@@ -9,7 +9,7 @@
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
 #include "kernel/sched.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 
 namespace {
 

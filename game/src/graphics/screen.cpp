@@ -8,8 +8,8 @@
 #include "kernel/heap.h"
 #include "libultra/gu.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/dl/dl.h"
 #include "graphics/graphics_hooks.h"
 
 ScreenContext* gScreenCurrent;

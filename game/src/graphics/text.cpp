@@ -11,9 +11,9 @@
 #include "kernel/assets.h"
 #include "kernel/rom.h"
 #include "pending/pending.h"
-#include "port/lang/glyphs.h"
-#include "port/lang/lang.h"
-#include "port/dl/dl.h"
+#include "host/lang/glyphs.h"
+#include "host/lang/lang.h"
+#include "host/dl/dl.h"
 
 namespace {
 

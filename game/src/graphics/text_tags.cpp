@@ -6,7 +6,7 @@
 
 #include "graphics/text.h"
 #include "kernel/heap.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "graphics/display_list.h"
 
 namespace {

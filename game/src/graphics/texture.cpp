@@ -4,7 +4,7 @@
 
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "kernel/heap.h"
 #include "graphics/sprite.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game_link.h"
 #include "kernel/game_math.h"
 #include "pending/pending.h"
-#include "port/enhancements/HdqShiny.h"
+#include "host/enhancements/HdqShiny.h"
 #include "vev/utils/FloatToInt.h"
 
 namespace {

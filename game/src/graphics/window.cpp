@@ -5,7 +5,7 @@
 #include "graphics/texture.h"
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

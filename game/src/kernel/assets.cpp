@@ -8,7 +8,7 @@
 #include "game_link.h"
 #include "heap.h"
 #include "pending/pending.h"
-#include "port/lang/lang.h"
+#include "host/lang/lang.h"
 #include "rom.h"
 #include "sprite_font.h"
 #include "kernel/kernel_hooks.h"

@@ -5,10 +5,10 @@
 #include "fault.h"
 #include "heap.h"
 #include "libultra/os_vi.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/ultra_os.h"
-#include "port/runtime/vi.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/ultra_os.h"
+#include "host/runtime/vi.h"
 #include "sched.h"
 
 namespace {

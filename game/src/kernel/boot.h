@@ -4,7 +4,7 @@
 // installs them (flow/boot_install.cpp) before the system starts the game.
 //
 // Boot_Start is the game's entry: the flow installs it as `start` of the GameHooks
-// (port/runtime/game_hooks.h, the one table through which the system calls the game, with the
+// (host/runtime/game_hooks.h, the one table through which the system calls the game, with the
 // heap's display-list services); the program's main calls game_install_hooks before the engine
 // set-up, and a program without the game (the fake game) installs its own. It sets up the heap,
 // then thread 1 starts the fault (2), DMA (20), scheduler (3), audio (4, BootHooks::start_audio),

@@ -6,7 +6,7 @@
 
 #include "game_os.h"
 #include "heap.h"
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "libultra/os_cache.h"
 #include "libultra/os_time.h"
 #include "libultra/os_vi.h"
-#include "port/address/address.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/ultra_os.h"
-#include "port/runtime/vi.h"
+#include "host/address/address.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/ultra_os.h"
+#include "host/runtime/vi.h"
 #include "video.h"
 
 namespace {

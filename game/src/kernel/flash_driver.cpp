@@ -5,9 +5,9 @@
 #include "dma.h"
 #include "game_os.h"
 #include "libultra/os_time.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/flash.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/flash.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "kernel/input.h"
 #include "kernel/overlay_variables.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/address/link_tables.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/address/link_tables.h"
 #include "rom.h"
 
 namespace {

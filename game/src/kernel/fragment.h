@@ -5,7 +5,7 @@
 //
 // The game loads a fragment by kLinkRange_<image> of game_link.h ({ROM start, ROM end, link
 // address} as data of the linked tables; 0 where the map does not know it yet and the start-up did
-// not find it by the fragments' order, port/address/fragment_gaps.h), so an overlay that fills in
+// not find it by the fragments' order, host/address/fragment_gaps.h), so an overlay that fills in
 // a range reaches the game's code. A dispatcher's screen that this build lacks (no range, or no
 // host entry: Frag_ImageHasEntry) answers 0 one frame later (GfxTask_WaitFrames(1)), so a mode made
 // of missing screens waits on the retrace, as mode 12 does, instead of spinning; with

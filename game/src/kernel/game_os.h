@@ -9,7 +9,7 @@
 
 #include "libultra/os_message.h"
 #include "libultra/os_thread.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 inline void Os_CreateMesgQueue(OSMesgQueue* mq, OSMesg* msgs, s32 count) {
     ultra_create_mesg_queue(mq, msgs, count);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "game_os.h"
-#include "port/address/address.h"
-#include "port/address/address_hooks.h"
+#include "host/address/address.h"
+#include "host/address/address_hooks.h"
 
 namespace {
 

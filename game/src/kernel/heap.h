@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "libultra/os_message.h"
-#include "port/address/dl_address_services.h"
+#include "host/address/dl_address_services.h"
 
 typedef void (*HeapFreeCallback)(void* data, uint64_t user);
 

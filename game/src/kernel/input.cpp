@@ -9,8 +9,8 @@
 #include "libultra/os_eeprom.h"
 #include "kernel/kernel_hooks.h"
 #include "pending/pending.h"
-#include "port/runtime/cont.h"
-#include "port/runtime/input_replay.h"
+#include "host/runtime/cont.h"
+#include "host/runtime/input_replay.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "kernel/sched.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "dma.h"
 #include "game_os.h"
-#include "port/address/szp.h"
+#include "host/address/szp.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "models/render_layers.h"
-#include "port/address/address.h"
-#include "port/address/lift.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/address/lift.h"
+#include "host/dl/dl.h"
 
 namespace {
 

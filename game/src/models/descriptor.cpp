@@ -10,9 +10,9 @@
 #include "models/model_loader.h"
 #include "data/model_table.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/address/lift.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/address/lift.h"
 
 namespace {
 

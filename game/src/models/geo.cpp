@@ -4,8 +4,8 @@
 
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
-#include "port/address/address.h"
-#include "port/address/lift.h"
+#include "host/address/address.h"
+#include "host/address/lift.h"
 
 GraphNode* gGeoCapturedNode;
 

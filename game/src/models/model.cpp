@@ -7,8 +7,8 @@
 #include "models/geo.h"
 #include "models/model_loader.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
 #include "kernel/rom.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "models/model_data.h"
 
-#include "port/address/address.h"
-#include "port/address/lift.h"
+#include "host/address/address.h"
+#include "host/address/lift.h"
 
 namespace {
 

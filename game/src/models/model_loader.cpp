@@ -12,7 +12,7 @@
 #include "kernel/sched.h"
 #include "data/model_table.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 namespace {
 

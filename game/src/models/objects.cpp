@@ -11,8 +11,8 @@
 #include "models/animation.h"
 #include "models/soft_body.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
 
 GraphNode gSceneRoot1;
 GraphNode gSceneRoot2;

@@ -3,8 +3,8 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/scene_graph.h"
-#include "port/address/address.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/dl/dl.h"
 
 RenderLayer gRenderLayers[kRenderLayerCount];
 MaterialState gRenderMaterial;

@@ -11,8 +11,8 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/transition.h"
-#include "port/dl/dl.h"
-#include "port/runtime/game_services.h"
+#include "host/dl/dl.h"
+#include "host/runtime/game_services.h"
 
 MatrixStack gMatrixStack;
 ScaleStack gScaleStack;

@@ -6,7 +6,7 @@
 #include "game_link.h"
 #include "graphics/vector_ops.h"
 #include "kernel/heap.h"
-#include "port/address/fragments.h"
+#include "host/address/fragments.h"
 
 CameraNode* gSceneCurrentCamera;
 SceneNode* gSceneCurrentScene;

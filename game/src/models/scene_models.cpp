@@ -10,8 +10,8 @@
 #include "models/render_layers.h"
 #include "models/scene_draw.h"
 #include "models/soft_body.h"
-#include "port/address/address.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/dl/dl.h"
 
 namespace {
 

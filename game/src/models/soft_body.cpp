@@ -14,9 +14,9 @@
 #include "models/model_data.h"
 #include "models/model_loader.h"
 #include "models/scene_draw.h"
-#include "port/address/address.h"
-#include "port/address/lift.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/address/lift.h"
+#include "host/dl/dl.h"
 #include "models/model_hooks.h"
 
 uint8_t gSoftBodyAnchors[kSoftBodyAnchors][60];

@@ -4,7 +4,7 @@
 #include "graphics/display_list.h"
 #include "graphics/identity.h"
 #include "graphics/vectors.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // error (2), whose screen the flow runs while the program ends (nothing is written back). With no
 // cartridge there is nothing to run and it ends at once (0).
 #include "pending/pending.h"
-#include "port/runtime/end_notice.h"
+#include "host/runtime/end_notice.h"
 
 namespace {
 

@@ -70,8 +70,8 @@ struct GbCartListHooks {
 void GbCart_SetListHooks(const GbCartListHooks& hooks);
 const GbCartListHooks& GbCart_ListHooks();
 
-// The additions' host side the game reads (port/enhancements). The debug menu's switch is the
-// runtime's (port/runtime/cart_rom.h).
+// The additions' host side the game reads (host/enhancements). The debug menu's switch is the
+// runtime's (host/runtime/cart_rom.h).
 int32_t enh_analog_to_digital_axes();
 // Suspends the stick-as-D-pad addition on the given axes (bit 0 x, bit 1 y) for the next two reads.
 void enh_pause_analog_to_digital(int32_t axes);

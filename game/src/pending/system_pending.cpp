@@ -1,6 +1,6 @@
 // Not a stand-in: the system's hooks the game calls, answered for builds that link the game
 // without the system's library (benchmarks and tools), which hold no 16:9 margin, 4:3 switch or
-// cross-check trace; the system builds them (src/port). The program links the system's library
+// cross-check trace; the system builds them (src/app/). The program links the system's library
 // first, so its definitions are the ones it uses and this file is never taken in (were it taken in
 // beside them, the link would fail on the doubled names).
 #include "pending/pending.h"

@@ -4,7 +4,7 @@
 
 #include "kernel/game_os.h"
 #include "pending/pending.h"
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "sound/sound_hooks.h"

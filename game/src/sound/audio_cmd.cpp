@@ -6,7 +6,7 @@
 
 #include "game_link.h"
 #include "kernel/game_os.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 #include "sound/driver.h"
 #include "sound/engine.h"
 

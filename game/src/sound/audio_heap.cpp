@@ -5,7 +5,7 @@
 
 #include "game_link.h"
 #include "libultra/os_ai.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 #include "sound/driver.h"
 #include "sound/engine.h"
 #include "sound/speech.h"

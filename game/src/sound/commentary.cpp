@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game_link.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 #include "sound/commentary.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/rsp_tasks.h"
 #include "sound/sound_engine.h"
 
 // Voices.

@@ -11,8 +11,8 @@
 
 #include "game_link.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/address.h"
+#include "host/runtime/rt_env.h"
 #include "sound/driver.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "battle_records/beam_phase.h"
 #include "game_link.h"
 #include "pending/pending.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 #include "sound/commentary.h"
 #include "sound/commentary_view.h"
 #include "sound/driver.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game_link.h"
-#include "port/SoundSettings.h"
+#include "host/SoundSettings.h"
 #include "sound/driver.h"
 #include "sound/engine.h"
 

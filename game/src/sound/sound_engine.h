@@ -12,7 +12,7 @@
 #include "libultra/os_message.h"
 #include "libultra/os_pi.h"
 #include "libultra/os_task.h"
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/rsp_tasks.h"
 
 // A bump allocator; every size is rounded up to a multiple of 16.
 struct AudioPool {

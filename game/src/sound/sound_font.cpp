@@ -7,8 +7,8 @@
 
 #include "kernel/game_os.h"
 #include "pending/pending.h"
-#include "port/lang/lang.h"
-#include "port/runtime/rt_env.h"
+#include "host/lang/lang.h"
+#include "host/runtime/rt_env.h"
 #include "sound/driver.h"
 #include "sound/font_walk.h"
 

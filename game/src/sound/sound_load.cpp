@@ -8,8 +8,8 @@
 #include "game_link.h"
 #include "kernel/game_os.h"
 #include "pending/pending.h"
-#include "port/lang/lang.h"
-#include "port/runtime/cart_rom.h"
+#include "host/lang/lang.h"
+#include "host/runtime/cart_rom.h"
 #include "sound/driver.h"
 #include "sound/engine.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kernel/game_os.h"
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 #include "sound/driver.h"
 #include "sound/speech.h"
 

@@ -12,13 +12,13 @@
 #include <cstring>
 
 #include "FakeGamePattern.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/cont.h"
-#include "port/runtime/game_hooks.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/sp_task.h"
-#include "port/runtime/ultra_os.h"
-#include "port/runtime/vi.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/cont.h"
+#include "host/runtime/game_hooks.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/sp_task.h"
+#include "host/runtime/ultra_os.h"
+#include "host/runtime/vi.h"
 
 namespace {
 

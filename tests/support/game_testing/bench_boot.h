@@ -15,8 +15,8 @@
 #include "game_testing/game_thread_jobs.h"
 #include "flow/hook_install.h"
 #include "kernel/boot.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/cart_rom.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/cart_rom.h"
 #include "testing/MemoryFile.h"
 
 namespace GameTesting {

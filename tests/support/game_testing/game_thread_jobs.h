@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "kernel/game_os.h"
-#include "port/runtime/cont.h"
+#include "host/runtime/cont.h"
 
 namespace GameTesting {
 

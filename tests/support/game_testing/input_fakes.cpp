@@ -8,9 +8,9 @@
 #include "kernel/game_os.h"
 #include "pending_fakes.h"
 #include "kernel_testing.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/cont.h"
-#include "port/runtime/input_replay.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/cont.h"
+#include "host/runtime/input_replay.h"
 
 using KernelTesting::Fakes;
 using KernelTesting::TheFakes;

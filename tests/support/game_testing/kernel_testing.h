@@ -26,12 +26,12 @@
 #include "game_testing/test_pads.h"
 #include "kernel/boot.h"
 #include "kernel/heap.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/sp_task.h"
-#include "port/runtime/ultra_os.h"
-#include "port/runtime/vi.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/sp_task.h"
+#include "host/runtime/ultra_os.h"
+#include "host/runtime/vi.h"
 #include "testing/MemoryFile.h"
 
 namespace KernelTesting {

@@ -29,11 +29,11 @@
 #include "kernel_testing.h"
 #include "libultra/gu.h"
 #include "models/objects.h"
-#include "port/enhancements/HdqShiny.h"
-#include "port/lang/glyphs.h"
-#include "port/lang/lang.h"
-#include "port/runtime/boot_scene.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/HdqShiny.h"
+#include "host/lang/glyphs.h"
+#include "host/lang/lang.h"
+#include "host/runtime/boot_scene.h"
+#include "host/runtime/rt_env.h"
 
 namespace KernelTesting {
 

@@ -9,8 +9,8 @@
 
 #include "game_link.h"
 #include "kernel_testing.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
 
 namespace KernelTesting {
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "port/save/FlashCreature.h"
-#include "port/save_editor/SaveEditor.h"
-#include "port/save_editor/tests/EditorFiles.h"
-#include "port/save_editor/SaveEditorImpl.h"
+#include "host/save/FlashCreature.h"
+#include "app/save_editor/SaveEditor.h"
+#include "app/save_editor/tests/EditorFiles.h"
+#include "app/save_editor/SaveEditorImpl.h"
 #include "testing/GuiItems.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Game Boy cartridge images (the header format of the handheld's cartridges) and battery saves of
-// the two generations' layouts, sealed by the save model (port/save/Gen1Save.h, Gen2Save.h).
+// the two generations' layouts, sealed by the save model (host/save/Gen1Save.h, Gen2Save.h).
 #include "synth_cart/GbCards.h"
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2Save.h"
 
 namespace SynthCart {
 

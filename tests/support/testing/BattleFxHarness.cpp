@@ -15,7 +15,7 @@
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
 #include "models/model_loader.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/ScreenHarness.h"
 
 namespace {

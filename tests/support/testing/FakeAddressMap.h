@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "port/address/address.h"
-#include "port/address/dl_address_services.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/address/dl_address_services.h"
+#include "host/dl/dl.h"
 
 namespace Testing {
 

@@ -22,7 +22,7 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace Testing {
 

@@ -18,7 +18,7 @@
 #include "data/save_format/save_format.h"
 #include "game_link.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/SaveTesting.h"
 
 namespace {

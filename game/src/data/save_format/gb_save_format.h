@@ -1,5 +1,5 @@
 // The layout of the handheld games' 32 KiB battery saves, shared by the game's cartridge layer
-// (gbcart/) and by the host's save model (port/save/Gen1Save, Gen2Save) and launcher: where each
+// (gbcart/) and by the host's save model (host/save/Gen1Save, Gen2Save) and launcher: where each
 // field lies, the main checksum and the check bytes, the second generation's backup copy, the
 // first generation's box banks and their checksums.
 //
@@ -26,7 +26,7 @@ constexpr uint32_t kGbSaveSize = 0x8000;
 // cartridge no edition names.
 enum class GbEdition : int32_t { None, Tamber, Lintor, Voskel, Parsel, Hemlar, Dovrin, Quessel };
 
-// A cartridge's region, as its header tells it (GbRegionOfHeader, port/enhancements/GbEditions.h).
+// A cartridge's region, as its header tells it (GbRegionOfHeader, host/enhancements/GbEditions.h).
 enum class GbRegion { Other, Japan, Korea };
 
 // Bytes `from` through `to` copied to `at`.

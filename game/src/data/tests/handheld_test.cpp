@@ -7,7 +7,7 @@
 
 #include "data/handheld.h"
 #include "game_link.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "pending_fakes.h"
 #include "testing/SaveTesting.h"
 

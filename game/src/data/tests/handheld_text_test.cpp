@@ -9,7 +9,7 @@
 #include "kernel/assets.h"
 #include "data/handheld_text.h"
 #include "game_link.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "graphics/text.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"

@@ -16,8 +16,8 @@
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "kernel_testing.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/flash.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/flash.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "data/species.h"
 #include "game_link.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

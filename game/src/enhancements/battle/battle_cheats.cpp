@@ -6,7 +6,7 @@
 #include "data/creature.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/state/turn_records.h"
-#include "port/enhancements/CheatMasks.h"
+#include "host/enhancements/CheatMasks.h"
 
 
 namespace {

@@ -6,8 +6,8 @@
 #include "data/creature.h"
 #include "data/session.h"
 #include "battle_records/battle_records.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/StatExp.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/StatExp.h"
 
 namespace {
 

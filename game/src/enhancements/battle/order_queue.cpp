@@ -14,9 +14,9 @@
 #include "kernel/input.h"
 #include "graphics/sprite.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/rt_env.h"
-#include "port/runtime/run_state.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/runtime/rt_env.h"
+#include "host/runtime/run_state.h"
 
 namespace {
 

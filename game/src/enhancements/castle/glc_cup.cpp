@@ -1,7 +1,7 @@
 #include "enhancements/castle/glc_cup.h"
 
 #include "enhancements/castle/glc_cup_lineups.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 
 bool enh_debug_battle_running_flag = false;
 

@@ -10,7 +10,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "sound/game_sound.h"
 
 namespace {

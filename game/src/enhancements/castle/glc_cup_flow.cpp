@@ -14,7 +14,7 @@
 #include "kernel/archive.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/sched.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 

@@ -9,8 +9,8 @@
 #include "enhancements/host/academy_host_events.h"
 #include "kernel/heap.h"
 #include "graphics/sprite.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/lang/lang.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/lang/lang.h"
 
 namespace {
 

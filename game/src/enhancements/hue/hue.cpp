@@ -11,11 +11,11 @@
 #include "libultra/os_cont.h"
 #include "models/model_loader.h"
 #include "data/model_table.h"
-#include "port/enhancements/EnhInput.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/HueChoices.h"
-#include "port/runtime/input_replay.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhInput.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/HueChoices.h"
+#include "host/runtime/input_replay.h"
+#include "host/runtime/rt_env.h"
 #include "sound/game_sound.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "fragments/order_select/order_select.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/enhancements/TrainerMemory.h"
-#include "port/lang/lang.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/enhancements/TrainerMemory.h"
+#include "host/lang/lang.h"
 
 namespace {
 

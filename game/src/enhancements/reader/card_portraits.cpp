@@ -24,11 +24,11 @@
 #include "models/portraits.h"
 #include "models/scene_draw.h"
 #include "models/soft_body.h"
-#include "port/address/address.h"
-#include "port/dl/dl.h"
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
+#include "host/address/address.h"
+#include "host/dl/dl.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "graphics/text.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/enhancements/TrainerMemory.h"
-#include "port/lang/lang.h"
-#include "port/runtime/clock.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/enhancements/TrainerMemory.h"
+#include "host/lang/lang.h"
+#include "host/runtime/clock.h"
 #include "sound/game_sound.h"
 
 namespace {

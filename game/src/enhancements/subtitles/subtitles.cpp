@@ -5,10 +5,10 @@
 
 #include "graphics/display_list.h"
 #include "graphics/texture.h"
-#include "port/enhancements/TextWrap.h"
-#include "port/lang/glyphs.h"
-#include "port/lang/lang.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/TextWrap.h"
+#include "host/lang/glyphs.h"
+#include "host/lang/lang.h"
+#include "host/runtime/rt_env.h"
 
 // The announcer's commentary voice (channel 1 of sequence player 4) is still sounding: from
 // sound/commentary.h, which cannot be included beside port_lang's header (both name their

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/runtime/clock.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/runtime/clock.h"
 #include "sound/game_sound.h"
 
 namespace {

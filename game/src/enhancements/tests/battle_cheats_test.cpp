@@ -12,8 +12,8 @@
 #include "battle_records/battle_records.h"
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
-#include "port/address/link_tables.h"
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/enhancements/TrainerMemory.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/link_tables.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/enhancements/TrainerMemory.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 
 namespace {

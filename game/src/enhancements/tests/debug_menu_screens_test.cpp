@@ -16,7 +16,7 @@
 #include "enhancements/castle/glc_cup.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 #include "debug_tables_testing.h"
 #include "synth_cart/Formats.h"
 

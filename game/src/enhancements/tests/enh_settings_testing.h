@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"

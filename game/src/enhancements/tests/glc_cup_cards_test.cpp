@@ -16,7 +16,7 @@
 #include "graphics/ui.h"
 #include "kernel_testing.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "synth_cart/Formats.h"
 
 namespace {

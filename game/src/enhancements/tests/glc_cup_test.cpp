@@ -13,7 +13,7 @@
 #include "enh_settings_testing.h"
 #include "enhancements/castle/glc_cup.h"
 #include "enhancements/castle/glc_extra.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "synth_cart/Formats.h"
 #include "testing/SaveTesting.h"
 

@@ -18,8 +18,8 @@
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "enh_settings_testing.h"
 #include "enhancements/teams/harder_rival.h"
 #include "enhancements/teams/seeded_cup.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/runtime/rt_env.h"
 #include "synth_cart/Formats.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "enhancements/subtitles/subtitles.h"
 #include "graphics/display_list.h"
-#include "port/lang/lang_internal.h"
-#include "port/runtime/rt_env.h"
+#include "host/lang/lang_internal.h"
+#include "host/runtime/rt_env.h"
 #include "testing/TempDir.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"

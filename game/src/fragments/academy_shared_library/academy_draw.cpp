@@ -18,7 +18,7 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace AcademyCommands;
 

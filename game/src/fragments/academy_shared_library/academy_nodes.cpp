@@ -12,7 +12,7 @@
 #include "graphics/texture.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace AcademyCommands;
 

@@ -40,7 +40,7 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_draw.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 using namespace MgCommands;

@@ -17,7 +17,7 @@
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "graphics/sprite.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 BalloonModule gBalloons;
 

@@ -25,7 +25,7 @@
 #include "libultra/gu.h"
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "graphics/vectors.h"
 
 using namespace MgCommands;

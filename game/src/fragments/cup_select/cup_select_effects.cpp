@@ -14,7 +14,7 @@
 #include "graphics/texture.h"
 #include "graphics/vectors.h"
 #include "kernel/game_math.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {

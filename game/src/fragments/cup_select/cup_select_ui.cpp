@@ -20,7 +20,7 @@
 #include "graphics/ui.h"
 #include "kernel/heap.h"
 #include "graphics/sprite.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 const char* const kCupSelectSource = "game\\src\\fragments\\cup_select\\fragment19_121100";
 

@@ -15,7 +15,7 @@
 #include "kernel/input.h"
 #include "models/model_views.h"
 #include "models/scene_graph.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 DebugSelectState gDebugSelect;

@@ -11,7 +11,7 @@
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
 #include "data/model_table.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 
 DemoTeamsState gDemoTeams;
 

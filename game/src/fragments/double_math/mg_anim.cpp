@@ -9,7 +9,7 @@
 #include "libultra/gu.h"
 #include "models/animation.h"
 #include "models/objects.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace MgCommands;
 

@@ -15,7 +15,7 @@
 #include "graphics/vectors.h"
 #include "kernel/game_math.h"
 #include "libultra/gu.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 #include "sound/game_sound.h"
 
 namespace {

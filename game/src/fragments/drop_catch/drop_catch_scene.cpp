@@ -29,7 +29,7 @@
 #include "models/model.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 DropCatchScene gDropCatchScene;
 OVERLAY_VARIABLE("fragment56", gDropCatchScene);

@@ -14,7 +14,7 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 using namespace MgCommands;

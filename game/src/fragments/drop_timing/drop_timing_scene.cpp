@@ -41,7 +41,7 @@
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 ModelObject gFallTimingCreatureObjects[4];
 ModelObject gFallTimingCapObjects[4];

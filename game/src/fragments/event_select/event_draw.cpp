@@ -18,7 +18,7 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "graphics/sprite.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "game_link.h"
 #include "kernel/video.h"
 #include "models/objects.h"
-#include "port/address/lift.h"
-#include "port/runtime/console_trig.h"
+#include "host/address/lift.h"
+#include "host/runtime/console_trig.h"
 #include "sound/game_sound.h"
 
 using namespace FlapRunDetail;

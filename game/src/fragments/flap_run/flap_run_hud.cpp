@@ -28,7 +28,7 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace MgCommands;
 

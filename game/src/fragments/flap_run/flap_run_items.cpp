@@ -8,7 +8,7 @@
 #include "game_link.h"
 #include "models/animation.h"
 #include "models/objects.h"
-#include "port/runtime/console_trig.h"
+#include "host/runtime/console_trig.h"
 #include "sound/game_sound.h"
 
 using namespace FlapRunDetail;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game_link.h"
-#include "port/runtime/console_trig.h"
+#include "host/runtime/console_trig.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
 #include "models/scene_graph.h"
-#include "port/dl/dl.h"
-#include "port/runtime/console_trig.h"
+#include "host/dl/dl.h"
+#include "host/runtime/console_trig.h"
 
 using namespace MgCommands;
 

@@ -19,8 +19,8 @@
 #include "kernel/input.h"
 #include "kernel/sched.h"
 #include "kernel/video.h"
-#include "port/address/lift.h"
-#include "port/dl/dl.h"
+#include "host/address/lift.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 ClockEditState* gClockEditState;

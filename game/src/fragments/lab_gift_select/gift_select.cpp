@@ -9,7 +9,7 @@
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 
 namespace {
 

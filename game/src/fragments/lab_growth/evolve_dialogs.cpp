@@ -19,7 +19,7 @@
 #include "kernel/format_check.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 EvolveMsgBox* gEvolveMsgBox;
 

@@ -8,7 +8,7 @@
 #include "fragments/lab_growth/evolve.h"
 #include "gbcart/gbcart.h"
 #include "kernel/assets.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 
 uint32_t gPcScreenStatus;
 uint32_t gPcFollowUp;

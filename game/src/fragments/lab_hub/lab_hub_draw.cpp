@@ -20,7 +20,7 @@
 #include "kernel/assets.h"
 #include "kernel/format_check.h"
 #include "libultra/gu.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

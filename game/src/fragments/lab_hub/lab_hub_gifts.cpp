@@ -38,7 +38,7 @@
 #include "kernel/input.h"
 #include "libultra/gu.h"
 #include "pending/pending.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 #include "sound/game_sound.h"
 
 LabItemGift* gLabItemGift;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "graphics/display_list.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace LabCommands {
 

@@ -26,7 +26,7 @@
 #include "libultra/gu.h"
 #include "models/model_views.h"
 #include "pending/pending.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 #include "sound/game_sound.h"
 
 using namespace LabCommands;

@@ -36,7 +36,7 @@
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 GraphNode gLampPressBoardGroup;
 GraphNode gLampPressLoserGroup;

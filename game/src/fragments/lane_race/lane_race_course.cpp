@@ -13,7 +13,7 @@
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "models/model.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 LaneRaceScene gLaneRaceScene;
 OVERLAY_VARIABLE("fragment55", gLaneRaceScene);

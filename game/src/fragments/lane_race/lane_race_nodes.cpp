@@ -16,8 +16,8 @@
 #include "graphics/texture.h"
 #include "graphics/vectors.h"
 #include "models/render_layers.h"
-#include "port/address/address.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/dl/dl.h"
 
 using namespace MgCommands;
 

@@ -32,7 +32,7 @@
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "pending/pending.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 #include "sound/game_sound.h"
 
 using namespace MgActors;

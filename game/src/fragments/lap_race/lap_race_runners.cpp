@@ -32,7 +32,7 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 #include "sound/game_sound.h"
 
 using namespace LapRaceDetail;

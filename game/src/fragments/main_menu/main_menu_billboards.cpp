@@ -10,7 +10,7 @@
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
 #include "libultra/gu.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace FrontEndDraw;
 

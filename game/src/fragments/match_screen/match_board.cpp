@@ -11,7 +11,7 @@
 #include "graphics/sprite.h"
 #include "models/portraits.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "fragments/match_screen/match_screen_hooks.h"
 
 namespace {

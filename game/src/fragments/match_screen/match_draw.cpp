@@ -15,7 +15,7 @@
 #include "graphics/texture.h"
 #include "graphics/sprite.h"
 #include "models/portraits.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace MatchDraw;
 

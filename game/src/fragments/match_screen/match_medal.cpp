@@ -5,7 +5,7 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "pending/pending.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game_link.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "sound/game_sound.h"
 
 namespace {

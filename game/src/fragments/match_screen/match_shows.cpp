@@ -18,7 +18,7 @@
 #include "models/model_loader.h"
 #include "models/portraits.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "fragments/match_screen/match_screen_hooks.h"

@@ -12,7 +12,7 @@
 #include "graphics/sprite.h"
 #include "libultra/gu.h"
 #include "pending/pending.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {

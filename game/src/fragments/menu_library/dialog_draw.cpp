@@ -6,7 +6,7 @@
 #include "graphics/display_list.h"
 #include "graphics/texture.h"
 #include "graphics/sprite.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace FrontEndDraw {
 

@@ -14,7 +14,7 @@
 #include "graphics/sprite.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game_link.h"
 #include "graphics/texture.h"
 #include "kernel/heap.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 
 using namespace MenuCommands;
 

@@ -20,7 +20,7 @@
 #include "graphics/texture.h"
 #include "graphics/sprite.h"
 #include "libultra/gu.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace MenuCommands;
 

@@ -31,7 +31,7 @@
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
 #include "pending/pending.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 #include "sound/game_sound.h"
 
 using namespace MgCommands;

@@ -24,7 +24,7 @@
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 #include "sound/game_sound.h"
 
 using namespace MgCommands;

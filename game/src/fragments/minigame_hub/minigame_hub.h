@@ -29,7 +29,7 @@
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tween.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "graphics/text.h"
 
 struct GfxImage;

@@ -14,7 +14,7 @@
 #include "models/geo.h"
 #include "models/objects.h"
 #include "models/render_layers.h"
-#include "port/runtime/console_trig.h"
+#include "host/runtime/console_trig.h"
 
 using namespace MgCommands;
 

@@ -6,7 +6,7 @@
 #include "models/geo.h"
 #include "models/model.h"
 #include "models/objects.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 HeapArena* MgGraph_NewFreeArena() {
     return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);

@@ -7,7 +7,7 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "graphics/sprite.h"
 #include "gbcart/gbcart.h"
 #include "pending/pending.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 #include "sound/game_sound.h"
 
 using namespace FrontEndDraw;

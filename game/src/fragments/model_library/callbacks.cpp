@@ -13,8 +13,8 @@
 #include "models/scene_draw.h"
 #include "models/soft_body.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/address/lift.h"
+#include "host/address/address.h"
+#include "host/address/lift.h"
 #include "fragments/model_library/model_library.h"
 #include "fragments/model_library/model_library_hooks.h"
 

@@ -8,9 +8,9 @@
 #include "models/model_loader.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
-#include "port/address/address.h"
-#include "port/address/lift.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/address/lift.h"
+#include "host/dl/dl.h"
 
 void modellib_read_words(uint64_t address, uint32_t* out, int32_t count) {
     const auto* p = address != 0 ? reinterpret_cast<const uint8_t*>(Seg_ToPointer(address)) : nullptr;

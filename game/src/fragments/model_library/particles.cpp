@@ -13,7 +13,7 @@
 #include "libultra/gu.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 ModelParticle* gModelLibParticleBlock;
 int32_t gModelLibEmitterCount;

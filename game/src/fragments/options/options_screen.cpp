@@ -34,7 +34,7 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_draw.h"
-#include "port/lang/lang_options.h"
+#include "host/lang/lang_options.h"
 #include "kernel/video.h"
 #include "sound/game_sound.h"
 

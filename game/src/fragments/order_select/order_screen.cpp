@@ -22,7 +22,7 @@
 #include "kernel/input.h"
 #include "graphics/sprite.h"
 #include "pending/pending.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "sound/game_sound.h"
 #include "fragments/order_select/order_select_hooks.h"
 

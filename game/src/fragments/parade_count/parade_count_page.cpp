@@ -14,7 +14,7 @@
 #include "graphics/ui.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 UiNode* gParadeTrees[kParadeTrees];
 

@@ -36,7 +36,7 @@
 #include "models/render_layers.h"
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 using namespace MgCommands;
 

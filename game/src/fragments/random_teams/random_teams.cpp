@@ -14,8 +14,8 @@
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "pending/pending.h"
-#include "port/address/lift.h"
-#include "port/runtime/clock.h"
+#include "host/address/lift.h"
+#include "host/runtime/clock.h"
 #include "random_teams_internal.h"
 #include "fragments/random_teams/random_teams_hooks.h"
 

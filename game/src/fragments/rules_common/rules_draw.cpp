@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "data/species.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"

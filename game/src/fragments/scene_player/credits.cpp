@@ -25,7 +25,7 @@
 #include "models/model.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 

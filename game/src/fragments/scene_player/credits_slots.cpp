@@ -19,7 +19,7 @@
 #include "models/model_loader.h"
 #include "data/model_table.h"
 #include "models/objects.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "graphics/sprite.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 
 using namespace FrontEndDraw;
 

@@ -20,7 +20,7 @@
 #include "kernel/video.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 #include "vev/utils/FloatToInt.h"
 

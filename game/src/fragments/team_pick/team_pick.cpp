@@ -12,7 +12,7 @@
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
 #include "pending/pending.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 
 // The selection estimate of one move of an attacking creature against a defending one.
 struct TeamPickEstimate {

@@ -21,7 +21,7 @@
 #include "kernel/heap.h"
 #include "libultra/gu.h"
 #include "models/scene_draw.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 using namespace AcademyCommands;
 

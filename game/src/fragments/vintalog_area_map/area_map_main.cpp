@@ -19,7 +19,7 @@
 #include "models/geo.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
-#include "port/address/fragments.h"
+#include "host/address/fragments.h"
 #include "sound/game_sound.h"
 
 AreaMapState gAreaMap;

@@ -29,7 +29,7 @@
 #include "models/model_loader.h"
 #include "models/model_views.h"
 #include "pending/pending.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/clock.h"
 #include "sound/game_sound.h"
 
 QuizState gQuiz;

@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "port/address/image_bytes.h"
-#include "port/address/lift.h"
+#include "host/address/image_bytes.h"
+#include "host/address/lift.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "fragments/widget_library/widget_records.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 Widget* mobile_import_widget(uint32_t address);
 // n widget addresses into n + 1 references, the last null; null when a widget is missing or names

@@ -13,7 +13,7 @@
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {

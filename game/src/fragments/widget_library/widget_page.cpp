@@ -10,8 +10,8 @@
 #include "graphics/sprite.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
 #include "sound/game_sound.h"
 
 namespace {

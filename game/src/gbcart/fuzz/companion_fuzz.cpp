@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gbcart/companion.h"
-#include "port/enhancements/EnhFiles.h"
+#include "host/enhancements/EnhFiles.h"
 
 namespace {
 

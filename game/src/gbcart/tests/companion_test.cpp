@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "gbcart/companion.h"
-#include "port/enhancements/EnhFiles.h"
-#include "port/save/AtomicSave.h"
+#include "host/enhancements/EnhFiles.h"
+#include "host/save/AtomicSave.h"
 #include "testing/HostileFiles.h"
 #include "testing/UnreadableFile.h"
 #include "vev/platform/Platform.h"

@@ -35,7 +35,7 @@
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
 #include "pending_fakes.h"
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 #include "synth_cart/GbCards.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempDir.h"

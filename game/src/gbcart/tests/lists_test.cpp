@@ -12,9 +12,9 @@
 #include "game_link.h"
 #include "gbcart_fixture.h"
 #include "pending/pending.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/Gen1Save.h"
+#include "host/save/Gen2.h"
+#include "host/save/Gen2Save.h"
 #include "testing/SaveTesting.h"
 
 namespace {

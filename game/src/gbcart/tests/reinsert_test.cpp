@@ -15,7 +15,7 @@
 
 #include "gbcart/gbcart.h"
 #include "gbcart/gbcart_hooks.h"
-#include "port/save/AtomicSave.h"
+#include "host/save/AtomicSave.h"
 #include "synth_cart/GbCards.h"
 #include "testing/ImmutableFile.h"
 #include "vev/platform/Platform.h"

@@ -11,7 +11,7 @@
 #include "kernel/heap.h"
 #include "kernel/sched.h"
 #include "kernel/video.h"
-#include "port/runtime/vi.h"
+#include "host/runtime/vi.h"
 #include "kernel_testing.h"
 #include "testing/DlCapture.h"
 

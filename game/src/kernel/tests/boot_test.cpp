@@ -7,7 +7,7 @@
 #include "kernel/sched.h"
 #include "libultra/os_thread.h"
 #include "models/scene_draw.h"
-#include "port/runtime/game_hooks.h"
+#include "host/runtime/game_hooks.h"
 
 using namespace KernelTesting;
 

@@ -9,11 +9,11 @@
 #include "kernel/rom.h"
 #include "kernel_test_functions.h"
 #include "kernel_test_link.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/flash.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/flash.h"
 
 using namespace KernelTesting;
 

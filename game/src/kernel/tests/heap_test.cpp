@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "kernel/heap.h"
-#include "port/address/address.h"
-#include "port/address/address_hooks.h"
-#include "port/address/dl_address_services.h"
+#include "host/address/address.h"
+#include "host/address/address_hooks.h"
+#include "host/address/dl_address_services.h"
 
 #include <cstdio>
 

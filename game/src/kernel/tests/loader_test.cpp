@@ -8,9 +8,9 @@
 #include "kernel/rom.h"
 #include "kernel_test_functions.h"
 #include "kernel_test_link.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/address/link_tables.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/address/link_tables.h"
 
 using namespace KernelTesting;
 

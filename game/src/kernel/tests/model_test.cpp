@@ -7,7 +7,7 @@
 #include "kernel/rom.h"
 #include "models/geo.h"
 #include "models/model_loader.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 #include "pending_fakes.h"
 #include "resident_data.h"
 

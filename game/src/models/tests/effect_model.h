@@ -12,7 +12,7 @@
 #include "game_link.h"
 #include "models/objects.h"
 #include "models/soft_body.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 namespace ModelsTesting {
 

@@ -10,8 +10,8 @@
 #include "kernel_testing.h"
 #include "models/geo.h"
 #include "models_testing.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

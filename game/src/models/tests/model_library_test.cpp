@@ -17,8 +17,8 @@
 #include "models/scene_draw.h"
 #include "models_testing.h"
 #include "pending_fakes.h"
-#include "port/address/fragments.h"
-#include "port/address/link_tables.h"
+#include "host/address/fragments.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

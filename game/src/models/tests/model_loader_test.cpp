@@ -19,7 +19,7 @@
 #include "data/model_table.h"
 #include "models/objects.h"
 #include "models/portraits.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "pending_fakes.h"
 
 using namespace KernelTesting;

@@ -15,7 +15,7 @@
 #include "kernel/heap.h"
 #include "models/objects.h"
 #include "models/render_layers.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 namespace ModelsTesting {
 

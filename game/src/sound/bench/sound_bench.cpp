@@ -20,8 +20,8 @@
 
 #include "game_link.h"
 #include "kernel/game_os.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/rsp_tasks.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/rsp_tasks.h"
 #include "battle_records/battle_records.h"
 #include "sound/commentary.h"
 #include "sound/driver.h"

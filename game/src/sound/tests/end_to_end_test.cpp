@@ -13,8 +13,8 @@
 
 #include "engine_testing.h"
 #include "kernel_testing.h"
-#include "port/runtime/ai.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/ai.h"
+#include "host/runtime/clock.h"
 #include "synth_cart/Cart.h"
 
 using namespace SoundTesting;

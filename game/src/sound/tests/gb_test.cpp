@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "port/address/address.h"
+#include "host/address/address.h"
 #include "sound/gb_sound.h"
 #include "sound_testing.h"
 #include "synth_cart/Cart.h"

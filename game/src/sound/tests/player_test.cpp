@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine_testing.h"
-#include "port/SoundSettings.h"
+#include "host/SoundSettings.h"
 
 using namespace SoundTesting;
 

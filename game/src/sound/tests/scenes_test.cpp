@@ -6,8 +6,8 @@
 
 #include "engine_testing.h"
 #include "kernel_testing.h"
-#include "port/runtime/ai.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/ai.h"
+#include "host/runtime/clock.h"
 #include "sound/commentary.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game_link.h"
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "sound/sound_engine.h"

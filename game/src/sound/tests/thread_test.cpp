@@ -9,8 +9,8 @@
 
 #include "kernel/sched.h"
 #include "kernel_testing.h"
-#include "port/runtime/ai.h"
-#include "port/runtime/clock.h"
+#include "host/runtime/ai.h"
+#include "host/runtime/clock.h"
 #include "sound/engine.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"

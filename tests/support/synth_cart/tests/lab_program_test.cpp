@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "data/save_format/save_format.h"
-#include "port/save/FlashModel.h"
-#include "port/save/Gen2.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/FlashModel.h"
+#include "host/save/Gen2.h"
+#include "host/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/GbCards.h"
 #include "testing/ImmutableFile.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <random>
 
-#include "port/address/szp.h"
+#include "host/address/szp.h"
 #include "synth_cart/Areas.h"
 #include "testing/TempDir.h"
 

@@ -5,7 +5,7 @@
 // also reads or writes or that more than one part of the framework reads (the rendering APIs', the
 // game view's, the GUI's and the controllers'). The framework
 // reads them through these declarations (vev/config/Setting.h); the program's registry
-// (src/port/runtime/setting_registry.h) names them beside its own, so a default changed here
+// (src/host/runtime/setting_registry.h) names them beside its own, so a default changed here
 // changes it for both.
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "port/runtime/console_trig.h"
+#include "host/runtime/console_trig.h"
 #include "vev/utils/FloatToInt.h"
 
 namespace {

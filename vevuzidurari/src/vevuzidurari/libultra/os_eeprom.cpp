@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "port/save/AtomicSave.h"
-#include "port/save/PortFile.h"
+#include "host/save/AtomicSave.h"
+#include "host/save/PortFile.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 

@@ -2,7 +2,7 @@
 // state, nobody woken. They share the queue fields and the event table with the runtime.
 #include "libultra/os_message.h"
 
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 extern "C" {
 

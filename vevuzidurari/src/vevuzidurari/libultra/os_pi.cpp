@@ -16,7 +16,7 @@
 #define PI_CALLER_ADDRESS() __builtin_return_address(0)
 #endif
 
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 #include "vev/platform/Platform.h"
 
 namespace {

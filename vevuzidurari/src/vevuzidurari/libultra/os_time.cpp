@@ -1,7 +1,7 @@
 // The exported host-timed console clock: host nanoseconds * 3 / 64 counts (46.875 MHz).
 #include "libultra/os_time.h"
 
-#include "port/runtime/host_clock.h"
+#include "host/runtime/host_clock.h"
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 namespace {
 

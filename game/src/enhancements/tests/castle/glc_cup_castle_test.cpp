@@ -20,8 +20,8 @@
 #include "kernel_testing.h"
 #include "pending/pending.h"
 #include "pending_fakes.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/runtime/rt_env.h"
 #include "testing/ScreenHarness.h"
 
 namespace {

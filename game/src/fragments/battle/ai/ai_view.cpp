@@ -8,7 +8,7 @@
 #include "fragments/battle/base/overlay_variables.h"
 #include "game_link.h"
 #include "kernel/rom.h"
-#include "port/runtime/cart_rom.h"
+#include "host/runtime/cart_rom.h"
 
 namespace {
 

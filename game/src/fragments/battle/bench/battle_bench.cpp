@@ -43,10 +43,10 @@
 #include "kernel/boot.h"
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
-#include "port/address/address.h"
-#include "port/address/link_tables.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/ultra_os.h"
+#include "host/address/address.h"
+#include "host/address/link_tables.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/ultra_os.h"
 #include "testing/BenchSmoke.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "models/scene_graph.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 #include "sound/game_sound.h"
 
 BattleCameraControl* gBattleCamMain;

@@ -19,7 +19,7 @@
 #include "kernel/heap.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "sound/driver.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "gbcart/gbcart.h"
 #include "pending/pending.h"
 #include "sound/commentary.h"
-#include "port/runtime/clock.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/clock.h"
+#include "host/runtime/rt_env.h"
 #include "fragments/battle/base/battle_hooks.h"
 
 namespace {

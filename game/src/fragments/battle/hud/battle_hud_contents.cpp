@@ -21,7 +21,7 @@
 #include "kernel/rom.h"
 #include "graphics/sprite.h"
 #include "pending/pending.h"
-#include "port/lang/lang.h"
+#include "host/lang/lang.h"
 #include "fragments/battle/base/battle_hooks.h"
 
 using namespace BattleHudData;

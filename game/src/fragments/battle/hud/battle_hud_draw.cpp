@@ -14,7 +14,7 @@
 #include "graphics/texture.h"
 #include "graphics/sprite.h"
 #include "pending/pending.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "fragments/battle/base/battle_hooks.h"
 
 using namespace BattleHudData;

@@ -12,7 +12,7 @@
 #include "fragments/battle/messages/speech.h"
 #include "fragments/battle/state/turn_records.h"
 #include "kernel/assets.h"
-#include "port/enhancements/EnhancementSettings.h"
+#include "host/enhancements/EnhancementSettings.h"
 #include "pending/pending.h"
 #include "fragments/battle/base/battle_hooks.h"
 

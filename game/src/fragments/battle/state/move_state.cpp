@@ -13,9 +13,9 @@
 #include "pending/pending.h"
 #include "sound/commentary.h"
 #include "game_link.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
-#include "port/address/lift.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
+#include "host/address/lift.h"
 
 BattleMoveState gBattleMove;
 BATTLE_OVERLAY_VARIABLE(gBattleMove);

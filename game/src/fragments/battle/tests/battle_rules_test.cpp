@@ -12,7 +12,7 @@
 #include "fragments/battle/turn/turn_order.h"
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
-#include "port/runtime/setting_registry.h"
+#include "host/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/ConsoleVariable.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "data/rules.h"
-#include "port/address/address.h"
-#include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/rt_env.h"
+#include "host/address/address.h"
+#include "host/enhancements/EnhancementSettings.h"
+#include "host/runtime/rt_env.h"
 
 #include "fragments/battle/base/battle_trace.h"
 #include "fragments/battle/rules/damage.h"

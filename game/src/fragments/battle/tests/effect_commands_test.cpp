@@ -15,8 +15,8 @@
 #include "fragments/battle/rules/pre_move.h"
 #include "fragments/battle/rules/stat_stages.h"
 #include "fragments/battle/rules/status_conditions.h"
-#include "port/address/address.h"
-#include "port/address/fragments.h"
+#include "host/address/address.h"
+#include "host/address/fragments.h"
 
 namespace {
 

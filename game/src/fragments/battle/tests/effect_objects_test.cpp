@@ -20,7 +20,7 @@
 #include "libultra/gu.h"
 #include "models/scene_graph.h"
 #include "pending_fakes.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 #include "testing/FakeAddressMap.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/RenderingApiFakes.h"

@@ -9,7 +9,7 @@
 #include "fragments/battle/rules/move_messages.h"
 #include "fragments/battle/rules/pre_move.h"
 #include "fragments/battle/rules/stat_stages.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 #include "sound/game_sound.h"
 
 AiEditorState gAiEditor;

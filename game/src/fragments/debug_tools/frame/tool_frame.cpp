@@ -7,7 +7,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "models/model_views.h"
 #include "models/objects.h"
 #include "models/portraits.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 PoseEditorState gPoseEditor;

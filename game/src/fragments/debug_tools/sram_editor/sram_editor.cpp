@@ -11,7 +11,7 @@
 #include "graphics/text.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 const SramEditorButton kSramEditorButtons[3] = {
     {kSramEditorLeave, 380, 50, {0, 0, 0}, 0, 0, 2, 1, "Exit"},

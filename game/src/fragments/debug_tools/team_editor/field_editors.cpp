@@ -8,7 +8,7 @@
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/window.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {

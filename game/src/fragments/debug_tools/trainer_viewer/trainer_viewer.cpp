@@ -16,7 +16,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 TrainerViewerState gTrainerViewer;
 

@@ -15,7 +15,7 @@
 #include "kernel/video.h"
 #include "models/animation.h"
 #include "models/objects.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "kernel/heap.h"
 #include "kernel_testing.h"
 #include "models/objects.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
 #include "testing/MiniGameHarness.h"

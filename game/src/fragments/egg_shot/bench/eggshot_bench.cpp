@@ -21,7 +21,7 @@
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "kernel/video.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/MiniGameBench.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "pending_fakes.h"
-#include "port/runtime/sp_task.h"
+#include "host/runtime/sp_task.h"
 #include "testing/ScreenHarness.h"
 
 namespace {

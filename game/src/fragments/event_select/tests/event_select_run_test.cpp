@@ -16,7 +16,7 @@
 #include "kernel_testing.h"
 #include "libultra/os_cont.h"
 #include "pending_fakes.h"
-#include "port/runtime/cont.h"
+#include "host/runtime/cont.h"
 #include "testing/ScreenHarness.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "graphics/screen.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/MiniGameBench.h"
 
 namespace {

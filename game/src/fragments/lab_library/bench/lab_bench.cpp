@@ -62,7 +62,7 @@
 #include "kernel/mode.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "gbcart/gbcart.h"
 #include "gbcart/gbcart_hooks.h"
 #include "synth_cart/GbCards.h"

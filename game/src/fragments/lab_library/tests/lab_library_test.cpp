@@ -25,7 +25,7 @@
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/ScreenHarness.h"
 
 namespace {

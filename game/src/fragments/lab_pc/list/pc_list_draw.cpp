@@ -16,7 +16,7 @@
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel_testing.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
 #include "testing/MiniGameHarness.h"

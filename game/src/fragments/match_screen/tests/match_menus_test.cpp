@@ -14,7 +14,7 @@
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "match_step_testing.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 #include "testing/SaveTesting.h"
 
 using MatchTesting::Mark;

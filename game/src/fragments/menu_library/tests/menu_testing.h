@@ -14,7 +14,7 @@
 #include "graphics/screen.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace MenuTesting {
 

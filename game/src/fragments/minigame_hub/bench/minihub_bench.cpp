@@ -20,7 +20,7 @@
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "models/objects.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

@@ -48,7 +48,7 @@
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

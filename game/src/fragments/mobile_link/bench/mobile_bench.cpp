@@ -13,7 +13,7 @@
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "kernel/video.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

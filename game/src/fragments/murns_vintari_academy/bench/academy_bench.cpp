@@ -44,7 +44,7 @@
 #include "kernel/heap.h"
 #include "kernel/video.h"
 #include "models/scene_graph.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

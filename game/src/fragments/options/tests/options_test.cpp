@@ -21,7 +21,7 @@
 #include "libultra/os_cont.h"
 #include "models/model_loader.h"
 #include "pending_fakes.h"
-#include "port/lang/lang_options.h"
+#include "host/lang/lang_options.h"
 #include "testing/ScreenHarness.h"
 
 // The language calls, answered by the test: their counts and what was asked of them.

@@ -16,9 +16,9 @@
 #include "kernel_testing.h"
 #include "models/model_loader.h"
 #include "pending_fakes.h"
-#include "port/enhancements/Cards.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/runtime/rt_env.h"
+#include "host/enhancements/Cards.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/runtime/rt_env.h"
 #include "testing/ScreenHarness.h"
 
 namespace {

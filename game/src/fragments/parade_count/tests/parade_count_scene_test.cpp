@@ -24,7 +24,7 @@
 #include "models/model.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
-#include "port/address/address.h"
+#include "host/address/address.h"
 #include "synth_cart/Areas.h"
 #include "testing/MiniGameHarness.h"
 

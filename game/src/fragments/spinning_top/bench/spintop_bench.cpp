@@ -15,7 +15,7 @@
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/MiniGameBench.h"
 
 namespace {

@@ -32,8 +32,8 @@
 #include "kernel/rom.h"
 #include "kernel/video.h"
 #include "models/model_loader.h"
-#include "port/runtime/cart_rom.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/cart_rom.h"
+#include "host/runtime/ultra_os.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 

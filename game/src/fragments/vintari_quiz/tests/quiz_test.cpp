@@ -16,7 +16,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/video.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 #include "testing/AcademyHarness.h"
 
 namespace {

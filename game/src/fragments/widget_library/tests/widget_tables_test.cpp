@@ -9,8 +9,8 @@
 #include "fragments/widget_library/mobile_import.h"
 #include "game_link.h"
 #include "kernel/heap.h"
-#include "port/address/link_tables.h"
-#include "port/address/lift.h"
+#include "host/address/link_tables.h"
+#include "host/address/lift.h"
 #include "synth_cart/Widgets.h"
 #include "testing/ScreenHarness.h"
 

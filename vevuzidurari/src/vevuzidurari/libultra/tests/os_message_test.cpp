@@ -6,7 +6,7 @@
 
 #include "libultra/os_message.h"
 #include "libultra/os_time.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "libultra/os_vi.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "libultra/os_cache.h"
 #include "libultra/os_eeprom.h"
 #include "libultra/os_pi.h"
-#include "port/runtime/cart_rom.h"
-#include "port/save/AtomicSave.h"
+#include "host/runtime/cart_rom.h"
+#include "host/save/AtomicSave.h"
 #include "testing/HostileFiles.h"
 
 namespace fs = std::filesystem;

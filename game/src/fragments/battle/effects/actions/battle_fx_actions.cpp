@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "fragments/battle/base/overlay_variables.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "fragments/battle/effects/machine/battle_fx_effects.h"
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"

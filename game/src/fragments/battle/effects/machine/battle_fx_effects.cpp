@@ -10,7 +10,7 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/scene_draw.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 int32_t gFxMove;
 BATTLE_OVERLAY_VARIABLE(gFxMove);

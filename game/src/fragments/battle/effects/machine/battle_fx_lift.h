@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 
 namespace battle_fx {
 

@@ -11,7 +11,7 @@
 #include "graphics/display_list.h"
 #include "models/model_loader.h"
 #include "models/objects.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 void* gFxRegistry[kFxRegistrySize];
 BATTLE_OVERLAY_VARIABLE(gFxRegistry);

@@ -11,7 +11,7 @@
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
-#include "port/address/image_bytes.h"
+#include "host/address/image_bytes.h"
 #include "fragments/battle/base/battle_hooks.h"
 
 FxScriptState gFxScript;

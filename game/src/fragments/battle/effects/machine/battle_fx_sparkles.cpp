@@ -9,7 +9,7 @@
 #include "graphics/display_list.h"
 #include "graphics/vector_ops.h"
 #include "models/scene_draw.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 FxSparkleSet gFxSparkleSets[2];
 BATTLE_OVERLAY_VARIABLE(gFxSparkleSets);

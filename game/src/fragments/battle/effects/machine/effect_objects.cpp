@@ -17,8 +17,8 @@
 #include "models/objects.h"
 #include "models/scene_graph.h"
 #include "pending/pending.h"
-#include "port/address/address.h"
-#include "port/dl/dl.h"
+#include "host/address/address.h"
+#include "host/dl/dl.h"
 #include "graphics/display_list.h"
 
 BattleObjPool gBattleObjects;

@@ -7,7 +7,7 @@
 #include "graphics/display_list.h"
 #include "graphics/vector_ops.h"
 #include "libultra/gu.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "models/scene_draw.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 
 BattleScene gBattleScene;
 BATTLE_OVERLAY_VARIABLE(gBattleScene);

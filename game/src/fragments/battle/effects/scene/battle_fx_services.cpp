@@ -7,7 +7,7 @@
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "models/scene_draw.h"
-#include "port/runtime/game_services.h"
+#include "host/runtime/game_services.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "models/geo.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
-#include "port/address/fragments.h"
+#include "host/address/fragments.h"
 
 FxSceneTint gBattleFxTint{255, 255, 255, 0, 1.0f};
 BATTLE_OVERLAY_VARIABLE(gBattleFxTint);

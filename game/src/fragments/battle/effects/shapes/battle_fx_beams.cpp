@@ -14,9 +14,9 @@
 #include "graphics/texture.h"
 #include "graphics/vector_ops.h"
 #include "models/scene_draw.h"
-#include "port/runtime/console_trig.h"
-#include "port/runtime/run_state.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/console_trig.h"
+#include "host/runtime/run_state.h"
+#include "host/runtime/rt_env.h"
 #include "vev/platform/Platform.h"
 
 FxBeam gFxBeams[kFxBeamCount];

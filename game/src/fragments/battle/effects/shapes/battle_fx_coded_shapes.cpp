@@ -10,7 +10,7 @@
 #include "fragments/battle/base/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/vector_ops.h"
-#include "port/address/lift.h"
+#include "host/address/lift.h"
 
 Mtx gFxShapeIdentity;
 BATTLE_OVERLAY_VARIABLE(gFxShapeIdentity);

@@ -13,7 +13,7 @@
 #include "graphics/vector_ops.h"
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
-#include "port/dl/dl.h"
+#include "host/dl/dl.h"
 
 namespace fx_shape {
 

@@ -15,8 +15,8 @@
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
-#include "port/address/image_bytes.h"
-#include "port/address/link_tables.h"
+#include "host/address/image_bytes.h"
+#include "host/address/link_tables.h"
 #include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
 

@@ -16,8 +16,8 @@
 #include "fragments/battle/base/battle_trace.h"
 #include "kernel_testing.h"
 #include "models/scene_graph.h"
-#include "port/address/dl_address_services.h"
-#include "port/dl/dl.h"
+#include "host/address/dl_address_services.h"
+#include "host/dl/dl.h"
 #include "testing/DlCapture.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "kernel_testing.h"
 #include "libultra/gu.h"
 #include "models/scene_draw.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
+#include "host/address/lift.h"
+#include "host/address/link_tables.h"
 
 namespace FxTesting {
 

@@ -20,7 +20,7 @@
 #include "kernel_testing.h"
 #include "models/scene_draw.h"
 #include "pending_fakes.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/DlCapture.h"
 
 namespace {

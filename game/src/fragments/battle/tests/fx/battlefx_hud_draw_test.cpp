@@ -18,7 +18,7 @@
 #include "graphics/display_list.h"
 #include "hud_table.h"
 #include "kernel_testing.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "testing/DlCapture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game_link.h"
 #include "kernel/archive.h"
 #include "kernel_testing.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fragments/battle/state/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
 

@@ -17,7 +17,7 @@
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel_testing.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

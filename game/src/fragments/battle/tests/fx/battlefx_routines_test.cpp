@@ -25,7 +25,7 @@
 #include "fragments/battle/effects/scene/battle_fx_scene.h"
 #include "fragments/battle/effects/scene/battle_fx_stage.h"
 #include "game_link.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
-#include "port/address/link_tables.h"
+#include "host/address/link_tables.h"
 #include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
 #include "testing/ScreenHarness.h"

@@ -45,10 +45,10 @@
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
 #include "models/transition.h"
-#include "port/address/address.h"
-#include "port/address/lift.h"
-#include "port/dl/dl.h"
-#include "port/runtime/input_replay.h"
+#include "host/address/address.h"
+#include "host/address/lift.h"
+#include "host/dl/dl.h"
+#include "host/runtime/input_replay.h"
 #include "synth_cart/BattleFx.h"
 
 namespace {

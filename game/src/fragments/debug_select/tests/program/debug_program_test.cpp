@@ -17,7 +17,7 @@
 
 #include "data/save_format/save_format.h"
 #include "libultra/os_cont.h"
-#include "port/save/Gen2Save.h"
+#include "host/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
 #include "synth_cart/GbCards.h"

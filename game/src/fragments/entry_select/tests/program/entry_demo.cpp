@@ -30,7 +30,7 @@
 #include "kernel/rom.h"
 #include "models/model_loader.h"
 #include "data/model_table.h"
-#include "port/runtime/input_replay.h"
+#include "host/runtime/input_replay.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "hub_board_demo.h"
 #include "kernel/boot.h"
 #include "kernel/sched.h"
-#include "port/runtime/ultra_os.h"
+#include "host/runtime/ultra_os.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kernel/rom.h"
 #include "models/model_loader.h"
 #include "models/scene_graph.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 #include "graphics/screen.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "kernel/input.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
-#include "port/enhancements/Mailboxes.h"
-#include "port/runtime/input_replay.h"
+#include "host/enhancements/Mailboxes.h"
+#include "host/runtime/input_replay.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "kernel/rom.h"
 #include "kernel/sched.h"
 #include "models/model_loader.h"
-#include "port/runtime/rt_env.h"
+#include "host/runtime/rt_env.h"
 #include "synth_cart/Widgets.h"
 
 namespace {
