@@ -36,7 +36,7 @@ TEST_F(WritePartsTest, PartsWrittenOneByOneEndAsTheWholeWrite) {
         GbSaveSpec spec;
         spec.kind = kind;
         spec.trailer = 16;
-        const SynthCart::GbCardFiles files = Insert(1, spec, "p" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(1, spec, std::string("p").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(1);
         const Bytes before = ReadFile(files.save);
         GbSlotRecord& s = *GbCart_Slot(1);
@@ -144,7 +144,7 @@ TEST_F(WritePartsTest, SlotFlag21FollowsTheLetterList) {
         SCOPED_TRACE(kind);
         GbSaveSpec spec;
         spec.kind = kind;
-        Insert(0, spec, "f" + std::to_string(kind));
+        Insert(0, spec, std::string("f").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(0);
         EXPECT_FALSE(GbCart_TestSlotFlag21(0));
         GbCart_MarkSpecies(0, 201, 0, 1);

@@ -101,7 +101,7 @@ TEST_F(LampPressFlow, OnTheWayToPlayEachPageCreaturePointsAndHolds) {
     }
     ASSERT_LT(go, all.size()) << "START and the last count";
     for (int p = 0; p < 4; p++) {
-        const std::string side = " " + std::to_string(p);
+        const std::string side = std::string(" ").append(std::to_string(p));
         const std::string pointed = "Sound_PlayForSide " + std::to_string(12036 + p) + side;
         const std::string held = "Sound_PlayForSide " + std::to_string(0x200B + 256 * p) + side;
         int n_pointed = 0, n_held = 0;

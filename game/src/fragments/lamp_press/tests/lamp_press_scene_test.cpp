@@ -225,7 +225,7 @@ TEST_F(LampPressScene, APageCreaturePointsFromFrameFourAndHoldsOnEleven) {
     LampPress_StepPageToPlay();
     KernelTesting::Recorder& rec = KernelTesting::Recorder::Get();
     for (int32_t i = 0; i < 4; i++) {
-        const std::string side = " " + std::to_string(i);
+        const std::string side = std::string(" ").append(std::to_string(i));
         EXPECT_EQ(gLampPressPlayers[i].anim, cases[i].anim_after) << i;
         EXPECT_EQ(Next(gLampPressPreGameObjects[i]), cases[i].next_frame) << i;
         EXPECT_EQ(rec.Count("Sound_PlayForSide " + std::to_string(12036 + i) + side), cases[i].pointed ? 1 : 0) << i;
