@@ -383,6 +383,7 @@ TEST(N2rArchive, SharedDirectoryReadsWhatLibzipReads) {
     build(dir / "plain.n2r");
     auto bytes = ReadBytes(dir / "plain.n2r");
     std::vector<char> prefixed(1000, 'x');
+    prefixed.reserve(1000 + bytes.size());
     prefixed.insert(prefixed.end(), bytes.begin(), bytes.end());
     std::ofstream(dir / "prefixed.n2r", std::ios::binary).write(prefixed.data(), static_cast<std::streamsize>(prefixed.size()));
     const std::string image(bytes.begin(), bytes.end());
