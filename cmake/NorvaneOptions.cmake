@@ -70,6 +70,13 @@ if(NORVANE_SANITIZE)
     add_compile_options(-fsanitize=${NORVANE_SANITIZE} -fno-omit-frame-pointer -g1 -gz)
     add_link_options(-fsanitize=${NORVANE_SANITIZE} -Wl,-z,pack-relative-relocs -Wl,--compress-debug-sections=zlib)
     add_compile_definitions(NORVANE_SANITIZER_BUILD=1)
+    # GCC's -fsanitize=undefined leaves out the check of float-to-integer conversions (a value
+    # outside the integer's range, a negative one into an unsigned type), which the drawing code
+    # does every frame; it is asked for by name.
+    if(NORVANE_SANITIZE MATCHES "undefined")
+        add_compile_options(-fsanitize=float-cast-overflow)
+        add_link_options(-fsanitize=float-cast-overflow)
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NORVANE_SANITIZE MATCHES "address" AND NORVANE_SANITIZE MATCHES "undefined"
        AND NOT NORVANE_UBSAN_MESSAGES)
         add_compile_options(-fsanitize-undefined-trap-on-error -fno-sanitize=vptr)

@@ -20,7 +20,7 @@ endif()
 # left out is reported as one skipped entry naming the files.
 set(NORVANE_WINDOWS_TEST_PROGRAMS fast_d3d_tests fast_dxgi_tests config_tests port_save_tests port_runtime_tests
     port_tests platform_tests)
-set(NORVANE_WINDOWS_TEST_FILES_port_runtime_tests flash_path_test.cpp rt_env_test.cpp)
+set(NORVANE_WINDOWS_TEST_FILES_port_runtime_tests flash_path_test.cpp rt_env_test.cpp setting_registry_test.cpp)
 set(NORVANE_WINDOWS_TEST_FILES_platform_tests files_portable_test.cpp console_win32_test.cpp processors_win32_test.cpp
     environment_portable_test.cpp)
 set(NORVANE_WINDOWS_TEST_FILES_port_tests fatal_handlers_test.cpp low_reservation_test.cpp

@@ -45,9 +45,19 @@
 # the folder's CMakeLists.txt files make (norvane_game_area, every folder below it), from the
 # lowest to the highest; every game library lies in a row's folder.
 #
-#   docs_test.sh [SOURCE_ROOT]
+# The settings map: with SETTING_LIST, a program that prints the settings registry one entry a
+# line ("name<TAB>key<TAB>home<TAB>type<TAB>default<TAB>first start", "-" for none: the build's
+# setting_list, src/port/runtime/tools/), every entry that src/port/runtime/setting_registry.h
+# declares or vev/config/FrameworkSettings.h declares is in the listing, and each row of the table
+# of src/port/launcher/README.md with a "key" and a "default" column agrees with it: each key in
+# backticks in the key cell is a registry key, the default cell (and the "first start" cell, empty
+# for none) gives one value for all of the row's keys or one per key, joined by "," (an empty one:
+# none), and each is the registry's; each `k...` name in the row is an entry whose key is one of the row's.
+#
+#   docs_test.sh [SOURCE_ROOT [SETTING_LIST]]
 set -uo pipefail
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
+setting_list=${2:-}
 cd "$root" || exit 2
 
 # The tree's files and folders (not the build folders, which hold a CMakeCache.txt, nor hidden
@@ -294,6 +304,103 @@ $0 != "" {
 }
 END { print "checked: " NR " functions the READMEs place at files" }') ||
     functions_report="FAIL: the check of the placed functions did not run"
+# The settings map against the registry's listing.
+settings_report="checked: no settings listing given, the launcher's map of settings not checked"
+if [ -n "$setting_list" ]; then
+    if ! "$setting_list" > "$work/settings" 2> "$work/settings.err" || [ ! -s "$work/settings" ]; then
+        settings_report="FAIL: $setting_list printed no listing of the settings registry: $(cat "$work/settings.err")"
+    else
+        # The entries the registry's headers declare, "file<TAB>line<TAB>name".
+        for h in src/port/runtime/setting_registry.h vevuzidurari/include/vev/config/FrameworkSettings.h; do
+            [ -f "$h" ] && grep -n '^inline constexpr ' "$h" |
+                sed -n 's/^\([0-9]*\):inline constexpr [^=({]* \(k[A-Za-z0-9_]*\)[ ={].*/'"${h//\//\\/}"'\t\1\t\2/p'
+        done > "$work/declared"
+        settings_report=$(awk -F '\t' -v listing="$work/settings" -v declared="$work/declared" \
+            -v registry="src/port/runtime/setting_registry.h" -v readme="src/port/launcher/README.md" '
+function trim(t) { gsub(/^[ \t]+|[ \t]+$/, "", t); return t }
+function fail(msg) { print "FAIL: " msg; failed = 1 }
+# The texts in backticks of a cell, into out[1..n]; n.
+function ticked(cell, out,    n, t) {
+    n = 0
+    while (match(cell, /`[^`]*`/)) { out[++n] = substr(cell, RSTART + 1, RLENGTH - 2); cell = substr(cell, RSTART + RLENGTH) }
+    return n
+}
+# A cell of values for n keys, into out[1..n]: one value for all or one per key, joined by ",";
+# an empty one is none ("-"); 0 when the cell gives neither.
+function values(cell, n, out,    k, parts, i) {
+    cell = trim(cell)
+    if (cell == "") { for (i = 1; i <= n; i++) out[i] = "-"; return 1 }
+    k = split(cell, parts, /,/)
+    if (k != 1 && k != n) return 0
+    for (i = 1; i <= n; i++) { out[i] = trim(parts[k == 1 ? 1 : i]); if (out[i] == "") out[i] = "-" }
+    return 1
+}
+BEGIN {
+    while ((getline l < listing) > 0) {
+        split(l, f, "\t"); listed[f[1]] = f[2]; fallback[f[2]] = f[5]; first[f[2]] = f[6]; name_of[f[2]] = f[1]
+    }
+    while ((getline l < declared) > 0) {
+        split(l, f, "\t"); decl_file[f[3]] = f[1]; decl_line[f[3]] = f[2]
+    }
+    # A framework entry is named in the registry by its own name after "FrameworkSetting::".
+    while ((getline l < registry) > 0) {
+        while (match(l, /FrameworkSetting::k[A-Za-z0-9_]*/)) { framework[substr(l, RSTART + 18, RLENGTH - 18)] = 1; l = substr(l, RSTART + RLENGTH) }
+    }
+    for (n in decl_file) {
+        if (decl_file[n] == registry && !(n in listed))
+            fail(registry ":" decl_line[n] ": " n " is not in the listing of the settings (Setting::AllSettings)")
+        if (decl_file[n] != registry && !(n in framework))
+            fail(decl_file[n] ":" decl_line[n] ": " n " is not named in " registry ", so not in its listing")
+    }
+    line_no = 0; keycol = 0; rows = 0
+    while ((getline l < readme) > 0) {
+        line_no++
+        if (l !~ /^\|/) { keycol = 0; continue }
+        k = split(l, cells, "|")
+        if (!keycol) {
+            for (i = 2; i < k; i++) {
+                c = trim(cells[i])
+                if (c == "key") keycol = i
+                if (c == "default") defcol = i
+                if (c == "first start") firstcol = i
+                if (c ~ /^`Setting::`/) namecol = i
+            }
+            if (!keycol || !defcol) keycol = 0
+            continue
+        }
+        if (l ~ /^\|[- |]*$/) continue
+        nk = ticked(cells[keycol], keys)
+        if (nk == 0) continue
+        rows++
+        where = readme ":" line_no ": "
+        bad = 0
+        for (i = 1; i <= nk; i++) if (!(keys[i] in fallback)) { fail(where keys[i] " is not a key of the settings registry"); bad = 1 }
+        if (bad) continue
+        if (!values(cells[defcol], nk, defaults)) { fail(where "the default cell gives neither one value nor " nk " (one per key)"); continue }
+        for (i = 1; i <= nk; i++) if (defaults[i] != fallback[keys[i]])
+            fail(where keys[i] "'"'"'s default is " defaults[i] " here, " fallback[keys[i]] " in the registry (" name_of[keys[i]] ")")
+        if (firstcol) {
+            if (!values(cells[firstcol], nk, firsts)) { fail(where "the first-start cell gives neither one value nor " nk " (one per key)"); continue }
+            for (i = 1; i <= nk; i++) if (firsts[i] != first[keys[i]])
+                fail(where keys[i] "'"'"'s first-start value is " firsts[i] " here, " first[keys[i]] " in the registry (" name_of[keys[i]] ")")
+        }
+        if (namecol) {
+            nn = ticked(cells[namecol], names)
+            for (i = 1; i <= nn; i++) {
+                if (names[i] !~ /^k[A-Z]/) continue
+                if (!(names[i] in listed)) { fail(where names[i] " is not an entry of the settings registry"); continue }
+                found = 0
+                for (j = 1; j <= nk; j++) if (listed[names[i]] == keys[j]) found = 1
+                if (!found) fail(where names[i] "'"'"'s key is " listed[names[i]] ", not one of the row'"'"'s")
+            }
+        }
+    }
+    if (rows == 0) fail(readme ": no row of a table with a key and a default column")
+    print "checked: " rows " rows of the launcher'"'"'s settings against " length(listed) " entries of the settings registry"
+}') || settings_report="FAIL: the check of the settings map did not run"
+    fi
+fi
 echo "$report"
 echo "$functions_report"
-! grep -q '^FAIL' <<<"$report"$'\n'"$functions_report"
+echo "$settings_report"
+! grep -q '^FAIL' <<<"$report"$'\n'"$functions_report"$'\n'"$settings_report"

@@ -48,7 +48,9 @@ expect() {
     if [ "$check" = structure ]; then
         out=$(bash "$work/tree/scripts/tests/structure_test.sh" "$work/tree" "$work/tree/links.txt" "$work/tree/sources.txt" 2>&1)
     else
-        out=$(bash "$tests/docs_test.sh" "$work/tree" 2>&1)
+        local listing=()
+        [ -x "$work/tree/setting_list" ] && listing=("$work/tree/setting_list")
+        out=$(bash "$tests/docs_test.sh" "$work/tree" "${listing[@]}" 2>&1)
     fi
     rc=$?
     if [ "$want" = pass ]; then
@@ -93,6 +95,14 @@ printf '#pragma once\n#include "two/b.h"\n' > "$work/tree/game/src/one/a.h"
 printf '#pragma once\n#include "three/c.h"\n' > "$work/tree/game/src/two/b.h"
 printf '#pragma once\n#include "one/a.h"\n' > "$work/tree/game/src/three/c.h"
 expect "a cycle of modules" structure "3 modules include each other in a cycle"
+
+# A .def list (the rows a header expands) belongs to its folder's library as a header does.
+make_tree "$work/tree"
+printf 'ROW(1)\n' > "$work/tree/game/src/kernel/rows.def"
+printf '#include "kernel/rows.def"\n' >> "$work/tree/game/src/kernel/heap.h"
+expect "a .def list of the library's own" structure pass
+printf '#include "kernel/rows.def"\n' >> "$work/tree/game/src/pending/pending.cpp"
+expect "a .def list of a library above" structure "game_pending includes game_kernel, which is not below it"
 
 make_tree "$work/tree"
 printf 'game_unlayered: game_kernel\n' >> "$work/tree/links.txt"
@@ -159,5 +169,35 @@ EOF
 make_tree "$work/tree"
 mkdir -p "$work/tree/game/src/flow" && printf 'norvane_game_area(flow LIBS game_kernel)\n' > "$work/tree/game/src/flow/CMakeLists.txt"
 expect "a game library without a row" docs "the layer table has no row for the folder of game_flow (flow)"
+
+# The settings map: a registry of two entries, its listing (a script standing for the build's
+# setting_list) and the launcher's table of them.
+add_settings() {
+    local t=$work/tree
+    mkdir -p "$t/src/port/runtime"
+    printf '#pragma once\ninline constexpr Variable<int32_t> kRate{"gPort.Rate", 60};\n' > "$t/src/port/runtime/setting_registry.h"
+    printf 'inline constexpr Variable<bool> kSmooth{.key = "gPort.Smooth", .fallback = false, .firstStart = true};\n' >> "$t/src/port/runtime/setting_registry.h"
+    printf '#!/bin/sh\nprintf "kRate\\tgPort.Rate\\tvariable\\tinteger\\t60\\t-\\n"\nprintf "kSmooth\\tgPort.Smooth\\tvariable\\tflag\\t0\\t1\\n"\n' > "$t/setting_list"
+    chmod +x "$t/setting_list"
+    printf '# The launcher\n\n| page | `Setting::` | key | default | first start |\n|---|---|---|---|---|\n' > "$t/src/port/launcher/README.md"
+    printf '| Graphics | `kSmooth`, `kRate` | `gPort.Smooth`, `gPort.Rate` | 0, 60 | 1, |\n' >> "$t/src/port/launcher/README.md"
+}
+make_tree "$work/tree"
+add_settings
+expect "a settings map that agrees" docs pass
+sed -i 's/| 0, 60 |/| 0, 120 |/' "$work/tree/src/port/launcher/README.md"
+expect "a default changed in the registry" docs "gPort.Rate's default is 120 here, 60 in the registry (kRate)"
+make_tree "$work/tree"
+add_settings
+sed -i 's/| 1, |/| 0, |/' "$work/tree/src/port/launcher/README.md"
+expect "a first-start value changed" docs "gPort.Smooth's first-start value is 0 here, 1 in the registry (kSmooth)"
+make_tree "$work/tree"
+add_settings
+printf '| Sound | `kVolume` | `gSound.Volume` | 100 | |\n' >> "$work/tree/src/port/launcher/README.md"
+expect "a key the registry lacks" docs "gSound.Volume is not a key of the settings registry"
+make_tree "$work/tree"
+add_settings
+printf 'inline constexpr Variable<int32_t> kDelay{"gSound.Delay", 0};\n' >> "$work/tree/src/port/runtime/setting_registry.h"
+expect "an entry left out of the listing" docs "kDelay is not in the listing of the settings"
 
 exit $failed

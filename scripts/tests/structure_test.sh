@@ -2,7 +2,8 @@
 # The layering of the sources and of the libraries. Fails, naming the includes, links or folders at
 # fault, when
 #   - the modules include each other in a cycle. A module is a library (SOURCES_FILE, written by the
-#     build: one "target: files" line per library); a header belongs to the library of the one
+#     build: one "target: files" line per library); a header (or a .def list of rows that headers
+#     and sources include, sound/sound_events.def) belongs to the library of the one
 #     source of its name (include/fast/Interpreter.h to fast_interpreter), else to the library
 #     that builds the most sources in its folder (include/vev/core/ for src/vev/core/), else below
 #     it, else in the nearest folder above (a header of a game folder is that folder's library);
@@ -108,7 +109,7 @@ generated="game_link.h"
 # The most sources and headers one folder may hold.
 folder_limit=60
 
-# Every source and header of the libraries (not their tests, benchmarks or tools) with its
+# Every source, header and .def list of the libraries (not their tests, benchmarks or tools) with its
 # includes, "file<TAB>include" for a quoted one and "file<TAB><include" for one in <...> (a file
 # without includes as "file<TAB>").
 scan_roots=()
@@ -116,7 +117,7 @@ for d in vevuzidurari/include vevuzidurari/src src/port game/src shaderlang/incl
     [ -d "$d" ] && scan_roots+=("$d")
 done
 library_files() {
-    find "${scan_roots[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) \
+    find "${scan_roots[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -name '*.def' \) \
         -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/tools/*' "$@"
 }
 scan() {
@@ -237,7 +238,7 @@ END {
         # A game folder belongs to one library, and so do its headers (sound/speech.h to the
         # sound, whatever other folder has a speech.cpp).
         else if (f ~ /^game\/src\// && (dirname(f) in direct_of)) module[f] = direct_of[dirname(f)]
-        else if (f ~ /\.h$/ && named[b] == 1) module[f] = named_library[b]
+        else if (f ~ /\.(h|def)$/ && named[b] == 1) module[f] = named_library[b]
         else {
             d = dirname(f)
             if (d ~ /^vevuzidurari\/include\/fast/) d = "vevuzidurari/src/fast/interpreter"
@@ -264,7 +265,7 @@ END {
             # A source this build does not compile (a Windows-only one here) may include from
             # folders only the Windows build adds.
             if (target == "") {
-                if (!(incs[j] in is_generated) && (f ~ /\.h$/ || (f in library_of)))
+                if (!(incs[j] in is_generated) && (f ~ /\.(h|def)$/ || (f in library_of)))
                     print "FAIL: " f " includes \"" incs[j] "\", which no folder of the checkout holds (beside the file, in a source root or in a folder a library includes from)"
                 continue
             }

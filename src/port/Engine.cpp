@@ -40,7 +40,7 @@
 #include "port/runtime/cont.h"
 #include "port/runtime/input_replay.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/vi.h"
 #include "port/save/PortFile.h"
@@ -196,8 +196,8 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     }
     engine_migrate_vsync(*cvars, rt_speed_factor());
     engine_migrate_resolution(*cvars);
-    cvars->SetInteger("gSdlWindowedFullscreen", 1);
-    cvars->SetInteger("gEnableMultiViewports", 0);
+    Setting::WriteSetting(*cvars, Setting::kWindowedFullscreen, true);
+    Setting::WriteSetting(*cvars, Setting::kMultiViewports, false);
     engine_trace_startup("settings");
 
     // The software graphics drivers' threads take and free megabytes at every frame; kept, those
@@ -354,7 +354,7 @@ uint64_t framebuffer_stamp(const void* framebuffer) {
 }
 
 int frame_skip_setting() {
-    return CVarGetInteger(SettingKey::kFrameSkip, 1);
+    return Setting::Get(Setting::kFrameSkip) ? 1 : 0;
 }
 
 }  // namespace

@@ -16,9 +16,10 @@
 //                      the launcher (a working folder's norvane.flash is copied there once,
 //                      startup_adopt_working_folder_save); a save file longer than the game's save
 //                      is kept whole beside it as <save>.original before the first save cuts it,
-//                      saying so over the picture and in the log
+//                      saying so over the picture and in the log; the launcher's imported saves
+//                      (<name>-imported.flash) lie there too
 //   norvane.lock       the running copy's lock (startup_claim_folder)
-//   imported/          the files picked in the launcher; exports/, diagnostics/ what it exports
+//   exports/           the launcher's copies of the save; diagnostics/ its reports
 //   shadercache/       the compiled shaders
 // The window's size, position and fullscreen state and the developer windows' places (imgui.ini)
 // are written when the window closes (its close button, or the desktop's shortcut such as Alt+F4)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 
@@ -15,8 +15,8 @@ void engine_apply_battle_res(Vev::Config& config, const char* value) {
     int width = 0;
     int height = 0;
     if (std::sscanf(value, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
-        config.SetInt("Window.Width", width);
-        config.SetInt("Window.Height", height);
+        Setting::WriteSetting(config, Setting::kWindowWidth, width);
+        Setting::WriteSetting(config, Setting::kWindowHeight, height);
     }
 }
 
@@ -29,43 +29,58 @@ EngineSettingsFiles engine_open_settings(const std::string& path, const char* ba
 }
 
 void engine_apply_safe_mode(Vev::Config& config, Vev::ConsoleVariable& cvars) {
-    config.SetInt(SettingKey::kWindowBackendId, 2);
-    config.SetString(SettingKey::kWindowBackendName, "OpenGL");
-    cvars.SetInteger(SettingKey::kRenderer, 2);
-    cvars.SetInteger(SettingKey::kAutoPlay, 0);
+    Setting::WriteSetting(config, Setting::kWindowBackendId, 2);
+    Setting::WriteSetting(config, Setting::kWindowBackendName, "OpenGL");
+    Setting::WriteSetting(cvars, Setting::kRenderer, 2);
+    Setting::WriteSetting(cvars, Setting::kAutoPlay, false);
     cvars.Save();
 }
 
 void engine_migrate_vsync(Vev::ConsoleVariable& cvars, double speedFactor) {
     if (speedFactor > 1.0) {
-        if (cvars.GetInteger("gPort.VsyncOverridden", 0) == 0) {
-            cvars.SetInteger("gPort.VsyncSaved", cvars.GetInteger(SettingKey::kVsync, 1));
-            cvars.SetInteger("gPort.VsyncOverridden", 1);
+        if (!Setting::ReadSetting(cvars, Setting::kVsyncOverridden)) {
+            Setting::WriteSetting(cvars, Setting::kVsyncSaved, Setting::ReadSetting(cvars, Setting::kVsync));
+            Setting::WriteSetting(cvars, Setting::kVsyncOverridden, true);
         }
-        cvars.SetInteger(SettingKey::kVsync, 0);
-    } else if (cvars.GetInteger("gPort.VsyncOverridden", 0) != 0) {
-        cvars.SetInteger(SettingKey::kVsync, cvars.GetInteger("gPort.VsyncSaved", 1));
-        cvars.ClearVariable("gPort.VsyncOverridden");
-        cvars.ClearVariable("gPort.VsyncSaved");
+        Setting::WriteSetting(cvars, Setting::kVsync, false);
+    } else if (Setting::ReadSetting(cvars, Setting::kVsyncOverridden)) {
+        Setting::WriteSetting(cvars, Setting::kVsync, Setting::ReadSetting(cvars, Setting::kVsyncSaved));
+        Setting::ClearSetting(cvars, Setting::kVsyncOverridden);
+        Setting::ClearSetting(cvars, Setting::kVsyncSaved);
         cvars.Save();
     }
 }
 
+namespace {
+
+// The first start's value of a setting the first start writes.
+template <typename T>
+void WriteFirstStart(Vev::ConsoleVariable& cvars, const Vev::VariableSetting<T>& setting) {
+    Setting::WriteSetting(cvars, setting, *setting.firstStart);
+}
+
+}  // namespace
+
 void engine_migrate_resolution(Vev::ConsoleVariable& cvars) {
-    if (cvars.GetInteger(SettingKey::kResolutionMode, -1) >= 0) {
+    if (const auto mode = Setting::ReadStoredSetting(cvars, Setting::kResolutionMode); mode && *mode >= 0) {
         return;
     }
-    const float scale = cvars.GetFloat("gInternalResolution", 1.0f);
-    cvars.SetInteger(SettingKey::kResolutionMode, scale > 0.0f && scale < 0.99f ? 1 : 0);
-    cvars.SetInteger(SettingKey::kResolutionMultiple, 2);
-    cvars.SetInteger(SettingKey::kResolutionHeight, 1080);
-    cvars.SetInteger(SettingKey::kResolutionUpscale, 2);
-    cvars.SetFloat("gInternalResolution", 1.0f);
-    if (cvars.GetInteger(SettingKey::kMsaa, 0) == 0) {
-        cvars.SetInteger(SettingKey::kMsaa, 4);
+    // An older version's picture scale below full size becomes the multiple of the console's picture.
+    const float scale = Setting::ReadSetting(cvars, Setting::kInternalResolution);
+    if (scale > 0.0f && scale < 0.99f) {
+        Setting::WriteSetting(cvars, Setting::kResolutionMode, 1);
+    } else {
+        WriteFirstStart(cvars, Setting::kResolutionMode);
     }
-    if (cvars.GetInteger(SettingKey::kInterpolate, -1) < 0) {
-        cvars.SetInteger(SettingKey::kInterpolate, 1);
+    WriteFirstStart(cvars, Setting::kResolutionMultiple);
+    WriteFirstStart(cvars, Setting::kResolutionHeight);
+    WriteFirstStart(cvars, Setting::kResolutionUpscale);
+    WriteFirstStart(cvars, Setting::kInternalResolution);
+    if (const auto msaa = Setting::ReadStoredSetting(cvars, Setting::kMsaa); !msaa || *msaa == 0) {
+        WriteFirstStart(cvars, Setting::kMsaa);
+    }
+    if (const auto on = Setting::ReadStoredSetting(cvars, Setting::kInterpolate); !on) {
+        WriteFirstStart(cvars, Setting::kInterpolate);
     }
     cvars.Save();
 }
@@ -150,8 +165,10 @@ void engine_migrate_lz_port(Vev::ConsoleVariable& cvars, int port) {
 }
 
 void engine_migrate_controls(Vev::ConsoleVariable& cvars) {
-    const int version = cvars.GetInteger("gPort.ControlsVersion", 0);
-    if (version >= 2) {
+    // The current version is the one the first start writes.
+    const int current = *Setting::kControlsVersion.firstStart;
+    const int version = Setting::ReadSetting(cvars, Setting::kControlsVersion);
+    if (version >= current) {
         return;
     }
     if (version == 1) {
@@ -161,6 +178,6 @@ void engine_migrate_controls(Vev::ConsoleVariable& cvars) {
     } else {
         cvars.ClearBlock("gControllers");
     }
-    cvars.SetInteger("gPort.ControlsVersion", 2);
+    Setting::WriteSetting(cvars, Setting::kControlsVersion, current);
     cvars.Save();
 }

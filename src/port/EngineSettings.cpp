@@ -13,8 +13,7 @@
 #include "port/EngineState.h"
 #include "port/SoundSettings.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
-#include "vev/bridge/consolevariablebridge.h"
+#include "port/runtime/setting_registry.h"
 
 namespace {
 
@@ -73,7 +72,7 @@ bool engine_is_widescreen() {
     if (const char* aspect = g_aspect_switch.Get()) {
         return std::strcmp(aspect, "16:9") == 0;
     }
-    return CVarGetInteger(SettingKey::kAspect, 0) != 0;
+    return Setting::Get(Setting::kAspect) != 0;
 }
 
 int engine_set_forced_4x3(int flag) {
@@ -100,10 +99,10 @@ float engine_widescreen_margin_f() {
 
 ResolutionSettings engine_read_resolution() {
     ResolutionSettings s;
-    s.mode = std::clamp(CVarGetInteger(SettingKey::kResolutionMode, 0), 0, 2);
-    s.multiple = std::clamp(CVarGetInteger(SettingKey::kResolutionMultiple, 1), 1, 8);
-    s.height = std::clamp(CVarGetInteger(SettingKey::kResolutionHeight, 1080), 240, 4320);
-    s.upscale = std::clamp(CVarGetInteger(SettingKey::kResolutionUpscale, 2), 0, 2);
+    s.mode = std::clamp(Setting::Get(Setting::kResolutionMode), 0, 2);
+    s.multiple = std::clamp(Setting::Get(Setting::kResolutionMultiple), 1, 8);
+    s.height = std::clamp(Setting::Get(Setting::kResolutionHeight), 240, 4320);
+    s.upscale = std::clamp(Setting::Get(Setting::kResolutionUpscale), 0, 2);
     if (const char* text = g_resolution_switch.Get()) {
         apply_resolution_switch(text, &s);
     }
@@ -114,10 +113,10 @@ ResolutionSettings engine_read_resolution() {
 }
 
 void engine_store_resolution(const ResolutionSettings& settings) {
-    CVarSetInteger(SettingKey::kResolutionMode, settings.mode);
-    CVarSetInteger(SettingKey::kResolutionMultiple, settings.multiple);
-    CVarSetInteger(SettingKey::kResolutionHeight, settings.height);
-    CVarSetInteger(SettingKey::kResolutionUpscale, settings.upscale);
+    Setting::Set(Setting::kResolutionMode, settings.mode);
+    Setting::Set(Setting::kResolutionMultiple, settings.multiple);
+    Setting::Set(Setting::kResolutionHeight, settings.height);
+    Setting::Set(Setting::kResolutionUpscale, settings.upscale);
     engine_apply_aspect();
 }
 
@@ -172,24 +171,24 @@ void engine_game_view_size(int* width, int* height) {
 void engine_apply_aspect() {
     const bool wide = engine_is_widescreen();
     const ResolutionSettings s = engine_read_resolution();
-    CVarSetInteger("gAdvancedResolution.Enabled", 1);
-    CVarSetInteger("gAdvancedResolution.IgnoreAspectCorrection", 0);
+    Setting::Set(Setting::kAdvancedResolution, true);
+    Setting::Set(Setting::kIgnoreAspectCorrection, false);
     if (s.mode == 0) {
-        CVarSetFloat("gAdvancedResolution.AspectRatioX", wide ? 16.0f : 4.0f);
-        CVarSetFloat("gAdvancedResolution.AspectRatioY", wide ? 9.0f : 3.0f);
-        CVarSetInteger("gAdvancedResolution.VerticalResolutionToggle", 0);
+        Setting::Set(Setting::kAspectRatioX, wide ? 16.0f : 4.0f);
+        Setting::Set(Setting::kAspectRatioY, wide ? 9.0f : 3.0f);
+        Setting::Set(Setting::kVerticalResolutionToggle, false);
     } else {
         const int value = s.mode == 1 ? s.multiple : s.height;
         const int width = engine_resolution_width(s.mode, value, wide);
         const int height = s.mode == 1 ? s.multiple * 240 : s.height;
-        CVarSetFloat("gAdvancedResolution.AspectRatioX", static_cast<float>(width));
-        CVarSetFloat("gAdvancedResolution.AspectRatioY", static_cast<float>(height));
-        CVarSetInteger("gAdvancedResolution.VerticalResolutionToggle", 1);
-        CVarSetInteger("gAdvancedResolution.VerticalPixelCount", height);
+        Setting::Set(Setting::kAspectRatioX, static_cast<float>(width));
+        Setting::Set(Setting::kAspectRatioY, static_cast<float>(height));
+        Setting::Set(Setting::kVerticalResolutionToggle, true);
+        Setting::Set(Setting::kVerticalPixelCount, height);
     }
-    CVarSetInteger("gAdvancedResolution.PixelPerfectMode", s.mode != 0 && s.upscale == 0 ? 1 : 0);
-    CVarSetInteger("gAdvancedResolution.NearestUpscale", s.mode != 0 && s.upscale != 2 ? 1 : 0);
-    CVarSetInteger("gAdvancedResolution.MatchPixels", s.mode == 0 ? 1 : 0);
+    Setting::Set(Setting::kPixelPerfect, s.mode != 0 && s.upscale == 0);
+    Setting::Set(Setting::kNearestUpscale, s.mode != 0 && s.upscale != 2);
+    Setting::Set(Setting::kMatchPixels, s.mode == 0);
     if (auto window = engine_get_window()) {
         window->SetResolutionMultiplier(s.mode == 0 ? s.windowScale : 1.0f);
     }
@@ -197,13 +196,13 @@ void engine_apply_aspect() {
 
 void engine_apply_sound_settings() {
     SoundSettings s;
-    s.master = CVarGetInteger(SettingKey::kSoundMaster, 100);
-    s.music = CVarGetInteger(SettingKey::kSoundMusic, 100);
-    s.effects = CVarGetInteger(SettingKey::kSoundEffects, 100);
-    s.voices = CVarGetInteger(SettingKey::kSoundVoices, 100);
-    s.gameBoy = CVarGetInteger(SettingKey::kSoundGameBoy, 100);
-    s.on = CVarGetInteger(SettingKey::kSoundOn, 1) != 0;
-    s.muteInBackground = CVarGetInteger(SettingKey::kSoundMuteInBackground, 0) != 0;
-    s.delay = CVarGetInteger(SettingKey::kSoundDelay, 0);
+    s.master = Setting::Get(Setting::kSoundMaster);
+    s.music = Setting::Get(Setting::kSoundMusic);
+    s.effects = Setting::Get(Setting::kSoundEffects);
+    s.voices = Setting::Get(Setting::kSoundVoices);
+    s.gameBoy = Setting::Get(Setting::kSoundGameBoy);
+    s.on = Setting::Get(Setting::kSoundOn);
+    s.muteInBackground = Setting::Get(Setting::kSoundMuteInBackground);
+    s.delay = Setting::Get(Setting::kSoundDelay);
     sound_settings_publish(s);
 }

@@ -17,7 +17,7 @@
 #include "fast/Direct3DErrors.h"
 #include "fast/VulkanErrors.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "port/save/AtomicSave.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -45,10 +45,10 @@ bool SelectOpenGlForNextLaunch() {
     }
     auto variables = context->GetChildren().GetFirst<Vev::ConsoleVariable>();
     if (variables) {
-        variables->SetInteger(SettingKey::kRenderer, 2);
+        Setting::WriteSetting(*variables, Setting::kRenderer, 2);
     }
-    config->SetInt(SettingKey::kWindowBackendId, 2);
-    config->SetString(SettingKey::kWindowBackendName, "OpenGL");
+    Setting::WriteSetting(*config, Setting::kWindowBackendId, 2);
+    Setting::WriteSetting(*config, Setting::kWindowBackendName, "OpenGL");
     // A save that fails must not be reported to the user as a selected renderer.
     if (!config->Save()) {
         throw std::runtime_error("could not write " + config->GetPath());

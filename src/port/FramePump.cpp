@@ -41,6 +41,7 @@
 #include "vev/controller/controldeck/LuxControlDeck.h"
 #include "fast/GfxWindowBackendSDL.h"
 #include "vev/bridge/windowbridge.h"
+#include "vev/window/gui/GameOverlay.h"
 #include "vev/window/gui/Gui.h"
 
 namespace {
@@ -250,12 +251,20 @@ OSContPad* engine_pump_pads() {
 
 void engine_show_file_notices() {
     const auto window = engine_get_window();
-    const auto gui = window != nullptr ? window->GetGuiBase() : nullptr;
-    if (gui == nullptr) {
+    const auto gui = window != nullptr ? window->GetGui() : nullptr;
+    const auto overlay = gui != nullptr ? gui->GetGameOverlay() : nullptr;
+    if (overlay == nullptr) {
         return;  // they wait for the window
     }
     for (const std::string& notice : TakeFileNotices()) {
         gui->ShowNotification(kFileNoticeSeconds, notice);
+    }
+    for (const FileNoticeHold& hold : TakeFileNoticeHolds()) {
+        if (hold.text.empty()) {
+            overlay->WithdrawNotification(hold.key);
+        } else {
+            overlay->HoldNotification(hold.key, hold.text, kFileNoticeHoldSeconds, kFileNoticeSeconds);
+        }
     }
 }
 

@@ -16,11 +16,14 @@
 
 // False once the window is closed.
 bool engine_pump_frame();
-// How long a notice about the player's files stays over the picture.
+// How long a notice about the player's files fades over the picture, in seconds of drawn time.
 constexpr float kFileNoticeSeconds = 30.0f;
+// How long a held notice stays at full strength after its teller last raised or kept it up.
+constexpr float kFileNoticeHoldSeconds = 2.0f;
 // Shows each notice handed over (RecordFileNotice) once on the window's game overlay, which wraps
-// it to the window's width; they wait while there is no window. The pump calls it, and the
-// launcher's loop while the launcher is open.
+// it to the window's width, and the held ones (HoldFileNotice) while their tellers keep them up;
+// they wait while there is no window. The pump calls it, and the launcher's loop while the
+// launcher is open.
 void engine_show_file_notices();
 // The four pad records (80 bytes) that the last pump cleared and let the control deck write; the
 // runtime's pad snapshot takes them from here. Main thread.

@@ -18,15 +18,14 @@
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "port/runtime/sp_task.h"
-#include "vev/bridge/consolevariablebridge.h"
 
 namespace {
 
 constexpr int64_t kPeriodNs = 16666667;  // one retrace
 constexpr int kMaxPictures = 8;         // at 60 and 120 pictures a second; 10 at 144
-constexpr int kMinRate = 60;
+constexpr int kMinRate = 60;  // one picture a retrace
 constexpr int kMaxRate = 240;
 // A frame that took this many retraces or more starts no series; where the drain draws only every
 // nth task, a drawn frame follows the one drawn before by n game frames, and the limit is n times this.
@@ -81,11 +80,11 @@ std::shared_ptr<Fast::Interpreter> engine_interpreter() {
 }
 
 int interpolate_setting() {
-    return CVarGetInteger(SettingKey::kInterpolate, 0);
+    return Setting::Get(Setting::kInterpolate) ? 1 : 0;
 }
 
 int rate_setting() {
-    return CVarGetInteger(SettingKey::kInterpolationRate, kMinRate);
+    return Setting::Get(Setting::kInterpolationRate);
 }
 
 bool draw_and_present(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,
@@ -99,7 +98,7 @@ InterpServices g_services = interp_engine_services();
 int picture_rate() {
     const int64_t asked = g_rate_switch.Get() != 0 ? g_rate_switch.Get()
                           : g_services.rate_setting != nullptr ? g_services.rate_setting()
-                                                               : kMinRate;
+                                                               : Setting::kInterpolationRate.fallback;
     return static_cast<int>(std::clamp<int64_t>(asked, kMinRate, kMaxRate));
 }
 

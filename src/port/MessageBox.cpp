@@ -4,15 +4,35 @@
 
 #include <cstdio>
 
+#include "fast/MessageBoxLines.h"
 #include "port/ModalWait.h"
 #include "port/runtime/rt_env.h"
+#include "vev/window/gui/GameOverlay.h"
 
 void port_message_box(const char* title, const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     if (!rt_env_present("PORT_NO_MESSAGE_BOX")) {
+        const std::string shown = [&] {
+            const Fast::MessageBoxLines lines = Fast::MeasureMessageBoxLines();
+            return port_message_box_lines(text, lines.room, lines.width);
+        }();
         modal_wait_begin();
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), nullptr);
         modal_wait_end();
     }
+}
+
+std::string port_message_box_lines(const std::string& text, float room,
+                                   const std::function<float(std::string_view)>& width) {
+    if (room <= 0.0f || !width) {
+        return text;
+    }
+    std::string out;
+    for (const std::string& line : Vev::GameOverlay::WrapText(text, room, width)) {
+        out += line;
+        out += '\n';
+    }
+    out.pop_back();  // WrapText gives a line at least
+    return out;
 }

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
@@ -35,10 +35,6 @@ std::string GuidString(SDL_JoystickID id) {
     char text[33];
     SDL_GUIDToString(SDL_GetJoystickGUIDForID(id), text, sizeof(text));
     return text;
-}
-
-std::string PreferenceKey(SDL_JoystickID id) {
-    return "gPort.PadPlayer." + GuidString(id);
 }
 
 // The first gamepad of the player, in ascending instance id; null without an open one.
@@ -82,7 +78,7 @@ void pads_sync() {
     std::map<SDL_JoystickID, int32_t> assignment;
     bool taken[4] = {};
     for (SDL_JoystickID id : ids) {
-        const int32_t preferred = CVarGetInteger(PreferenceKey(id).c_str(), 0);
+        const int32_t preferred = Setting::Get(Setting::kPadPlayer, GuidString(id));
         if (preferred >= 1 && preferred <= 4 && !taken[preferred - 1]) {
             assignment[id] = preferred - 1;
             taken[preferred - 1] = true;
@@ -119,7 +115,7 @@ void pads_sync() {
         auto controller = deck->GetControllerByPort(port);
         if (controller && !controller->HasConfig()) {
             controller->AddDefaultMappings(Vev::PhysicalDeviceType::SDLGamepad);
-            CVarSetInteger(SettingKey::ControllerHasConfig(port).c_str(), 1);
+            Setting::Set(Setting::kControllerHasConfig, port, true);
             save = true;
         }
     }
@@ -156,10 +152,10 @@ void pads_assign_player(int32_t instanceId, int32_t player) {
     const int32_t previous = own != g_state.assignment.end() ? own->second + 1 : 0;
     for (const auto& [id, assigned] : g_state.assignment) {
         if (id != SDL_JoystickID(instanceId) && assigned == player) {
-            CVarSetInteger(PreferenceKey(id).c_str(), previous);
+            Setting::Set(Setting::kPadPlayer, GuidString(id), previous);
         }
     }
-    CVarSetInteger(PreferenceKey(instanceId).c_str(), player + 1);
+    Setting::Set(Setting::kPadPlayer, GuidString(instanceId), player + 1);
     CVarSave();
     g_state.generation++;
     pads_sync();
@@ -235,14 +231,14 @@ std::string pads_button_label(int32_t player, const std::string& label) {
         }
     }
     const SDL_GamepadType type = SDL_GetGamepadType(gamepad);
-    enum Family { Nintendo, Sony, Xbox360, Other };
+    enum Family { LettersSwapped, Shapes, Classic, Other };
     Family family = Other;
     if (type >= SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_PRO && type <= SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR) {
-        family = Nintendo;
+        family = LettersSwapped;
     } else if (type >= SDL_GAMEPAD_TYPE_PS3 && type <= SDL_GAMEPAD_TYPE_PS5) {
-        family = Sony;
+        family = Shapes;
     } else if (type == SDL_GAMEPAD_TYPE_XBOX360) {
-        family = Xbox360;
+        family = Classic;
     }
     struct Row {
         const char* word;
@@ -255,7 +251,7 @@ std::string pads_button_label(int32_t player, const std::string& label) {
     };
     for (const Row& row : kRows) {
         if (label == row.word) {
-            if (family == Sony && label == "View" && type == SDL_GAMEPAD_TYPE_PS3) {
+            if (family == Shapes && label == "View" && type == SDL_GAMEPAD_TYPE_PS3) {
                 return "Select";
             }
             return row.names[family];

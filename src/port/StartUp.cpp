@@ -14,9 +14,8 @@
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/flash.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "port/save/AtomicSave.h"
-#include "vev/bridge/consolevariablebridge.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 
@@ -109,7 +108,7 @@ void startup_language(const std::string& rom_path) {
         return;
     }
     const char* chosen = rt_env_raw("PORT_TEXT_LANGUAGE");
-    const std::string name = chosen != nullptr ? chosen : CVarGetString(SettingKey::kTextLanguage, "");
+    const std::string name = chosen != nullptr ? chosen : Setting::Get(Setting::kTextLanguage);
     if (std::string error = lang_build_game_text(name.c_str()); !error.empty()) {
         std::fprintf(stderr, "[language] text %s: %s; English instead\n", name.c_str(), error.c_str());
         lang_build_game_text("");
@@ -216,14 +215,7 @@ void startup_mark_save_writes(bool held) {
 }
 
 void startup_remove_save_leftovers() {
-    std::error_code ec;
-    const std::filesystem::path folder =
-        Vev::Platform::NormalPath(std::filesystem::absolute(utf8_path(Vev::Context::GetAppDirectory()), ec));
     for (const std::string& save : {flash_file_path(), sram_file_path()}) {
-        const std::filesystem::path target = Vev::Platform::NormalPath(std::filesystem::absolute(utf8_path(save), ec));
-        const std::filesystem::path inside = target.lexically_relative(folder);
-        if (!ec && !inside.empty() && *inside.begin() != "..") {
-            RemoveSaveLeftovers(target);
-        }
+        RemoveSaveLeftovers(utf8_path(save));
     }
 }

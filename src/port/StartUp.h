@@ -49,9 +49,10 @@ std::string lock_blocked_text(const std::string& folder, const std::string& lock
 // the copy fails the save of the working folder is used (PORT_FLASH_FILE), with a line saying why.
 // Called once PORT_FLASH_FILE names `target`.
 void startup_adopt_working_folder_save(const std::string& target);
-// Removes what saves killed inside their write left beside the save and the SRAM and in their
-// backups folders. Only once the folder's lock is held, and only for saves inside the program's
-// folder: the lock guards no other, and a copy started from another folder may be writing there.
+// Removes what this folder's earlier copies, killed inside a write of the save or the SRAM, left
+// beside them and in their backups folders (by the folder's mark, RemoveSaveLeftovers), wherever
+// they lie. Only once the folder's lock is held and the mark set (startup_mark_save_writes): a copy
+// started from another folder may be writing beside the same save, and what it leaves is its own.
 void startup_remove_save_leftovers();
 // Marks every save write of this copy as the program folder's (SetSaveFolderMark): with `held` (it
 // holds the folder's lock) the first write beside each save, wherever the save lies, clears what

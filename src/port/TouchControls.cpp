@@ -12,14 +12,13 @@
 
 #include "port/runtime/host_clock.h"
 #include "port/runtime/rt_env.h"
-#include "vev/bridge/consolevariablebridge.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/window/gui/Gui.h"
 #include "vev/window/gui/GuiWindow.h"
 
 namespace {
 
 constexpr int64_t kTapNs = 70000000;
-constexpr const char* kVisibility = "gTouchControlsOpen";
 
 enum class Shape { Button, Pad, Rect };
 
@@ -190,7 +189,7 @@ void draw_overlay() {
 
 class TouchControlsWindow : public Vev::GuiWindow {
   public:
-    TouchControlsWindow() : Vev::GuiWindow(kVisibility, "Touch controls") {}
+    TouchControlsWindow() : Vev::GuiWindow(Setting::kTouchControlsOpen.key, "Touch controls") {}
 
     void Draw() override {
         if (g.enabled) {
@@ -253,7 +252,7 @@ void touch_controls_update(OSContPad* pad, Vev::Gui* gui) {
         g.windowCreated = true;
         // Shown from the start: the variable is set first, so that showing the window does not
         // write the settings file in the middle of the first frames.
-        CVarSetInteger(kVisibility, 1);
+        Setting::Set(Setting::kTouchControlsOpen, true);
         auto window = std::make_shared<TouchControlsWindow>();
         gui->AddGuiWindow(window);
         window->Show();

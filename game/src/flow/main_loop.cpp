@@ -504,6 +504,9 @@ void Mode_RunGbEmulation() {
     }
     int32_t port = int32_t(answer);
     Mode_SetSelectedPort(port);
+    // The emulator's cartridge is in use until the mode ends: taken out meanwhile, the removal
+    // polls after it run the cartridge error screen, as every screen that uses a cartridge does.
+    GbCart_MarkSlotInUse(port);
     Push("embk");
     Save_OpenBank(3);
     uint8_t progress[8] = {};
@@ -538,6 +541,7 @@ void Mode_RunGbEmulation() {
     Settings_SetProgress(progress);
     Save_UpdateBlockChecksum(20, 0);
     Save_WriteBank(3);
+    GbCart_ClearSlotInUse(port);
     Pop("embk");
     Mode_Set(3);
 }

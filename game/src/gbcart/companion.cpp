@@ -198,19 +198,23 @@ GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_
         }
         return GbCartCompanion{};
     }
-    // Set aside beside any copy set aside before, which stays.
-    std::vector<std::filesystem::path> earlier;
+    // Set aside beside any copy set aside before, which stays. Where no copy can be kept the file
+    // stays as it is, and is kept as one that cannot be read: nothing is written over it.
+    size_t earlier = 0;
     std::string why;
     const std::filesystem::path bad =
         Vev::Platform::SetAsideFile(std::filesystem::u8path(path), ".bad", &earlier, why);
-    std::string kept;
-    if (!bad.empty()) {
-        kept = ", kept as " + Utf8(bad);
-        for (size_t i = 0; i < earlier.size(); i++) {
-            kept += (i == 0 ? " beside the earlier " : i + 1 == earlier.size() ? " and " : ", ") + Utf8(earlier[i]);
+    if (bad.empty()) {
+        std::fprintf(stderr, "[gbcart] %s could not be read (%s) nor set aside (%s); it is kept as it is and the "
+                             "cartridge is not written while it is there\n",
+                     path.c_str(), reason.c_str(), why.c_str());
+        if (unreadable != nullptr) {
+            *unreadable = reason + "; it could not be set aside: " + why;
         }
+        return GbCartCompanion{};
     }
-    std::fprintf(stderr, "[gbcart] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(), kept.c_str());
+    std::fprintf(stderr, "[gbcart] %s could not be read (%s), kept as %s%s\n", path.c_str(), reason.c_str(),
+                 Utf8(bad).c_str(), Vev::Platform::BesideEarlierCopies(earlier).c_str());
     return GbCartCompanion{};
 }
 

@@ -73,10 +73,11 @@ std::vector<uint8_t> GbCart_CompanionBytes(const GbCartCompanion& c);
 bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* out,
                            std::vector<std::string>* dropped = nullptr);
 // Reads the companion of a save: empty when there is none; a damaged one moved aside (beside any
-// moved aside before, which stays), and a known section of another length told, each with one
-// "[gbcart]" line. `raw` gets
-// the file's bytes as read (empty when none or damaged). `unreadable` gets why a file that is there
-// and was left in place could not be read (empty when it was read, moved aside or not there).
+// moved aside before, which stays; one that no free name takes stays where it is, as a file that
+// cannot be read), and a known section of another length told, each with one "[gbcart]" line.
+// `raw` gets the file's bytes as read (empty when none or damaged). `unreadable` gets why a file
+// that is there and was left in place could not be read (empty when it was read, moved aside or
+// not there).
 GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_t>* raw,
                                      std::string* unreadable = nullptr);
 // Why the companion path of a save would refuse a write now: empty when it holds nothing or a

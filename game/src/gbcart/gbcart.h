@@ -17,7 +17,9 @@
 // of them). Load errors: 0 loaded, 1 no cartridge, 2 an edition the layer does not know, 3 no
 // 32 KiB save, 4 out after a failed write, 5 a save that fails its check. Only a loaded save is
 // ever written, and only over the bytes it was loaded from: a file changed on disk since is left
-// alone. Game main thread only; the file reads and writes block.
+// alone, and a write checks before each file it replaces that the cartridge is still the one it
+// read (the same save file where it was), so a cartridge taken out during a write gets no new file
+// where it was. Game main thread only; the file reads and writes block.
 #pragma once
 
 #include <cstdint>
@@ -141,12 +143,17 @@ enum GbCartReinsert : int32_t {
     kGbCartReinsertAnother = 3,  // the save on disk is another one than was loaded
 };
 // After a failed write, once a frame: Out for one call, then Back once the save is as loaded and
-// either it was taken away and put back since, or its folder has the room and access a whole write
-// needs (so a write that cannot take is not tried again while nothing changes), Another while the
-// save on disk is another one than was loaded, Out while neither; Idle when no write failed. Back
-// is answered once (the poll is idle after it). Each failed write is told to the player over the
-// picture (RecordFileNotice: which cartridge, why, what writes it again), and so is the write that
-// takes after one. The screens follow it through the retry of fragments/cart_save/cart_retry.h.
+// something changed since the failure that may let the write take: the save was taken away and
+// put back, or the save, its companion file or their folder changed (replaced, their access or
+// flags, let go by a program that held it), or the room and access a whole write needs came back
+// (so a write that cannot take is not tried again while nothing changes); Another while the save
+// on disk is another one than was loaded, Out while neither; Idle when no write failed. Back is
+// answered once (the poll is idle after it). A cartridge in use that is taken out meanwhile is
+// found as the removal watch finds it (GbCart_PollRemoval: the fatal handler at the third look
+// without it), also where the screen reads no pads while it waits. Each failed write is told to
+// the player over the picture (HoldFileNotice: which cartridge, why, what writes it again) for as
+// long as a screen polls after it, and so is the write that takes after one. The screens follow
+// it through the retry of fragments/cart_save/cart_retry.h.
 GbCartReinsert GbCart_PollReinsert(int32_t port);
 
 // ---- Trainer and save contents

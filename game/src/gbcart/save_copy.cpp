@@ -37,7 +37,7 @@ OnDisk SaveOnDisk(int32_t port, const GbSlotRecord& s) {
 bool PutBackSave(int32_t port, GbSlotRecord& s) {
     std::string message;
     std::string reason;
-    if (!GbCart_WriteSaveFile(s.save, s.kept_file.data(), s.kept_file.size(), &message)) {
+    if (!GbCart_WriteSaveFile(s, s.save, s.kept_file.data(), s.kept_file.size(), &message)) {
         std::fprintf(stderr, "[gbcart] port %d: %s was not restored: %s\n", port + 1, s.save.c_str(),
                      message.c_str());
         return false;
@@ -66,7 +66,7 @@ bool PutBackCompanion(GbSlotRecord& s) {
         }
     } else {
         std::string message;
-        if (!GbCart_WriteSaveFile(path, s.kept_companion.data(), s.kept_companion.size(), &message)) {
+        if (!GbCart_WriteSaveFile(s, path, s.kept_companion.data(), s.kept_companion.size(), &message)) {
             std::fprintf(stderr, "[gbcart] %s was not restored: %s\n", path.c_str(), message.c_str());
             return false;
         }
@@ -96,10 +96,13 @@ int32_t GbCart_RestoreSaveCopy(int32_t port) {
         return 1;
     }
     GbCart_EnsureCompanion(*s);
+    const Vev::Platform::FileStamp file = Vev::Platform::StampFile(fs::u8path(s->save));
     const OnDisk disk = SaveOnDisk(port, *s);
     if (disk == OnDisk::kOther) {
         return 0;
     }
+    // The file read is the cartridge's: what the restore replaces must still be it.
+    s->identity = file;
     if (disk == OnDisk::kWritten && s->companion_raw != s->kept_companion) {
         // Both go back, as one pair that a kill leaves whole.
         std::vector<uint8_t> kept = s->kept_file;

@@ -10,6 +10,7 @@
 #include "data/save_format/gb_save_format.h"
 #include "gbcart/companion.h"
 #include "gbcart/gbcart.h"
+#include "vev/platform/Platform.h"
 
 // A battery save may carry a trailer after its 32 KiB (kept as it is); a bigger file is no save.
 constexpr uint32_t kGbSaveMaxFile = 0x20000;
@@ -34,6 +35,17 @@ struct GbMobileBuffers {
 // The reinsertion watch after a failed write: idle, the call right after the failure, waiting
 // with the save in its place, waiting after the save was seen taken away.
 enum class GbReinsert : uint8_t { kIdle, kJustFailed, kWaiting, kTakenOut };
+
+// The files a write of the cartridge replaces, as they were once a write failed (and what it undid
+// was undone): the save, its companion file and their folder (its identity and access only: a
+// folder's times and size move with every file made in it). The poll says the cartridge is back
+// only once one of them changed, or the room and access a whole write needs came back.
+struct GbWriteConditions {
+    Vev::Platform::FileStamp save;
+    Vev::Platform::FileStamp companion;
+    Vev::Platform::FileStamp folder;
+    bool operator==(const GbWriteConditions& other) const = default;
+};
 
 struct GbSlotRecord {
     bool card = false;
@@ -67,8 +79,15 @@ struct GbSlotRecord {
     // cartridge is written (its sections would be lost).
     std::string companion_unreadable;
     GbReinsert reinsert = GbReinsert::kIdle;
+    // The files at the last failed write, and whether a whole write found its room and access then
+    // (GbCart_PollReinsert).
+    GbWriteConditions failed_under;
+    bool failed_fits = false;
+    // The save file as the write under way (or the load) found it: the cartridge's file, which
+    // every file the layer replaces checks is still in its place.
+    Vev::Platform::FileStamp identity;
     bool changed_on_disk = false;
-    // The player was told that a write failed (RecordFileNotice): the next write that takes says so.
+    // The player is told that a write failed (HoldFileNotice): the next write that takes says so.
     bool failure_told = false;
     GbMobileBuffers mobile;
     // The battery save and companion file as kept before a write that may have to be undone
@@ -120,12 +139,24 @@ std::vector<uint8_t> GbCart_SettledCompanion(const GbSlotRecord& s);
 // Reads the battery save from disk: false (with the reason) when it is missing, bigger than a save
 // can be, or unreadable.
 bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);
-// Writes one of the layer's files whole (the battery save, its companion file, a restored copy)
+// Writes one of the slot's files whole (the battery save, its companion file, a restored copy)
 // through the program's save writer, WriteSaveFileAtomic: a temporary beside the file moved over
-// it, the file as it was copied into "<file>.backups/" before its first replace of the run. True
-// when the new bytes are in place; else false with the writer's sentence in `message` and the
-// file left as it was.
-bool GbCart_WriteSaveFile(const std::string& path, const void* data, size_t size, std::string* message);
+// it, the file as it was copied into "<file>.backups/" before its first replace of the run. Right
+// before the new bytes replace the file the slot's cartridge must still be in its place (the
+// port's card the one read, its save the file `identity` names): else nothing is replaced. True
+// when the new bytes are in place (a new save's file then the slot's `identity`); else false with
+// the writer's sentence (or that the cartridge was taken out) in `message` and the file left as it
+// was.
+bool GbCart_WriteSaveFile(GbSlotRecord& s, const std::string& path, const void* data, size_t size,
+                          std::string* message);
+// Whether the save on disk is the one the slot holds (its bytes as last read or written); its file
+// is then the cartridge's (`identity`) for the writes that follow.
+bool GbCart_SaveInPlace(GbSlotRecord& s);
+// Whether the slot's cartridge is still in its place: the port's card the one read, and its save
+// the file `identity` names; else false with the player's sentence in `why` (when given).
+bool GbCart_CartridgeInPlace(const GbSlotRecord& s, std::string* why);
+// The files a whole write of the slot replaces, as they are now (cart_place.cpp).
+GbWriteConditions GbCart_WriteConditions(const GbSlotRecord& s);
 // Clears a port's loaded parts (on a new load or a failed one).
 void GbCart_ForgetParts(GbSlotRecord& s);
 // The host time in seconds since 1970; tests may set their own clock.

@@ -2,15 +2,18 @@
 // state the screens test, and the loaded save's contents.
 //
 // The image's header names the edition (gbcart_edition_from_rom_header; kinds 1-7 in the edition
-// table's order). The save must be 32 KiB (a trailer after it is kept) and pass its kind's check;
-// the layouts with their checks and seals are data/save_format/gb_save_format.h, which the save
-// model shares. The main block is cartridge RAM from 0x2580 (first generation) or 0x2000 through
-// the main checksum. A kind-7 load keeps the seven bytes of cartridge RAM from 0x8000 (zeros past
-// the file).
+// table's order) and the region; the layout is the one GbSave_LayoutFor gives for both, and a
+// cartridge whose layout is not known whole (a Japanese or Korean release) reads as an unknown
+// edition. The save must be 32 KiB (a trailer after it is kept) and pass its layout's check; the
+// layouts with their checks and seals are data/save_format/gb_save_format.h, which the save model
+// and the launcher share. The main block is cartridge RAM from 0x2580 (first generation) or 0x2000
+// through the main checksum. A kind-7 load keeps the seven bytes of cartridge RAM from 0x8000
+// (zeros past the file).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "data/handheld_text.h"
 #include "data/save.h"
@@ -41,25 +44,20 @@ GbSlotRecord g_slots[kGbCartPorts];
 uint8_t g_removal_mask = 0x0F;
 GbCartHostClock g_host_clock = nullptr;
 
-// The kind of an image's edition, in the edition table's order (0: not a known one).
+// The kind of an image's edition, in the edition table's order (0: no edition whose saves this
+// layer reads: none named, or a region whose layout it does not know all of).
 int32_t KindOfImage(const std::string& rom) {
     std::vector<uint8_t> header;
     std::string reason;
     if (!Vev::Platform::ReadRegularFileStart(rom.c_str(), 0x150, header, reason)) {
         return -1;
     }
-    const std::string word = gbcart_edition_from_rom_header(header.data(), header.size());
-    static const Port::GbEdition kOrder[] = {Port::GbEdition::Tamber, Port::GbEdition::Lintor,
-                                             Port::GbEdition::Voskel, Port::GbEdition::Parsel,
-                                             Port::GbEdition::Hemlar, Port::GbEdition::Dovrin,
-                                             Port::GbEdition::Quessel};
-    const Port::GbEdition edition = Port::GbEditionOfWord(word);
-    for (int32_t k = 0; k < 7; k++) {
-        if (kOrder[k] == edition) {
-            return k + 1;
-        }
+    const GbEdition edition = Port::GbEditionOfWord(gbcart_edition_from_rom_header(header.data(), header.size()));
+    if (edition == GbEdition::None) {
+        return 0;
     }
-    return 0;
+    const GbSaveLayout* l = GbSave_LayoutFor(edition, Port::GbRegionOfHeader(header.data()));
+    return l != nullptr && !l->check_only ? int32_t(edition) : 0;
 }
 
 // Reads the save and takes its main block when it passes its check.
@@ -69,9 +67,11 @@ void LoadMain(GbSlotRecord& s) {
     const GbSaveLayout* l = GbSave_LayoutOf(s.kind);
     std::vector<uint8_t> bytes;
     std::string reason;
+    const Vev::Platform::FileStamp file = Vev::Platform::StampFile(std::filesystem::u8path(s.save));
     if (l == nullptr || !GbCart_ReadSaveFile(s.save, &bytes, &reason)) {
         return;
     }
+    s.identity = file;
     s.file = std::move(bytes);
     std::memcpy(s.signature, s.file.data(), kGbCartSignatureSize);
     if (!GbSave_CheckPasses(*l, s.file.data())) {
@@ -135,13 +135,9 @@ GbSlotRecord* WithExtra(int32_t port) {
 }  // namespace
 
 const GbSaveLayout* GbSave_LayoutOf(int32_t kind) {
-    if (kind >= 1 && kind <= 4) {
-        return &kGbSaveFirst;
-    }
-    if (kind == 5 || kind == 6) {
-        return &kGbSaveSecond;
-    }
-    return kind == 7 ? &kGbSaveQuessel : nullptr;
+    // A slot holds a kind only for a cartridge read in its region's layout, which is the one of
+    // every region but Japan and Korea.
+    return kind >= 1 && kind <= 7 ? GbSave_LayoutFor(GbEdition(kind), GbRegion::Other) : nullptr;
 }
 
 GbSlotRecord* GbCart_Slot(int32_t port) {

@@ -11,13 +11,17 @@
 // it would let the next load take another write's companion. A save unchanged since its load is
 // not written at all; one changed on disk since is never overwritten (one "[gbcart]" line; the
 // poll then answers kGbCartReinsertAnother). The poll's "room and access" is SaveWriteFits
-// (nothing left behind); after a refusal of the companion file the poll answers Out while the file
-// still cannot be read, then Another (the slot holds not what the file holds: load it again). Each failed write is told over the
-// picture (RecordFileNotice: the port, the save's name, why, what writes it again; a save changed
-// on disk once), and the write that takes after one says so.
+// (nothing left behind), and after a failed write it says "back" only once that or the files the
+// write replaces changed (GbCart_WriteConditions, cart_place.cpp); after a refusal of the companion
+// file the poll answers Out while the file still cannot be read, then Another (the slot holds not
+// what the file holds: load it again). Each failed write is told over the picture
+// (HoldFileNotice: the port, the save's name, why, what writes it again; a save changed on disk
+// once), kept up by every poll while a screen waits on it, and the write that takes after one
+// takes it down and says so.
 //
-// One writer: every file the layer writes goes through GbCart_WriteSaveFile, the program's save
-// writer (port_save, below the game; the tests and benchmarks write the same way).
+// One writer: every file the layer writes goes through GbCart_WriteSaveFile (cart_place.cpp), the
+// program's save writer (port_save, below the game; the tests and benchmarks write the same way),
+// which checks right before each replace that the cartridge is still the one the write read.
 //
 // The removal watch (GbCart_PollRemoval) runs after each pad read, which reaches it through
 // kernel/kernel_hooks.h. The flow's fatal handler tells the player which Transfer Pak it was and
@@ -91,11 +95,21 @@ enum class Retry {
 };
 
 bool SettleFirst(int32_t port, GbSlotRecord& s);
+bool WholeWriteFits(const GbSlotRecord& s);
 
-// A failed write of the cartridge: the slot marked, the reinsertion poll armed.
+// A failed write of the cartridge: the slot marked, the reinsertion poll armed, whether the write
+// found its room and access kept (the poll waits for a change; its files it looks at once the
+// write is over).
 void MarkFailed(GbSlotRecord& s) {
     s.error = kGbCartWriteFailed;
     s.reinsert = GbReinsert::kJustFailed;
+    s.failed_fits = WholeWriteFits(s);
+}
+
+// The key of the notice of the port's failed write, held over the picture while a screen waits on
+// the write (each poll keeps it up) and taken down once a write takes.
+std::string NoticeKey(const GbSlotRecord& s) {
+    return "gbcart-port-" + std::to_string(PortOf(s));
 }
 
 // A failed write, the player told over the picture which cartridge, why and, where it helps, what
@@ -108,7 +122,7 @@ void Failed(GbSlotRecord& s, const std::string& why, Retry retry) {
         notice += " It is written again when the cartridge is taken out and put back, or once there is room and "
                   "access for it.";
     }
-    RecordFileNotice(notice);
+    HoldFileNotice(NoticeKey(s), notice);
     s.failure_told = true;
 }
 
@@ -116,6 +130,7 @@ void Failed(GbSlotRecord& s, const std::string& why, Retry retry) {
 void Taken(GbSlotRecord& s) {
     if (s.failure_told) {
         s.failure_told = false;
+        DropFileNotice(NoticeKey(s));
         RecordFileNotice("The Game Boy save in port " + std::to_string(PortOf(s)) + " (" + FileName(s.save) +
                          ") is written now.");
     }
@@ -211,6 +226,8 @@ enum Part : uint32_t { kPartMain = 1, kPartBoxes = 2, kPartChecksum = 4 };
 bool DiskIsLoaded(int32_t port, GbSlotRecord& s) {
     std::vector<uint8_t> disk;
     std::string reason;
+    // Looked at before the read: a file put in its place meanwhile is not taken for it.
+    const Vev::Platform::FileStamp file = Vev::Platform::StampFile(fs::u8path(s.save));
     if (!GbCart_ReadSaveFile(s.save, &disk, &reason)) {
         std::fprintf(stderr, "[gbcart] port %d: %s cannot be read (%s); it is not written\n", port + 1,
                      s.save.c_str(), reason.c_str());
@@ -228,6 +245,7 @@ bool DiskIsLoaded(int32_t port, GbSlotRecord& s) {
         Failed(s, "Another program changed it on disk since it was loaded, and it is not written over.", Retry::kNone);
         return false;
     }
+    s.identity = file;
     return true;
 }
 
@@ -236,7 +254,7 @@ bool DiskIsLoaded(int32_t port, GbSlotRecord& s) {
 bool WriteAndVerify(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& out) {
     if (out != s.file) {
         std::string message;
-        if (!GbCart_WriteSaveFile(s.save, out.data(), out.size(), &message)) {
+        if (!GbCart_WriteSaveFile(s, s.save, out.data(), out.size(), &message)) {
             std::fprintf(stderr, "[gbcart] port %d: %s was not written: %s\n", port + 1, s.save.c_str(),
                          message.c_str());
             Failed(s, message, Retry::kReinsert);
@@ -367,13 +385,16 @@ Paired PairOf(const std::vector<uint8_t>& raw, const std::vector<uint8_t>& save,
 bool PutCompanion(GbSlotRecord& s, const std::vector<uint8_t>& bytes, std::string* why) {
     const std::string path = GbCart_CompanionPath(s.save);
     if (bytes.empty()) {
+        if (!GbCart_CartridgeInPlace(s, why)) {
+            return false;
+        }
         std::error_code ec;
         fs::remove(fs::u8path(path), ec);
         if (ec) {
             *why = ec.message();
             return false;
         }
-    } else if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), why)) {
+    } else if (!GbCart_WriteSaveFile(s, path, bytes.data(), bytes.size(), why)) {
         return false;
     }
     s.companion_raw = bytes;
@@ -535,18 +556,29 @@ bool StillThere(int32_t port, const GbSlotRecord& s) {
     return GbCartHooks_Card(port, &card) && card.rom == s.rom && card.save == s.save && GbCart_HoldsLoadedCart(port);
 }
 
-}  // namespace
-
-bool GbCart_WriteSaveFile(const std::string& path, const void* data, size_t size, std::string* message) {
-    std::string sentence;
-    if (WriteSaveFileAtomic(fs::u8path(path), data, size, sentence)) {
+// One status read of a port with a card, counted in a row with the others: at the third that
+// fails the cartridge is out, which for one in use runs the fatal handler. True when a cartridge
+// not in use is found out (the caller drops it).
+bool StatusRead(int32_t port, const GbSlotRecord& s) {
+    if (StillThere(port, s)) {
+        g_watch.failures[port] = 0;
+        return false;
+    }
+    if (++g_watch.failures[port] < kRemovalReads) {
+        return false;
+    }
+    g_watch.failures[port] = 0;
+    if (!s.in_use) {
         return true;
     }
-    if (message != nullptr) {
-        *message = sentence;
+    std::fprintf(stderr, "[gbcart] port %d: the cartridge in use was taken out\n", port + 1);
+    if (g_fatal != nullptr) {
+        g_fatal(port, kGbCartFatalRemoved);
     }
     return false;
 }
+
+}  // namespace
 
 bool GbCart_WriteCompanion(GbSlotRecord& s, std::string* why) {
     std::vector<uint8_t> bytes;
@@ -561,8 +593,19 @@ bool GbCart_WriteCompanion(GbSlotRecord& s, std::string* why) {
         }
         return false;
     }
+    // Only beside the save it goes with: a cartridge taken out (or a save changed since by another
+    // program) gets no companion file where it was.
+    if (!GbCart_SaveInPlace(s)) {
+        std::fprintf(stderr, "[gbcart] %s was not written: %s is not the save that was read\n", path.c_str(),
+                     s.save.c_str());
+        if (why != nullptr) {
+            *why = "Its companion file " + FileName(path) + " was not written: the save is not the file that was read "
+                   "(the cartridge was taken out, or another program changed it).";
+        }
+        return false;
+    }
     std::string message;
-    if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), &message)) {
+    if (!GbCart_WriteSaveFile(s, path, bytes.data(), bytes.size(), &message)) {
         std::fprintf(stderr, "[gbcart] %s was not written: %s\n", path.c_str(), message.c_str());
         if (why != nullptr) {
             *why = "Its companion file " + FileName(path) + " was not written: " + message;
@@ -678,23 +721,14 @@ void GbCart_PollRemoval() {
     if (s == nullptr) {
         return;
     }
-    if ((GbCart_WatchedPorts() & (1u << port)) == 0 || !s->card || StillThere(port, *s)) {
+    if ((GbCart_WatchedPorts() & (1u << port)) == 0 || !s->card) {
         g_watch.failures[port] = 0;
         return;
     }
-    if (++g_watch.failures[port] < kRemovalReads) {
-        return;
+    if (StatusRead(port, *s)) {
+        std::fprintf(stderr, "[gbcart] port %d: the cartridge was taken out\n", port + 1);
+        *s = GbSlotRecord{};
     }
-    g_watch.failures[port] = 0;
-    if (s->in_use) {
-        std::fprintf(stderr, "[gbcart] port %d: the cartridge in use was taken out\n", port + 1);
-        if (g_fatal != nullptr) {
-            g_fatal(port, kGbCartFatalRemoved);
-        }
-        return;
-    }
-    std::fprintf(stderr, "[gbcart] port %d: the cartridge was taken out\n", port + 1);
-    *s = GbSlotRecord{};
 }
 
 int32_t GbCart_WrittenState(int32_t port) {
@@ -728,17 +762,27 @@ std::string GbCart_SaveFileName(int32_t port) {
 }
 
 // "Back" only when something changed since the failure that lets the write take: the save was
-// taken away and is in its place again, or its folder has the room and access a whole write needs
-// (a probe of its own that fits says nothing of the save's), so that a write that cannot take is
-// not tried again and again while nothing changes.
+// taken away and is in its place again, or the save, its companion file or their folder changed
+// (replaced, its access or flags, a program that held it let it go) or the room and access a whole
+// write needs came back (a probe of its own that fits says nothing of the save's), so that a write
+// that cannot take is not tried again and again while nothing changes. A cartridge in use that is
+// taken out meanwhile is found as the removal watch finds it (a screen that waits here may read no
+// pads).
 GbCartReinsert GbCart_PollReinsert(int32_t port) {
     GbSlotRecord* s = GbCart_Slot(port);
     if (s == nullptr || s->reinsert == GbReinsert::kIdle) {
         return kGbCartReinsertIdle;
     }
+    KeepFileNotice(NoticeKey(*s));  // the screen that polls waits on the failed write
     if (s->reinsert == GbReinsert::kJustFailed) {
-        s->reinsert = GbReinsert::kWaiting;
+        // The write is over (and what it undid undone): what its files are now is what waits. A
+        // save that is no longer the file the write read was taken away meanwhile.
+        s->failed_under = GbCart_WriteConditions(*s);
+        s->reinsert = s->failed_under.save.SameFile(s->identity) ? GbReinsert::kWaiting : GbReinsert::kTakenOut;
         return kGbCartReinsertOut;
+    }
+    if (s->in_use) {
+        StatusRead(port, *s);
     }
     std::vector<uint8_t> disk;
     std::string reason;
@@ -755,9 +799,12 @@ GbCartReinsert GbCart_PollReinsert(int32_t port) {
         // the slot holds, and the save has to be loaded again first.
         return GbCart_CompanionRefusal(s->save).empty() ? kGbCartReinsertAnother : kGbCartReinsertOut;
     }
-    if (s->reinsert != GbReinsert::kTakenOut && !WholeWriteFits(*s)) {
+    if (s->reinsert != GbReinsert::kTakenOut &&
+        (!WholeWriteFits(*s) || (s->failed_fits && GbCart_WriteConditions(*s) == s->failed_under))) {
         return kGbCartReinsertOut;
     }
+    // The save in its place reads as loaded: its file is the cartridge's for the write to come.
+    s->identity = Vev::Platform::StampFile(fs::u8path(s->save));
     s->changed_on_disk = false;
     s->reinsert = GbReinsert::kIdle;
     return kGbCartReinsertBack;

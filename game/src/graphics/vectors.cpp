@@ -8,6 +8,7 @@
 #include "kernel/game_math.h"
 #include "pending/pending.h"
 #include "port/enhancements/HdqShiny.h"
+#include "vev/utils/FloatToInt.h"
 
 namespace {
 
@@ -366,8 +367,8 @@ void Mtx_TransformVec3s(const MtxF m, Vec3s* v) {
 }
 void Mtx_ToFixed(uint32_t dst[16], const MtxF src) {
     for (int k = 0; k < 8; k++) {
-        const uint32_t hi = uint32_t(int32_t(src[(2 * k) / 4][(2 * k) % 4] * 65536.0f));
-        const uint32_t lo = uint32_t(int32_t(src[(2 * k + 1) / 4][(2 * k + 1) % 4] * 65536.0f));
+        const uint32_t hi = uint32_t(Vev::TruncToInt32(src[(2 * k) / 4][(2 * k) % 4] * 65536.0f));
+        const uint32_t lo = uint32_t(Vev::TruncToInt32(src[(2 * k + 1) / 4][(2 * k + 1) % 4] * 65536.0f));
         dst[k] = (hi & 0xFFFF0000u) | (lo >> 16);
         dst[k + 8] = (hi << 16) | (lo & 0xFFFFu);
     }

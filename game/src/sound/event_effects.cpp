@@ -10,6 +10,25 @@
 
 EventEffectState gEventEffects;
 
+// The sound events' rows ascend by number, so two rows of one number (or a row out of its place)
+// do not build.
+namespace event_rows {
+enum Row : int32_t {
+#define SOUND_EVENT(name, number, ...) name,
+#include "sound/sound_events.def"
+#undef SOUND_EVENT
+};
+constexpr int32_t kNumbers[] = {
+#define SOUND_EVENT(name, number, ...) number,
+#include "sound/sound_events.def"
+#undef SOUND_EVENT
+};
+#define SOUND_EVENT(name, number, ...) \
+    static_assert(name == 0 || kNumbers[name] > kNumbers[name - 1], #name " does not come after the row before it");
+#include "sound/sound_events.def"
+#undef SOUND_EVENT
+}  // namespace event_rows
+
 namespace {
 
 EventEffectState& S() {

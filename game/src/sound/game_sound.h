@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sound/sound_events.h"
+#include "sound/sound_requests.h"
 
 // What the event and effect layer keeps between calls (toggles and latches live for the whole run).
 struct EventEffectState {
@@ -30,7 +31,7 @@ struct EventEffectState {
 extern EventEffectState gEventEffects;
 
 // Plays a sound event: one of the numbers the game names its interface and battle sounds by (the
-// list with a name for each number the screens play: sound/sound_events.h). The number is mapped to
+// list with a name for each number the screens play: sound/sound_events.def). The number is mapped to
 // an effect on the effect player, a jingle on player 4, a stop of a looping effect, or an input of
 // player 1's event sequence; a few events also start or end a loop or keep a latch (the fields of
 // gEventEffects). An unknown number, 0 among them, or one above 350, plays nothing; it still takes
@@ -54,7 +55,8 @@ void Sound_PlayPortEventEffect(int32_t event);
 
 // The request layer: 16-bit sound ids (bits 12-15 bank, 8-11 channel or slot, 0-7 index) turned into
 // input for the effect player's channels, 15 slots for sounds requested every frame, the control
-// ids 4093-4095 and the music player's tempo ramp.
+// ids 4093-4095 and the music player's tempo ramp. The calls take the ids by name (the list with a
+// name for each id the game plays: sound/sound_requests.def).
 struct EffectChannelState {
     uint8_t byte0;
     uint8_t byte1;
@@ -82,13 +84,13 @@ struct SoundRequestState {
 };
 extern SoundRequestState gSoundRequests;
 
-void Sound_Play(int32_t id);
-void Sound_PlayWithOption(int32_t id, int32_t option);
-void Sound_PlayVariantAt(int32_t id, int32_t variant, const void* position);
-void Sound_PlayAt(int32_t id, const void* position);
-void Sound_PlayPitchedAt(int32_t id, int32_t variant, const void* position, float pitch);
-void Sound_PlayForSide(int32_t id, int32_t side);
-int32_t Sound_HandleControlId(int32_t id);
+void Sound_Play(SoundRequest id);
+void Sound_PlayWithOption(SoundRequest id, int32_t option);
+void Sound_PlayVariantAt(SoundRequest id, int32_t variant, const void* position);
+void Sound_PlayAt(SoundRequest id, const void* position);
+void Sound_PlayPitchedAt(SoundRequest id, int32_t variant, const void* position, float pitch);
+void Sound_PlayForSide(SoundRequest id, int32_t side);
+int32_t Sound_HandleControlId(SoundRequest id);
 void Sound_RestartEffectPlayer();
 void Sound_StopEffectPlayer();
 void Sound_ResetEffectState();

@@ -6,8 +6,7 @@
 
 #include "port/enhancements/EnhSwitch.h"
 #include "port/lang/lang.h"
-#include "port/runtime/setting_keys.h"
-#include "vev/bridge/consolevariablebridge.h"
+#include "port/runtime/setting_registry.h"
 
 namespace {
 
@@ -48,6 +47,5 @@ int32_t enh_cheat_mask(int32_t index) {
     if ((packed >> 32) != 0) {
         return int32_t((packed >> (4 * index)) & 15);
     }
-    const std::string variable = SettingKey::Cheat(cheat_list_row(index)->key);
-    return CVarGetInteger(variable.c_str(), 0) & 15;
+    return Setting::Get(Setting::kCheat, cheat_list_row(index)->key) & 15;
 }

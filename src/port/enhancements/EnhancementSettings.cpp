@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "port/enhancements/EnhSwitch.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 int64_t enh_switch_int(const char* text) {
@@ -38,30 +38,27 @@ uint32_t CupWordFromSwitch(int64_t v) {
 
 }  // namespace
 
-const EnhancementFlag kOrderQueue{"gEnhancements.OrderQueue", "PORT_ORDER_QUEUE", 1, &g_orderQueue};
-const EnhancementFlag kSummaryBars{"gEnhancements.SummaryBars", "PORT_SUMMARY_BARS", 1, &g_summaryBars};
-const EnhancementFlag kTrainerMemory{"gEnhancements.TrainerMemory", "PORT_TRAINER_MEMORY", 1, &g_trainerMemory};
-const EnhancementFlag kAnalogToDigital{"gEnhancements.AnalogToDigital", "PORT_ANALOG_TO_DIGITAL", 1,
-                                       &g_analogToDigital};
-const EnhancementFlag kContinueGlitchFix{"gEnhancements.ContinueGlitchFix", "PORT_CONTINUE_GLITCH_FIX", 1,
-                                         &g_continueGlitchFix};
-const EnhancementFlag kHarderRival{"gEnhancements.HarderRival", "PORT_HARDER_RIVAL", 0, &g_harderRival};
-const EnhancementFlag kSeededCup{"gEnhancements.SeededChallengeCup", "PORT_SEEDED_CUP", 0, &g_seededCup};
-const EnhancementFlag kMobileBrevast{"gEnhancements.MobileBrevast", "PORT_MOBILE_BREVAST", 0, &g_mobileBrevast};
-const EnhancementFlag kGrevletOmbraneFix{"gEnhancements.GrevletOmbraneFix", "PORT_GREVLET_OMBRANE_FIX", 1,
-                                         &g_grevletOmbraneFix};
-const EnhancementFlag kHdqShiny{"gEnhancements.HdqShinyColors", "PORT_HDQ_SHINY", 0, &g_hdqShiny};
+const EnhancementFlag kOrderQueue{Setting::kOrderQueue, "PORT_ORDER_QUEUE", &g_orderQueue};
+const EnhancementFlag kSummaryBars{Setting::kSummaryBars, "PORT_SUMMARY_BARS", &g_summaryBars};
+const EnhancementFlag kTrainerMemory{Setting::kTrainerMemory, "PORT_TRAINER_MEMORY", &g_trainerMemory};
+const EnhancementFlag kAnalogToDigital{Setting::kAnalogToDigital, "PORT_ANALOG_TO_DIGITAL", &g_analogToDigital};
+const EnhancementFlag kContinueGlitchFix{Setting::kContinueGlitchFix, "PORT_CONTINUE_GLITCH_FIX", &g_continueGlitchFix};
+const EnhancementFlag kHarderRival{Setting::kHarderRival, "PORT_HARDER_RIVAL", &g_harderRival};
+const EnhancementFlag kSeededCup{Setting::kSeededCup, "PORT_SEEDED_CUP", &g_seededCup};
+const EnhancementFlag kMobileBrevast{Setting::kMobileBrevast, "PORT_MOBILE_BREVAST", &g_mobileBrevast};
+const EnhancementFlag kGrevletOmbraneFix{Setting::kGrevletOmbraneFix, "PORT_GREVLET_OMBRANE_FIX", &g_grevletOmbraneFix};
+const EnhancementFlag kHdqShiny{Setting::kHdqShiny, "PORT_HDQ_SHINY", &g_hdqShiny};
 
 int32_t enh_flag_enabled(const EnhancementFlag& flag) {
     const int64_t value = flag.cached->Get();
     if (value != kEnhSwitchUnset) {
         return value != 0 ? 1 : 0;
     }
-    return CVarGetInteger(flag.variable, flag.defaultValue) != 0 ? 1 : 0;
+    return Setting::Get(flag.setting) ? 1 : 0;
 }
 
 void enh_set_flag(const EnhancementFlag& flag, int32_t on) {
-    CVarSetInteger(flag.variable, on != 0 ? 1 : 0);
+    Setting::Set(flag.setting, on != 0);
     CVarSave();
 }
 
@@ -89,7 +86,7 @@ void enh_set_mobile_brevast(int32_t on) {
 }
 
 int32_t enh_hue_choice() {
-    return CVarGetInteger(SettingKey::kHueChoice, 2);
+    return Setting::Get(Setting::kHueChoice);
 }
 
 int32_t enh_log_enabled() {
@@ -102,19 +99,19 @@ int32_t enh_log_enabled() {
 
 int32_t enh_glc_continues_mode() {
     const int64_t value = g_glcContinues.Get();
-    const int64_t mode = value != kEnhSwitchUnset ? value : CVarGetInteger("gEnhancements.GlcContinues", 1);
+    const int64_t mode = value != kEnhSwitchUnset ? value : Setting::Get(Setting::kGlcContinues);
     return mode >= 0 && mode <= 2 ? int32_t(mode) : 1;
 }
 
 void enh_set_glc_continues_mode(int32_t mode) {
-    CVarSetInteger("gEnhancements.GlcContinues", mode);
+    Setting::Set(Setting::kGlcContinues, mode);
     CVarSave();
 }
 
 uint32_t enh_glc_cup_progress(int32_t round2) {
     const int64_t v = g_glcCupProgress.Get();
     if (v == kEnhSwitchUnset) {
-        return uint32_t(CVarGetInteger(round2 != 0 ? "gEnhancements.GlcCup.Round2" : "gEnhancements.GlcCup.Round1", 0));
+        return uint32_t(Setting::Get(Setting::kGlcCupRound, round2 != 0 ? 1 : 0));
     }
     std::lock_guard<std::mutex> lock(g_cupMutex);
     int64_t& word = g_cupWords[round2 != 0 ? 1 : 0];
@@ -130,7 +127,7 @@ void enh_set_glc_cup_progress(int32_t round2, uint32_t word) {
         g_cupWords[round2 != 0 ? 1 : 0] = word;
         return;
     }
-    CVarSetInteger(round2 != 0 ? "gEnhancements.GlcCup.Round2" : "gEnhancements.GlcCup.Round1", int32_t(word));
+    Setting::Set(Setting::kGlcCupRound, round2 != 0 ? 1 : 0, int32_t(word));
     CVarSave();
 }
 

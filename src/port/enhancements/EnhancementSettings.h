@@ -13,12 +13,16 @@
 
 template <typename T>
 class EnhSwitch;
+namespace Vev {
+template <typename T>
+struct VariableSetting;
+}  // namespace Vev
 
-// One addition: its console variable, environment switch and default, and the switch's cache.
+// One addition: its setting (key and default: port/runtime/setting_registry.h), its environment
+// switch and the switch's cache.
 struct EnhancementFlag {
-    const char* variable;
+    const Vev::VariableSetting<bool>& setting;
     const char* env;
-    int32_t defaultValue;
     EnhSwitch<int64_t>* cached;
 };
 
@@ -59,20 +63,20 @@ void enh_set_trainer_memory(int32_t on);
 int32_t enh_hdq_shiny_enabled();
 void enh_set_hdq_shiny(int32_t on);
 
-// The colour variants' mode, gEnhancements.HueChoice (0 off, 1 any angle, 2 inside the species'
-// range; default 2); no switch, and the game's own options change it.
+// The colour variants' mode, Setting::kHueChoice (0 off, 1 any angle, 2 inside the species'
+// range); no switch, and the game's own options change it.
 int32_t enh_hue_choice();
 
 // PORT_ENH_LOG: on when set and its first character is neither NUL nor '0'. Read once per run.
 int32_t enh_log_enabled();
 
-// The castle's continues: 0 Off, 1 On, 2 Cup (PORT_GLC_CONTINUES, else gEnhancements.GlcContinues,
-// default 1; any other value reads as 1). The setter stores the value as given and saves.
+// The castle's continues: 0 Off, 1 On, 2 Cup (PORT_GLC_CONTINUES, else Setting::kGlcContinues;
+// any other value reads as 1). The setter stores the value as given and saves.
 int32_t enh_glc_continues_mode();
 void enh_set_glc_continues_mode(int32_t mode);
 
-// The castle Cup mode's progress word of round 1 (flag 0) or round 2: gEnhancements.GlcCup.Round1/2
-// (default 0, the setter saves). Under PORT_GLC_CUP_PROGRESS = v the words live only in memory,
+// The castle Cup mode's progress word of round 1 (flag 0) or round 2: Setting::kGlcCupRound (the
+// setter saves). Under PORT_GLC_CUP_PROGRESS = v the words live only in memory,
 // starting as ((1 << clamp(v, 0, 5)) - 1) | 0x100 (v >= 2) | 0x400 (v >= 3) | 0xA00 (v >= 4).
 uint32_t enh_glc_cup_progress(int32_t round2);
 void enh_set_glc_cup_progress(int32_t round2, uint32_t word);

@@ -52,6 +52,13 @@ GbEdition GbEditionOfWord(const std::string& word) {
     return GbEdition::None;
 }
 
+GbRegion GbRegionOfHeader(const uint8_t* header) {
+    if (GbEditionIsSecondGeneration(GbEditionOfTitle(header + 0x134))) {
+        return header[0x142] == 'J' ? GbRegion::Japan : header[0x142] == 'K' ? GbRegion::Korea : GbRegion::Other;
+    }
+    return header[0x14A] == 0 ? GbRegion::Japan : GbRegion::Other;
+}
+
 }  // namespace Port
 
 std::string gbcart_edition_from_rom_header(const uint8_t* image, size_t size) {

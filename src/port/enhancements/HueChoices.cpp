@@ -24,6 +24,7 @@ struct Loaded {
     HueChoiceStore store;
     bool loaded = false;
     bool warned_path = false;
+    bool kept_in_place = false;  // a damaged file no name could take stays: never written over
 };
 Loaded g_stores[2];
 
@@ -33,6 +34,7 @@ const char* Suffix(HueStore which) {
 
 void Load(HueStore which, Loaded& s) {
     s.loaded = true;
+    s.kept_in_place = false;
     s.store.Clear();
     const std::string path = hue_store_path(which);
     if (path.empty()) {
@@ -53,21 +55,20 @@ void Load(HueStore which, Loaded& s) {
     s.store.Clear();
     // A file that is no regular file (a folder, a pipe, a device) is not moved aside: the save of the
     // choices refuses to replace it. One moved aside goes beside any moved aside before, which stays.
+    // Where no name is free for it the file stays as it is and the choices last for this run:
+    // nothing is written over it.
     std::string kept;
     if (read != -1) {
-        std::vector<std::filesystem::path> earlier;
+        size_t earlier = 0;
         std::string why;
         const std::filesystem::path bad =
             Vev::Platform::SetAsideFile(std::filesystem::u8path(path), ".bad", &earlier, why);
         if (!bad.empty()) {
-            const auto utf8 = [](const std::filesystem::path& p) {
-                const std::u8string text = p.u8string();
-                return std::string(text.begin(), text.end());
-            };
-            kept = ", kept as " + utf8(bad);
-            for (size_t i = 0; i < earlier.size(); i++) {
-                kept += (i == 0 ? " beside the earlier " : i + 1 == earlier.size() ? " and " : ", ") + utf8(earlier[i]);
-            }
+            const std::u8string text = bad.u8string();
+            kept = ", kept as " + std::string(text.begin(), text.end()) + Vev::Platform::BesideEarlierCopies(earlier);
+        } else {
+            s.kept_in_place = true;
+            kept = "; it could not be set aside (" + why + "), so it stays as it is and the choices last for this run";
         }
     }
     std::fprintf(stderr, "[hue] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(), kept.c_str());
@@ -253,7 +254,7 @@ bool hue_store_save(HueStore which) {
         return true;
     }
     const std::string path = hue_store_path(which);
-    if (path.empty()) {
+    if (path.empty() || g_stores[int(which)].kept_in_place) {
         return true;  // choices for this run only
     }
     const std::vector<uint8_t> bytes = store.FileBytes();

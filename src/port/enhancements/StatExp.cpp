@@ -5,6 +5,7 @@
 #include <string>
 
 #include "port/enhancements/EnhSwitch.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace {
@@ -19,8 +20,9 @@ uint16_t BoundValue(uint16_t level, uint16_t custom, int kind) {
     return level == 6 ? custom : stat_exp_level_value(level, kind);
 }
 
-std::string Variable(int kind, const char* field) {
-    return std::string("gEnhancements.StatExp.") + (kind == 1 ? "Rental" : "Opponent") + "." + field;
+// The word of a kind in its settings' keys.
+const char* KindWord(int kind) {
+    return kind == 1 ? "Rental" : "Opponent";
 }
 
 uint16_t Custom(long value) {
@@ -148,16 +150,16 @@ void enh_stat_exp_get(int kind, StatExpLimits* limits) {
         *limits = given.kinds[kind == 1 ? 0 : 1];
         return;
     }
-    limits->lowerLevel = Level(CVarGetInteger(Variable(kind, "Min").c_str(), 0));
-    limits->upperLevel = Level(CVarGetInteger(Variable(kind, "Max").c_str(), 0));
-    limits->lowerCustom = Custom(CVarGetInteger(Variable(kind, "MinCustom").c_str(), 0));
-    limits->upperCustom = Custom(CVarGetInteger(Variable(kind, "MaxCustom").c_str(), 65535));
+    limits->lowerLevel = Level(Setting::Get(Setting::kStatExpMin, KindWord(kind)));
+    limits->upperLevel = Level(Setting::Get(Setting::kStatExpMax, KindWord(kind)));
+    limits->lowerCustom = Custom(Setting::Get(Setting::kStatExpMinCustom, KindWord(kind)));
+    limits->upperCustom = Custom(Setting::Get(Setting::kStatExpMaxCustom, KindWord(kind)));
 }
 
 void enh_stat_exp_set(int kind, const StatExpLimits& limits) {
-    CVarSetInteger(Variable(kind, "Min").c_str(), limits.lowerLevel);
-    CVarSetInteger(Variable(kind, "Max").c_str(), limits.upperLevel);
-    CVarSetInteger(Variable(kind, "MinCustom").c_str(), limits.lowerCustom);
-    CVarSetInteger(Variable(kind, "MaxCustom").c_str(), limits.upperCustom);
+    Setting::Set(Setting::kStatExpMin, KindWord(kind), limits.lowerLevel);
+    Setting::Set(Setting::kStatExpMax, KindWord(kind), limits.upperLevel);
+    Setting::Set(Setting::kStatExpMinCustom, KindWord(kind), limits.lowerCustom);
+    Setting::Set(Setting::kStatExpMaxCustom, KindWord(kind), limits.upperCustom);
     CVarSave();
 }

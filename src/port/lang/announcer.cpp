@@ -13,6 +13,7 @@
 #include "port/lang/lang_internal.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
 
@@ -247,7 +248,7 @@ void announcer_setup(const std::string& us_path) {
             s.list.emplace_back(it->first, it->second);
         }
     }
-    std::string chosen = CVarGetString("gPort.Announcer", "");
+    std::string chosen = Setting::Get(Setting::kAnnouncer);
     if (const char* env = rt_env_raw("PORT_ANNOUNCER")) {
         chosen = env;
     }
@@ -397,7 +398,7 @@ void announcer_select_choice(int32_t position) {
         std::fprintf(stderr, "[language] announcer %s: %s\n", code.c_str(), error.c_str());
         return;
     }
-    CVarSetString("gPort.Announcer", code.c_str());
+    Setting::Set(Setting::kAnnouncer, code);
     CVarSave();
 }
 

@@ -10,8 +10,7 @@
 #include "port/lang/file_or_archive.h"
 #include "port/lang/glyphs.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
-#include "vev/bridge/consolevariablebridge.h"
+#include "port/runtime/setting_registry.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ const uint8_t* port_font_glyph(uint32_t cp, int32_t size, int32_t* pitch, int32_
         const char* env = rt_env_raw("PORT_TEXT_FONT");
         p.choice = env == nullptr ? 2 : std::string(env) == "pop" ? 1 : 0;
     }
-    const bool use_pop = p.choice == 1 || (p.choice == 2 && CVarGetInteger(SettingKey::kTextFont, 0) == 1);
+    const bool use_pop = p.choice == 1 || (p.choice == 2 && Setting::Get(Setting::kTextFont) == 1);
     const PortGlyph* glyph = nullptr;
     if (use_pop) {
         if (!p.pop_tried) {

@@ -1,20 +1,22 @@
 // Subtitles of the announcer's lines: the setting, the options row's label and the line's text in
 // the current text language, for the voice that actually speaks.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "port/lang/lang.h"
 #include "port/lang/lang_internal.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace {
 
-// PORT_SUBTITLE_TEST turns subtitles on by default; read once per run.
-int subtitle_default() {
-    static RtCachedSwitch<int> on([] {
+// PORT_SUBTITLE_TEST turns subtitles on while the setting is unset; read once per run.
+bool subtitles_on_under_test() {
+    static RtCachedSwitch<bool> on([] {
         const char* value = rt_env_raw("PORT_SUBTITLE_TEST");
-        return value != nullptr && value[0] != '\0' ? 1 : 0;
+        return value != nullptr && value[0] != '\0';
     });
     return on.Get();
 }
@@ -27,11 +29,13 @@ std::string& row_label() {
 }  // namespace
 
 int subtitles_enabled() {
-    return CVarGetInteger("gPort.Subtitles", subtitle_default()) != 0 ? 1 : 0;
+    const std::optional<bool> stored = Setting::Stored(Setting::kSubtitles);
+    const bool on = stored ? *stored : subtitles_on_under_test() || Setting::kSubtitles.fallback;
+    return on ? 1 : 0;
 }
 
 void subtitles_set_enabled(int32_t flag) {
-    CVarSetInteger("gPort.Subtitles", flag != 0 ? 1 : 0);
+    Setting::Set(Setting::kSubtitles, flag != 0);
     CVarSave();
 }
 

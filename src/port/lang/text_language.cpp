@@ -7,7 +7,7 @@
 #include "port/lang/lang.h"
 #include "port/lang/lang_internal.h"
 #include "port/runtime/game_hooks.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace {
@@ -119,7 +119,7 @@ void lang_select_text_choice(int32_t position) {
     if (game_hooks().refresh_message_tables != nullptr) {
         game_hooks().refresh_message_tables();
     }
-    CVarSetString(SettingKey::kTextLanguage, code.c_str());
+    Setting::Set(Setting::kTextLanguage, code);
     CVarSave();
 }
 

@@ -9,7 +9,7 @@
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
 
@@ -74,7 +74,7 @@ void LauncherWindow::DrawContinuesWarning(float top) {
     DrawText(40.0f, top + 199.0f, "Are you sure you want to re-enable the infinite continues glitch?", LauncherFont::Body,
              kMainText);
     if (ButtonAt("Yes##continues", 40.0f, top + 239.0f, 94.0f, 28.0f)) {
-        CVarSetInteger(SettingKey::kContinueGlitchWarned, 1);
+        Setting::Set(Setting::kContinueGlitchWarned, true);
         enh_set_continue_glitch_fix(0);
         mContinuesWarning = false;
     }
@@ -115,7 +115,7 @@ void LauncherWindow::DrawEnhancementsPage(float top, float width) {
         DrawStatExpTab(top);
     } else {
         DrawText(30.0f, y + 5.0f, "Hue choice", LauncherFont::Body, kMainText);
-        const int hue = CVarGetInteger(SettingKey::kHueChoice, 2);
+        const int hue = Setting::Get(Setting::kHueChoice);
         const int shown = hue == 2 ? 0 : hue == 1 ? 1 : 2;
         const int chosen = ChoiceRow("hue", {"Restricted", "Unrestricted", "Off"}, shown, 206.0f, y, 96.0f);
         DrawText(518.0f, y + 1.0f,
@@ -124,7 +124,7 @@ void LauncherWindow::DrawEnhancementsPage(float top, float width) {
                  "that species.\nKept in a file beside the save.",
                  LauncherFont::Small, kDimText);
         if (chosen >= 0) {
-            CVarSetInteger(SettingKey::kHueChoice, chosen == 0 ? 2 : chosen == 1 ? 1 : 0);
+            Setting::Set(Setting::kHueChoice, chosen == 0 ? 2 : chosen == 1 ? 1 : 0);
             CVarSave();
         }
         y += 72.0f;
@@ -146,7 +146,7 @@ void LauncherWindow::DrawGameplayRows(float& y) {
     if (continues == 0) {
         enh_set_continue_glitch_fix(1);
     } else if (continues == 1 && fix) {
-        if (CVarGetInteger(SettingKey::kContinueGlitchWarned, 0) != 0) {
+        if (Setting::Get(Setting::kContinueGlitchWarned)) {
             enh_set_continue_glitch_fix(0);
         } else {
             mContinuesWarning = true;

@@ -10,7 +10,7 @@
 #include "port/launcher/LauncherPages.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {
@@ -57,7 +57,7 @@ void LauncherWindow::DrawCheatsPage(float top, float width) {
     if (!mCheatBuffersLoaded) {
         for (int pak = 0; pak < 4; pak++) {
             std::snprintf(mCheatCodes[pak], sizeof(mCheatCodes[pak]), "%s",
-                          CVarGetString(SettingKey::GameBoyCheatCodes(pak).c_str(), ""));
+                          Setting::Get(Setting::kGameBoyCheatCodes, pak).c_str());
         }
         mCheatBuffersLoaded = true;
     }
@@ -82,23 +82,23 @@ void LauncherWindow::DrawCheatsPage(float top, float width) {
     for (int r = 0; r < 8; r++) {
         const float y = top + 80.0f + 30.0f * static_cast<float>(r);
         const BattleCheat* cheat = battle_cheat_row(r);
-        const std::string variable = SettingKey::Cheat(cheat->key);
+        const std::string variable = Setting::kCheat.Key(cheat->key);
         DrawText(30.0f, y + 4.0f, cheat->label, LauncherFont::Body, kMainText);
         ImGui::SetCursorScreenPos(ToScreen(30.0f, y));
         ImGui::InvisibleButton((variable + "##tip").c_str(), ImVec2(240.0f * mScale, 26.0f * mScale));
         if (ImGui::IsItemHovered()) {
             ImGui::SetTooltip("%s", cheat->explanation);
         }
-        const int mask = CVarGetInteger(variable.c_str(), 0);
+        const int mask = Setting::Get(Setting::kCheat, cheat->key);
         for (int p = 0; p < 4; p++) {
             bool on = (mask >> p & 1) != 0;
             const std::string id = "##" + variable + std::to_string(p);
             if (CheckboxAt(id.c_str(), &on, 284.0f + 44.0f * static_cast<float>(p), y)) {
                 const int next = on ? (mask | 1 << p) : (mask & ~(1 << p));
                 if (next == 0) {
-                    CVarClear(variable.c_str());
+                    Setting::Clear(Setting::kCheat, cheat->key);
                 } else {
-                    CVarSetInteger(variable.c_str(), next);
+                    Setting::Set(Setting::kCheat, cheat->key, next);
                 }
                 changed = true;
             }
@@ -120,11 +120,10 @@ void LauncherWindow::DrawCheatsPage(float top, float width) {
         if (ImGui::InputTextWithHint(id.c_str(), "01VVLLHH codes, separated by spaces", mCheatCodes[pak],
                                      sizeof(mCheatCodes[pak]), ImGuiInputTextFlags_CallbackCharFilter,
                                      CapitalLetters)) {
-            const std::string key = SettingKey::GameBoyCheatCodes(pak);
             if (mCheatCodes[pak][0] != '\0') {
-                CVarSetString(key.c_str(), mCheatCodes[pak]);
+                Setting::Set(Setting::kGameBoyCheatCodes, pak, mCheatCodes[pak]);
             } else {
-                CVarClear(key.c_str());
+                Setting::Clear(Setting::kGameBoyCheatCodes, pak);
             }
             changed = true;
         }

@@ -4,7 +4,7 @@
 
 #include <SDL3/SDL_platform.h>
 
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
@@ -219,7 +219,7 @@ bool CaptureBinding(int32_t port, const BindingRow& row, const std::string& repl
         }
     }
     if (commit) {
-        CVarSetInteger(SettingKey::ControllerHasConfig(port).c_str(), 1);
+        Setting::Set(Setting::kControllerHasConfig, port, true);
         CVarSave();
     }
     return true;

@@ -16,8 +16,7 @@
 #include "port/launcher/LauncherPages.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_keys.h"
-#include "vev/bridge/consolevariablebridge.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/core/Context.h"
 
 namespace fs = std::filesystem;
@@ -185,9 +184,9 @@ void LauncherWindow::DrawFilesPage(float top, float width, float height) {
         y += rowHeight + 18.0f;
         SectionHeading(30.0f, y, column, "DEBUG");
         y += 26.0f;
-        bool weak = CVarGetInteger(SettingKey::kDebugWeakCom, 0) != 0;
+        bool weak = Setting::Get(Setting::kDebugWeakCom);
         if (CheckboxAt("COM Vintari at 1 HP (one hit wins a round)", &weak, 30.0f, y)) {
-            CVarSetInteger(SettingKey::kDebugWeakCom, weak ? 1 : 0);
+            Setting::Set(Setting::kDebugWeakCom, weak);
         }
         y += rowHeight;
         if (handheld) {

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "port/lang/lang.h"
-#include "port/runtime/setting_keys.h"
-#include "vev/bridge/consolevariablebridge.h"
+#include "port/runtime/setting_registry.h"
 
 namespace Port {
 
@@ -34,9 +33,9 @@ void ExtractEditionPicture(const uint8_t*, size_t, EditionPicture& picture, bool
 
 namespace {
 
-// The setting of battle cheat row n (0-7).
-std::string CheatKey(int n) {
-    return SettingKey::Cheat(cheat_list_row(n)->key);
+// The key word of battle cheat row n (0-7) in its setting's key.
+const char* CheatWord(int n) {
+    return cheat_list_row(n)->key;
 }
 
 int HexDigit(char c) {
@@ -100,12 +99,12 @@ const BattleCheat* battle_cheat_row(int32_t index) {
 
 bool cheats_any_active() {
     for (int n = 0; n < 8; n++) {
-        if ((CVarGetInteger(CheatKey(n).c_str(), 0) & 0xF) != 0) {
+        if ((Setting::Get(Setting::kCheat, CheatWord(n)) & 0xF) != 0) {
             return true;
         }
     }
     for (int pak = 0; pak < 4; pak++) {
-        if (!parse_gameshark_codes(CVarGetString(SettingKey::GameBoyCheatCodes(pak).c_str(), ""), nullptr).empty()) {
+        if (!parse_gameshark_codes(Setting::Get(Setting::kGameBoyCheatCodes, pak), nullptr).empty()) {
             return true;
         }
     }
@@ -114,9 +113,9 @@ bool cheats_any_active() {
 
 void cheats_clear_all() {
     for (int n = 0; n < 8; n++) {
-        CVarClear(CheatKey(n).c_str());
+        Setting::Clear(Setting::kCheat, CheatWord(n));
     }
     for (int pak = 0; pak < 4; pak++) {
-        CVarClear(SettingKey::GameBoyCheatCodes(pak).c_str());
+        Setting::Clear(Setting::kGameBoyCheatCodes, pak);
     }
 }

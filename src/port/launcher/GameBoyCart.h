@@ -40,10 +40,10 @@ void ExtractEditionPicture(const uint8_t* image, size_t size, EditionPicture& pi
 
 }  // namespace Port
 
-// The battle cheats' table {key word, label, description}, rows 0-7 (null outside); the variable
-// of row n is SettingKey::Cheat(its key word), a mask of players by controller port, and the
-// GameShark codes of the cartridge in Transfer Pak pak are SettingKey::GameBoyCheatCodes(pak)'s
-// (port/runtime/setting_keys.h).
+// The battle cheats' table {key word, label, description}, rows 0-7 (null outside); the setting
+// of row n is Setting::kCheat of its key word, a mask of players by controller port, and the
+// GameShark codes of the cartridge in Transfer Pak pak are Setting::kGameBoyCheatCodes of pak
+// (port/runtime/setting_registry.h).
 const BattleCheat* battle_cheat_row(int32_t index);
 
 // True when a battle cheat variable has one of its low four bits set, or a Transfer Pak's code

@@ -12,6 +12,7 @@
 #include "fast/Interpreter.h"
 #include "port/EngineSettings.h"
 #include "port/EngineState.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
@@ -246,7 +247,7 @@ GraphicsDefaults RecommendGraphicsForWindow() {
         if (const auto engine = engine_get_window()) {
             if (const auto context = engine->GetContext()) {
                 if (const auto config = context->GetChildren().GetFirst<Vev::Config>()) {
-                    fullscreen = config->GetBool("Window.Fullscreen.Enabled", false);
+                    fullscreen = Setting::ReadSetting(*config, Setting::kWindowFullscreen);
                 }
             }
         }

@@ -19,7 +19,7 @@
 #include "port/EngineState.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"
@@ -66,7 +66,7 @@ int DisplayLines() {
 }
 
 void SetLiveMsaa(int samples) {
-    CVarSetInteger(SettingKey::kMsaa, samples);
+    Setting::Set(Setting::kMsaa, samples);
     if (const auto window = engine_get_window()) {
         window->SetMsaaLevel(samples);
     }
@@ -113,8 +113,8 @@ void LauncherWindow::ApplyGraphicsPreset(int mode, int value, int samples, bool 
     r.upscale = 2;
     engine_store_resolution(r);
     SetLiveMsaa(samples);
-    CVarSetInteger(SettingKey::kVsync, 1);
-    CVarSetInteger(SettingKey::kFrameSkip, 1);
+    Setting::Set(Setting::kVsync, true);
+    Setting::Set(Setting::kFrameSkip, true);
     mSettings->smoothMotion = smooth;
     mSettingsChanged = true;
 }
@@ -129,10 +129,10 @@ const GraphicsDefaults& LauncherWindow::GraphicsRecommendation() {
 }
 
 void LauncherWindow::ApplyFirstRunGraphics() {
-    if (CVarGetInteger(SettingKey::kGraphicsTunePending, 0) == 0) {
+    if (!Setting::Get(Setting::kGraphicsTunePending)) {
         return;
     }
-    CVarClear(SettingKey::kGraphicsTunePending);
+    Setting::Clear(Setting::kGraphicsTunePending);
     const GraphicsDefaults advice = GraphicsRecommendation();
     ApplyResolutionChoice(advice.resolutionMode, advice.resolutionValue);
     ResolutionSettings r = engine_read_resolution();
@@ -270,10 +270,10 @@ void LauncherWindow::DrawGraphicsPage(float top, float width) {
     float y = top + 58.0f;
     if (mGraphicsTab == 1) {
         RowCaption(y, "Text font", "Letters of the Portuguese, Japanese\nand Korean translations. Pop is a prototype.");
-        const int font = CVarGetInteger(SettingKey::kTextFont, 0) == 1 ? 1 : 0;
+        const int font = Setting::Get(Setting::kTextFont) == 1 ? 1 : 0;
         const int chosen = ChoiceRow("textfont", {"Unifont", "Pop"}, font, 206.0f, y, 84.0f);
         if (chosen >= 0 && chosen != font) {
-            CVarSetInteger(SettingKey::kTextFont, chosen);
+            Setting::Set(Setting::kTextFont, chosen);
             mGraphicsChanged = true;
         }
     } else {
@@ -298,10 +298,10 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
     } else {
         RowCaption(y, "Display", "Fullscreen is borderless;\nF11 switches in-game.");
         const auto config = Configuration();
-        const bool fullscreen = config && config->GetBool("Window.Fullscreen.Enabled", false);
+        const bool fullscreen = Setting::ReadSetting(config.get(), Setting::kWindowFullscreen);
         const int chosen = ChoiceRow("display", {"Windowed", "Fullscreen"}, fullscreen ? 1 : 0, 206.0f, y, 96.0f);
         if (chosen >= 0 && (chosen == 1) != fullscreen && config) {
-            config->SetBool("Window.Fullscreen.Enabled", chosen == 1);
+            Setting::WriteSetting(*config, Setting::kWindowFullscreen, chosen == 1);
             config->Save();
         }
     }
@@ -339,7 +339,7 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
     }
     y += 37.0f;
 
-    const int msaaValue = CVarGetInteger(SettingKey::kMsaa, 1);
+    const int msaaValue = Setting::Get(Setting::kMsaa);
     const int msaa = msaaValue == 8 ? 3 : msaaValue == 4 ? 2 : msaaValue == 2 ? 1 : 0;
     RowCaption(y, "Anti-aliasing", "Smooths jagged edges.\nCosts speed on weak chips.");
     const int samples = ChoiceRow("msaa", {"Off", "2x", "4x", "8x"}, msaa, 206.0f, y, 64.0f);
@@ -349,17 +349,17 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
     }
     y += 37.0f;
 
-    const auto onOff = [&](const char* label, const char* id, const char* cvar, const char* text) {
-        const bool on = CVarGetInteger(cvar, 1) != 0;
+    const auto onOff = [&](const char* label, const char* id, const Setting::Variable<bool>& setting, const char* text) {
+        const bool on = Setting::Get(setting);
         RowCaption(y, label, text);
         const int chosen = OnOffRow(id, on, y);
         if (chosen >= 0 && (chosen == 0) != on) {
-            CVarSetInteger(cvar, chosen == 0 ? 1 : 0);
+            Setting::Set(setting, chosen == 0);
             mGraphicsChanged = true;
         }
         y += 37.0f;
     };
-    onOff("VSync", "vsync", SettingKey::kVsync, "Stops tearing.");
+    onOff("VSync", "vsync", Setting::kVsync, "Stops tearing.");
     RowCaption(y, "Smooth motion", "In-between frames for the 3D scenes, at your\ndisplay's refresh rate.");
     static constexpr int32_t kRates[] = {60, 120, 144};
     const int rateIndex = s.smoothRate >= 144 ? 2 : s.smoothRate >= 120 ? 1 : 0;
@@ -374,15 +374,15 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
         mSettingsChanged = true;
     }
     y += 37.0f;
-    onOff("Keep full speed", "skip", SettingKey::kFrameSkip, "Skips frames rather than\nslowing the game down.");
+    onOff("Keep full speed", "skip", Setting::kFrameSkip, "Skips frames rather than\nslowing the game down.");
 
     // Presets, judged on the values read for the rows above.
     const float py = top + 326.0f;
     FillRect(16.0f, py - 8.0f, 16.0f + width, py - 7.0f, kLine);
     DrawText(30.0f, py + 6.0f, "Preset:", LauncherFont::Body, kMainText);
     const GraphicsDefaults& advice = GraphicsRecommendation();
-    const bool vsync = CVarGetInteger(SettingKey::kVsync, 1) != 0;
-    const bool skip = CVarGetInteger(SettingKey::kFrameSkip, 1) != 0;
+    const bool vsync = Setting::Get(Setting::kVsync);
+    const bool skip = Setting::Get(Setting::kFrameSkip);
     const bool sameResolution = r.mode == advice.resolutionMode &&
                                 (r.mode == 0 || (r.mode == 1 && r.multiple == advice.resolutionValue) ||
                                  (r.mode == 2 && r.height == advice.resolutionValue));

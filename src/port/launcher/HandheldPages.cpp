@@ -16,9 +16,8 @@
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
 #include "port/lang/lang.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "port/save_editor/SaveEditor.h"
-#include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
 
 namespace Port {
@@ -326,7 +325,7 @@ void LauncherWindow::DrawMainPage(const std::string& verdict) {
         {TransferPakTileText(s), 488.0f, 236.0f, 1},
         {"Controls", x2, 236.0f, 2},
         {"Graphics", 488.0f, 310.0f, 5},
-        {CVarGetInteger(SettingKey::kSoundOn, 1) == 0 ? "Sound \xC2\xB7 off" : "Sound", x2, 310.0f, 6},
+        {!Setting::Get(Setting::kSoundOn) ? "Sound \xC2\xB7 off" : "Sound", x2, 310.0f, 6},
         {"Enhancements", 488.0f, 384.0f, 7},
         {"Language", x2, 384.0f, 11},
     };

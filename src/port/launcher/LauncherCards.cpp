@@ -102,11 +102,12 @@ CardText CartridgeCardText(const std::string& romPath, const std::vector<uint8_t
         title += header[i] >= 0x20 && header[i] <= 0x7E ? static_cast<char>(header[i]) : ' ';
     }
     card.edition = gbcart_edition_from_rom_header(header.data(), header.size());
-    const bool second = GbEditionIsSecondGeneration(GbEditionOfWord(card.edition));
-    const char region = static_cast<char>(header[0x142]);
-    const bool german = second ? region == 'D'
+    const GbEdition edition = GbEditionOfWord(card.edition);
+    const bool second = GbEditionIsSecondGeneration(edition);
+    // The region of a known edition (a cartridge no edition names is read as one from anywhere).
+    const GbRegion region = edition != GbEdition::None ? GbRegionOfHeader(header.data()) : GbRegion::Other;
+    const bool german = second ? header[0x142] == 'D'
                                : (romPath.find("Germany") != std::string::npos || romPath.find("(G)") != std::string::npos);
-    const bool japaneseGen1 = !card.edition.empty() && !second && header[0x14A] == 0;
     if (!card.edition.empty()) {
         card.name = EditionDisplayName(card.edition, german);
     } else {
@@ -115,25 +116,21 @@ CardText CartridgeCardText(const std::string& romPath, const std::vector<uint8_t
             card.name = "Unknown cartridge";
         }
     }
-    if (second && region == 'J') {
+    if (region == GbRegion::Japan) {
         card.name += " (Japan)";
-    } else if (second && region == 'K') {
+    } else if (region == GbRegion::Korea) {
         card.name += " (Korea)";
-    } else if (japaneseGen1) {
-        card.name += " (Japan)";
     }
 
-    const GbSaveLayout* layout = nullptr;
-    if (second && region != 'J' && region != 'K' && save.size() >= kGbSaveSize) {
-        layout = card.edition == "quessel" ? &kGbSaveQuessel : &kGbSaveSecond;
-    } else if (!second && !japaneseGen1 && save.size() > kGbSaveFirst.checksum) {
-        layout = &kGbSaveFirst;
-    }
-    if (layout != nullptr && GbSave_SumMatches(*layout, save.data())) {
+    // The trainer, where the layout's fields are known and the save is long enough to hold them.
+    const GbSaveLayout* layout = GbSave_LayoutFor(edition, region);
+    if (layout != nullptr && !layout->check_only &&
+        save.size() >= (layout->second ? kGbSaveSize : layout->checksum + 1) &&
+        GbSave_SumMatches(*layout, save.data())) {
         card.trainer = DecodeTrainerName(save.data() + layout->name, save.size() - layout->name);
         card.id = IdText(BigEndian16(save, layout->trainer_id));
     }
-    card.editable = !card.edition.empty() && header[0x14A] != 0 && region != 'J' && region != 'K';
+    card.editable = !card.edition.empty() && header[0x14A] != 0 && header[0x142] != 'J' && header[0x142] != 'K';
     return card;
 }
 

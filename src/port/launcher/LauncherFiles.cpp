@@ -6,10 +6,9 @@
 #include <cstring>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
-
 #include "data/save_format/gb_save_format.h"
 #include "port/launcher/GameBoyCart.h"
+#include "vev/config/Config.h"
 #include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -84,52 +83,18 @@ bool WriteNewFile(const fs::path& path, const void* data, size_t size, std::stri
 
 namespace {
 
-// The sections the program writes, and the type each has.
-struct KnownSection {
-    const char* name;
-    bool object;  // else a number from 0
-};
-constexpr KnownSection kKnownSections[] = {
-    {"CVars", true}, {"Window", true}, {"Game", true}, {"Shortcuts", true}, {"ConfigVersion", false},
-};
-
-std::string KindOf(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::string: return "a text";
-        case nlohmann::json::value_t::boolean: return "true or false";
-        case nlohmann::json::value_t::null: return "null";
-        default: return "a number";
+// What stands at a path that is no regular file, as it reads after "is": nothing there, a folder,
+// or another kind of entry.
+std::string NotAFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) {
+        return "a folder";
     }
-}
-
-// Empty when the document's known sections have their types and something in it holds a value (a
-// member other than the version that is no empty object, list or null).
-std::string SettingsShape(const nlohmann::json& value) {
-    for (const KnownSection& known : kKnownSections) {
-        const auto it = value.find(known.name);
-        if (it != value.end() && !(known.object ? it->is_object() : it->is_number_unsigned())) {
-            return std::string("not of the settings' shape (its ") + known.name + " section is " + KindOf(*it) +
-                   ", not " + (known.object ? "an object" : "a number from 0") + ")";
-        }
+    if (!ec && fs::exists(status)) {
+        return "not a regular file";
     }
-    for (const auto& [name, member] : value.items()) {
-        const bool empty = member.is_null() || ((member.is_object() || member.is_array()) && member.empty());
-        if (name != "ConfigVersion" && !empty) {
-            return "";
-        }
-    }
-    return "without settings (nothing in it holds a value)";
-}
-
-// "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<fs::path>& paths) {
-    std::string out;
-    for (size_t i = 0; i < paths.size(); i++) {
-        out += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + FileNameOf(paths[i]);
-    }
-    return out;
+    return "missing";
 }
 
 }  // namespace
@@ -140,7 +105,7 @@ std::string CheckConfigFile(const fs::path& path, Bytes& bytes, std::string* det
         detail->clear();
     }
     if (!IsRegularFile(path)) {
-        return "missing";
+        return NotAFile(path);
     }
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
@@ -154,19 +119,8 @@ std::string CheckConfigFile(const fs::path& path, Bytes& bytes, std::string* det
     if (bytes.empty()) {
         return "empty (0 bytes)";
     }
-    nlohmann::json value;
-    try {
-        value = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
-    } catch (const std::exception& e) {
-        if (detail != nullptr) {
-            *detail = e.what();
-        }
-        return std::to_string(bytes.size()) + " bytes, not valid JSON";
-    }
-    if (!value.is_object()) {
-        return "not a JSON object";
-    }
-    return SettingsShape(value);
+    // What the settings' loader takes is settings, and nothing else: one rule for both.
+    return Vev::Config::SettingsFault(std::string(bytes.begin(), bytes.end()), nullptr, detail);
 }
 
 bool ReplaceConfigFile(const fs::path& target, const Bytes& bytes, std::string& error) {
@@ -218,20 +172,21 @@ std::string RepairConfigAtStartup(const fs::path& config, std::string* notice) {
         }
         return told("", "");
     }
+    const std::string head = FileNameOf(config) + " is " + verdict;
+    const std::string parsed = detail.empty() ? "" : " (" + detail + ")";
 
     // A copy set aside at an earlier start stays: this one goes beside it.
-    std::string tail;
-    std::vector<fs::path> earlier;
+    size_t earlier = 0;
     std::string reason;
     const fs::path broken = Vev::Platform::SetAsideFile(config, ".broken", &earlier, reason);
-    if (!broken.empty()) {
-        tail = "; kept it as " + FileNameOf(broken);
-        if (!earlier.empty()) {
-            tail += ", beside the earlier " + Listed(earlier);
-        }
-    } else {
-        tail = "; could not keep a copy (" + reason + ")";
+    if (broken.empty()) {
+        // Where no copy can be kept the file itself stays the copy: nothing is written over it,
+        // and the settings start from their defaults without replacing it.
+        const std::string tail = "; could not keep a copy (" + reason + "), so it stays where it is and is not "
+                                 "written over; starting with default settings.";
+        return told(head + parsed + tail, head + tail);
     }
+    std::string tail = "; kept it as " + FileNameOf(broken) + Vev::Platform::BesideEarlierCopies(earlier);
 
     const std::string backupVerdict = CheckConfigFile(bak, backup);
     if (backupVerdict == "missing") {
@@ -243,8 +198,7 @@ std::string RepairConfigAtStartup(const fs::path& config, std::string* notice) {
     } else {
         tail += "; " + FileNameOf(bak) + " could not be restored (" + error + "), starting with default settings.";
     }
-    const std::string head = FileNameOf(config) + " is " + verdict;
-    return told(head + (detail.empty() ? "" : " (" + detail + ")") + tail, head + tail);
+    return told(head + parsed + tail, head + tail);
 }
 
 // ---- Stored paths
@@ -430,18 +384,17 @@ bool CheckWritable(const fs::path& path, std::string& error) {
 
 namespace {
 
-bool Gen1ChecksumValid(const Bytes& save, bool japanese) {
-    GbSaveLayout layout = kGbSaveFirst;
-    if (japanese) {
-        // The Japanese releases' main block runs on to 0x3593, its checksum after it.
-        layout.sum_end = 0x3593;
-        layout.checksum = 0x3594;
+// The layout a battery save is checked by, from what the set-up check tells of its cartridge (the
+// first generation's four editions share theirs, as Hemlar and Dovrin do); none for a Japanese or
+// Korean second-generation save.
+const GbSaveLayout* CheckedLayout(const SaveLocation& save) {
+    if (save.generation != 1 && save.generation != 2) {
+        return nullptr;
     }
-    return GbSave_SumMatches(layout, save.data());
-}
-
-bool Gen2ChecksumValid(const Bytes& save, bool quessel) {
-    return GbSave_SumMatches(quessel ? kGbSaveQuessel : kGbSaveSecond, save.data());
+    const GbEdition edition = save.generation == 1 ? GbEdition::Tamber
+                              : save.quessel       ? GbEdition::Quessel
+                                                   : GbEdition::Hemlar;
+    return GbSave_LayoutFor(edition, save.japanese ? GbRegion::Japan : GbRegion::Other);
 }
 
 }  // namespace
@@ -475,10 +428,8 @@ void CheckBatterySave(CartridgeSetupReport& report, std::string& scratch, const 
         }
         const char* invalid =
             "Trainer checksum is not valid; the save may be blank, damaged or incompatible with this cartridge.";
-        if (save.size == 0x8000 && save.generation == 1 && !Gen1ChecksumValid(bytes, save.japanese)) {
-            report.notices.push_back(save.label + invalid);
-        }
-        if (save.size == 0x8000 && save.generation == 2 && !save.japanese && !Gen2ChecksumValid(bytes, save.quessel)) {
+        const GbSaveLayout* layout = CheckedLayout(save);
+        if (save.size == kGbSaveSize && layout != nullptr && !GbSave_SumMatches(*layout, bytes.data())) {
             report.notices.push_back(save.label + invalid);
         }
         return;
@@ -560,7 +511,7 @@ CartridgeSetupReport CheckCartridgeSetup(const std::string& folder, const std::s
         }
         const GbEdition edition = GbEditionOfTitle(rom.data() + 0x134);
         const bool second = GbEditionIsSecondGeneration(edition);
-        const bool foreign = second ? (rom[0x142] == 'J' || rom[0x142] == 'K') : rom[0x14A] == 0;
+        const bool foreign = GbRegionOfHeader(rom.data()) != GbRegion::Other;
         if (edition == GbEdition::None) {
             report.notices.push_back(label +
                                      "This cartridge is not a recognized Vintari Tamber, Lintor, Parsel, Hemlar, "

@@ -49,13 +49,11 @@ bool WriteNewFile(const std::filesystem::path& path, const void* data, size_t si
 
 // ---- Configuration repair
 
-// Empty when the file holds settings: a readable JSON object (strict: no comments) whose known
-// sections have their types (CVars, Window, Game and Shortcuts objects, ConfigVersion a number
-// from 0) and in which something holds a value (a member other than ConfigVersion that is no empty
-// object, list or null). Else a text that reads after "is":
-// "missing", "larger than 64 MiB (<n> bytes)", "unreadable (<reason>)", "empty (0 bytes)", "<n>
-// bytes, not valid JSON", "not a JSON object", "not of the settings' shape (its <section> section
-// is <a type>, not <the type>)" or "without settings (nothing in it holds a value)". The
+// Empty when the file holds settings: a readable regular file of at most 64 MiB whose text the
+// settings' loader takes (Vev::Config::SettingsFault, the one rule of both: within the nesting
+// bound, a JSON object whose known sections have their types and one of which holds a value). Else
+// a text that reads after "is": "missing", "a folder", "not a regular file", "larger than 64 MiB
+// (<n> bytes)", "unreadable (<reason>)", "empty (0 bytes)", or SettingsFault's reason. The
 // parser's own text of a file that is not valid JSON goes to `detail` (when given; else emptied).
 // The bytes read are kept in `bytes` whatever the verdict.
 std::string CheckConfigFile(const std::filesystem::path& path, Bytes& bytes, std::string* detail = nullptr);
@@ -64,11 +62,12 @@ bool ReplaceConfigFile(const std::filesystem::path& target, const Bytes& bytes, 
 // A good configuration refreshes "<config>.bak" when that differs; a damaged one is set aside as
 // "<config>.broken" (or the first free "<config>.broken-<n>": a copy set aside earlier stays) and
 // the backup restored, and a missing one is restored from a good backup. A backup is never
-// replaced by a file that is not good. Returns the one line to report, empty when there is nothing
-// to say (also when neither the configuration nor a good backup exists); it names every copy set
-// aside there and, for a file that is not JSON, the parser's text. `notice`, when given, gets the
-// line for the player: the same without the parser's text. Every start runs it, with an image or
-// without.
+// replaced by a file that is not good. A damaged file that cannot be set aside (no name free)
+// stays where it is and nothing is written over it. Returns the one line to report, empty when
+// there is nothing to say (also when neither the configuration nor a good backup exists); it names
+// the copy set aside, says how many lie beside it and, for a file that is not JSON, gives the
+// parser's text. `notice`, when given, gets the line for the player: the same without the
+// parser's text. Every start runs it, with an image or without.
 std::string RepairConfigAtStartup(const std::filesystem::path& config, std::string* notice = nullptr);
 
 // ---- Stored paths

@@ -30,6 +30,7 @@
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_registry.h"
 #include "port/save_editor/SaveEditor.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"
@@ -188,7 +189,7 @@ void RestoreGameWindow(Fast::Fast3dWindow& window, const WindowGeometry& geometr
         SetTitle(geometry.sdl, "Norvane");
     }
     if (auto config = window.GetConfig()) {
-        const bool fullscreen = config->GetBool("Window.Fullscreen.Enabled", false);
+        const bool fullscreen = Setting::ReadSetting(*config, Setting::kWindowFullscreen);
         if (fullscreen != window.IsFullscreen()) {
             window.SetFullscreen(fullscreen);
         }

@@ -14,7 +14,7 @@
 #include "port/EngineState.h"
 #include "port/launcher/GameBoyCart.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/Config.h"
 #include "vev/core/Context.h"
@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 using Port::FromUtf8;
 
 namespace {
-
-std::string GetString(const std::string& key) {
-    const char* value = CVarGetString(key.c_str(), "");
-    return value != nullptr ? value : "";
-}
-
-bool GetFlag(const std::string& key) {
-    return CVarGetInteger(key.c_str(), 0) != 0;
-}
 
 int32_t ActiveBackend() {
     auto window = engine_get_window();
@@ -148,32 +139,33 @@ const std::string& launcher_system_language() {
 LauncherSettings launcher_settings_load() {
     const std::string folder = Vev::Context::GetAppDirectory();
     LauncherSettings s;
-    s.rom = Port::ResolveStoredPath(GetString(SettingKey::kRom), folder);
-    const std::string save = GetString(SettingKey::kSave);
+    s.rom = Port::ResolveStoredPath(Setting::Get(Setting::kRom), folder);
+    const std::string save = Setting::Get(Setting::kSave);
     s.save = Port::ResolveStoredPath(save.empty() ? default_flash_save_path() : save, folder);
-    s.languageRom = Port::ResolveStoredPath(GetString(SettingKey::kLanguageRom), folder);
-    s.textLanguage = GetString(SettingKey::kTextLanguage);
-    s.languagePrompted = GetFlag(SettingKey::kLanguagePrompted);
+    s.languageRom = Port::ResolveStoredPath(Setting::Get(Setting::kLanguageRom), folder);
+    s.textLanguage = Setting::Get(Setting::kTextLanguage);
+    s.languagePrompted = Setting::Get(Setting::kLanguagePrompted);
     for (int i = 0; i < 4; i++) {
         TransferPakSlot& slot = s.slots[i];
-        slot.rom = Port::ResolveStoredPath(GetString(SettingKey::TransferPak(i, SettingKey::kPakRom)), folder);
-        slot.enabled = !slot.rom.empty() && GetFlag(SettingKey::TransferPak(i, SettingKey::kPakEnabled));
-        slot.save = Port::ResolveStoredPath(GetString(SettingKey::TransferPak(i, SettingKey::kPakSave)), folder);
+        slot.rom = Port::ResolveStoredPath(Setting::Get(Setting::kPakRom, i), folder);
+        slot.enabled = !slot.rom.empty() && Setting::Get(Setting::kPakEnabled, i);
+        slot.save = Port::ResolveStoredPath(Setting::Get(Setting::kPakSave, i), folder);
     }
-    s.autoPlay = GetFlag(SettingKey::kAutoPlay);
-    s.debug = GetFlag(SettingKey::kDebug);
+    s.autoPlay = Setting::Get(Setting::kAutoPlay);
+    s.debug = Setting::Get(Setting::kDebug);
     if (!s.debug && cheats_any_active()) {
         cheats_clear_all();
     }
-    s.smoothMotion = GetFlag(SettingKey::kInterpolate);
-    s.smoothRate = CVarGetInteger(SettingKey::kInterpolationRate, 60);
+    s.smoothMotion = Setting::Get(Setting::kInterpolate);
+    s.smoothRate = Setting::Get(Setting::kInterpolationRate);
     s.aspect = engine_is_widescreen() ? 1 : 0;
     const int32_t chosen = ChosenBackend();
     if (rt_env_present("PORT_SAFE_MODE")) {
         // The safe start runs OpenGL whatever was chosen before.
         s.renderer = 2;
     } else {
-        s.renderer = CVarGetInteger(SettingKey::kRenderer, chosen);
+        // No choice stored (or one this window does not offer): the active backend.
+        s.renderer = Setting::Get(Setting::kRenderer);
         const std::vector<int32_t> choices = renderer_choices();
         if (std::find(choices.begin(), choices.end(), s.renderer) == choices.end()) {
             s.renderer = chosen;
@@ -185,29 +177,29 @@ LauncherSettings launcher_settings_load() {
 
 void launcher_settings_save(const LauncherSettings& s) {
     const std::string folder = Vev::Context::GetAppDirectory();
-    CVarSetString(SettingKey::kRom, Port::StoredPathForm(s.rom, folder).c_str());
-    CVarSetString(SettingKey::kSave, Port::StoredPathForm(s.save, folder).c_str());
-    CVarSetString(SettingKey::kLanguageRom, Port::StoredPathForm(s.languageRom, folder).c_str());
-    CVarSetString(SettingKey::kTextLanguage, s.textLanguage.c_str());
-    CVarSetInteger(SettingKey::kLanguagePrompted, s.languagePrompted ? 1 : 0);
+    Setting::Set(Setting::kRom, Port::StoredPathForm(s.rom, folder));
+    Setting::Set(Setting::kSave, Port::StoredPathForm(s.save, folder));
+    Setting::Set(Setting::kLanguageRom, Port::StoredPathForm(s.languageRom, folder));
+    Setting::Set(Setting::kTextLanguage, s.textLanguage);
+    Setting::Set(Setting::kLanguagePrompted, s.languagePrompted);
     for (int i = 0; i < 4; i++) {
         const TransferPakSlot& slot = s.slots[i];
-        CVarSetInteger(SettingKey::TransferPak(i, SettingKey::kPakEnabled).c_str(), slot.enabled ? 1 : 0);
-        CVarSetString(SettingKey::TransferPak(i, SettingKey::kPakRom).c_str(), Port::StoredPathForm(slot.rom, folder).c_str());
-        CVarSetString(SettingKey::TransferPak(i, SettingKey::kPakSave).c_str(), Port::StoredPathForm(slot.save, folder).c_str());
+        Setting::Set(Setting::kPakEnabled, i, slot.enabled);
+        Setting::Set(Setting::kPakRom, i, Port::StoredPathForm(slot.rom, folder));
+        Setting::Set(Setting::kPakSave, i, Port::StoredPathForm(slot.save, folder));
     }
-    CVarSetInteger(SettingKey::kAutoPlay, s.autoPlay ? 1 : 0);
-    CVarSetInteger(SettingKey::kDebug, s.debug ? 1 : 0);
-    CVarSetInteger(SettingKey::kInterpolate, s.smoothMotion ? 1 : 0);
-    CVarSetInteger(SettingKey::kInterpolationRate, s.smoothRate);
-    CVarSetInteger(SettingKey::kAspect, s.aspect);
+    Setting::Set(Setting::kAutoPlay, s.autoPlay);
+    Setting::Set(Setting::kDebug, s.debug);
+    Setting::Set(Setting::kInterpolate, s.smoothMotion);
+    Setting::Set(Setting::kInterpolationRate, s.smoothRate);
+    Setting::Set(Setting::kAspect, s.aspect);
     engine_apply_aspect();
-    CVarSetInteger(SettingKey::kRenderer, s.renderer);
+    Setting::Set(Setting::kRenderer, s.renderer);
     auto context = engine_get_context();
     auto config = context ? context->GetChildren().GetFirst<Vev::Config>() : nullptr;
-    if (config && config->GetInt(SettingKey::kWindowBackendId, -1) != s.renderer) {
-        config->SetInt(SettingKey::kWindowBackendId, s.renderer);
-        config->SetString(SettingKey::kWindowBackendName, renderer_config_name(s.renderer));
+    if (config && Setting::ReadSetting(*config, Setting::kWindowBackendId) != s.renderer) {
+        Setting::WriteSetting(*config, Setting::kWindowBackendId, s.renderer);
+        Setting::WriteSetting(*config, Setting::kWindowBackendName, renderer_config_name(s.renderer));
         config->Save();
     }
     CVarSave();

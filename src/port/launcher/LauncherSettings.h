@@ -1,8 +1,9 @@
 #pragma once
 
-// The launcher's record of the user's choices, backed by console variables (their names:
-// port/runtime/setting_keys.h). Paths are absolute in memory and stored relative to the
-// application folder where they lie inside it. Main thread only.
+// The launcher's record of the user's choices, backed by console variables (their keys and
+// defaults: port/runtime/setting_registry.h, which a new record's fields start from). Paths are
+// absolute in memory and stored relative to the application folder where they lie inside it.
+// Main thread only.
 //
 //   LauncherSettings settings = launcher_settings_load();
 //   settings.autoPlay = true;
@@ -14,26 +15,27 @@
 #include <vector>
 
 #include "port/launcher/LauncherFiles.h"
+#include "port/runtime/setting_registry.h"
 
 struct TransferPakSlot {
-    bool enabled = false;
-    std::string rom;   // Game Boy cartridge image
-    std::string save;  // its battery save; empty: the image's path with ".sav"
+    bool enabled = Setting::kPakEnabled.fallback;
+    std::string rom = Setting::kPakRom.fallback;    // Game Boy cartridge image
+    std::string save = Setting::kPakSave.fallback;  // its battery save; empty: the image's path with ".sav"
 };
 
 struct LauncherSettings {
-    std::string rom;
-    std::string save;
-    std::string languageRom;
-    std::string textLanguage;  // a language code; empty for English
-    bool languagePrompted = false;
+    std::string rom = Setting::kRom.fallback;
+    std::string save = Setting::kSave.fallback;
+    std::string languageRom = Setting::kLanguageRom.fallback;
+    std::string textLanguage = Setting::kTextLanguage.fallback;  // a language code; empty for English
+    bool languagePrompted = Setting::kLanguagePrompted.fallback;
     std::array<TransferPakSlot, 4> slots;
-    bool autoPlay = false;
-    bool debug = false;
-    bool smoothMotion = false;
-    int32_t smoothRate = 60;  // in-between pictures a second: 60, 120 or 144 (gPort.InterpolationRate)
-    int32_t aspect = 0;    // 0 4:3, 1 16:9
-    int32_t renderer = 0;  // 1 DirectX 11, 2 OpenGL, 3 Metal, 4 Vulkan
+    bool autoPlay = Setting::kAutoPlay.fallback;
+    bool debug = Setting::kDebug.fallback;
+    bool smoothMotion = Setting::kInterpolate.fallback;
+    int32_t smoothRate = Setting::kInterpolationRate.fallback;  // in-between pictures a second: 60, 120 or 144
+    int32_t aspect = Setting::kAspect.fallback;                 // 0 4:3, 1 16:9
+    int32_t renderer = Setting::kRenderer.fallback;             // 1 DirectX 11, 2 OpenGL, 3 Metal, 4 Vulkan
     std::string systemLanguage;
 };
 

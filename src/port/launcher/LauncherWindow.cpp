@@ -30,6 +30,7 @@
 #include "port/launcher/RomVerdict.h"
 #include "port/lang/lang.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/setting_registry.h"
 #include "port/save/rom/GameDataRom.h"
 #include "port/save_editor/SaveEditor.h"
 #include "vev/core/Context.h"
@@ -260,7 +261,7 @@ int PadNavigationTarget(const std::vector<ImVec2>& centres, int focused, int h, 
 // ---- Canvas and widgets
 
 LauncherWindow::LauncherWindow(Links links)
-    : Vev::GuiWindow("gLauncherWindowOpen", "Norvane Launcher", ImVec2(launcher_width(), 556.0f)),
+    : Vev::GuiWindow(Setting::kLauncherWindowOpen.key, "Norvane Launcher", ImVec2(launcher_width(), 556.0f)),
       mSettings(links.settings), mPlay(links.play), mQuit(links.quit), mRestart(links.restart),
       mGui(std::move(links.gui)), mWindow(std::move(links.window)) {}
 

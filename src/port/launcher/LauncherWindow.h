@@ -205,7 +205,7 @@ class LauncherWindow : public Vev::GuiWindow {
     // An addition's On/Off row, stored through its setter.
     void FlagRow(float& y, float pitch, const char* label, const char* id, const EnhancementFlag& flag,
                  const char* description);
-    void VolumeRow(float& y, const char* label, const char* variable, const char* description);
+    void VolumeRow(float& y, const char* label, const Setting::Variable<int32_t>& setting, const char* description);
     int SoundChoiceRow(float& y, const char* label, const char* description, const char* id,
                        const std::vector<std::string>& options, int selected, float width);
     void DrawLanguageMenu(const std::string& code);

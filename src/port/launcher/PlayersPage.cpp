@@ -11,7 +11,7 @@
 #include "port/launcher/ControlsBinding.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
@@ -168,10 +168,9 @@ void LauncherWindow::DrawPlayersPage(float top, float width) {
         DrawText(474.0f, top + 8.0f, "Keyboard", LauncherFont::Small, kMainText);
         DrawText(474.0f, top + 23.0f, "no controller connected", LauncherFont::Small, kDimText);
     } else {
-        const std::string variable = SettingKey::ControllerPluggedIn(mPlayer);
-        bool plugged = CVarGetInteger(variable.c_str(), 0) != 0;
+        bool plugged = Setting::Get(Setting::kControllerPluggedIn, mPlayer);
         if (CheckboxAt("Plugged in", &plugged, 474.0f, top + 11.0f)) {
-            CVarSetInteger(variable.c_str(), plugged ? 1 : 0);
+            Setting::Set(Setting::kControllerPluggedIn, mPlayer, plugged);
             CVarSave();
         }
         if (ImGui::IsItemHovered()) {

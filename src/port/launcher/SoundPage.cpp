@@ -9,7 +9,7 @@
 #include "port/EngineSettings.h"
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/LauncherWindow.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {
@@ -26,10 +26,11 @@ std::string VolumeText(int v) {
 
 }  // namespace
 
-void LauncherWindow::VolumeRow(float& y, const char* label, const char* variable, const char* description) {
+void LauncherWindow::VolumeRow(float& y, const char* label, const Setting::Variable<int32_t>& setting,
+                               const char* description) {
     DrawText(30.0f, y + 4.0f, label, LauncherFont::Body, kMainText);
-    const int v = std::clamp(CVarGetInteger(variable, 100), 0, 100);
-    const std::string id = std::string("##") + variable;
+    const int v = std::clamp(Setting::Get(setting), 0, 100);
+    const std::string id = std::string("##") + setting.key;
     if (launcher_handheld()) {
         int next = v;
         if (ButtonAt(("-" + id).c_str(), 166.0f, y, 34.0f, 26.0f)) {
@@ -42,7 +43,7 @@ void LauncherWindow::VolumeRow(float& y, const char* label, const char* variable
             next = std::min(v + 10, 100);
         }
         if (next != v) {
-            CVarSetInteger(variable, next);
+            Setting::Set(setting, next);
             mSoundApply = true;
             mSoundSave = true;
         }
@@ -57,7 +58,7 @@ void LauncherWindow::VolumeRow(float& y, const char* label, const char* variable
         ImGui::PopStyleVar();
         ImGui::PopStyleColor(2);
         if (moved && value != v) {
-            CVarSetInteger(variable, value);
+            Setting::Set(setting, value);
             mSoundApply = true;
         }
         // A drag applies every value at once but writes the file once, when it ends.
@@ -89,48 +90,50 @@ void LauncherWindow::DrawSoundPage(float top, float width) {
     }
 
     float left = top + 60.0f;
-    VolumeRow(left, "Master", SettingKey::kSoundMaster, "All sound, the Game Boy included");
-    VolumeRow(left, "Music", SettingKey::kSoundMusic, "The game's songs");
-    VolumeRow(left, "Sound effects", SettingKey::kSoundEffects, "Menus, moves and the other effects");
-    VolumeRow(left, "Voices", SettingKey::kSoundVoices, "Vintari cries and the announcer");
-    VolumeRow(left, "Game Boy", SettingKey::kSoundGameBoy, "The Game Boy games in the GB Tower");
+    VolumeRow(left, "Master", Setting::kSoundMaster, "All sound, the Game Boy included");
+    VolumeRow(left, "Music", Setting::kSoundMusic, "The game's songs");
+    VolumeRow(left, "Sound effects", Setting::kSoundEffects, "Menus, moves and the other effects");
+    VolumeRow(left, "Voices", Setting::kSoundVoices, "Vintari cries and the announcer");
+    VolumeRow(left, "Game Boy", Setting::kSoundGameBoy, "The Game Boy games in the GB Tower");
 
     float right = top + 60.0f;
-    const auto store = [&](const char* variable, int value) {
-        CVarSetInteger(variable, value);
+    const auto store = [&](const auto& setting, auto value) {
+        Setting::Set(setting, value);
         mSoundApply = true;
         mSoundSave = true;
     };
-    const int on = CVarGetInteger(SettingKey::kSoundOn, 1) != 0 ? 0 : 1;
+    const int on = Setting::Get(Setting::kSoundOn) ? 0 : 1;
     const int onChoice = SoundChoiceRow(right, "Sound", "Off silences everything (the game runs as before).", "snd-on",
                                         {"On", "Off"}, on, 64.0f);
     if (onChoice >= 0 && onChoice != on) {
-        store(SettingKey::kSoundOn, onChoice == 0 ? 1 : 0);
+        store(Setting::kSoundOn, onChoice == 0);
     }
-    const int mute = CVarGetInteger(SettingKey::kSoundMuteInBackground, 0) != 0 ? 1 : 0;
+    const int mute = Setting::Get(Setting::kSoundMuteInBackground) ? 1 : 0;
     const int muteChoice = SoundChoiceRow(right, "In the background", "Silent while another window is in front.", "snd-bg",
                                           {"Play", "Mute"}, mute, 64.0f);
     if (muteChoice >= 0 && muteChoice != mute) {
-        store(SettingKey::kSoundMuteInBackground, muteChoice);
+        store(Setting::kSoundMuteInBackground, muteChoice == 1);
     }
-    const int delay = std::clamp(CVarGetInteger(SettingKey::kSoundDelay, 0), 0, 2);
+    const int delay = std::clamp(Setting::Get(Setting::kSoundDelay), 0, 2);
     const int delayIndex = delay == 1 ? 0 : delay == 0 ? 1 : 2;
     const int delayChoice = SoundChoiceRow(right, "Sound delay",
                                            "Long helps when the sound crackles on a slow PC.\nApplies when the game starts.",
                                            "snd-delay", {"Short", "Normal", "Long"}, delayIndex, 72.0f);
     if (delayChoice >= 0 && delayChoice != delayIndex) {
-        store(SettingKey::kSoundDelay, delayChoice == 0 ? 1 : delayChoice == 1 ? 0 : 2);
+        store(Setting::kSoundDelay, delayChoice == 0 ? 1 : delayChoice == 1 ? 0 : 2);
     }
 
     const float y = top + 326.0f;
     FillRect(16.0f, y - 8.0f, 16.0f + width, y - 7.0f, kLine);
     if (ButtonAt("Defaults##sound", 30.0f, y, 90.0f, 28.0f)) {
-        for (const char* variable : {SettingKey::kSoundMaster, SettingKey::kSoundMusic, SettingKey::kSoundEffects, SettingKey::kSoundVoices, SettingKey::kSoundGameBoy}) {
-            CVarSetInteger(variable, 100);
+        // Every sound setting back to its default.
+        for (const auto* volume : {&Setting::kSoundMaster, &Setting::kSoundMusic, &Setting::kSoundEffects,
+                                   &Setting::kSoundVoices, &Setting::kSoundGameBoy}) {
+            Setting::Set(*volume, volume->fallback);
         }
-        store(SettingKey::kSoundOn, 1);
-        store(SettingKey::kSoundMuteInBackground, 0);
-        store(SettingKey::kSoundDelay, 0);
+        store(Setting::kSoundOn, Setting::kSoundOn.fallback);
+        store(Setting::kSoundMuteInBackground, Setting::kSoundMuteInBackground.fallback);
+        store(Setting::kSoundDelay, Setting::kSoundDelay.fallback);
     }
     DrawText(134.0f, y + 7.0f, "Stereo or mono: the game's own Options menu.", LauncherFont::Small, kDimText);
 

@@ -1,7 +1,6 @@
 #include "port/runtime/cart_rom.h"
 
-#include "port/runtime/setting_keys.h"
-#include "vev/bridge/consolevariablebridge.h"
+#include "port/runtime/setting_registry.h"
 
 bool port_debug_menu_enabled() {
     // The debug build of the game carries these four bytes at this offset.
@@ -12,5 +11,5 @@ bool port_debug_menu_enabled() {
         rom[kOffset + 1] == kMarker[1] && rom[kOffset + 2] == kMarker[2] && rom[kOffset + 3] == kMarker[3]) {
         return true;
     }
-    return CVarGetInteger(SettingKey::kDebug, 0) != 0 || CVarGetInteger("gEnhancements.DebugMenu", 0) != 0;
+    return Setting::Get(Setting::kDebug) || Setting::Get(Setting::kDebugMenu);
 }

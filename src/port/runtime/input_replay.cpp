@@ -17,10 +17,9 @@
 #include "port/runtime/drivers.h"
 #include "port/runtime/replay_table.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "port/runtime/sp_task.h"
 #include "port/save/PortFile.h"
-#include "vev/bridge/consolevariablebridge.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 
@@ -161,8 +160,7 @@ RtCachedSwitch<unsigned> g_controllers([]() -> unsigned {
         return mask;
     }
     for (int pad = 2; pad <= 4; pad++) {
-        const std::string name = SettingKey::ControllerPluggedIn(pad - 1);
-        if (CVarGetInteger(name.c_str(), 0) != 0) {
+        if (Setting::Get(Setting::kControllerPluggedIn, pad - 1)) {
             mask |= 1u << (pad - 1);
         }
     }

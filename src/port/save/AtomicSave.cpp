@@ -12,7 +12,6 @@
 #include <mutex>
 #include <set>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "vev/platform/Platform.h"
@@ -41,6 +40,8 @@ std::mutex g_error_mutex;
 std::string g_error_slot;
 SaveErrorKind g_error_kind = SaveErrorKind::WriteFailed;
 std::vector<std::string> g_notices;  // the files' notices not yet shown, same mutex
+std::map<std::string, std::string> g_held;     // the held notices by key, same mutex
+std::map<std::string, std::string> g_holding;  // what the window is to do of them, same mutex
 // A long save's notice per target whose cutting write has not taken yet, same mutex.
 std::map<std::string, std::string> g_cut_notices;
 
@@ -176,9 +177,9 @@ LeftoverName partial_backup_of(const std::string& name) {
     return token_of(name.substr(1, name.size() - 1 - tail.size()));
 }
 
-// Which leftovers a sweep removes: all, those untouched for a minute (another writer may still be
-// at work on a fresh one), those of this run's folder mark, or either of the last two.
-enum class Sweep { Any, Stale, Own, StaleOrOwn };
+// Which leftovers a sweep removes: those untouched for a minute (another writer may still be at
+// work on a fresh one), those of this run's folder mark, or either.
+enum class Sweep { Stale, Own, StaleOrOwn };
 
 // Removes the folder's regular files that `leftover` names and `which` takes; nothing else is
 // touched. Under g_writer_mutex.
@@ -204,7 +205,7 @@ void sweep(const fs::path& folder, LeftoverName (*leftover)(const std::string&),
             const auto written = fs::last_write_time(it->path(), entry_ec);
             stale = !entry_ec && now - written >= kStaleAge;
         }
-        const bool take = which == Sweep::Any || (which == Sweep::Stale && stale) || (which == Sweep::Own && own) ||
+        const bool take = (which == Sweep::Stale && stale) || (which == Sweep::Own && own) ||
                           (which == Sweep::StaleOrOwn && (stale || own));
         if (take) {
             remove_quietly(it->path());
@@ -214,11 +215,31 @@ void sweep(const fs::path& folder, LeftoverName (*leftover)(const std::string&),
 
 // The target as one absolute path without "." or ".." steps, naming the file the system opens for
 // it (a ".." after a link is not folded by its letters; as given when no absolute path can be
-// had): the one name every write of a file goes by.
+// had).
 fs::path normalised(const fs::path& target) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(target, ec);
     return Vev::Platform::NormalPath(ec ? target : absolute);
+}
+
+// The file a write of the target replaces: the target itself, or, when it is a symbolic link, the
+// file the chain of links ends at (created there when it names nothing yet), so that a save the
+// player keeps as a link stays one. Normalised: the one name every write of a file goes by, its
+// temporary, its backups and its run's first replace beside that file.
+fs::path written_through(const fs::path& target) {
+    fs::path current = normalised(target);
+    for (int hop = 0; hop < 40; hop++) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec)) || ec) {
+            break;
+        }
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) {
+            break;
+        }
+        current = normalised(next.is_absolute() ? next : current.parent_path() / next);
+    }
+    return current;
 }
 
 }  // namespace
@@ -230,15 +251,24 @@ std::string UniqueSaveToken() {
     return std::to_string(micros) + "000-" + std::to_string(n);
 }
 
-bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t size, std::string& message) {
+bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t size, std::string& message,
+                         const std::function<bool(std::string&)>& still) {
     // An end of the program waits for the write: no temporary is left behind.
     const SaveWriteHold hold;
     std::lock_guard<std::mutex> lock(g_writer_mutex);
 
     std::error_code ec;
-    const fs::path target = normalised(target_in);
+    // What the player is told names the save as they gave it; the write goes to the file it names.
+    const fs::path named = normalised(target_in);
+    const fs::path target = written_through(target_in);
     const fs::path folder = target.parent_path();
     const fs::path temp = folder / temp_name();
+    // A device, a pipe or a socket (a link to one among them) is never replaced, and nothing is
+    // made beside it.
+    if (const fs::file_status st = fs::status(target, ec);
+        !ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st)) {
+        return fail(message, not_regular(named));
+    }
 
     fs::create_directories(folder, ec);
     if (ec) {
@@ -260,6 +290,9 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     const std::string key = utf8(target);
     std::string refusal;
     const auto back_up_first = [&]() -> bool {
+        if (still && !still(refusal)) {
+            return false;
+        }
         if (g_replaced_this_run.count(key) != 0) {
             return true;
         }
@@ -269,7 +302,7 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
             return true;
         }
         if (!fs::is_regular_file(st) && !fs::is_directory(st)) {
-            refusal = not_regular(target);
+            refusal = not_regular(named);
             return false;
         }
         fs::path backups = target;
@@ -291,18 +324,19 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     switch (Vev::Platform::WriteAndReplace(target, temp, data, size, back_up_first)) {
         case Vev::Platform::ReplaceResult::Written:
             break;
+        // The sentences name what the player knows, the save and its folder, never the temporary.
         case Vev::Platform::ReplaceResult::CannotCreate:
-            return fail(message, "Cannot create file: " + utf8(temp));
+            return fail(message, "Cannot create a file in " + utf8(folder) + ".");
         case Vev::Platform::ReplaceResult::WriteFailed:
-            return fail(message, "Could not finish writing: " + utf8(temp));
+            return fail(message, "Could not finish writing: " + utf8(target));
         case Vev::Platform::ReplaceResult::DiskFull:
-            return fail(message, "Could not finish writing: " + utf8(temp) + " (" + kDiskFull + ")");
+            return fail(message, "Could not finish writing: " + utf8(target) + " (" + kDiskFull + ")");
         case Vev::Platform::ReplaceResult::Aborted:
             return fail(message, refusal);
         case Vev::Platform::ReplaceResult::CannotReplace:
             return fail(message, "Could not replace save; the previous file was preserved.");
         case Vev::Platform::ReplaceResult::NotRegularFile:
-            return fail(message, not_regular(target));
+            return fail(message, not_regular(named));
     }
     g_replaced_this_run.insert(key);
     return true;
@@ -312,7 +346,7 @@ bool KeepLongSaveOriginal(const fs::path& target_in, size_t size, std::string& n
     const SaveWriteHold hold;
     std::lock_guard<std::mutex> lock(g_writer_mutex);
     notice.clear();
-    const fs::path target = normalised(target_in);
+    const fs::path target = written_through(target_in);
     std::error_code ec;
     const uintmax_t length = fs::file_size(target, ec);
     if (ec || length <= size) {
@@ -354,7 +388,7 @@ bool WriteCutSaveFileAtomic(const fs::path& target, const void* data, size_t siz
     if (!KeepLongSaveOriginal(target, size, notice, message)) {
         return false;
     }
-    const std::string key = utf8(normalised(target));
+    const std::string key = utf8(written_through(target));
     if (!notice.empty()) {
         std::lock_guard<std::mutex> lock(g_error_mutex);
         g_cut_notices[key] = notice;
@@ -379,19 +413,19 @@ bool WriteCutSaveFileAtomic(const fs::path& target, const void* data, size_t siz
 
 void RemoveSaveLeftovers(const fs::path& target_in) {
     std::lock_guard<std::mutex> lock(g_writer_mutex);
-    const fs::path target = normalised(target_in);
+    if (g_mark.empty()) {
+        return;
+    }
+    const fs::path target = written_through(target_in);
     fs::path backups = target;
     backups += ".backups";
-    sweep(target.parent_path(), temp_name_of, Sweep::Any);
-    sweep(backups, partial_backup_of, Sweep::Any);
+    sweep(target.parent_path(), temp_name_of, Sweep::Own);
+    sweep(backups, partial_backup_of, Sweep::Own);
 }
 
-void SetSaveFolderMark(const fs::path& folder, bool sweep_own) {
-    std::lock_guard<std::mutex> lock(g_writer_mutex);
-    g_mark.clear();
-    g_sweep_own = false;
+std::string SaveFolderMark(const fs::path& folder) {
     if (folder.empty()) {
-        return;
+        return {};
     }
     // FNV-1a of the folder's normal name: the same folder gives the same mark in every run.
     uint32_t hash = 2166136261u;
@@ -400,19 +434,26 @@ void SetSaveFolderMark(const fs::path& folder, bool sweep_own) {
     }
     char mark[9];
     std::snprintf(mark, sizeof mark, "%08x", unsigned(hash));
+    return mark;
+}
+
+void SetSaveFolderMark(const fs::path& folder, bool sweep_own) {
+    const std::string mark = SaveFolderMark(folder);
+    std::lock_guard<std::mutex> lock(g_writer_mutex);
     g_mark = mark;
-    g_sweep_own = sweep_own;
+    g_sweep_own = sweep_own && !mark.empty();
 }
 
 bool SaveWriteFits(const fs::path& target_in, size_t size, std::string& message) {
     std::lock_guard<std::mutex> lock(g_writer_mutex);
-    const fs::path target = normalised(target_in);
+    const fs::path named = normalised(target_in);
+    const fs::path target = written_through(target_in);
     const fs::path folder = target.parent_path();
     std::error_code ec;
     const fs::file_status st = fs::status(target, ec);
     const bool there = !ec && fs::exists(st);
     if (there && !fs::is_regular_file(st)) {
-        return fail(message, not_regular(target));
+        return fail(message, not_regular(named));
     }
     // A file made in a folder and removed: what the write's temporary (or backup) needs there.
     const auto takes_file = [](const fs::path& in) {
@@ -451,16 +492,40 @@ std::atomic<int> g_holds{0};          // save writes held now, on every thread
 std::atomic<int> g_exit_code{-1};     // the code the process ends with once they are done; -1: not ending
 thread_local int t_hold_depth = 0;    // this thread's holds
 
-constexpr int kMostWaitMs = 60000;
+// The longest the end waits for a write, counted on the clock from the first wait: a minute
+// however long each look's pause takes on a loaded machine.
+constexpr int64_t kMostWaitNs = int64_t{60} * 1000 * 1000 * 1000;
 
-void pause_ms() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+std::atomic<int64_t (*)()> g_end_clock{nullptr};  // null: the system's monotonic clock
+std::atomic<void (*)()> g_end_pause{nullptr};     // null: a millisecond's sleep
+std::atomic<int64_t> g_wait_began{-1};            // when the end began to wait; -1: not yet
+std::atomic<bool> g_wait_told{false};             // the waiting line was written
+
+int64_t end_now() {
+    const auto clock = g_end_clock.load();
+    return clock != nullptr ? clock() : Vev::Platform::MonotonicNanoseconds();
 }
 
-// Ends the process with the code asked for once no write is held (at most kMostWaitMs later).
+void end_pause() {
+    if (const auto pause = g_end_pause.load()) {
+        pause();
+        return;
+    }
+    Vev::Platform::SleepUntilNanoseconds(Vev::Platform::MonotonicNanoseconds() + 1000 * 1000);
+}
+
+// Ends the process with the code asked for once no write is held (at most kMostWaitNs after the end
+// began to wait, whichever thread waits).
 [[noreturn]] void end_when_no_write_is_held() {
-    for (int waited = 0; g_holds.load() != 0 && waited < kMostWaitMs; waited++) {
-        pause_ms();
+    // The first to wait starts the count (a second signal's handler, another thread): a wait that
+    // begins again does not begin the minute again.
+    const int64_t now = end_now();
+    int64_t began = -1;
+    if (g_wait_began.compare_exchange_strong(began, now)) {
+        began = now;
+    }
+    while (g_holds.load() != 0 && end_now() - began < kMostWaitNs) {
+        end_pause();
     }
     std::_Exit(g_exit_code.load());
 }
@@ -494,10 +559,16 @@ SaveWriteHold::~SaveWriteHold() {
     }
 }
 
+void SetSaveEndClockForTests(int64_t (*now)(), void (*pause)()) {
+    g_end_clock.store(now);
+    g_end_pause.store(pause);
+}
+
 void EndAfterSaveWrites(int code) {
     int unset = -1;
     g_exit_code.compare_exchange_strong(unset, code);
-    if (g_holds.load() != 0 || t_hold_depth != 0) {
+    // Said once, however many stop signals come while the write goes on.
+    if ((g_holds.load() != 0 || t_hold_depth != 0) && !g_wait_told.exchange(true)) {
         Vev::Platform::WriteStderr("[save] the program ends once the save write under way is done\n");
     }
     if (t_hold_depth != 0) {
@@ -533,6 +604,36 @@ std::vector<std::string> TakeFileNotices() {
     std::lock_guard<std::mutex> lock(g_error_mutex);
     std::vector<std::string> out;
     out.swap(g_notices);
+    return out;
+}
+
+void HoldFileNotice(const std::string& key, const std::string& text) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    g_held[key] = text;
+    g_holding[key] = text;
+}
+
+void KeepFileNotice(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    if (const auto it = g_held.find(key); it != g_held.end()) {
+        g_holding[key] = it->second;
+    }
+}
+
+void DropFileNotice(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    if (g_held.erase(key) != 0) {
+        g_holding[key].clear();
+    }
+}
+
+std::vector<FileNoticeHold> TakeFileNoticeHolds() {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    std::vector<FileNoticeHold> out;
+    for (auto& [key, text] : g_holding) {
+        out.push_back({key, std::move(text)});
+    }
+    g_holding.clear();
     return out;
 }
 

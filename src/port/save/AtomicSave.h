@@ -4,22 +4,30 @@
 // writers write through here, a failure is a sentence for the player (a full disk told as such),
 // and the program's end waits for a write of several steps (SaveWriteHold, EndAfterSaveWrites).
 // A notice that is no failure (RecordFileNotice) is shown once by the main loop over the picture,
-// and by the launcher over its own while it is open, wrapped to the window's width.
+// and by the launcher over its own while it is open, wrapped to the window's width; one that tells
+// of what lasts (HoldFileNotice) stays there while its teller keeps it up.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 // Writes a complete save file without ever leaving a half-written target: the bytes go to a
 // temporary file beside the target (".norvane-save-<token>"), are forced to disk and then moved
-// over the target in one step. Before the first replacement of a target in this run the old file
-// is copied into "<target>.backups/<token>.bak", where the newest five copies are kept.
+// over the target in one step. A target that is a symbolic link is written through: the file the
+// link names is replaced (its temporary and backups beside that file) and the link stays. Before
+// the first replacement of a target in this run the old file is copied into "<target>.backups/<token>.bak", where the newest five copies are kept.
 // Returns true when the new contents are in place (message untouched); false with a sentence for
-// the user in `message`, the previous target left as it was. All writes of the process are
-// serialised.
+// the user in `message` that names the target or its folder (a folder that takes no new file:
+// "Cannot create a file in <folder>."), never the temporary, the previous target left as it was.
+// All writes of the process are serialised. `still`, when given, runs once the new bytes are on
+// disk, right before they replace the target (or take its name): false refuses the write with the
+// sentence it set in its argument, and nothing is replaced (a caller's check that the file is still
+// the one it read).
 bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size,
-                         std::string& message);
+                         std::string& message, const std::function<bool(std::string&)>& still = {});
 
 // Before a save that cuts `target` to `size` bytes (a save file longer than its image, of which
 // only the image's worth was read): when the file there is longer, it is copied whole, durably
@@ -39,10 +47,12 @@ bool KeepLongSaveOriginal(const std::filesystem::path& target, size_t size, std:
 bool WriteCutSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size, const char* tag,
                             std::string& message);
 
-// Removes what writes of `target` killed half-way left behind: the temporaries of this writer
-// beside it (".norvane-save-<token>") and the partial backups (".<token>.bak.part") in its backups
-// folder, whatever their age. Only for a start that holds the program folder's instance lock: no
-// other writer can be at work then. Nothing else is touched.
+// Removes what writes of `target` that this program folder's earlier runs killed half-way left
+// behind: the temporaries beside it and the partial backups in its backups folder that carry this
+// run's folder mark (SetSaveFolderMark), whatever their age, wherever the save lies. Only for a
+// start that holds the program folder's instance lock: no other copy of that folder can be at work
+// then. Another folder's copy's (and an unmarked writer's) are left to the age rule; nothing else
+// is touched, and nothing at all without a mark.
 void RemoveSaveLeftovers(const std::filesystem::path& target);
 
 // Marks this process's temporaries and partial backups as written for the program folder
@@ -53,6 +63,8 @@ void RemoveSaveLeftovers(const std::filesystem::path& target);
 // folder, however fresh, wherever the save lies; what other folders' copies left is left to the
 // age rule. Main thread, before the first save is written.
 void SetSaveFolderMark(const std::filesystem::path& folder, bool sweep);
+// The mark of the program folder `folder` (empty for an empty folder).
+std::string SaveFolderMark(const std::filesystem::path& folder);
 
 // Whether writes of `size` bytes over `target` would find what they need now: the target a
 // regular file or nothing, a new file made beside it (made and removed at once), and room on the
@@ -75,11 +87,15 @@ public:
 };
 
 // Ends the process with `code` (std::_Exit; the first code asked for wins) once no save write is
-// held, saying on standard error that it waits when one is (at most a minute: a write that hangs
-// does not keep the program for ever). Called on a thread that holds a write (a stop signal's
-// handler that interrupted it), it returns at once and the process ends when that thread's
-// outermost hold ends. Async-signal-safe: the stop signals' handlers call it.
+// held, saying once on standard error that it waits when one is (at most a minute of the clock
+// from the first wait, however many calls wait: a write that hangs does not keep the program for
+// ever). Called on a thread that holds a write (a stop signal's handler that interrupted it), it
+// returns at once and the process ends when that thread's outermost hold ends. Async-signal-safe:
+// the stop signals' handlers call it.
 void EndAfterSaveWrites(int code);
+// For tests of that minute: the clock the wait reads (nanoseconds; null: the system's monotonic
+// clock) and what it does between two looks (null: sleeps a millisecond).
+void SetSaveEndClockForTests(int64_t (*now)(), void (*pause)());
 
 // What a save failure was: a write that did not finish, or a save on disk that cannot be read
 // (kept as it is and never written over).
@@ -102,6 +118,23 @@ std::string SaveErrorText(const std::string& message, SaveErrorKind kind);
 void RecordFileNotice(const std::string& text);
 // The sentences handed over since the last call, in order.
 std::vector<std::string> TakeFileNotices();
+
+// A notice about the player's files that stays over the picture while what it tells lasts (a
+// failed write that a screen waits on), under a key of its teller's ("gbcart-port-2"): raised, or
+// its text replaced in place, by HoldFileNotice; kept up by KeepFileNotice (nothing unless one is
+// held under the key); taken down at once by DropFileNotice (what it told is over). The window
+// shows it at full strength for a while after each raise or keep (kFileNoticeHoldSeconds), then
+// lets it fade as the others: a teller that keeps it up once a frame keeps it told. Any thread.
+void HoldFileNotice(const std::string& key, const std::string& text);
+void KeepFileNotice(const std::string& key);
+void DropFileNotice(const std::string& key);
+// What the window is to do of the held notices since the last call, one per key, by key: show the
+// text at full strength (raised or kept up since), or take the notice down (an empty text).
+struct FileNoticeHold {
+    std::string key, text;
+    bool operator==(const FileNoticeHold&) const = default;
+};
+std::vector<FileNoticeHold> TakeFileNoticeHolds();
 
 // A new token: nanoseconds since 1970 (microsecond resolution), "-", a process-wide counter.
 // Tokens sort by time as text and are unique within the process.

@@ -17,7 +17,8 @@ const MonListLayout kGen1PartyLayout = kGbSaveFirst.party_list;
 
 namespace {
 
-// The first generation's layout (data/save_format/gb_save_format.h).
+// The first generation's layout outside Japan (data/save_format/gb_save_format.h): the document
+// reads no other (of the Japanese releases' saves only the check is known).
 constexpr const GbSaveLayout& kLayout = kGbSaveFirst;
 constexpr int kBoxCount = int(kLayout.box_count);
 constexpr size_t kBagCapacity = 20;

@@ -18,9 +18,10 @@ namespace {
 constexpr size_t kTmHmCount = 57;
 constexpr size_t kFlagBytes = 32;
 
-// The Hemlar/Dovrin layout or the Quessel one (data/save_format/gb_save_format.h).
+// The Hemlar/Dovrin layout or the Quessel one (data/save_format/gb_save_format.h); the document
+// reads the saves of every region but Japan and Korea.
 const GbSaveLayout& LayoutOf(bool quessel) {
-    return quessel ? kGbSaveQuessel : kGbSaveSecond;
+    return *GbSave_LayoutFor(quessel ? GbEdition::Quessel : GbEdition::Hemlar, GbRegion::Other);
 }
 
 struct Pocket {

@@ -444,10 +444,18 @@ class NoticeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
 };
 
 // What the program tells the player about their files (a long save's whole kept aside, settings
-// taken from their backup) waits for the window, then goes over the picture once each.
-TEST(FileNotices, EachWaitsForTheWindowThenIsShownOnce) {
+// taken from their backup) waits for the window, then goes over the picture once each. A held
+// notice (a failed cartridge write that a screen waits on) waits too, then is one entry however
+// often its teller keeps it up or gives it a new text, and goes once it is dropped; nothing is kept
+// up or dropped under a key that holds none.
+TEST(FileNotices, EachWaitsForTheWindowThenIsShownOnceAHeldOneUntilItIsDropped) {
     TakeFileNotices();
+    TakeFileNoticeHolds();
+    KeepFileNotice("card");
+    DropFileNotice("card");
+    EXPECT_TRUE(TakeFileNoticeHolds().empty());
     RecordFileNotice("norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.");
+    HoldFileNotice("card", "The save was not written.");
     engine_set_window(nullptr);
     engine_show_file_notices();
     RecordFileNotice("norvane.flash held 135185 bytes, more than a save's 131072: the whole file is kept as norvane.flash.original");
@@ -461,10 +469,21 @@ TEST(FileNotices, EachWaitsForTheWindowThenIsShownOnce) {
     engine_set_window(window);
     const size_t before = gui->GetGameOverlay()->GetNotificationCount();
     engine_show_file_notices();
-    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 2);
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 3);
     engine_show_file_notices();
-    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 2) << "each once";
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 3) << "each once";
     EXPECT_TRUE(TakeFileNotices().empty());
+    KeepFileNotice("card");
+    engine_show_file_notices();
+    HoldFileNotice("card", "The save was not written, again.");
+    KeepFileNotice("card");
+    engine_show_file_notices();
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 3) << "the held one in its place";
+    DropFileNotice("card");
+    engine_show_file_notices();
+    EXPECT_EQ(gui->GetGameOverlay()->GetNotificationCount(), before + 2);
+    KeepFileNotice("card");
+    EXPECT_TRUE(TakeFileNoticeHolds().empty());
     engine_set_window(nullptr);
     gui->ShutdownImGui();
 }

@@ -166,7 +166,7 @@ TEST_F(PadsTest, PreferencesFirstThenTheLowestFreePlayers) {
 }
 
 TEST_F(PadsTest, ButtonLabelsFollowThePadType) {
-    const SDL_JoystickID nintendo = Attach(0x057E, 0x2009);
+    const SDL_JoystickID swapped = Attach(0x057E, 0x2009);
     const SDL_JoystickID ps4 = Attach(0x054C, 0x09CC);
     const SDL_JoystickID ps3 = Attach(0x054C, 0x0268);
     const SDL_JoystickID plain = Attach(0x1234, 0x0001);
@@ -177,7 +177,7 @@ TEST_F(PadsTest, ButtonLabelsFollowThePadType) {
         const char* expected;
     };
     const Case cases[] = {
-        {nintendo, "LT", "ZL"},  {nintendo, "View", "-"}, {nintendo, "Xbox", "Home"}, {nintendo, "A", "B"},
+        {swapped, "LT", "ZL"},  {swapped, "View", "-"}, {swapped, "Xbox", "Home"}, {swapped, "A", "B"},
         {ps4, "LT", "L2"},       {ps4, "View", "Share"},  {ps4, "A", "Cross"},        {ps4, "Y", "Triangle"},
         {ps3, "View", "Select"}, {ps3, "RB", "R1"},       {plain, "LT", "LT"},        {plain, "View", "View"},
         {plain, "Start", "Start"},

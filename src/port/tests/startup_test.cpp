@@ -41,6 +41,7 @@
 #include "port/RomCheck.h"
 #include "port/runtime/Sha1.h"
 #include "port/StartUp.h"
+#include "port/save/AtomicSave.h"
 #include "testing/PrivateDisplay.h"
 #include "testing/TempDir.h"
 
@@ -489,11 +490,11 @@ TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
 TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
     const std::filesystem::path config = home.Path() / "norvane.cfg.json";
     const std::filesystem::path bak = home.Path() / "norvane.cfg.json.bak";
-    Testing::WriteText(config, R"({"Mine": {"Setting": 7}})");
+    Testing::WriteText(config, R"({"CVars": {"gMine": 7}})");
     const std::string shot = "PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'";
     const ChildRun launcher = Start(home, shot, "", 60);
     ASSERT_EQ(launcher.status, 0) << launcher.err;
-    ASSERT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+    ASSERT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(bak);
 
     std::string damaged = Testing::ReadText(config);
     damaged[damaged.size() / 2] = '\0';
@@ -508,12 +509,12 @@ TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
         << direct.err;
     EXPECT_EQ(direct.err.find("[config]"), direct.err.rfind("[config]")) << "said once";
     EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json.broken"), damaged);
-    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
+    EXPECT_NE(Testing::ReadText(config).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(config);
 
     const ChildRun again = Start(home, shot, "", 60);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("[config]"), std::string::npos) << again.err;
-    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(bak);
+    EXPECT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(bak);
 
     // A settings file that is gone is taken from the backup too, rather than defaults replacing both.
     std::filesystem::remove(config);
@@ -522,8 +523,8 @@ TEST_F(StartUp, DamagedSettingsComeBackFromTheBackupAtEveryStart) {
     EXPECT_NE(gone.err.find("[config] norvane.cfg.json is missing; restored the settings from norvane.cfg.json.bak.\n"),
               std::string::npos)
         << gone.err;
-    EXPECT_NE(Testing::ReadText(config).find("\"Setting\": 7"), std::string::npos) << Testing::ReadText(config);
-    EXPECT_NE(Testing::ReadText(bak).find("\"Setting\": 7"), std::string::npos);
+    EXPECT_NE(Testing::ReadText(config).find("\"gMine\": 7"), std::string::npos) << Testing::ReadText(config);
+    EXPECT_NE(Testing::ReadText(bak).find("\"gMine\": 7"), std::string::npos);
 }
 
 // Started with an image, as from the launcher, the save is saves/norvane.flash in the program's
@@ -558,15 +559,17 @@ TEST_F(StartUp, TheSaveLivesBesideTheProgramAndAnOldOneIsTakenAlongOnce) {
 }
 
 // A save killed between its temporary's write and the rename leaves its temporary and a partial
-// backup; the next start removes them and nothing else.
+// backup, marked as its folder's; the next start of that folder removes them and nothing else.
 TEST_F(StartUp, TheNextStartRemovesTheLeftoversOfASaveKilledInsideItsWrite) {
     const std::filesystem::path saves = home.Path() / "saves";
     std::filesystem::create_directories(saves / "norvane.flash.backups");
     std::filesystem::create_directories(saves / "norvane.sra.backups");
-    const std::filesystem::path temp = saves / ".norvane-save-1800000000000000000-0";
-    const std::filesystem::path part = saves / "norvane.flash.backups" / ".1800000000000000000-0.bak.part";
+    const std::string mark = "-" + SaveFolderMark(home.Path());
+    const std::filesystem::path temp = saves / (".norvane-save-1800000000000000000-0" + mark);
+    const std::filesystem::path part = saves / "norvane.flash.backups" / (".1800000000000000000-0" + mark + ".bak.part");
     const std::filesystem::path backup = saves / "norvane.flash.backups" / "1700000000000000000-0.bak";
-    const std::filesystem::path sram_part = saves / "norvane.sra.backups" / ".1800000000000000001-0.bak.part";
+    const std::filesystem::path sram_part =
+        saves / "norvane.sra.backups" / (".1800000000000000001-0" + mark + ".bak.part");
     for (const auto& file : {temp, part, backup, sram_part}) {
         Testing::WriteText(file, "left");
     }
@@ -605,7 +608,7 @@ TEST_F(StartUp, AFolderOrADanglingLinkAtTheLocksNameRefusesTheStart) {
     const std::filesystem::path lock = home.Path() / "norvane.lock";
     const std::filesystem::path saves = home.Path() / "saves";
     std::filesystem::create_directories(saves);
-    const std::filesystem::path temp = saves / ".norvane-save-1800000000000000000-0";
+    const std::filesystem::path temp = saves / (".norvane-save-1800000000000000000-0-" + SaveFolderMark(home.Path()));
     struct Case {
         const char* what;
         const char* reason;
@@ -638,17 +641,31 @@ TEST_F(StartUp, AFolderOrADanglingLinkAtTheLocksNameRefusesTheStart) {
     EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
-// A save outside the program's folder is not guarded by the folder's lock: a copy started from
-// another folder may be writing it, so the start leaves the leftovers beside it to the writer's
-// own sweep of stale temporaries.
-TEST_F(StartUp, TheStartClearsOnlyTheLeftoversOfSavesInItsOwnFolder) {
+// Wherever a save lies, a start that holds its folder's lock clears only what its own folder's
+// copies left beside it (by the folder's mark): another folder's copy, whose save lies in the same
+// folder (this one's, or one outside both), may be writing it now, so its fresh temporary stays, as
+// does an unmarked writer's, for the writers' own sweep of stale temporaries.
+TEST_F(StartUp, TheStartClearsOnlyItsOwnFoldersLeftoversWhereverTheSaveLies) {
     Testing::TempDir elsewhere{"startup-elsewhere"};
-    const std::filesystem::path temp = elsewhere.Path() / ".norvane-save-1800000000000000000-0";
-    Testing::WriteText(temp, "another copy's write");
-    const std::string flash = (elsewhere.Path() / "norvane.flash").string();
-    const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_FLASH_FILE=" + flash, "small.z64", 60);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Testing::ReadText(temp), "another copy's write");
+    Testing::TempDir other{"startup-other"};
+    const std::string own = "-" + SaveFolderMark(home.Path());
+    const std::string others = "-" + SaveFolderMark(other.Path());
+    for (const std::filesystem::path& folder : {home.Path() / "saves", elsewhere.Path()}) {
+        SCOPED_TRACE(folder.string());
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path mine = folder / (".norvane-save-1800000000000000000-0" + own);
+        const std::filesystem::path theirs = folder / (".norvane-save-1800000000000000000-1" + others);
+        const std::filesystem::path unmarked = folder / ".norvane-save-1800000000000000000-2";
+        for (const auto& file : {mine, theirs, unmarked}) {
+            Testing::WriteText(file, "a write");
+        }
+        const std::string flash = (folder / "norvane.flash").string();
+        const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_FLASH_FILE=" + flash, "small.z64", 60);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(mine));
+        EXPECT_EQ(Testing::ReadText(theirs), "a write");
+        EXPECT_EQ(Testing::ReadText(unmarked), "a write");
+    }
 }
 
 // The state letter of a process (R, S, Z ...), 0 when there is none.
@@ -915,7 +932,7 @@ TEST_F(StartUp, ALauncherWalkHandsEveryChoiceToTheGame) {
     rom[0x14D] = static_cast<char>(x);
     write(dir / "tamber.gb", rom);
     std::string save(0x8000, '\0');
-    save.replace(0x2598, 4, "\x80\x92\x87\x50");
+    save.replace(0x2598, 4, "\x88\x95\x8E\x50");
     uint8_t sum = 0;
     for (size_t i = 0x2598; i <= 0x3522; i++) {
         sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(save[i]));

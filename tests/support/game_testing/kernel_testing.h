@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "game_testing/sound_names.h"
 #include "game_testing/test_pads.h"
 #include "kernel/boot.h"
 #include "kernel/heap.h"
@@ -83,13 +84,14 @@ private:
     std::vector<std::string> entries_;
 };
 
-// The event effects recorded so far (the sound fakes' "Sound_PlayEventEffect n"), in order.
-inline std::vector<int32_t> RecordedEffects() {
-    std::vector<int32_t> out;
+// The event effects recorded so far (the sound fakes' "Sound_PlayEventEffect n"), in order, to
+// compare with their names.
+inline std::vector<SoundEvent> RecordedEffects() {
+    std::vector<SoundEvent> out;
     const std::string prefix = "Sound_PlayEventEffect ";
     for (const std::string& e : Recorder::Get().Entries()) {
         if (e.rfind(prefix, 0) == 0) {
-            out.push_back(std::stoi(e.substr(prefix.size())));
+            out.push_back(SoundEvent(std::stoi(e.substr(prefix.size()))));
         }
     }
     return out;

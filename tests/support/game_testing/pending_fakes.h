@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game_testing/sound_names.h"
 #include "libultra/os_cont.h"
 #include "vev/utils/PrintfFormat.h"
 #include "graphics/display_list.h"
@@ -107,9 +108,9 @@ struct Fakes {
     }
     std::function<int32_t(int32_t)> message_file_entries;
     // Called with every event effect the sound front end is asked to play (on the game thread).
-    std::function<void(int32_t)> on_sound_effect;
+    std::function<void(SoundEvent)> on_sound_effect;
     // Called with every effect request (Sound_Play and its forms: id, variant or option).
-    std::function<void(int32_t, int32_t)> on_sound_play;
+    std::function<void(SoundRequest, int32_t)> on_sound_play;
     int32_t music_track = 0;  // what Music_GetCurrentTrack answers
     // The naming keyboard: at its first step it writes this text into its buffer (cut to the
     // buffer's 20 bytes) and finishes; unset: the text stays.

@@ -24,7 +24,7 @@ void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
     Recorder::Get().Add(line);
 }
 
-void PlayNote(int32_t id, int32_t variant) {
+void PlayNote(SoundRequest id, int32_t variant) {
     if (const auto& hook = KernelTesting::TheFakes().on_sound_play) {
         hook(id, variant);
     }
@@ -166,39 +166,39 @@ void Sound_PlayPortEventEffect(int32_t event) {
 void Sound_PlayEventEffect(int32_t event) {
     Note("Sound_PlayEventEffect %d", event);
     if (const auto& hook = KernelTesting::TheFakes().on_sound_effect) {
-        hook(event);
+        hook(SoundEvent(event));
     }
 }
 // The effect requests: recorded, and passed to the fakes' on_sound_play (the mini-games' recorder).
-void Sound_Play(int32_t id) {
+void Sound_Play(SoundRequest id) {
     Note("Sound_Play %d", id);
     PlayNote(id, 0);
 }
-void Sound_PlayWithOption(int32_t id, int32_t option) {
+void Sound_PlayWithOption(SoundRequest id, int32_t option) {
     Note("Sound_PlayWithOption %d %d", id, option);
     PlayNote(id, option);
 }
-void Sound_PlayForSide(int32_t id, int32_t side) {
+void Sound_PlayForSide(SoundRequest id, int32_t side) {
     Note("Sound_PlayForSide %d %d", id, side);
     PlayNote(id, side);
 }
-void Sound_PlayVariantAt(int32_t id, int32_t variant, const void*) {
+void Sound_PlayVariantAt(SoundRequest id, int32_t variant, const void*) {
     Note("Sound_PlayVariantAt %d %d", id, variant);
     PlayNote(id, variant);
 }
-void Sound_PlayAt(int32_t id, const void*) {
+void Sound_PlayAt(SoundRequest id, const void*) {
     Note("Sound_PlayAt %d", id);
     PlayNote(id, 0);
 }
 // The pitch in hundredths.
-void Sound_PlayPitchedAt(int32_t id, int32_t variant, const void*, float pitch) {
+void Sound_PlayPitchedAt(SoundRequest id, int32_t variant, const void*, float pitch) {
     Note("Sound_PlayPitchedAt %d %d %d", id, variant, int32_t(std::lround(pitch * 100.0f)));
     PlayNote(id, variant);
 }
 void Sound_RequestTempoRamp(int32_t level) {
     Note("Sound_RequestTempoRamp %d", level);
 }
-int32_t Sound_HandleControlId(int32_t id) {
+int32_t Sound_HandleControlId(SoundRequest id) {
     Note("Sound_HandleControlId %d", id);
     return 0;
 }

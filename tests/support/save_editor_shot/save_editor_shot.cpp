@@ -147,31 +147,31 @@ void WriteFixtures(const std::filesystem::path& dir) {
     Damage(flash, 17, 0, 6, 0);
     // A registered team and two Lab creatures.
     brevast_save::Json doc = brevast_save::FlashModel::FromImage(flash).Export();
-    doc["teams"][0][0]["name"] = "SPARKS";
+    doc["teams"][0][0]["name"] = "LANTRA";
     doc["teams"][0][0]["used"] = true;
-    doc["teams"][0][0]["entries"] = brevast_save::Json::array({Stored(25, "ZAPPY", 27000), Stored(1, "LEAFY", 8000), Stored(251, "", 125000)});
+    doc["teams"][0][0]["entries"] = brevast_save::Json::array({Stored(25, "PLUMB", 27000), Stored(1, "PELLO", 8000), Stored(251, "", 125000)});
     doc["boxes"][0]["box_name"] = "FAVOURITES";
-    doc["boxes"][0]["entries"] = brevast_save::Json::array({Stored(25, "ZIPPER", 27000), Stored(151, "MEW", 64000)});
+    doc["boxes"][0]["entries"] = brevast_save::Json::array({Stored(25, "TOGGLE", 27000), Stored(151, "KIB", 64000)});
     WriteFile(dir / "norvane.flash", brevast_save::FlashModel::Import(doc).Image());
-    const Bytes red = Gen1SaveBytes("RED");
-    const brevast_save::Json red_loaded = brevast_save::DecodeGen1Save(brevast_save::Gen1Save(red));
-    brevast_save::Json red_edited = red_loaded;
-    red_edited["trainer"]["rival"] = "BLUE";
-    WriteFile(dir / "red.sav", brevast_save::EncodeGen1Save(red, red_loaded, red_edited));
-    WriteFile(dir / "red.gb", CartridgeBytes("VINTARI TAMBER"));
+    const Bytes gen1 = Gen1SaveBytes("TAV");
+    const brevast_save::Json gen1_loaded = brevast_save::DecodeGen1Save(brevast_save::Gen1Save(gen1));
+    brevast_save::Json gen1_edited = gen1_loaded;
+    gen1_edited["trainer"]["rival"] = "SELO";
+    WriteFile(dir / "card-a.sav", brevast_save::EncodeGen1Save(gen1, gen1_loaded, gen1_edited));
+    WriteFile(dir / "card-a.gb", CartridgeBytes("VINTARI TAMBER"));
     // A second-generation save with a creature in its party and a few TMs.
-    const Bytes gold = Gen2SaveBytes();
-    const brevast_save::Json loaded = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(gold, false));
+    const Bytes gen2 = Gen2SaveBytes();
+    const brevast_save::Json loaded = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(gen2, false));
     brevast_save::Json edited = loaded;
     edited["party"] = {{{"species", 25}, {"level", 12}, {"moves", {{{"move", 1}, {"pp", 35}, {"pp_up", 0}}}},
                         {"ot_id", 1111}, {"exp", 1728}, {"stat_exp", {{"hp", 0}, {"atk", 0}, {"def", 0}, {"spd", 0}, {"spc", 0}}},
-                        {"dvs", {{"atk", 8}, {"def", 8}, {"spd", 8}, {"spc", 8}}}, {"nickname", "BOLT"}, {"ot_name", "GOLD"}}};
-    edited["trainer"]["rival"] = "SILVER";
+                        {"dvs", {{"atk", 8}, {"def", 8}, {"spd", 8}, {"spc", 8}}}, {"nickname", "KNOT"}, {"ot_name", "MIRA"}}};
+    edited["trainer"]["rival"] = "TESTER";
     edited["tmhm"][0] = 3;
     edited["tmhm"][5] = 1;
     edited["tmhm"][50] = 1;
-    WriteFile(dir / "gold.sav", brevast_save::Gen2Save(gold, false).ApplyEdit(loaded, edited).bytes);
-    WriteFile(dir / "gold.gbc", CartridgeBytes("VINTARI_HML"));
+    WriteFile(dir / "card-b.sav", brevast_save::Gen2Save(gen2, false).ApplyEdit(loaded, edited).bytes);
+    WriteFile(dir / "card-b.gbc", CartridgeBytes("VINTARI_HML"));
 }
 
 void Usage() {

@@ -877,8 +877,9 @@ FragmentWindow MatchScreenWindow() {
     const int lengths[6] = {6, 6, 12, 12, 6, 6};
     const int firsts[6] = {0, 6, 0, 12, 0, 6};
     for (int t = 0; t < 6; t++) {
+        const bool side2 = (t & 1) != 0;  // side 2's covers lift from its last slot
         for (int i = 0; i < lengths[t]; i++) {
-            w.Put16(orders[t] + 2 * uint32_t(i), uint16_t(firsts[t] + i));
+            w.Put16(orders[t] + 2 * uint32_t(i), uint16_t(firsts[t] + (side2 ? lengths[t] - 1 - i : i)));
         }
     }
     for (uint32_t row = 0; row < 19; row++) {
@@ -2164,7 +2165,7 @@ const std::vector<Area>& OptionalAreas() {
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"debug-select", "the debug select: fragment68's window with its label table, message file 66", DebugSelectArea},
-        {"debug-tools", "the debug tools' windows (fragments 69-76, 78), model 151 (archive 6), UI script 0, sprite files 121 and 153 (the progress viewer's swirl)", DebugToolsArea},
+        {"debug-tools", "the debug tools' windows (fragments 69-76, 78), model 151 (archive 6), UI script 0, sprite files 121, 153 (the progress viewer's swirl) and 257 (the VS record maker's frame sheet)", DebugToolsArea},
         {"trainer-pictures", "the trainer viewer's pictures: straight images (archive 15) of two trainers", DebugTrainerPicturesArea},
         {"tiled-pictures", "a tiled picture of four tiles (archive 13 file 2) and the screen viewer's script 1 showing it", TiledPicturesArea},
         {"message-checker", "the message checker: fragment85's window, message files 74, 16 (192 entries, a wide and a long one), 76 and 330 (trainer messages naming pictures)", MessageCheckerArea},

@@ -109,15 +109,16 @@ inline constexpr Rgb kMainMenuBodyRightRgb[3] = {{40, 200, 250}, {60, 90, 250}, 
 constexpr uint32_t kModeSelectItemTable = 0x82104200;
 
 // The match screen's fragment (fragment20) window with the tables its code reads: element
-// heights 0, 96, 64, 64, 180, 100, 196, 100, 200, 150, 120, 300 by kind; slot orders 0, 1, 2, ...
-// for side 1 and 6, 7, ... (12, 13, ... for twelve) for side 2; menu options enabled, option 1
-// of the four- and three-option tables of a lost cup needing a continue, row n giving result
-// 1 + n mod 7 and sound event 140 + n; the menu's close wait 6 frames; the steps' timings
-// (banner hold 60, message 90, after the medal 30, drain reveal 8 / frames 30 / tail 10, row
-// clear 20, battle banner 10/15/20/15, tie banner 15/20/15, defeat marks 20 then 30); move and leave lengths
-// 8; a frame palette of counting bytes; medal timings fade-in 10, wait 20, flight 16, slowest
-// speed 12, fade-out 10, sprite entries 0-9; trail velocity (-4, 0.5) from x 700; the formats
-// "%s %s" and "SEED %08X". Tests change values before they place it.
+// heights 0, 96, 64, 64, 180, 100, 196, 100, 200, 150, 120, 300 by kind; slot orders numbered
+// across the board, 0, 1, 2, ... for side 1 and 11, 10, ..., 6 (23, 22, ..., 12 for twelve) for
+// side 2; menu options enabled, option 1 of the four- and three-option tables of a lost cup
+// needing a continue, row n giving result 1 + n mod 7 and sound event 140 + n; the menu's close
+// wait 6 frames; the steps' timings (banner hold 60, message 90, after the medal 30, drain reveal
+// 8 / frames 30 / tail 10, row clear 20, battle banner 10/15/20/15, tie banner 15/20/15, defeat
+// marks 20 then 30); move and leave lengths 8; a frame palette of counting bytes; medal timings
+// fade-in 10, wait 20, flight 16, slowest speed 12, fade-out 10, sprite entries 0-9; trail
+// velocity (-4, 0.5) from x 700; the formats "%s %s" and "SEED %08X". Tests change values before
+// they place it.
 FragmentWindow MatchScreenWindow();
 // The menu library's fragment (fragment11) window with its data tables (see Areas.cpp for the
 // values); the "menu-library" boot area places it (the menu flows load the library).

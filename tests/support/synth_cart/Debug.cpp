@@ -135,6 +135,14 @@ void DebugToolsArea(Cart& cart) {
         });
         cart.SetArchiveFile(kSprites, 153, SpriteFile({FlatImage(32, 32, {255, 255, 255}), FlatImage(32, 32, {255, 255, 255}), swirl}));
     }
+    // The VS record maker's window frame sheet, sprite 4 of file 257: four 16 x 16 pieces stacked,
+    // white; the file's other sprites small white images.
+    if (!cart.HasArchiveFile(kSprites, 257)) {
+        const Rgb white = {255, 255, 255};
+        cart.SetArchiveFile(kSprites, 257,
+                            SpriteFile({FlatImage(16, 16, white), FlatImage(13, 10, white), FlatImage(13, 10, white),
+                                        FlatImage(16, 16, white), FlatImage(16, 64, white), FlatImage(3, 3, white)}));
+    }
     if (!cart.HasArchiveFile(kSprites, 121)) {
         SpriteImage pointer{16, 16, 0, 2};
         for (int i = 0; i < 16 * 16; i++) {

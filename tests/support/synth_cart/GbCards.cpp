@@ -36,11 +36,12 @@ Bytes GbRom(const std::string& title, uint8_t ram_code, uint8_t size_code, uint8
     return rom;
 }
 
-Bytes GbEditionRom(int kind) {
+Bytes GbEditionRom(int kind, bool japanese) {
     static const char* const kTitles[] = {"VINTARI TAMBER", "VINTARI LINTOR", "VINTARI VOSKEL", "VINTARI PARSEL",
                                           "VINTARI_HML",    "VINTARI_DVR",    "VX_QUESSEL"};
     const char* title = kind >= 1 && kind <= 7 ? kTitles[kind - 1] : "OTHER GAME";
-    return GbRom(title, 3, 0, 1, kind >= 5 ? 'A' : ' ');
+    const char region = kind >= 5 ? (japanese ? 'J' : 'A') : ' ';
+    return GbRom(title, 3, 0, japanese ? 0 : 1, region);
 }
 
 GbSaveOffsets GbSaveLayoutOf(int kind) {

@@ -6,14 +6,15 @@
 //
 //     SynthCart::GbSaveSpec spec;
 //     spec.kind = 5;              // second generation (1-4 first, 5-7 second)
-//     spec.name = "GOLD";
-//     const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir, "gold", spec);
+//     spec.name = "MIRA";
+//     const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir, "card-b", spec);
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "synth_cart/Formats.h"
+#include "synth_cart/GbSaveChecks.h"
 
 namespace SynthCart {
 
@@ -21,8 +22,8 @@ namespace SynthCart {
 // 0x142, the size and RAM codes, the destination code and a matching header checksum.
 Bytes GbRom(const std::string& title, uint8_t ram_code, uint8_t size_code, uint8_t destination, char region);
 // The image of kind 1-7, in the editions' table order (1 Tamber ... 7 Quessel); any other kind
-// an image no edition names.
-Bytes GbEditionRom(int kind);
+// an image no edition names. Japanese: destination code 0 (and region letter 'J').
+Bytes GbEditionRom(int kind, bool japanese = false);
 
 // Where the saves' fields lie: the main block's start, the trainer id (big-endian), the name
 // (handheld codes, ended by 0x50), the party count and the owned-species flags, by kind.
@@ -33,7 +34,7 @@ GbSaveOffsets GbSaveLayoutOf(int kind);
 
 struct GbSaveSpec {
     int kind = 5;
-    std::string name = "GOLD";  // A-Z, 0-9 and spaces, in the synthetic handheld table's codes
+    std::string name = "MIRA";  // A-Z, 0-9 and spaces, in the synthetic handheld table's codes
     uint16_t id = 12345;
     int party = 1;
     int owned = 0;      // the first n species marked owned

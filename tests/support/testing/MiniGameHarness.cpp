@@ -19,7 +19,7 @@ std::vector<SoundCall>& Sounds() {
 }
 
 void NotePlay(int32_t id, int32_t variant, const int8_t* placement, float pitch) {
-    SoundCall c{id, variant, {0, 0}, pitch};
+    SoundCall c{SoundRequest(id), variant, {0, 0}, pitch};
     if (placement != nullptr) {
         c.placement[0] = placement[0];
         c.placement[1] = placement[1];
@@ -90,12 +90,12 @@ std::vector<PadRow> PauseLeavePresses(uint64_t at, int downs) {
     return rows;
 }
 
-void ChainSoundPlay(void (*then)(int32_t id, int32_t variant)) {
-    static std::function<void(int32_t, int32_t)> earlier;
-    static void (*next)(int32_t, int32_t);
+void ChainSoundPlay(void (*then)(SoundRequest id, int32_t variant)) {
+    static std::function<void(SoundRequest, int32_t)> earlier;
+    static void (*next)(SoundRequest, int32_t);
     earlier = KernelTesting::TheFakes().on_sound_play;
     next = then;
-    KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t variant) {
+    KernelTesting::TheFakes().on_sound_play = [](SoundRequest id, int32_t variant) {
         if (earlier) {
             earlier(id, variant);
         }
@@ -128,7 +128,9 @@ void PutCartBox(int32_t slot, int32_t box, const std::vector<CreatureRecord>& re
 SoundRecorder::SoundRecorder() {
     Sounds().clear();
     SetNotePlay(NotePlay);
-    KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t variant) { NotePlay(id, variant, nullptr, 1.0f); };
+    KernelTesting::TheFakes().on_sound_play = [](SoundRequest id, int32_t variant) {
+        NotePlay(id, variant, nullptr, 1.0f);
+    };
 }
 
 SoundRecorder::~SoundRecorder() {

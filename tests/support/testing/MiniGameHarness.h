@@ -13,7 +13,7 @@
 //             Testing::BuildMgContext(&gMgContext, {.humans = 3});
 //             ...fragmentNN(0, address of gMgContext)...
 //         }));
-//         EXPECT_EQ(sounds.Calls()[0].id, 0x4000);
+//         EXPECT_EQ(sounds.Calls()[0].id, kSoundRequestSpinTopHum);
 //     }
 #pragma once
 
@@ -70,7 +70,7 @@ std::vector<PadRow> PauseLeavePresses(uint64_t at, int downs);
 
 // The sound fakes' play hook as it is (a sound recorder's, say), then `then` for every sound
 // played; the hook is cleared with KernelTesting::TheFakes().on_sound_play = nullptr.
-void ChainSoundPlay(void (*then)(int32_t id, int32_t variant));
+void ChainSoundPlay(void (*then)(SoundRequest id, int32_t variant));
 
 // What an overlay's whole run left: its answer and the free heap just before and after it (equal
 // when the overlay gave back all it took).
@@ -191,7 +191,7 @@ void PutCartBox(int32_t slot, int32_t box, const std::vector<CreatureRecord>& re
 
 // Every sound played while it lives (on the game thread; read it once the game's work is done).
 struct SoundCall {
-    int32_t id;
+    SoundRequest id;
     int32_t variant;
     int8_t placement[2];  // {0, 0} for the default placement
     float pitch;

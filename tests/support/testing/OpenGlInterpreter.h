@@ -6,6 +6,8 @@
 //   Testing::OpenGlInterpreter gl;
 //   if (!gl.Ok()) { state.SkipWithError(gl.Error().c_str()); return; }
 //   for (auto _ : state) gl.Frame(list);   // BeginFrame, Run, EndFrame and glFinish
+//
+// `samples` above 1 draws the game frame buffer multisampled, as the program's first start does.
 
 #include <GL/glew.h>
 
@@ -24,7 +26,7 @@ namespace Testing {
 
 class OpenGlInterpreter {
   public:
-    explicit OpenGlInterpreter(int width = 640, int height = 480)
+    explicit OpenGlInterpreter(int width = 640, int height = 480, uint32_t samples = 1)
         : mWindow(SdlTestWindow::Api::OpenGL, width, height) {
         if (!mWindow.Ok()) return;
         mParts = std::make_unique<Parts>();
@@ -36,6 +38,7 @@ class OpenGlInterpreter {
         mParts->backend.width = width;
         mParts->backend.height = height;
         mParts->interp.Init(&mParts->backend, mParts->api.get(), "Bench", false, width, height, 0, 0);
+        mParts->interp.SetMsaaLevel(samples);
     }
     ~OpenGlInterpreter() {
         if (mParts != nullptr) mParts->interp.Destroy();
@@ -45,6 +48,8 @@ class OpenGlInterpreter {
 
     bool Ok() const { return mWindow.Ok(); }
     const std::string& Error() const { return mWindow.Error(); }
+    Fast::Interpreter& Interp() { return mParts->interp; }
+    SdlTestWindow& Window() { return mWindow; }
     void Frame(Gfx* list) {
         mWindow.MakeCurrent();
         mParts->interp.BeginFrame();

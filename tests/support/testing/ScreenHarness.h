@@ -30,6 +30,7 @@
 
 #include "data/creature.h"
 #include "data/session.h"
+#include "game_testing/sound_names.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "synth_cart/Areas.h"
@@ -130,8 +131,9 @@ protected:
 
 // The recorded calls that begin with the prefix.
 std::vector<std::string> Recorded(const std::string& prefix);
-// The recorder's size now, and the sound events played (Sound_PlayEventEffect) since such a mark.
+// The recorder's size now, and the sound events played (Sound_PlayEventEffect) since such a mark,
+// to compare with their names (std::vector<SoundEvent>{kSoundEventBack}).
 size_t RecordMark();
-std::vector<int> SoundsSince(size_t mark);
+std::vector<SoundEvent> SoundsSince(size_t mark);
 
 }  // namespace Testing

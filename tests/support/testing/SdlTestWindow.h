@@ -3,7 +3,9 @@
 // A real window for tests that draw: a hidden SDL window on SDL's X11 driver (under Xvfb in
 // scripts/test), with either an OpenGL compatibility context made current (no profile asked, so
 // GLSL 110 and 130 compile; Mesa's llvmpipe without a GPU) or the Vulkan flag for a surface.
-// It needs no window backend. Link SDL3::SDL3 (and Vulkan::Vulkan for the surface).
+// It needs no window backend. Link SDL3::SDL3 (and Vulkan::Vulkan for the surface). An OpenGL
+// window made with `shareWithCurrent` shares textures, buffers and programs with the context
+// current at the time (a benchmark's plain peer drawing the textures the interpreter uploaded).
 //
 //     Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::OpenGL, 320, 240);
 //     ASSERT_TRUE(window.Ok()) << window.Error();
@@ -22,7 +24,7 @@ class SdlTestWindow {
   public:
     enum class Api { OpenGL, Vulkan };
 
-    SdlTestWindow(Api api, int width, int height) : mApi(api) {
+    SdlTestWindow(Api api, int width, int height, bool shareWithCurrent = false) : mApi(api) {
         if (!StartVideo(mError)) {
             return;
         }
@@ -32,6 +34,7 @@ class SdlTestWindow {
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
             SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWithCurrent ? 1 : 0);
             flags |= SDL_WINDOW_OPENGL;
         } else {
             flags |= SDL_WINDOW_VULKAN;

@@ -4,7 +4,8 @@
 // SDL's dummy sound, the start-up and fragment traces, pictures written to a folder of the run's,
 // which an unchanged picture does not end). A run may keep the message boxes, shown then on an
 // Xvfb of its own, take steps of its own once the log shows their texts (a file moved away, a
-// box answered), or start without the image, in the launcher, whose picture it takes. The run ends at the quit retrace, by a
+// box answered), or start without the image (in the launcher, whose picture it takes) or with
+// another argument. The run ends at the quit retrace, by a
 // SIGTERM once the log shows a given text, or is killed at the time limit. A run that crashed (a
 // signal, an exit code other than 0 and 1) or timed out keeps its crash report: the program's log
 // file (where the crash handler writes its report) is appended to the run's log, and the whole is
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -145,8 +147,12 @@ struct ProgramRunOptions {
     // it quits.
     bool launcher = false;
     // The message boxes as the player sees them (PORT_NO_MESSAGE_BOX unset), on an Xvfb of the
-    // run's own, so that a step can answer them without touching the suite's display.
+    // run's own, so that a step can answer them without touching the suite's display; its screen
+    // (Xvfb's "-screen 0" value).
     bool message_boxes = false;
+    std::string screen = "1280x1024x24";
+    // The program's argument in place of the image's path (a path that is not there, say).
+    std::string argument;
     // Each step's action runs once, as soon as the log holds its text, with the run's display (":N").
     struct Step {
         std::string text;
@@ -175,7 +181,7 @@ inline bool ReadPpm(const std::filesystem::path& path, Capture* capture) {
 // through -displayfd.
 class OwnDisplay {
   public:
-    explicit OwnDisplay(bool always = false) {
+    explicit OwnDisplay(bool always = false, const std::string& screen = "1280x1024x24") {
         if (!always && std::getenv("DISPLAY") != nullptr) {
             return;
         }
@@ -190,7 +196,7 @@ class OwnDisplay {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -274,7 +280,7 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     }
     const std::string shots = home.File("shots");
     std::filesystem::create_directories(shots);
-    Detail::OwnDisplay display(options.message_boxes);
+    Detail::OwnDisplay display(options.message_boxes, options.screen);
     const char* suite_display = std::getenv("DISPLAY");
     const std::string run_display =
         !display.Display().empty() ? display.Display() : suite_display != nullptr ? suite_display : "";
@@ -364,7 +370,7 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     }
     envp.push_back(nullptr);
     std::string program = options.program;
-    std::string argument = image;
+    std::string argument = options.argument.empty() ? image : options.argument;
     char* argv[] = {program.data(), options.launcher ? nullptr : argument.data(), nullptr};
     const std::string dir = home.Path().string();
 
@@ -451,15 +457,31 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     return run;
 }
 
-// Answers the message box titled `title` on the display (":N") with Return, once its window is
-// there (looked for every 100 ms, for up to 30 s, through xdotool): false when none came.
-inline bool AnswerMessageBox(const std::string& display, const std::string& title) {
+// The window id of the message box titled `title` on the display (":N"), once its window is there
+// (looked for every 100 ms, for up to 30 s, through xdotool); empty when none came.
+inline std::string FindMessageBox(const std::string& display, const std::string& title) {
     const std::string x = "DISPLAY='" + display + "' xdotool";
     const std::string script = "for i in $(seq 300); do for w in $(" + x +
                                " search --classname '' 2>/dev/null); do if [ \"$(" + x +
-                               " getwindowname $w 2>/dev/null)\" = '" + title + "' ]; then " + x +
-                               " key --window $w Return && exit 0; fi; done; sleep 0.1; done; exit 1";
-    return std::system(script.c_str()) == 0;
+                               " getwindowname $w 2>/dev/null)\" = '" + title + "' ]; then echo $w; exit 0; fi; "
+                               "done; sleep 0.1; done; exit 1";
+    std::string id;
+    if (FILE* out = popen(script.c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, out) != nullptr) {
+            id.assign(line, std::strcspn(line, "\n"));
+        }
+        pclose(out);
+    }
+    return id;
+}
+
+// Answers the message box titled `title` on the display with Return, once its window is there:
+// false when none came.
+inline bool AnswerMessageBox(const std::string& display, const std::string& title) {
+    const std::string id = FindMessageBox(display, title);
+    return !id.empty() &&
+           std::system(("DISPLAY='" + display + "' xdotool key --window " + id + " Return").c_str()) == 0;
 }
 
 // The image of only the named areas, boot or optional (built in the builder's order of them), not

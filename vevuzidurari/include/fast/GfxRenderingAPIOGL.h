@@ -75,6 +75,14 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
         uint8_t numAttribs = 0;
         bool framebufferFetch = false;
         int32_t uniformLocations[kUniformCount] = {};
+        // The values the program's uniforms were last given (a program keeps them between its
+        // uses): a draw sets only those that changed.
+        struct Applied {
+            bool valid = false;
+            int32_t frameCount = 0;
+            float noiseScale = 0, framebufferHeight = 0, primDepth = 0;
+            int32_t filtering[2] = {}, width[2] = {}, height[2] = {};
+        } applied;
     };
 
     struct Framebuffer {

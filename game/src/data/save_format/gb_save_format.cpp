@@ -18,6 +18,23 @@ uint8_t Complement(const uint8_t* bytes, uint32_t size) {
 
 }  // namespace
 
+const GbSaveLayout* GbSave_LayoutFor(GbEdition edition, GbRegion region) {
+    switch (edition) {
+        case GbEdition::None:
+        case GbEdition::Tamber:
+        case GbEdition::Lintor:
+        case GbEdition::Voskel:
+        case GbEdition::Parsel:
+            return region == GbRegion::Japan ? &kGbSaveFirstJapan : &kGbSaveFirst;
+        case GbEdition::Hemlar:
+        case GbEdition::Dovrin:
+            return region == GbRegion::Other ? &kGbSaveSecond : nullptr;
+        case GbEdition::Quessel:
+            return region == GbRegion::Other ? &kGbSaveQuessel : nullptr;
+    }
+    return nullptr;
+}
+
 bool GbSave_SumMatches(const GbSaveLayout& l, const uint8_t* save) {
     const uint32_t sum = Sum(save, l.sum_start, l.sum_end);
     if (!l.second) {

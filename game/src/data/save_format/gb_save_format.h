@@ -6,19 +6,28 @@
 // Plain data and plain functions over caller bytes: no heap, no files, no state. Every offset is a
 // file offset into the 32 KiB.
 //
-//     const GbSaveLayout& l = kGbSaveSecond;          // Hemlar and Dovrin
-//     if (GbSave_CheckPasses(l, save)) {
-//         save[l.name] = ...;                         // ... change the main block ...
-//         GbSave_Seal(l, save);                       // the checksum and the backup copy
+//     const GbSaveLayout* l = GbSave_LayoutFor(GbEdition::Hemlar, GbRegion::Other);
+//     if (l != nullptr && !l->check_only && GbSave_CheckPasses(*l, save)) {
+//         save[l->name] = ...;                        // ... change the main block ...
+//         GbSave_Seal(*l, save);                      // the checksum and the backup copy
 //     }
 //
-// Three layouts: the first generation (Tamber, Lintor, Voskel, Parsel: not their Japanese
-// releases, whose main block is longer), the second generation's Hemlar and Dovrin, and Quessel.
+// Four layouts: the first generation's (Tamber, Lintor, Voskel, Parsel) outside Japan, their
+// Japanese releases' (whose main block is longer: only its check is known), the second
+// generation's Hemlar and Dovrin, and Quessel. GbSave_LayoutFor picks one by edition and region;
+// every reader takes its layout from there and none builds one of its own.
 #pragma once
 
 #include <cstdint>
 
 constexpr uint32_t kGbSaveSize = 0x8000;
+
+// The editions, in the cartridge layer's kind order (kind 1 Tamber ... 7 Quessel); None: a
+// cartridge no edition names.
+enum class GbEdition : int32_t { None, Tamber, Lintor, Voskel, Parsel, Hemlar, Dovrin, Quessel };
+
+// A cartridge's region, as its header tells it (GbRegionOfHeader, port/enhancements/GbEditions.h).
+enum class GbRegion { Other, Japan, Korea };
 
 // Bytes `from` through `to` copied to `at`.
 struct GbSavePiece {
@@ -37,6 +46,9 @@ struct GbMonListLayout {
 };
 
 struct GbSaveLayout {
+    // Only the check is known (the second flag, the summed bytes and the checksum's place): every
+    // other field is 0, and no reader takes a save's contents by this layout.
+    bool check_only;
     // The main block: the part of cartridge RAM the cartridge layer reads and writes whole, through
     // the main checksum's last byte.
     uint32_t main_start, main_end;
@@ -83,7 +95,7 @@ inline constexpr GbSavePiece kGbSaveSecondPieces[] = {{0x2009, 0x222E, 0x15C7},
 inline constexpr GbSavePiece kGbSaveQuesselPieces[] = {{0x2009, 0x2B82, 0x1209}};
 
 inline constexpr GbSaveLayout kGbSaveFirst = {
-    .main_start = 0x2580, .main_end = 0x3523,
+    .check_only = false, .main_start = 0x2580, .main_end = 0x3523,
     .second = false, .sum_start = 0x2598, .sum_end = 0x3522, .checksum = 0x3523, .check_a = 0, .check_b = 0,
     .backup_a = 0, .backup_b = 0, .backup_checksum = 0, .pieces = nullptr, .piece_count = 0,
     .trainer_id = 0x2605, .name = 0x2598, .rival = 0x25F6, .money = 0x25F3, .badges = 0x2602,
@@ -96,8 +108,23 @@ inline constexpr GbSaveLayout kGbSaveFirst = {
     .event_flags = 0, .flag20_byte = 0, .handout_byte = 0,
 };
 
+// The first generation's Japanese releases: the main block runs on to 0x3593, its checksum after it.
+inline constexpr GbSaveLayout kGbSaveFirstJapan = {
+    .check_only = true, .main_start = 0, .main_end = 0,
+    .second = false, .sum_start = 0x2598, .sum_end = 0x3593, .checksum = 0x3594, .check_a = 0, .check_b = 0,
+    .backup_a = 0, .backup_b = 0, .backup_checksum = 0, .pieces = nullptr, .piece_count = 0,
+    .trainer_id = 0, .name = 0, .rival = 0, .money = 0, .badges = 0,
+    .hours = 0, .minutes = 0, .seconds = 0, .mascot_happiness = 0, .prize_counter = 0,
+    .owned = 0, .seen = 0, .book_bytes = 0,
+    .bag = 0, .pc_items = 0, .machines = 0, .key_items = 0, .balls = 0,
+    .party = 0, .current_box = 0, .box_copy = 0,
+    .box_banks = {0, 0}, .box_size = 0, .boxes_per_bank = 0, .box_count = 0,
+    .party_list = {0, 0, 0, 0, 0, 0}, .box_list = {0, 0, 0, 0, 0, 0},
+    .event_flags = 0, .flag20_byte = 0, .handout_byte = 0,
+};
+
 inline constexpr GbSaveLayout kGbSaveSecond = {
-    .main_start = 0x2000, .main_end = 0x2D6A,
+    .check_only = false, .main_start = 0x2000, .main_end = 0x2D6A,
     .second = true, .sum_start = 0x2009, .sum_end = 0x2D68, .checksum = 0x2D69, .check_a = 0x2008, .check_b = 0x2D6B,
     .backup_a = 0x7E38, .backup_b = 0x7E6F, .backup_checksum = 0x7E6D, .pieces = kGbSaveSecondPieces, .piece_count = 5,
     .trainer_id = 0x2009, .name = 0x200B, .rival = 0x2021, .money = 0x23DB, .badges = 0x23E4,
@@ -111,7 +138,7 @@ inline constexpr GbSaveLayout kGbSaveSecond = {
 };
 
 inline constexpr GbSaveLayout kGbSaveQuessel = {
-    .main_start = 0x2000, .main_end = 0x2D0E,
+    .check_only = false, .main_start = 0x2000, .main_end = 0x2D0E,
     .second = true, .sum_start = 0x2009, .sum_end = 0x2B82, .checksum = 0x2D0D, .check_a = 0x2008, .check_b = 0x2D0F,
     .backup_a = 0x1208, .backup_b = 0x1F0F, .backup_checksum = 0x1F0D, .pieces = kGbSaveQuesselPieces, .piece_count = 1,
     .trainer_id = 0x2009, .name = 0x200B, .rival = 0x2021, .money = 0x23DC, .badges = 0x23E5,
@@ -123,6 +150,12 @@ inline constexpr GbSaveLayout kGbSaveQuessel = {
     .party_list = {6, 48, 8, 296, 362, 428}, .box_list = {20, 32, 22, 662, 882, 1102},
     .event_flags = 0x2600, .flag20_byte = 0x2603, .handout_byte = 0x26E2,
 };
+
+// The layout of an edition's saves in a region: the first generation's by Japan or not (a cartridge
+// no edition names is read as the first generation: the launcher's cards and set-up check take it
+// so, the cartridge layer reads no such cartridge); the second generation's outside Japan and
+// Korea, nullptr in them (their saves' layouts are not known).
+const GbSaveLayout* GbSave_LayoutFor(GbEdition edition, GbRegion region);
 
 // The stored checksum equals the sum (the check bytes are not looked at).
 bool GbSave_SumMatches(const GbSaveLayout& l, const uint8_t* save);

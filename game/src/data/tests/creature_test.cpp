@@ -149,13 +149,13 @@ TEST_F(CreatureTest, UnpackThenPackKeepsTheStoredBytes) {
     for (uint32_t i = 0; i < kCreatureStoredSize; i++) {
         stored.bytes[i] = uint8_t(i * 7 + 3);
     }
-    const std::vector<uint8_t> nickname = Testing::TestCodes("Zap");
+    const std::vector<uint8_t> nickname = Testing::TestCodes("Dot");
     std::memcpy(stored.bytes + 36, nickname.data(), nickname.size());
     stored.bytes[48] = 0x5D;  // the fixed trainer name
     CreatureRecord r;
     std::memset(&r, 0xEE, sizeof r);
     Creature_Unpack(&r, &stored);
-    EXPECT_STREQ(r.nickname, "Zap");
+    EXPECT_STREQ(r.nickname, "Dot");
     EXPECT_STREQ(r.trainer_name, "RIVAL");
     EXPECT_EQ(r.status, 0);
     CreatureStored again{};

@@ -276,7 +276,7 @@ CreatureRecord Member(uint8_t species, const char* nickname) {
     r.experience = 1000u * species;
     r.dv = 0x1234;
     std::strcpy(r.nickname, nickname);
-    const std::vector<uint8_t> trainer = Testing::TestCodes("ASH");
+    const std::vector<uint8_t> trainer = Testing::TestCodes("IVO");
     std::memcpy(r.trainer_handheld, trainer.data(), trainer.size());
     return r;
 }
@@ -291,7 +291,7 @@ TEST(SavedParty, AtMostSixAreStoredAndUnpacked) {
     OpenClean(3);
     std::vector<CreatureRecord> party;
     for (int i = 0; i < 8; i++) {
-        party.push_back(Member(uint8_t(10 + i), "PIKA"));
+        party.push_back(Member(uint8_t(10 + i), "TUFT"));
     }
     uint8_t saved_header[32] = {0x01, 0x02};
     Save_StoreSuspendedParty(saved_header, party.data(), 8);
@@ -302,8 +302,8 @@ TEST(SavedParty, AtMostSixAreStoredAndUnpacked) {
     EXPECT_EQ(Save_LoadSuspendedParty(header, records), 6);
     EXPECT_EQ(header[1], 0x02);
     EXPECT_EQ(records[5].species, 15);
-    EXPECT_STREQ(records[5].nickname, "PIKA");
-    EXPECT_STREQ(records[5].trainer_name, "ASH");
+    EXPECT_STREQ(records[5].nickname, "TUFT");
+    EXPECT_STREQ(records[5].trainer_name, "IVO");
     EXPECT_EQ(records[5].hp, records[5].max_hp);
     EXPECT_EQ(records[6].species, 0xCC);  // the caller's seventh record untouched
 

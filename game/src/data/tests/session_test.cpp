@@ -281,7 +281,7 @@ TEST_F(SessionTest, SuspendAndResumeThroughTheSavedParty) {
     e->parties[0][0].creature.species = 7;
     e->parties[0][2].creature.species = 9;
     e->entry_words[0] = 0x4242;
-    std::strcpy(e->names[0], "RED");
+    std::strcpy(e->names[0], "TAV");
     e->entry_mask = 0x05;
     EXPECT_EQ(Session_SaveSuspended(1, 4), 1);
     ASSERT_EQ(Save_WriteBank(3), 1);
@@ -310,12 +310,12 @@ TEST_F(SessionTest, SuspendAndResumeThroughTheSavedParty) {
     kept.room = 3;
     kept.second_round = 1;
     kept.match = 2;
-    std::strcpy(kept.name, "RED");
+    std::strcpy(kept.name, "TAV");
     ASSERT_EQ(Session_RestoreSuspended(&kept, creatures.data()), 1);
     EXPECT_EQ(Session_GetMode(), 0x001);
     EXPECT_EQ(Session_GetMatch(), 2);
     EXPECT_TRUE(Session_IsSecondRound());
-    EXPECT_STREQ(Session_GetEntrySetup()->names[0], "RED");
+    EXPECT_STREQ(Session_GetEntrySetup()->names[0], "TAV");
     EXPECT_EQ(Session_GetEntrySetup()->parties[0][1].creature.species, 9);
 }
 
@@ -353,7 +353,7 @@ TEST_F(SessionTest, MobileBattlesComeFromTheRequest) {
     EXPECT_EQ(s->rules_index, Session_ModeToRulesIndex(0x0703, 3, 0));
 
     MobileTeam teams[2] = {};
-    std::memcpy(teams[0].name, "GOLD", 5);
+    std::memcpy(teams[0].name, "MIRA", 5);
     teams[0].trainer_id = 777;
     teams[0].members[0].species = 152;
     teams[1].members[0].species = 4;
@@ -369,7 +369,7 @@ TEST_F(SessionTest, MobileBattlesComeFromTheRequest) {
     EXPECT_EQ(s->own_rules.min_level, 30);
     EXPECT_EQ(s->link_choice, 2);
     EXPECT_EQ(s->participants[0], 0);
-    EXPECT_STREQ(s->entry_setup->names[0], "GOLD");
+    EXPECT_STREQ(s->entry_setup->names[0], "MIRA");
     EXPECT_EQ(s->entry_setup->entry_words[0], 777);
     EXPECT_EQ(s->entry_setup->parties[0][0].creature.species, 152);
     rules.kind = 2;

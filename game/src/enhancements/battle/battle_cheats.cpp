@@ -95,6 +95,8 @@ int32_t cheat_move_first(int32_t order_case) {
     if (!first && !second) {
         return order_case;
     }
+    // Held by both sides the game's order stands, and the line is written all the same: every turn
+    // a side's cheat looks at is logged, not only the turns one side's cheat decides.
     const int32_t result = first == second ? order_case : (first ? 1 : 2);
     std::fprintf(stderr, "[cheats] Always your turn first: side %d acts first (the game picked side %d)\n", result - 1,
                  order_case - 1);

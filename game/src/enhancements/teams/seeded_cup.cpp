@@ -38,6 +38,8 @@ uint32_t StepDigit(uint32_t value, int32_t digit, int32_t by) {
 
 }  // namespace
 
+// A cue meant for a cursor-sound player of the port's own, which nothing here describes: the
+// game's event sound of that number plays instead, whatever the audio scene.
 void sound_play_ui_cue(int32_t cue) {
     Sound_PlayEventEffect(cue);
 }

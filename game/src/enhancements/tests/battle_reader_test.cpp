@@ -72,8 +72,8 @@ protected:
         KernelTesting::TheFakes().message_override = [this](int32_t file, int32_t entry) -> const char* {
             if (file == 16 && entry == 45) return templ.c_str();
             if (file == 8 && entry == 0) return "Berry";
-            if (file == 8 && entry == 1) return "Gold Berry";
-            if (file == 8 && entry == 2) return "Quick Fang";
+            if (file == 8 && entry == 1) return "Tallow Nut";
+            if (file == 8 && entry == 2) return "Brisk Husk";
             if (file == 6) return "Strike";
             return nullptr;
         };
@@ -173,7 +173,7 @@ TEST_F(Reader, SpeedSampleAppliesWhenItsSlotPlaysAndIsRemembered) {
     EXPECT_LT(stat_range_lowest(before), 95);
     EXPECT_EQ(FoeCard(0).revealed, 1) << "move 33 seen";
 
-    reader_item_message(1, 45, "Quick Fang was eaten!");
+    reader_item_message(1, 45, "Brisk Husk was eaten!");
     reader_battle_end();
     enh_memory_flush();
     TrainerMemoryStore loaded;
@@ -215,7 +215,7 @@ TEST_F(Reader, HeldItemLearntOnlyWhenPrioritiesMatch) {
 TEST_F(Reader, ItemMessagesTakeTheLongestNameAndNeedTheVariable) {
     reader_battle_start();
     SendOutFirst(100, 90);
-    reader_item_message(1, 45, "Gold Berry was eaten!");
+    reader_item_message(1, 45, "Tallow Nut was eaten!");
     EXPECT_EQ(FoeCard(0).item, 2);
     reader_item_message(1, 46, "Berry was eaten!");
     EXPECT_EQ(FoeCard(0).item, 2) << "not an item message";
@@ -296,14 +296,14 @@ TEST_F(Reader, OutOfRangeSlotsSidesAndMovesAreIgnored) {
 // The cards' nicknames reach the snapshot in UTF-8 with the game's own characters (its male and
 // female signs, Latin-1 letters), a nickname that fills its field without a terminator cut there.
 TEST_F(Reader, NicknamesKeepTheGamesCharacters) {
-    std::memcpy(setup->teams[1].members[0].nickname, "NIDO\xA9\0", 6);
+    std::memcpy(setup->teams[1].members[0].nickname, "VARN\xA9\0", 6);
     std::memcpy(setup->teams[1].members[1].nickname, "Ren\xE9" "e\0", 6);
     std::memcpy(setup->teams[1].members[2].nickname, "ABCDEFGHIJKL", 12);
     reader_battle_start();
     reader_update_cards();
     SummarySnapshot s{};
     ASSERT_TRUE(enh_take_summary(&s));
-    EXPECT_STREQ(s.nicknames[1][reader_card_of_slot(1, 0)], "NIDO\xE2\x99\x82");
+    EXPECT_STREQ(s.nicknames[1][reader_card_of_slot(1, 0)], "VARN\xE2\x99\x82");
     EXPECT_STREQ(s.nicknames[1][reader_card_of_slot(1, 1)], "Ren\xC3\xA9" "e");
     EXPECT_STREQ(s.nicknames[1][reader_card_of_slot(1, 2)], "ABCDEFGHIJK");
 }

@@ -87,7 +87,9 @@ TEST(BattleDebugMenu, LOrRSwitchesTheRoundAndKeepsTheSelectionInTheNewList) {
     EXPECT_EQ(m.request.mode, m.list[first_round - 1].mode);
     EXPECT_EQ(m.request.room, m.list[first_round - 1].room);
     EXPECT_EQ(dbg_battle_menu_buttons(&m, kB, Load, &a), kDbgMenuBack);
-    EXPECT_EQ(KernelTesting::RecordedEffects(), (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 3}));
+    EXPECT_EQ(KernelTesting::RecordedEffects(),
+              (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor, kSoundEventCursor, kSoundEventCursor,
+                                       kSoundEventCursor, kSoundEventConfirm, kSoundEventBack}));
 
     // An empty list offers no battle.
     Archive none;
@@ -116,7 +118,10 @@ TEST(MoveDebugMenu, NumbersWrapWithin1To251) {
     }
     EXPECT_EQ(dbg_move_menu_buttons(&m, kA), kDbgMenuBattle);
     EXPECT_EQ(dbg_move_menu_buttons(&m, kB), kDbgMenuBack);
-    EXPECT_EQ(KernelTesting::RecordedEffects(), (std::vector<int32_t>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3}));
+    EXPECT_EQ(KernelTesting::RecordedEffects(),
+              (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor, kSoundEventCursor, kSoundEventCursor,
+                                       kSoundEventCursor, kSoundEventCursor, kSoundEventCursor, kSoundEventCursor,
+                                       kSoundEventCursor, kSoundEventConfirm, kSoundEventBack}));
 }
 
 TEST(MoveDebugQuit, LAndRLeaveOnlyAMoveDebugBattle) {

@@ -175,7 +175,7 @@ class CupCards : public EnhTesting::SettingsTest {
         CastlePanel_HideTeam();
         ASSERT_TRUE(RunUntil(2));
     }
-    static int Sounds(int event) {
+    static int Sounds(SoundEvent event) {
         return KernelTesting::Recorder::Get().Count("Sound_PlayEventEffect " + std::to_string(event));
     }
 
@@ -333,7 +333,7 @@ TEST_F(CupCards, ACupsLeadersTakeTheRoomsCardsAndUnfoldAndFoldBack) {
     }
     EXPECT_EQ(Colour(Card(2, 0).colour), RoomPlus(5, 50));
     EXPECT_EQ(Card(2, 4).draw_key, 5);
-    EXPECT_EQ(Sounds(273), 1);
+    EXPECT_EQ(Sounds(kSoundEventCastleCardsIn), 1);
     EXPECT_EQ(gCastlePanel.flags & 8, 0);
 
     CloseTeam();
@@ -341,7 +341,7 @@ TEST_F(CupCards, ACupsLeadersTakeTheRoomsCardsAndUnfoldAndFoldBack) {
     for (int g = 0; g < 8; g++) EXPECT_EQ(Castle_FindActor(2, g), nullptr) << g;
     EXPECT_EQ(Place(1, 2), (std::vector<int>{380, 100, 220, 49, 20, 1}));
     EXPECT_EQ(Place(1, 0), (std::vector<int>{380, 220, 220, 49, 22, 2}));
-    EXPECT_EQ(Sounds(274), 1);
+    EXPECT_EQ(Sounds(kSoundEventCastleCardsOut), 1);
 
     // Off the cup the second and third leaders leave and the main card goes home.
     gCastleScreen.cursor = kDoorway;
@@ -381,13 +381,13 @@ TEST_F(CupCards, CupsThreeAndFourOpenWithoutLeadersAndUnfoldAllEight) {
             EXPECT_EQ(p[1], 100 + 60 * (g / 2)) << cup << " " << g;
             EXPECT_EQ(Card(2, g).picture, &faces_[cup][g]) << cup << " " << g;
         }
-        EXPECT_EQ(Sounds(273), 1);
+        EXPECT_EQ(Sounds(kSoundEventCastleCardsIn), 1);
 
         CloseTeam();
         EXPECT_EQ(gCastlePanel.trainer_count, 0) << cup;
         EXPECT_EQ(Card(1, 0).motion, 2) << cup;
         EXPECT_EQ(Card(1, 0).x, 380);
-        EXPECT_EQ(Sounds(274), 1);
+        EXPECT_EQ(Sounds(kSoundEventCastleCardsOut), 1);
     }
     // Room 14's entry: its four-portrait card takes the portraits of cup 4's trainers from room 14,
     // leaves for the team view and comes back.

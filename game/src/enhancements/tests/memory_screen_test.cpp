@@ -294,7 +294,8 @@ TEST_F(MemoryScreenOnTheKernel, ButtonsSwallowedWhileSlidingAndTheListRebuiltAft
         EXPECT_EQ(Posted().chosen, 1);
         EXPECT_EQ(memory_screen_position(), 0);
         EXPECT_EQ(Frame(kB), 0) << "hidden again";
-        EXPECT_EQ(KernelTesting::RecordedEffects(), (std::vector<int32_t>{2, 1, 3}));
+        EXPECT_EQ(KernelTesting::RecordedEffects(),
+                  (std::vector<SoundEvent>{kSoundEventConfirm, kSoundEventCursor, kSoundEventBack}));
 
         // Coming back within 200 ms keeps the list; later it is built again (the new round's).
         Frame(kCUp);

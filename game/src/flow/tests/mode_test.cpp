@@ -694,6 +694,21 @@ TEST_F(ModeTest, CartFatalErrorPopsGame) {
     rt_end_notice_reset_for_tests();
 }
 
+// The Game Boy mode's cartridge is in use from the slot's choice until its removal polls and its
+// reload after the emulator are done, so that one taken out meanwhile is the cartridge fault.
+TEST_F(ModeTest, TheGameBoyModesCartridgeIsInUseWhileTheModeRuns) {
+    TheFakes().Script("fragment10", {1});
+    TheFakes().Script("GbEmu_WaitForExit", {0});
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(4);
+        Mode_RunGbEmulation();
+    }));
+    EXPECT_EQ(Filtered({"GbCart_MarkSlotInUse", "GbCart_ClearSlotInUse", "GbEmu_Start", "GbCart_PollRemoval",
+                        "GbCart_ReloadSlot"}),
+              (std::vector<std::string>{"GbCart_MarkSlotInUse 1", "GbEmu_Start", "GbCart_ReloadSlot 1",
+                                        "GbCart_ClearSlotInUse 1"}));
+}
+
 // The sentence of a fatal cartridge fault: which Transfer Pak, the fault, and what the save holds
 // of the game's work, by its file's name.
 TEST_F(ModeTest, TheCartridgeFaultsSentenceSaysWhichPakAndWhatItsSaveHolds) {

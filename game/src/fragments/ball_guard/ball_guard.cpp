@@ -110,7 +110,7 @@ void CountdownStep() {
     BallGuardGame& g = G();
     MgActor_UpdateAll(&g.creature_pool);
     MgActor_UpdateAll(&g.bat_pool);
-    if (MgOverlay_CountdownSounds(12032, 12033)) {
+    if (MgOverlay_CountdownSounds(kSoundRequestCountdownCount, kSoundRequestCountdownGo)) {
         Music_Start(35);
         g.state = kMgPlay;
     }
@@ -314,7 +314,7 @@ void BallGuard_CheckEnd() {
     if (h > 0 && g.timer >= 0 && g.timer % h == h - 1) {
         const int32_t s = (g.timer + h - 1) / h;
         if (s >= 1 && s <= 3) {
-            Sound_Play(52992);
+            Sound_Play(kSoundRequestLastSeconds);
         }
     }
 }

@@ -19,7 +19,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGlowColours[4] = {0xAAAAFFFFu, 0xAAFFAAFFu, 0xFFAAAAFFu, 0xFFFFAAFFu};
 constexpr float kPostAngles[4] = {1.5707964f, 3.1415927f, 4.712389f, 6.2831855f};
 
-void PlayAt(int32_t id, MgActor* a) {
+void PlayAt(SoundRequest id, MgActor* a) {
     BallGuardGame& g = G();
     int8_t pan[2] = {0, 0};
     if (g.view_built) {
@@ -48,7 +48,7 @@ void Bounce(MgActor* ball, const float n[2]) {
         ball->velocity[1] = ball->velocity[1] / s * want;
     }
     if (g.state == kMgPlay) {
-        PlayAt(28420, ball);
+        PlayAt(kSoundRequestBallGuardBounce, ball);
     }
 }
 
@@ -114,8 +114,8 @@ void Move(MgActor* ball, bool end) {
             BallGuard_ScoreGoal(ball);
             ball->flags |= kBallGuardScored;
             b.spin[0] = b.spin[1] = 0;
-            PlayAt(28421, ball);
-            PlayAt(28427, ball);
+            PlayAt(kSoundRequestBallGuardGoal, ball);
+            PlayAt(kSoundRequestBallGuardGoalLayer, ball);
         }
     }
     Glow(ball);
@@ -167,7 +167,7 @@ void BallGuard_LaunchBall(MgActor* ball) {
         ball->velocity[0] = Constant(kLaunchSpeed) * Math_Cos(angle);
         ball->velocity[1] = Constant(kLaunchSpeed) * Math_Sin(angle);
         ball->flags &= ~kBallGuardWaiting;
-        PlayAt(28422, ball);
+        PlayAt(kSoundRequestBallGuardLaunch, ball);
     } else {
         ball->velocity[0] = ball->velocity[1] = 0;
     }
@@ -359,7 +359,7 @@ void BallGuard_SpawnBall() {
     b.actor = a;
     a->frames = int32_t(-48 * (Unit() + 2));
     BallGuard_SpawnHalo(&b);
-    PlayAt(28418, a);
+    PlayAt(kSoundRequestBallGuardNewBall, a);
 }
 
 void BallGuard_BallUpdate() {
@@ -535,10 +535,13 @@ void BallGuard_HitBall(int32_t player, MgActor* ball, float t, bool behind, cons
     if (g.state == kMgPlay) {
         const float z = Len2(b.spin[0], b.spin[1]);
         if (z > 0.056999996f || swinging) {
-            PlayAt(z > 0.056999996f ? 28426 : 28423, ball);
-            PlayAt(28428, ball);
+            PlayAt(z > 0.056999996f ? kSoundRequestBallGuardStrongHitSpin : kSoundRequestBallGuardStrongHit, ball);
+            PlayAt(kSoundRequestBallGuardStrongHitLayer, ball);
         } else {
-            PlayAt(z > 0.03f ? 28425 : z > 0.012f ? 28424 : 28419, ball);
+            PlayAt(z > 0.03f    ? kSoundRequestBallGuardSoftHitMoreSpin
+                   : z > 0.012f ? kSoundRequestBallGuardSoftHitSpin
+                                : kSoundRequestBallGuardSoftHit,
+                   ball);
         }
     }
 }

@@ -202,7 +202,7 @@ void BallGuard_CreatureUpdate() {
         a->model.position.y = p.slope * x + p.intercept;
         if (std::fabs(x - p.last[0]) > 4.032f) {
             if ((a->flags & kBallGuardMoveSound) == 0) {
-                Sound_PlayForSide(28417, p.index & 0xFF);
+                Sound_PlayForSide(kSoundRequestBallGuardMove, p.index & 0xFF);
                 a->flags |= kBallGuardMoveSound;
             }
         } else {
@@ -223,7 +223,7 @@ void BallGuard_CreatureUpdate() {
             a->flags |= kBallGuardSwinging;
             PlayCreature(p, 1);
             PlayBat(p, 0);
-            Sound_PlayForSide(28416, p.index & 0xFF);
+            Sound_PlayForSide(kSoundRequestBallGuardSwing, p.index & 0xFF);
         }
     }
     BallGuard_BuildMatrix(a);

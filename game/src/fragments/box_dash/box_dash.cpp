@@ -168,7 +168,7 @@ void CountdownStep() {
     BoxDashGame& g = gBoxDashGame;
     const int32_t event = MgCountdown_GetEvent();
     if (event == 1) {
-        Sound_Play(0x2F00);
+        Sound_Play(kSoundRequestCountdownCount);
     }
     if (g.frame++ == 65) {
         Music_Start(53);

@@ -233,7 +233,7 @@ void BoxDash_MovePlayers() {
                 pressed = true;
             }
             if (pressed) {
-                Sound_PlayVariantAt(44802, p, g.sound_pos[p]);
+                Sound_PlayVariantAt(kSoundRequestBoxDashPress, p, g.sound_pos[p]);
                 g_press_flag = true;
             }
         }
@@ -308,7 +308,7 @@ void BoxDash_MovePlayer(int32_t p) {
             } else {
                 g.player_state[p] = 14;
                 g.bounce_step[p] = 55.0f / 14.0f;
-                Sound_PlayVariantAt(44804, p, g.sound_pos[p]);
+                Sound_PlayVariantAt(kSoundRequestBoxDashHitShutBox, p, g.sound_pos[p]);
             }
         } else if (state == 10 && radius < 45.0f) {
             radius = 45.0f;
@@ -407,7 +407,7 @@ void BoxDash_FinishAnimation(int32_t p) {
     case 10:
         state = g.next_state[p];
         if (state == 14) {
-            Sound_PlayVariantAt(44803, p, g.sound_pos[p]);
+            Sound_PlayVariantAt(kSoundRequestBoxDashBounceOut, p, g.sound_pos[p]);
         }
         break;
     case 11: state = g.next_state[p]; break;
@@ -428,7 +428,7 @@ void BoxDash_FinishAnimation(int32_t p) {
         break;
     case 16:
         state = 17;
-        Sound_PlayVariantAt(44807, p, g.sound_pos[p]);
+        Sound_PlayVariantAt(kSoundRequestBoxDashBlownLand, p, g.sound_pos[p]);
         break;
     case 17: state = 18; break;
     case 18: state = 0; break;
@@ -452,7 +452,7 @@ void BoxDash_StepPlayerAnimation(int32_t p) {
         g.player_state[p] = 14;
         g.radius[p] = 45.0f;
         g.bounce_step[p] = 85.0f / 14.0f;
-        Sound_PlayVariantAt(44803, p, g.sound_pos[p]);
+        Sound_PlayVariantAt(kSoundRequestBoxDashBounceOut, p, g.sound_pos[p]);
         w.anim_state[p] = 14;
         w.anim_frame[p] = -1;
         return;

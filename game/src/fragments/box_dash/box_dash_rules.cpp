@@ -242,15 +242,15 @@ void BoxDash_BoxCallback(uint16_t scene_frame) {
             Sound_StopMusic(2);
         }
         if (next == 5) {
-            Sound_Play(44801);
+            Sound_Play(kSoundRequestBoxDashBoxOpens);
         }
         break;
     case 2:
         if (next == 0) {
-            Sound_Play(44808);
+            Sound_Play(kSoundRequestBoxDashBoxCloses);
         }
         if (next == 5) {
-            Sound_Play(44800);
+            Sound_Play(kSoundRequestBoxDashBoxShut);
             if (g.round <= 4) {
                 Music_Start(g.round == 4 ? 101 : 54);
                 BoxDash_SpawnRoundSign();
@@ -312,7 +312,7 @@ void BoxDash_StepPlay() {
         gBoxDash.state = 7;
     }
     if (cheering && g.cheer_frames++ <= 24) {
-        Sound_Play(51727);
+        Sound_Play(kSoundRequestWinner);
     }
     if (g.settled != 0 && g.round_over != 0) {
         if (++g.settled == 70 && g.round <= 3) {
@@ -433,7 +433,7 @@ void BoxDash_PrizeUpdate() {
                 AddIcon(p, variant);
                 g.icon_new[p] = 2;
                 g.next_state[p] = 13;
-                Sound_PlayVariantAt(44805, p, g.sound_pos[p]);
+                Sound_PlayVariantAt(kSoundRequestBoxDashPrize, p, g.sound_pos[p]);
                 BoxDash_SpawnPickup(0, variant, gBoxDashPlayerBit[p], n, a->model.position.x, a->model.position.y,
                                     a->model.position.z);
                 if (n == 1) {
@@ -461,7 +461,7 @@ void BoxDash_PrizeUpdate() {
                 g.next_state[p] = 13;
                 if (g.coin_sound_done[p] == 0) {
                     g.coin_sound_done[p] = 1;
-                    Sound_PlayVariantAt(44805, p, g.sound_pos[p]);
+                    Sound_PlayVariantAt(kSoundRequestBoxDashPrize, p, g.sound_pos[p]);
                 }
             }
             gBoxDashPileFrame[slot] = 9 - left;
@@ -483,13 +483,13 @@ void BoxDash_PrizeUpdate() {
                 }
                 g.seat_offset[p] = offset;
             }
-            Sound_Play(44806);
+            Sound_Play(kSoundRequestBoxDashBomb);
             if (g.bomb_timer == 0) {
                 BoxDash_SpawnBlast(0);
                 g.bomb_timer = 1;
                 for (int32_t p = 0; p < 4; p++) {
                     if (g.player_state[p] == 16 && (mask & gBoxDashPlayerBit[p]) != 0) {
-                        Sound_PlayVariantAt(44811, p, g.sound_pos[p]);
+                        Sound_PlayVariantAt(kSoundRequestBoxDashBlownOut, p, g.sound_pos[p]);
                     }
                 }
             }
@@ -537,13 +537,13 @@ void BoxDash_StepTally() {
                 counting = true;
                 if (g.shown_score[p] >= g.score[p]) {
                     g.shown_score[p] = g.score[p];
-                    Sound_Play(36627);
+                    Sound_Play(kSoundRequestTallyReached);
                 }
             }
             all = all && g.shown_score[p] >= g.score[p];
         }
         if (counting) {
-            Sound_Play(32786);
+            Sound_Play(kSoundRequestTallyCounting);
         }
         if (all) {
             g.tally_done = 1;

@@ -221,7 +221,8 @@ void DropCatch_UpdateIntroPage() {
 }
 
 void CountdownStep() {
-    if (!Frozen() && MgOverlay_CountdownSounds(32515, 32516)) {
+    if (!Frozen() &&
+        MgOverlay_CountdownSounds(kSoundRequestDropCatchCountdownCount, kSoundRequestDropCatchCountdownGo)) {
         W().state = kGetReady;
     }
 }
@@ -473,11 +474,11 @@ void DropCatch_UpdateToss() {
         if (o.z < 0.0f) {
             o.model = kDropCatchNone;
             if (t.kind == 1) {
-                Sound_PlayForSide(32514, slot);
+                Sound_PlayForSide(kSoundRequestDropCatchStrike, slot);
                 DropCatch_StartAnimation(icon, 13, 0.0f);
                 gDropCatchPlayers[slot].pose = 13;
             } else {
-                Sound_PlayForSide(32513, slot);
+                Sound_PlayForSide(kSoundRequestDropCatchCatch, slot);
                 DropCatch_StartAnimation(icon, t.aim == 1 ? 10 : t.aim == 2 ? 12 : 11, 0.0f);
             }
             icon.speed = 2.0f;

@@ -366,11 +366,11 @@ void DropCatch_UpdateObjects() {
                 if (r.stun_timer == 0) {
                     if (r.score != 0 && !loss_sound) {
                         loss_sound = true;
-                        Sound_PlayForSide(32512, p);
+                        Sound_PlayForSide(kSoundRequestDropCatchLoss, p);
                     }
                     if (!strike_sound) {
                         strike_sound = true;
-                        Sound_PlayForSide(32514, p);
+                        Sound_PlayForSide(kSoundRequestDropCatchStrike, p);
                     }
                     o.model = kDropCatchNone;
                     r.pose_before_stun = r.pose;
@@ -385,7 +385,7 @@ void DropCatch_UpdateObjects() {
             } else {
                 if (!caught_sound) {
                     caught_sound = true;
-                    Sound_PlayForSide(32513, p);
+                    Sound_PlayForSide(kSoundRequestDropCatchCatch, p);
                 }
                 o.model = kDropCatchNone;
                 f.splashes = 0;
@@ -418,7 +418,7 @@ void DropCatch_UpdateLandings() {
             if (f.splashes == 1) {
                 if (!sound) {
                     sound = true;
-                    Sound_PlayForSide(32517, 2);
+                    Sound_PlayForSide(kSoundRequestDropCatchSplash, 2);
                 }
                 StartSplash(p, o.x, z);
             }
@@ -493,7 +493,7 @@ void DropCatch_UpdateScatter(int32_t slot) {
             o.model = kDropCatchNone;
             if (!sound) {
                 sound = true;
-                Sound_PlayForSide(32517, slot);
+                Sound_PlayForSide(kSoundRequestDropCatchSplash, slot);
             }
             StartSplash(slot, o.x, o.z);
             s.active = 0;
@@ -520,7 +520,7 @@ void DropCatch_UpdatePlay() {
         }
         w.end_wait++;
         if (w.end_wait == 5) {
-            Sound_Play(52998);
+            Sound_Play(kSoundRequestTimeUp);
         }
         if (w.end_wait == 31) {
             DropCatch_EndGame();
@@ -593,7 +593,7 @@ void DropCatch_UpdateEndPoses() {
             continue;
         }
         if (r.pose_frames == gDropCatchThrowFrame[0]) {
-            Sound_PlayForSide(32512, p);
+            Sound_PlayForSide(kSoundRequestDropCatchLoss, p);
             for (DropCatchObject& s : gDropCatchSplashes[p]) {
                 s.model = kDropCatchNone;
             }

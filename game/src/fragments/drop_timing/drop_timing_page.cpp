@@ -42,7 +42,7 @@ void FallTiming_AnimateIntroSpecial(int32_t player) {
         Play(o, 2, kSpeed3);
         p.pose = 2;
     } else if (p.pose == 2 && Finished(o)) {
-        Sound_PlayForSide(7940, player);
+        Sound_PlayForSide(kSoundRequestDropTimingStep, player);
         Play(o, 1, kSpeed2);
         p.pose = 1;
     }

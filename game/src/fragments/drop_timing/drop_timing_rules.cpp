@@ -475,12 +475,13 @@ void FallTiming_UpdateDropTimer() {
 }
 
 void FallTiming_StepCountdown() {
-    if (Frozen() || !MgOverlay_CountdownSounds(7949, 7950)) {
+    if (Frozen() ||
+        !MgOverlay_CountdownSounds(kSoundRequestDropTimingCountdownCount, kSoundRequestDropTimingCountdownGo)) {
         return;
     }
     S().phase = -2;
     S().state = kPlayState;
-    Sound_PlayWithOption(6918, 140);
+    Sound_PlayWithOption(kSoundRequestDropTimingDropStart, 140);
     L().lane_shown = 1;
     FallTiming_ShowCaps(true);
 }
@@ -646,7 +647,7 @@ void FallTiming_StepTally(int32_t player) {
         if (p.score_bar_y >= 190) {
             p.score_added = 1;
             p.score_bar_y = 200;
-            Sound_PlayForSide(7947, player);
+            Sound_PlayForSide(kSoundRequestDropTimingPointsLand, player);
         }
     }
     if (state == 3 && p.score_bar_y >= 161 && l.board_hold >= 21 && tally > 0) {
@@ -675,17 +676,17 @@ void FallTiming_JudgePress(int32_t player) {
         if (gFallTimingBallHeight[0] >= 92) {
             p.false_start = 1;
         }
-        Sound_PlayForSide(0x1F01, player);
+        Sound_PlayForSide(kSoundRequestDropTimingMiss, player);
         return;
     }
     p.miss_mark = 0;
     const int32_t d = gFallTimingTargetOffset[0] + gFallTimingFramesToTop[0] - S().drop_frame;
-    int32_t sound = 0x1F00;
+    SoundRequest sound = kSoundRequestDropTimingPressNear;
     if (d > 0) {
         p.rank = 1;
     } else if (d == 0) {
         p.rank = 3;
-        sound = 0x1F0C;
+        sound = kSoundRequestDropTimingPressOnTarget;
     } else {
         p.rank = 2;
         p.miss_mark = d >= -4 ? d : -5;
@@ -759,7 +760,7 @@ void FallTiming_NextPose(int32_t player) {
     case 0:
         if (S().lane_state == 2 && L().faller_y[player] > 0) {
             SetPose(p, 2);
-            Sound_Play(7946);
+            Sound_Play(kSoundRequestDropTimingLookUp);
         }
         if (p.result_pose == 1) {
             p.pose = 6;
@@ -772,7 +773,7 @@ void FallTiming_NextPose(int32_t player) {
     case 1:
         if (gFallTimingBallHeight[0] < 100) {
             SetPose(p, 7);
-            Sound_Play(7946);
+            Sound_Play(kSoundRequestDropTimingLookUp);
         }
         break;
     case 2: SetPose(p, 1); break;
@@ -787,7 +788,7 @@ void FallTiming_NextPose(int32_t player) {
         p.press_age = 0;
         if (gFallTimingBallHeight[0] < 100) {
             SetPose(p, 7);
-            Sound_Play(7946);
+            Sound_Play(kSoundRequestDropTimingLookUp);
         }
         break;
     case 5:
@@ -842,7 +843,7 @@ void FallTiming_StepScene() {
             p.blink_wait = int32_t(Rand_Next() % 301);
         }
         if (p.creature_model == 55 && IsStepFrame(p.pose, c)) {
-            Sound_PlayForSide(7940, i);
+            Sound_PlayForSide(kSoundRequestDropTimingStep, i);
         }
         FallTiming_UpdatePress(i);
         FallTiming_StepPieces(i);
@@ -881,7 +882,7 @@ void FallTiming_StepHud() {
 
 void FallTiming_StepPlay() {
     if (S().whistle == 1) {
-        Sound_Play(4101);
+        Sound_Play(kSoundRequestDropTimingWhistle);
     }
     if (Frozen()) {
         return;
@@ -907,9 +908,10 @@ void FallTiming_StepPlay() {
             grade = g > grade ? g : grade;
         }
         S().best_grade = grade;
-        static constexpr int32_t kFanfares[4] = {0, 7689, 7432, 7175};
+        static constexpr SoundRequest kFanfares[3] = {kSoundRequestFanfare1, kSoundRequestFanfare2,
+                                                      kSoundRequestFanfare3};
         if (grade > 0) {
-            Sound_PlayWithOption(kFanfares[grade], 140);
+            Sound_PlayWithOption(kFanfares[grade - 1], 140);
         }
     }
     if (S().drop_frame == 80 && S().round_end_state == 0) {
@@ -954,7 +956,7 @@ void FallTiming_StepPlay() {
             S().phase = -3;
             S().state = kBannerState;
         } else {
-            Sound_PlayWithOption(6918, 140);
+            Sound_PlayWithOption(kSoundRequestDropTimingDropStart, 140);
         }
     }
 }

@@ -93,7 +93,7 @@ void BeforeStep() {
 }
 
 void CountdownStep() {
-    if (MgOverlay_CountdownSounds(12032, 12033)) {
+    if (MgOverlay_CountdownSounds(kSoundRequestCountdownCount, kSoundRequestCountdownGo)) {
         Music_Start(47);
         G().state = kMgPlay;
     }
@@ -299,7 +299,7 @@ void EggShot_UpdatePlay() {
     }
     const int32_t s = (g.timer + h - 1) / h;
     if (!ended && g.timer % h == 0 && s <= 3) {
-        Sound_Play(s > 0 ? 52992 : 52998);
+        Sound_Play(s > 0 ? kSoundRequestLastSeconds : kSoundRequestTimeUp);
     }
 }
 

@@ -134,7 +134,7 @@ void EggShot_ApplyContact(MgActor* egg, const float m[3], float depth, float rad
     c.count += 1;
     EggShotEgg& e = EggOf(egg);
     if (depth > 0.04f * radius && e.travel > 55) {
-        Sound_PlayAt(48899, e.sound);
+        Sound_PlayAt(kSoundRequestEggShotHardBounce, e.sound);
     }
 }
 
@@ -396,7 +396,7 @@ void EggShot_CheckGoal(MgActor* egg) {
     }
     for (int32_t i = 0; i < 4; i++) {
         if (g.players[i].side == edge) {
-            Sound_PlayForSide(48898, i);
+            Sound_PlayForSide(kSoundRequestEggShotScored, i);
             g.players[i].score += EggOf(egg).value;
         }
     }

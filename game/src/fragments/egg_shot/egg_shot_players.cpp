@@ -140,7 +140,7 @@ void EggShot_ShootEgg(MgActor* shooter, MgActor* egg) {
                 egg->velocity[i] -= u[i] * vu;
             }
         }
-        Sound_PlayVariantAt(48897, s.player, e.sound);
+        Sound_PlayVariantAt(kSoundRequestEggShotShot, s.player, e.sound);
     }
     shooter->flags |= kEggShotHasHit;
 }
@@ -358,7 +358,7 @@ void EggShot_StartShot(int32_t player) {
     if (s.wanted != s.spot) {
         EggShot_PlaceShooter(a, s.spot);
     }
-    Sound_PlayVariantAt(48896, player, s.sound);
+    Sound_PlayVariantAt(kSoundRequestEggShotShotStart, player, s.sound);
 }
 
 void EggShot_ShooterUpdate() {
@@ -423,7 +423,7 @@ void EggShot_AnimateShooterEnd(MgActor* a) {
         const bool cheers = entry != nullptr && entry->creature.species == 162;
         if (cheers && Anim_GetNextFrame(&a->model) > 69 && s.cheer_count < 2 * Physics()) {
             if (s.cheer_count % Physics() == 0) {
-                Sound_PlayAt(48901, s.sound);
+                Sound_PlayAt(kSoundRequestEggShotWinCheer, s.sound);
             }
             s.cheer_count += 1;
         }

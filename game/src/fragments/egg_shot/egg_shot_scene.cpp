@@ -29,6 +29,7 @@
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
 #include "port/dl/dl.h"
+#include "vev/utils/FloatToInt.h"
 
 using namespace MgCommands;
 
@@ -93,12 +94,14 @@ void EggShot_BuildAllMeshVertices() {
             for (int32_t c = 0; c < 3; c++) {
                 const float* v = &mesh.vertices[3 * t.k[c]];
                 GfxVertex& out = g_field[m][3 * i + c];
-                out.x = int16_t(v[0]);
-                out.y = int16_t(v[1]);
-                out.z = int16_t(v[2]);
+                // Each a word converted toward zero, its low 16 bits kept (a texture coordinate
+                // of a wide field wraps).
+                out.x = int16_t(Vev::TruncToInt32(v[0]));
+                out.y = int16_t(Vev::TruncToInt32(v[1]));
+                out.z = int16_t(Vev::TruncToInt32(v[2]));
                 out.flag = 0;
-                out.s = int16_t(v[0] * 32);
-                out.t = int16_t(v[2] * 32);
+                out.s = int16_t(Vev::TruncToInt32(v[0] * 32));
+                out.t = int16_t(Vev::TruncToInt32(v[2] * 32));
                 out.r = uint8_t(int8_t(t.normal[0] * 127));
                 out.g = uint8_t(int8_t(t.normal[1] * 127));
                 out.b = uint8_t(int8_t(t.normal[2] * 127));

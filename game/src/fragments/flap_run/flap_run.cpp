@@ -83,7 +83,7 @@ void CountdownStep() {
     FlapRunGame& g = G();
     MgActor_UpdateAll(&g.players_pool);
     MgActor_UpdateAll(&g.pieces_pool);
-    if (MgOverlay_CountdownSounds(3846, 3847)) {
+    if (MgOverlay_CountdownSounds(kSoundRequestFlapRunCountdownCount, kSoundRequestFlapRunCountdownGo)) {
         Music_Start(13);
         g.state = kMgPlay;
         FlapRun_PlacePlayersAtStart();

@@ -186,7 +186,7 @@ void FlapRun_BumpPlayers(MgActor* a, MgActor* b);
 void FlapRun_ApplyLimits(MgActor* a, float floor, bool sides);
 // The pan bytes {p, 0} of a sound at x.
 void FlapRun_Pan(float x, uint8_t out[2]);
-void FlapRun_PlayAt(int32_t id, const MgActor* a);
+void FlapRun_PlayAt(SoundRequest id, const MgActor* a);
 
 // Computer players.
 uint16_t FlapRun_ComputerInput(FlapRunPlayer* r);

@@ -115,10 +115,10 @@ void FlapRun_BackgroundCallback() {
             const int32_t F = Video_GetFrameRate();
             const int32_t e = int32_t(std::trunc((10 - pos.x) / (S * 0.5f)));
             if (2 * e == F || e == F || 2 * e == 3 * F) {
-                Sound_Play(52992);
+                Sound_Play(kSoundRequestLastSeconds);
             }
             if (e == 0) {
-                Sound_Play(52998);
+                Sound_Play(kSoundRequestTimeUp);
             }
         }
     }
@@ -254,5 +254,5 @@ void FlapRun_HitByEnemy(FlapRunPlayer* r, MgActor* e) {
     a->flags &= ~(kFlapRunFlap | kFlapRunKnocked);
     a->flags |= kFlapRunHit;
     a->frames = 0;
-    FlapRun_PlayAt(3842, a);
+    FlapRun_PlayAt(kSoundRequestFlapRunEnemyHit, a);
 }

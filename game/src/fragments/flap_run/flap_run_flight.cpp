@@ -55,12 +55,12 @@ void FlyAwayPoint(FlapRunPlayer& r) {
 
 void WingBeat(MgActor* a) {
     if (a->model.anim.position <= 0xFFFF) {
-        FlapRun_PlayAt(3843, a);
+        FlapRun_PlayAt(kSoundRequestFlapRunWingBeat, a);
     }
 }
 
 void Knock(MgActor* k) {
-    FlapRun_PlayAt(3841, k);
+    FlapRun_PlayAt(kSoundRequestFlapRunBump, k);
     FlapRun_DropItem(k, &RecordOf(k), kFlapRunItemBumped);
     k->model.blend_color = 0xFF0000AFu;
     k->flags |= kFlapRunKnocked;
@@ -88,7 +88,7 @@ void FlapRun_Pan(float x, uint8_t out[2]) {
     out[1] = 0;
 }
 
-void FlapRun_PlayAt(int32_t id, const MgActor* a) {
+void FlapRun_PlayAt(SoundRequest id, const MgActor* a) {
     uint8_t pan[2];
     FlapRun_Pan(a->model.position.x, pan);
     Sound_PlayVariantAt(id, PlayerIndex(a), pan);
@@ -423,7 +423,7 @@ void FlapRun_FlyAwayIntroFlyer() {
     }
     if (a->model.anim.position <= 0xFFFF) {
         const uint8_t place[2] = {0, 0};
-        Sound_PlayVariantAt(3843, int32_t(&r - G().players), place);
+        Sound_PlayVariantAt(kSoundRequestFlapRunWingBeat, int32_t(&r - G().players), place);
     }
 }
 

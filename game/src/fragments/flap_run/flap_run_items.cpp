@@ -104,7 +104,7 @@ void FlapRun_DropItem(MgActor* a, FlapRunPlayer* r, uint32_t extra) {
         m->data = a;
     }
     r->score -= 1;
-    FlapRun_PlayAt(3845, a);
+    FlapRun_PlayAt(kSoundRequestFlapRunItemLost, a);
 }
 
 void FlapRun_ItemCallback() {
@@ -163,7 +163,7 @@ bool FlapRun_TryPickUp() {
         }
         if (g.state == kMgPlay) {
             g.players[k].score = std::min(g.players[k].score, 98) + 1;
-            FlapRun_PlayAt(3844, a);
+            FlapRun_PlayAt(kSoundRequestPointScored, a);
         }
         FlapRun_SpawnSparkles(k);
         return true;

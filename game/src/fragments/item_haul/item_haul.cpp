@@ -106,10 +106,10 @@ void ToPlayStep() {
 void CountdownStep() {
     const int32_t event = MgCountdown_GetEvent();
     if (event == 1) {
-        Sound_Play(0x2F00);
+        Sound_Play(kSoundRequestCountdownCount);
     } else if (event == 2) {
         ItemHaul_UpdatePropA();
-        Sound_Play(0x2F01);
+        Sound_Play(kSoundRequestCountdownGo);
         Music_Start(52);
         gItemHaul.state = 4;
     }
@@ -326,9 +326,9 @@ void ItemHaul_StepPlay() {
         Sound_RequestTempoRamp(8);
     }
     if (t == 3 * f || t == 2 * f || t == f) {
-        Sound_Play(0xCF00);
+        Sound_Play(kSoundRequestLastSeconds);
     } else if (t == 0) {
-        Sound_Play(0xCF06);
+        Sound_Play(kSoundRequestTimeUp);
     }
     if (t > 0) {
         t -= 1;
@@ -383,12 +383,12 @@ void ItemHaul_StepTally() {
             moved = true;
             if (s.shownScore[i] >= s.score[i]) {
                 s.shownScore[i] = s.score[i];
-                Sound_Play(0x8F13);
+                Sound_Play(kSoundRequestTallyReached);
             }
         }
     }
     if (moved) {
-        Sound_Play(0x8012);
+        Sound_Play(kSoundRequestTallyCounting);
     }
     gItemHaul.tallyStep += 1;
     if (!std::equal(s.shownScore, s.shownScore + 4, s.score)) {

@@ -130,9 +130,9 @@ void ItemHaul_SpawnItem() {
     S().liveItems += 1;
     if (kind == 0) {
         Obj3D_SetTexAnim(&a->model, 0);
-        Sound_Play(0x8F14);
+        Sound_Play(kSoundRequestItemHaulKind0Appears);
     } else if (kind == 1) {
-        Sound_Play(0x8F15);
+        Sound_Play(kSoundRequestItemHaulKind1Appears);
     }
 }
 
@@ -202,7 +202,10 @@ void ItemHaul_UpdateEdgeItem() {
         s.liveItems -= 1;
         const int32_t load = s.load[owner];
         if (load >= 1 && load <= 5) {
-            Sound_PlayVariantAt(0x8F05 + load - 1, owner, s.soundPos[owner]);
+            static constexpr SoundRequest kPickUps[5] = {kSoundRequestItemHaulPickUp1, kSoundRequestItemHaulPickUp2,
+                                                         kSoundRequestItemHaulPickUp3, kSoundRequestItemHaulPickUp4,
+                                                         kSoundRequestItemHaulPickUp5};
+            Sound_PlayVariantAt(kPickUps[load - 1], owner, s.soundPos[owner]);
         }
     }
 }
@@ -310,13 +313,16 @@ void ItemHaul_Deliver(int32_t a, int32_t kind) {
         const int32_t k = std::min(s.combo[a], 3);
         s.combo[a] = k + 1;
         s.score[a] = int32_t(std::min<int64_t>(int64_t(s.score[a]) + int64_t(k + 2) * points, 99999));
-        Sound_PlayVariantAt(0x8F16 + k, a, s.soundPos[a]);
+        static constexpr SoundRequest kRuns[4] = {kSoundRequestItemHaulRun2, kSoundRequestItemHaulRun3,
+                                                  kSoundRequestItemHaulRun4, kSoundRequestItemHaulRun5};
+        Sound_PlayVariantAt(kRuns[k], a, s.soundPos[a]);
         s.comboShow[a] = 30;
     } else {
         s.comboShow[a] = 0;
         s.score[a] = int32_t(std::min<int64_t>(int64_t(s.score[a]) + points, 99999));
         s.combo[a] = 0;
-        Sound_PlayForSide(kind == 1 || kind == 2 ? 0x8F04 : 0x8F00, a);
+        Sound_PlayForSide(
+            kind == 1 || kind == 2 ? kSoundRequestItemHaulDeliveredKind1Or2 : kSoundRequestItemHaulDelivered, a);
     }
 }
 
@@ -491,7 +497,8 @@ void ItemHaul_UpdateRunner() {
             ItemHaul_SpawnScattered(s.pos[i].x, s.pos[i].z, s.vel[i].x, s.vel[i].z, kind);
             lost = true;
         }
-        Sound_PlayVariantAt(lost ? 0x8F03 : 0x8F02, i, s.soundPos[i]);
+        Sound_PlayVariantAt(lost ? kSoundRequestItemHaulKnockedDownLosing : kSoundRequestItemHaulKnockedDown, i,
+                            s.soundPos[i]);
         s.actionTimer[i] = 37;
         s.knockGuard[i] = 10;
     }
@@ -508,7 +515,7 @@ void ItemHaul_UpdateRunner() {
         const float pz = s.pos[i].z + len * Math_Sin(j);
         const float ex = px - x, ez = pz - zc;
         if (ex * ex + ez * ez < gItemHaulNearMiss[i] && s.actionTimer[i] == 0) {
-            Sound_PlayVariantAt(0x8F01, i, s.soundPos[i]);
+            Sound_PlayVariantAt(kSoundRequestNearMissOrDieBounce, i, s.soundPos[i]);
             s.actionTimer[i] = std::abs(int32_t(sp));
             s.vel[i] = {0, 0};
             s.spin[i] = int16_t((zc < s.pos[i].z) != (sp > 0) ? 1 : -1);

@@ -111,7 +111,7 @@ void ItemHaul_StepPlayers() {
                 const int32_t kind = ItemHaul_PopStack(i);
                 if (kind >= 0) {
                     ItemHaul_LaunchThrown(i, kind);
-                    Sound_PlayVariantAt(0x8F0B, i, s.soundPos[i]);
+                    Sound_PlayVariantAt(kSoundRequestItemHaulThrow, i, s.soundPos[i]);
                 }
             }
             timer -= 1;

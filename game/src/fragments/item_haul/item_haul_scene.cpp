@@ -123,7 +123,7 @@ void AnimateCreature(ModelObject& o, int32_t p) {
     if (action >= 1 && action <= 5) {
         Keep(o, action);
         if (ItemHaul_FootstepDue(action, s.load[p], next)) {
-            Sound_PlayVariantAt(0x8F0C, p, s.soundPos[p]);
+            Sound_PlayVariantAt(kSoundRequestItemHaulFootstep, p, s.soundPos[p]);
         }
     } else if (action == 6 || action == 7) {
         Keep(o, action);
@@ -173,7 +173,8 @@ void AnimateStack(ModelObject& o, int32_t p) {
         Anim_SetFrame(&o, frame);
     }
     if (((action >= 1 && action <= 5) || action == 8) && (s.load[p] == 4 || s.load[p] == 5)) {
-        Sound_PlayVariantAt(s.load[p] == 4 ? 0x8F10 : 0x8F11, p, s.soundPos[p]);
+        Sound_PlayVariantAt(s.load[p] == 4 ? kSoundRequestItemHaulStrain4 : kSoundRequestItemHaulStrain5, p,
+                            s.soundPos[p]);
     }
 }
 

@@ -106,7 +106,7 @@ void LampPress_Draw() {
 }
 
 void CountdownStep() {
-    if (gLampPress.freeze == 0 && MgOverlay_CountdownSounds(0x2F00, 12033)) {
+    if (gLampPress.freeze == 0 && MgOverlay_CountdownSounds(kSoundRequestCountdownCount, kSoundRequestCountdownGo)) {
         gLampPressState.mode = kFlyIn;
         Music_Start(21);
         MgTimer_Start();

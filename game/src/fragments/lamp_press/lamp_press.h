@@ -26,10 +26,18 @@
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
+#include "sound/sound_requests.h"
 
 struct GraphNode;
 struct MgContext;
 struct ModelObject;
+
+// The players' pointing sounds: as a pointing pose starts, and every frame a creature points.
+inline constexpr SoundRequest kLampPressPointSounds[4] = {kSoundRequestLampPressPoint1, kSoundRequestLampPressPoint2,
+                                                          kSoundRequestLampPressPoint3, kSoundRequestLampPressPoint4};
+inline constexpr SoundRequest kLampPressPointingSounds[4] = {
+    kSoundRequestLampPressPointing1, kSoundRequestLampPressPointing2, kSoundRequestLampPressPointing3,
+    kSoundRequestLampPressPointing4};
 
 struct LampPressPlayer {
     int32_t unused_a;

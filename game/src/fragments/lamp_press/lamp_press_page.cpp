@@ -130,10 +130,10 @@ void LampPress_StepPageToPlay() {
         if (p.anim == 0 && Frame(o) >= 4) {
             p.anim = kPagePose[i];
             Play(o, kPageAnimation[i], 0, 0x20000);
-            Sound_PlayForSide(12036 + i, i);
+            Sound_PlayForSide(kLampPressPointSounds[i], i);
         }
         if (p.anim >= 1 && p.anim <= 4) {
-            Sound_PlayForSide(0x200B + 256 * i, i);
+            Sound_PlayForSide(kLampPressPointingSounds[i], i);
             if (Frame(o) >= 12) {
                 Anim_SetFrame(&o, 11);
                 TexAnim_SetFrame(&o, 11);

@@ -258,7 +258,7 @@ void LampPress_NextLamp() {
         } while (S().next == W().candidate_lamp);
         S().queued_button = W().candidate_button;
         S().lamp_state[S().next - 1] = 2;
-        Sound_Play(12035);
+        Sound_Play(kSoundRequestLampPressAnnounce);
     }
     S().current_lamp = S().next;
     S().current_button = S().queued_button;
@@ -312,7 +312,7 @@ void LampPress_StepPlay() {
     if (S().turn_frame == W().announce_frame && S().next >= 1 && S().next <= 4) {
         S().lamp_state[S().next - 1] = 2;
         S().lamp_button[S().next - 1] = S().queued_button;
-        Sound_Play(12035);
+        Sound_Play(kSoundRequestLampPressAnnounce);
     }
     if (S().turn_frame + 8 == S().turn_length && S().current_lamp >= 1) {
         S().lamp_state[S().current_lamp - 1] = 1;
@@ -406,7 +406,7 @@ void LampPress_StartPointPose(int32_t player) {
             static constexpr int32_t kPointing[4] = {3, 4, 1, 2};
             p.anim = p.dir;
             LampPress_PlayCreature(player, kPointing[p.dir - 1], 0);
-            Sound_PlayForSide(12036 + player, player);
+            Sound_PlayForSide(kLampPressPointSounds[player], player);
         }
     } else {
         p.press_marked = 0;
@@ -436,7 +436,7 @@ void LampPress_FinishPose(int32_t player) {
         }
     } else if (p.anim == -1 && p.miss_pending == 1) {
         LampPress_PlayCreature(player, 10, 0);
-        Sound_PlayForSide(12040, player);
+        Sound_PlayForSide(kSoundRequestLampPressMiss, player);
         p.miss_pending = 0;
     } else if (p.anim == -1 && LampPress_CreatureFinished(player)) {
         p.anim = 0;
@@ -465,7 +465,7 @@ void LampPress_UpdatePlayer(int32_t player) {
         return;
     }
     if (p.anim >= 1 && p.anim <= 4) {
-        Sound_PlayForSide(0x200B + 256 * player, player);
+        Sound_PlayForSide(kLampPressPointingSounds[player], player);
     }
     p.press_marked = 0;
     if (LampPress_ReadPress(player)) {
@@ -576,14 +576,14 @@ void LampPress_StepResult() {
     LampPress_StepLoserEffects();
     if (S().all_four == 0) {
         if (frame == wait) {
-            Sound_Play(12044);
-            Sound_Play(12045);
+            Sound_Play(kSoundRequestLampPressFanfare1);
+            Sound_Play(kSoundRequestLampPressFanfare2);
         } else if (frame == wait + 20) {
-            Sound_Play(12046);
+            Sound_Play(kSoundRequestLampPressFanfare3);
         } else if (frame == wait + 40) {
-            Sound_Play(12047);
+            Sound_Play(kSoundRequestLampPressFanfare4);
         } else if (frame == wait + 60) {
-            Sound_Play(12048);
+            Sound_Play(kSoundRequestLampPressFanfare5);
         }
     }
     S().result_frame += 1;
@@ -598,7 +598,7 @@ void LampPress_StepResult() {
             if (now >= (1 - S().all_four) * wait + 80 && p.anim_restart == 1) {
                 LampPress_PlayCreature(i, 5, 0);
                 if (p.model_id == 107) {
-                    Sound_PlayForSide(12049, i);
+                    Sound_PlayForSide(kSoundRequestLampPressWinPose, i);
                 }
                 p.anim_restart = 0;
             }
@@ -610,7 +610,8 @@ void LampPress_StepResult() {
             }
             if (p.anim_restart == 1) {
                 if (now < wait + 20) {
-                    Sound_PlayForSide(i == 0 || i == 3 ? 12041 : 12042, i);
+                    Sound_PlayForSide(i == 0 || i == 3 ? kSoundRequestLampPressShake14 : kSoundRequestLampPressShake23,
+                                      i);
                 }
                 p.anim_restart = 0;
                 p.loser_pose = p.loser_pose >= 8 ? 6 : p.loser_pose + 1;

@@ -209,7 +209,7 @@ void LaneRace_UpdateRunIn() {
             }
         } else if (r.state == 2) {
             if (f == 2) {
-                Sound_PlayForSide(40705, k);
+                Sound_PlayForSide(kSoundRequestLaneRaceSlide, k);
             }
         } else if (r.state == 0) {
             if (f < 10) {
@@ -217,11 +217,11 @@ void LaneRace_UpdateRunIn() {
             }
             if (f >= 14 && r.step_flag[0] == 0) {
                 r.step_flag[0] = 1;
-                Sound_PlayForSide(40707, k);
+                Sound_PlayForSide(kSoundRequestLaneRaceStep, k);
             }
             if (f >= 32 && r.step_flag[1] == 0) {
                 r.step_flag[1] = 1;
-                Sound_PlayForSide(40707, k);
+                Sound_PlayForSide(kSoundRequestLaneRaceStep, k);
             }
             if (place() > float(r.run_in_distance)) {
                 LaneRace_StartAnimation(q, 3, 1.0f);
@@ -233,7 +233,7 @@ void LaneRace_UpdateRunIn() {
 
 void CountdownStep() {
     LaneRace_UpdateStartSweep();
-    if (!Frozen() && MgOverlay_CountdownSounds(24327, 24328)) {
+    if (!Frozen() && MgOverlay_CountdownSounds(kSoundRequestRaceCountdownCount, kSoundRequestRaceGo)) {
         S().state = 1;
         Music_Start(46);
         MgTimer_Start();

@@ -81,10 +81,10 @@ void RemoveBehind(int32_t slot) {
 
 void LaneRace_PlayRunSounds(int32_t slot) {
     LaneRaceRunner& r = gLaneRaceRunners[slot];
-    const int32_t sound = r.state == 0 ? 40707 : (r.state == 1 ? 40708 : 0);
-    if (sound == 0) {
+    if (r.state != 0 && r.state != 1) {
         return;
     }
+    const SoundRequest sound = r.state == 0 ? kSoundRequestLaneRaceStep : kSoundRequestLaneRaceStaggerStep;
     const int32_t f = Frame(gLaneRaceRunnerObjects[slot]);
     if (f < 10) {
         r.step_flag[0] = r.step_flag[1] = 0;
@@ -409,7 +409,7 @@ void Slides(int32_t slot) {
     float u = 0.0f, w = 0.0f;
     if (r.state == 2) {
         if (f == 2) {
-            Sound_PlayForSide(40705, slot);
+            Sound_PlayForSide(kSoundRequestLaneRaceSlide, slot);
         }
         u = f < 3 ? -180.0f : (f < 13 ? -18.0f : 0.0f);
         if (f == 40) {
@@ -419,7 +419,7 @@ void Slides(int32_t slot) {
         o.rot_y = 0;
     } else {
         if (f == 2 || f == 3) {
-            Sound_PlayForSide(40705, slot);
+            Sound_PlayForSide(kSoundRequestLaneRaceSlide, slot);
         }
         u = f < 5 ? -75.0f : (f < 24 ? -7.0f : 0.0f);
         w = u * Math_Sin(uint16_t(o.rot_y));
@@ -528,7 +528,7 @@ int32_t LaneRace_CheckCollisions(int32_t slot, float a, float b) {
                     r.side_bonus += gLaneRaceBoostSideSpeed[0];
                 }
             } else if (kind >= 3 && kind <= 5) {
-                Sound_PlayForSide(40704, slot);
+                Sound_PlayForSide(kSoundRequestLaneRaceHop, slot);
                 r.hop = 1;
             }
             if (e.kind == 0) {
@@ -550,7 +550,7 @@ int32_t LaneRace_CheckCollisions(int32_t slot, float a, float b) {
             case 4:
             case 5:
                 if (e.kind == 11) {
-                    Sound_PlayForSide(40704, slot);
+                    Sound_PlayForSide(kSoundRequestLaneRaceHop, slot);
                     r.hop = 1;
                 } else {
                     r.state = 2;
@@ -621,11 +621,11 @@ void LaneRace_TestFinish(int32_t slot) {
         MgTimer_Stop();
         r.finish_place = 1;
         r.winner = 1;
-        Sound_Play(24328);
-        Sound_PlayWithOption(7175, 68);
+        Sound_Play(kSoundRequestRaceGo);
+        Sound_PlayWithOption(kSoundRequestFanfare3, 68);
         S().finishers = 1;
     } else {
-        Sound_Play(24328);
+        Sound_Play(kSoundRequestRaceGo);
         if (S().play_frames == w.first_finish_frame) {
             r.winner = 1;
             r.finish_place = w.finish_place;
@@ -734,7 +734,7 @@ void LaneRace_UpdateRunner(int32_t slot) {
         shadow.sx = shadow.sz = 1.5f * Math_Cos(uint16_t(1310 * (Frame(o) + 1)));
         if (Frame(o) == 20 && r.cheer_sound == 0) {
             r.cheer_sound = 1;
-            Sound_Play(40706);
+            Sound_Play(kSoundRequestLaneRaceVictoryJump);
         }
     } else if (r.state == 8 && r.model_file == 206) {
         shadow.sx = shadow.sz = 2.25f;
@@ -785,7 +785,7 @@ void LaneRace_UpdateRunner(int32_t slot) {
     }
     if (r.boost_timer > 0) {
         if (r.boost_timer == 3) {
-            Sound_PlayForSide(40715, slot);
+            Sound_PlayForSide(kSoundRequestLaneRaceBoost, slot);
         }
         r.boost_timer = r.boost_timer >= 10 ? 0 : r.boost_timer + 1;
     }

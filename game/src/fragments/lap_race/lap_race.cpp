@@ -88,7 +88,7 @@ void CountdownStep() {
             g.runner_slots[i].flags &= ~LAPRACE_DASH_READY;
         }
     }
-    if (MgOverlay_CountdownSounds(24327, 24328)) {
+    if (MgOverlay_CountdownSounds(kSoundRequestRaceCountdownCount, kSoundRequestRaceGo)) {
         g.state = kMgPlay;
         LapRace_QueueMusic(34, 30);
         MgTimer_Start();

@@ -77,7 +77,7 @@ void LapRace_UseItem(MgActor* a, uint16_t bits) {
     a->flags |= LAPRACE_DROPPING;
     r.items -= 1;
     LapRace_HideItemIcon(a, r.items);
-    Sound_PlayVariantAt(20230, r.index, r.sound_place);
+    Sound_PlayVariantAt(kSoundRequestRespawnOrItemDrop, r.index, r.sound_place);
 }
 
 void LapRace_HazardUpdate() {
@@ -119,7 +119,7 @@ void LapRace_CheckHazardHits(MgActor* a) {
             const int32_t t20 = LapRace_T(20);
             r.stun_frames = r.standing == 0 ? t20 : r.standing == 1 ? int32_t(float(t20) * 0.7f) : int32_t(float(t20) * 0.4f);
             a->flags |= LAPRACE_TOSSED;
-            Sound_PlayVariantAt(24323, r.index, r.sound_place);
+            Sound_PlayVariantAt(kSoundRequestLapRaceKnocked, r.index, r.sound_place);
         }
         Burst(h);
     });

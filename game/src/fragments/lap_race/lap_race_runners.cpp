@@ -126,7 +126,7 @@ bool ShowPart(MgActor* a, int32_t part, int32_t& shown) {
 
 int32_t gShownPart[4] = {-1, -1, -1, -1};
 
-void PlayAt(MgActor* a, int32_t id) {
+void PlayAt(MgActor* a, SoundRequest id) {
     LapRaceRunner& r = LapRace_RunnerOf(a);
     Sound_PlayVariantAt(id, r.index, r.sound_place);
 }
@@ -374,10 +374,10 @@ void LapRace_StepRace() {
         }
         if (r.standing == 0) {
             if (r.laps_left == 1) {
-                Sound_Play(24330);
+                Sound_Play(kSoundRequestLapRaceFinalLap);
                 LapRace_QueueMusic(100, 30);
             } else if (r.laps_left >= 2) {
-                Sound_Play(24329);
+                Sound_Play(kSoundRequestLapRaceLap);
             }
         }
     }
@@ -480,7 +480,7 @@ void LapRace_UpdateRunner(MgActor* a, uint16_t bits) {
             } else {
                 a->model.blend_color = old >= 19 ? 0xFF6464C8u : 0xFF000000u;
                 if (r.stun_frames % 5 == 0) {
-                    PlayAt(a, 21508);
+                    PlayAt(a, kSoundRequestLapRaceStunned);
                 }
                 r.speed *= r.standing == 0 ? 0.9f : r.standing == 1 ? 0.92f : 0.95f;
             }
@@ -492,7 +492,7 @@ void LapRace_UpdateRunner(MgActor* a, uint16_t bits) {
                     a->flags &= ~LAPRACE_TOSSED;
                 } else {
                     if (r.stun_frames % 5 == 0) {
-                        PlayAt(a, 21508);
+                        PlayAt(a, kSoundRequestLapRaceStunned);
                     }
                     a->model.rotation.y = int16_t(uint16_t(a->model.rotation.y) + 0x1FFF);
                     r.yaw = float(a->model.rotation.y);
@@ -661,7 +661,7 @@ void LapRace_KnockDown(MgActor* a) {
     r.boost = 0;
     a->flags |= LAPRACE_KNOCKED;
     a->velocity[1] = 46.4f;
-    PlayAt(a, 24323);
+    PlayAt(a, kSoundRequestLapRaceKnocked);
 }
 
 void LapRace_PushPair(MgActor* a, MgActor* b) {
@@ -730,9 +730,9 @@ bool LapRace_CheckFinish() {
             a->flags |= LAPRACE_FINISHED;
             r.progress = float(10000 - r.standing);
             if ((a->flags & LAPRACE_WINNER) != 0) {
-                Sound_PlayWithOption(7175, 68);
+                Sound_PlayWithOption(kSoundRequestFanfare3, 68);
             }
-            Sound_Play(24328);
+            Sound_Play(kSoundRequestRaceGo);
         }
     }
     if (winner) {
@@ -845,14 +845,14 @@ void LapRace_AnimateRunner(MgActor* a) {
                 Obj3D_SetAnimation(&m, 1);
             }
             if (Anim_ReachesFrame(&m, 1)) {
-                PlayAt(a, 24320);
+                PlayAt(a, kSoundRequestLapRaceStep);
             }
             Anim_SetSpeed(&m, (a->flags & LAPRACE_KNOCKED) != 0 ? 0x20000 : 0x10000);
         } else {
             if (ShowPart(a, 1, shown) || m.anim.id != 4) {
                 Obj3D_SetAnimation(&m, 4);
             }
-            PlayAt(a, 20481);
+            PlayAt(a, kSoundRequestLapRaceDash);
         }
     } else if (g.state == kMgResults) {
         ShowPart(a, 0, shown);
@@ -866,7 +866,7 @@ void LapRace_AnimateRunner(MgActor* a) {
             }
             if (r.cheers < 2 && Anim_ReachesFrame(&m, 4)) {
                 r.cheers += 1;
-                PlayAt(a, 24326);
+                PlayAt(a, kSoundRequestLapRaceCheer);
             }
         } else {
             if (m.anim.id != 3) {
@@ -874,7 +874,7 @@ void LapRace_AnimateRunner(MgActor* a) {
                 Anim_SetLoopStart(&m, 50);
             }
             if (Anim_ReachesFrame(&m, 15)) {
-                PlayAt(a, 24325);
+                PlayAt(a, kSoundRequestLapRaceLoserPose);
             }
         }
     }

@@ -308,7 +308,7 @@ void LapRace_IntroRunnerUpdate() {
     }
     if (Anim_ReachesFrame(&a->model, 1)) {
         MgCam_GetSoundPan(&g.view, &Pos(a), r.sound_place);
-        Sound_PlayVariantAt(24320, r.index, r.sound_place);
+        Sound_PlayVariantAt(kSoundRequestLapRaceStep, r.index, r.sound_place);
     }
 }
 

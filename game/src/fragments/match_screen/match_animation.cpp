@@ -55,7 +55,9 @@ void StepOpponentRow(BoardElement* e) {
     }
 }
 
-// The covers of a panel's slots lift one after another; true once every slot is open.
+// The covers of a panel's slots lift one after another in the panel's slot order, whose entries
+// number the slots across the board (this panel's start at its first slot); true once every slot
+// is open. An entry that names no slot of this panel lifts nothing.
 bool OpenCovers(BoardElement* e) {
     PanelData& d = e->panel;
     const int32_t frames = d.large != 0 ? 3 : 6;
@@ -63,12 +65,16 @@ bool OpenCovers(BoardElement* e) {
     bool all = true;
     for (int i = 0; i < d.portrait_count && i < 12; i++) {
         const int32_t step = Clamp(e->timer - stagger * i, 0, frames);
-        const int16_t was = d.cover[i];
-        d.cover[i] = int16_t(255 - 255 * step / frames);
-        if (e->instance == 0 && was == 255 && d.cover[i] != 255) {
+        all = all && step == frames;
+        const int32_t cell = d.slot_order[i] - d.first_slot;
+        if (cell < 0 || cell >= d.portrait_count || cell >= 12) {
+            continue;
+        }
+        const int16_t was = d.cover[cell];
+        d.cover[cell] = int16_t(255 - 255 * step / frames);
+        if (e->instance == 0 && was == 255 && d.cover[cell] != 255) {
             Sound_PlayEventEffect(kSoundEventShutter);
         }
-        all = all && step == frames;
     }
     return all;
 }

@@ -170,10 +170,12 @@ void MatchScreen_SetupStatusPanel(MatchBoard* b, BoardElement* e) {
     for (int i = 0; i < 6; i++) {
         d.drain[i] = -1;
         d.drain_counter[i] = 0;
+        // Slot orders number the slots across the board; without a table side 1's go up and
+        // side 2's down.
         if (d.portrait_count == 6) {
             d.slot_order[i] = gMatchSlotOrders[kSlotsAfter6[s] + i];
-        } else {
-            d.slot_order[i] = int16_t(s == 0 ? i : d.portrait_count - 1 - i);
+        } else if (i < d.portrait_count) {
+            d.slot_order[i] = int16_t(d.first_slot + (s == 0 ? i : d.portrait_count - 1 - i));
         }
         const CreatureRecord& m = side.party[i];
         d.end_hp[i] = m.hp;

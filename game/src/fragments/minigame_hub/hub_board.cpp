@@ -72,7 +72,7 @@ void NextRoundOrWait(MgHubBoard* b) {
     MgHubCardRow_FlyAway(&b->cards);
     HideHelp();
     b->mode = 5;
-    Sound_Play(52994);
+    Sound_Play(kSoundRequestMenuConfirm);
 }
 
 void RoundStep(MgHubBoard* b) {
@@ -90,7 +90,7 @@ void RoundStep(MgHubBoard* b) {
             if (b->frames < 31) {
                 Help(42, 0);
             } else if ((buttons & kA) != 0) {
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 MgHubScores_PickLowest(&b->scores);
                 b->sub = 1;
             }
@@ -118,7 +118,7 @@ void RoundStep(MgHubBoard* b) {
                 b->sub = 3;
                 b->frames = 0;
                 HideHelp();
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 MgHubDie_Start(&b->die, turn);
                 MgHub_SetHudUnder();
             }
@@ -170,7 +170,7 @@ void RoundStep(MgHubBoard* b) {
                 MgHubBadges_MarksBack(&b->badges);
                 b->sub = 7;
                 HideHelp();
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 MgHub_StartFade(3, 140, 10);
             }
             break;
@@ -288,7 +288,7 @@ void EndingIntro(MgHubBoard* b) {
     }
     if (b->frames == 1) {
         Music_Start(57);
-        Sound_PlayWithOption(51727, 36);
+        Sound_PlayWithOption(kSoundRequestWinner, 36);
     }
     if (int32_t(b->frames) == MgHub_FramesFor(1.4333333f)) {
         MgHubAward_StartDrop(&b->award);
@@ -310,7 +310,7 @@ void EndingIntro(MgHubBoard* b) {
         if (kPages[b->outcome] >= 0) {
             Help(kPages[b->outcome], 0);
         }
-        Sound_Play(52994);
+        Sound_Play(kSoundRequestMenuConfirm);
         Music_Start(79);
     }
 }
@@ -353,7 +353,7 @@ void ShowStep(MgHubBoard* b) {
         MgHubAward_Finish(&b->award);
         MgHubHud_SetButtons(-1);
     }
-    Sound_Play(52994);
+    Sound_Play(kSoundRequestMenuConfirm);
 }
 
 void SaveStep(MgHubBoard* b) {
@@ -395,7 +395,7 @@ void WaitStep(MgHubBoard* b) {
                                           : (MgPad_Read(MgHub_GetPadReader(), -1) & kA) != 0;
     if (go) {
         b->state = 8;
-        Sound_Play(52994);
+        Sound_Play(kSoundRequestMenuConfirm);
         Music_Start(72);
         HideHelp();
         Screen_FadeOut(15);

@@ -136,7 +136,7 @@ uint32_t MgHubGoalDial_Update(MgHubGoalDial* dial) {
                 std::clamp(value + ((repeat & kUp) != 0 ? 1 : 0) - ((repeat & kDown) != 0 ? 1 : 0), dial->min, dial->max);
             if (turned != value) {
                 value = turned;
-                Sound_Play(52995);
+                Sound_Play(kSoundRequestHubDialStep);
             }
             if ((pressed & kA) != 0) {
                 if (MgActor* a = dial->actor) {
@@ -147,7 +147,7 @@ uint32_t MgHubGoalDial_Update(MgHubGoalDial* dial) {
                 }
                 dial->state = 2;
                 MgHubPointer_FlyOff();
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 MgHub_StartFade(3, 140, 14);
             } else if ((pressed & kB) != 0) {
                 if (MgActor* a = dial->actor) {

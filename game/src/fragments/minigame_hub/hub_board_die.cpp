@@ -83,7 +83,7 @@ void Roll(MgHubDieBody& b, float vx, float vy, float vz) {
     }
 }
 
-void PlayAt(int32_t id, const MgHubDie& die, const Vec3f& at) {
+void PlayAt(SoundRequest id, const MgHubDie& die, const Vec3f& at) {
     int8_t pan[2];
     MgCam_GetSoundPan(&die.sound_camera, &at, pan);
     Sound_PlayVariantAt(id, die.player, pan);
@@ -150,7 +150,7 @@ void RollingStep(MgHubDie& die) {
             c.velocity.z *= 0.3f;
             c.velocity.y *= -1.2f;
             if (c.velocity.y > 5) {
-                PlayAt(36609, die, c.position);
+                PlayAt(kSoundRequestNearMissOrDieBounce, die, c.position);
             }
         }
         if (die.frames <= 59) {
@@ -212,10 +212,10 @@ void ActorStep() {
         a->model.scale.y *= 0.8f;
         a->model.scale.z *= 0.8f;
     } else if (die->phase == 3 && die->throw_mark) {
-        PlayAt(53005, *die, at);
+        PlayAt(kSoundRequestHubDieThrow, *die, at);
         die->throw_mark = 0;
     } else if (die->phase == 1) {
-        PlayAt(49161, *die, at);
+        PlayAt(kSoundRequestHubDieRolling, *die, at);
     }
     MtxF& m = a->model.matrix;
     for (int r = 0; r < 3; r++) {
@@ -390,7 +390,7 @@ int32_t MgHubDie_Update(MgHubDie* die) {
                 die->face = face;
                 die->phase = 4;
                 die->frames = 0;
-                Sound_Play(53002);
+                Sound_Play(kSoundRequestHubDieFace);
             }
             break;
         }

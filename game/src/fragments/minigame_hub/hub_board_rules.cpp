@@ -335,7 +335,7 @@ void MgHubBoard_CheckSequences() {
         }
         if (++b.sequence[s] == kSequenceLength) {
             b.sequence[s] = 0;
-            Sound_Play(53004);
+            Sound_Play(kSoundRequestHubAwarded);
             MgHubBoard_SaveUnlock(uint8_t(1 << s));
         }
     }

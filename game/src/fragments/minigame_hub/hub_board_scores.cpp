@@ -147,7 +147,7 @@ void TokenStep() {
         m.scale = {k, k, k};
         int8_t pan[2];
         MgHub_GetSoundPan(&m.position, pan);
-        Sound_PlayAt(52750, pan);
+        Sound_PlayAt(kSoundRequestHubTokenFlying, pan);
         return;
     }
     MgContext* c = s->context;
@@ -156,7 +156,7 @@ void TokenStep() {
         n = t.award ? std::max(n, std::min(n + 1, c->goal)) : n + 1;
         MgHubScores_Refresh(s, t.player);
     }
-    Sound_Play(53004);
+    Sound_Play(kSoundRequestHubAwarded);
     MgActor_Despawn(&s->tokens.pool, a);
 }
 
@@ -261,18 +261,18 @@ void RouletteStep(MgHubScores* s) {
         s->steps_done++;
         MgHubPointer_MoveTo(s->card[s->highlight & 3], -123, -2, 0, 1);
         if (s->highlight != before) {
-            Sound_Play(52993);
+            Sound_Play(kSoundRequestMenuCursor);
         } else if (s->steps_done <= s->steps_total) {
             s->steps_done = s->steps_total;
         } else {
-            Sound_Play(52993);
+            Sound_Play(kSoundRequestMenuCursor);
         }
     }
     if (s->steps_done > s->steps_total) {
         s->mode = 1;
         s->counter = 0;
         MgHubPointer_StartCount();
-        Sound_Play(52994);
+        Sound_Play(kSoundRequestMenuConfirm);
     }
 }
 
@@ -573,6 +573,6 @@ void MgHubScores_RaiseFinished(MgHubScores* s) {
         }
     }
     if (any) {
-        Sound_Play(53014);
+        Sound_Play(kSoundRequestHubCardsRaised);
     }
 }

@@ -55,7 +55,7 @@ const char* MgHubCreatureList_Format(const char* format, const char* kinds, cons
 void MgHubCreatureList_ToggleOnStart(MgHubCreatureList* list) {
     if ((MgPad_Read(MgHub_GetPadReader(), -1) & kStart) != 0) {
         list->flags ^= 1;
-        Sound_Play(52994);
+        Sound_Play(kSoundRequestMenuConfirm);
     }
 }
 

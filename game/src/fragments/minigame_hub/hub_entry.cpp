@@ -240,7 +240,7 @@ uint32_t func_87E01424(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     Heap_PushRegion(HeapTag("MGSE"));
     Save_OpenBank(3);
-    Sound_HandleControlId(4095);
+    Sound_HandleControlId(kSoundRequestRestartEffects);
     Rand_SetSeed(xcheck_random(4, "func_87E01424", uint32_t(clock_get_time())));
     for (InputPad* pad : Input_PlayerPad) {
         if (pad != nullptr) {

@@ -275,7 +275,7 @@ void CursorStep() {
         if (++c.frames >= 5) {
             a->flags &= ~kMgHubCursorTurnBack;
             if ((a->flags & kMgHubCursorPop) == 0) {
-                Sound_Play(52993);
+                Sound_Play(kSoundRequestMenuCursor);
             }
             a->flags |= kMgHubCursorPop;
             c.frames = 0;
@@ -406,13 +406,13 @@ int32_t MgHubHud_StepController(int32_t player) {
         const bool shown = (held & kButtonsLR) == kButtonsLR;
         if (shown != ((cursor->flags & kMgHubCursorShown) != 0)) {
             cursor->flags ^= kMgHubCursorShown;
-            Sound_Play(52993);
+            Sound_Play(kSoundRequestMenuCursor);
             hud->cursor[player & 3].frames = 0;
         }
         if (held == kStickReset && (cursor->flags & kMgHubCursorTurnBack) == 0) {
             cursor->flags |= kMgHubCursorTurnBack;
             hud->cursor[player & 3].frames = 0;
-            Sound_Play(52994);
+            Sound_Play(kSoundRequestMenuConfirm);
         }
     }
     if (held == kStickReset && f.state <= 2) {

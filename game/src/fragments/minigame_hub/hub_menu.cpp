@@ -328,7 +328,7 @@ uint32_t MgHubMenu_Update(MgHubMenu* menu) {
                     if ((d & kLeft) != 0) menu->column = uint8_t((menu->column + 1) & 1);
                     menu->cursor = menu->row + 2u * menu->column;
                     if (d != 0) {
-                        Sound_Play(52993);
+                        Sound_Play(kSoundRequestMenuCursor);
                     }
                 }
             } else if ((buttons & kButtonA) != 0) {
@@ -347,7 +347,7 @@ uint32_t MgHubMenu_Update(MgHubMenu* menu) {
                 }
                 menu->state = 2;
                 MgHubPointer_FlyOff();
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 MgHub_StartFade(3, 140, 14);
             } else if (MgHubPointer_IsIdle()) {
                 Sound_PlayEventEffect(kSoundEventBack);

@@ -347,7 +347,7 @@ uint32_t MgHubPlayers_Update(MgHubPlayers* page) {
                 }
                 page->state = 2;
                 MgHubPointer_FlyOff();
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 MgHub_StartFade(3, 140, 14);
                 break;
             }
@@ -356,7 +356,7 @@ uint32_t MgHubPlayers_Update(MgHubPlayers* page) {
                 for (int p = 0; p < 4; p++) {
                     if ((Input_Pressed(p) & kButtonA) != 0) {
                         c->humans ^= uint8_t(1 << p);
-                        Sound_Play(52994);
+                        Sound_Play(kSoundRequestMenuConfirm);
                         toggled = true;
                     }
                 }
@@ -371,7 +371,7 @@ uint32_t MgHubPlayers_Update(MgHubPlayers* page) {
                     const uint16_t d = buttons & (kUp | kDown);
                     if (d != 0) {
                         page->cursor = (page->cursor + ((d & kDown) != 0 ? 1 : 0) + ((d & kUp) != 0 ? 1 : 0)) & 1;
-                        Sound_Play(52993);
+                        Sound_Play(kSoundRequestMenuCursor);
                     }
                 }
             }
@@ -533,7 +533,7 @@ uint32_t MgHubLevel_Update(MgHubLevel* page) {
                     }
                     page->cursor = c;
                     if (up + down != 0) {
-                        Sound_Play(52993);
+                        Sound_Play(kSoundRequestMenuCursor);
                     }
                 }
             } else if ((buttons & kButtonA) != 0) {
@@ -552,7 +552,7 @@ uint32_t MgHubLevel_Update(MgHubLevel* page) {
                 }
                 page->state = 2;
                 MgHubPointer_FlyOff();
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 MgHub_StartFade(3, 140, 9);
             } else if (MgHubPointer_IsIdle()) {
                 for (int32_t i = 0; i < 4; i++) {

@@ -188,7 +188,7 @@ uint32_t MgHubCards_Update(MgHubCards* cards) {
                 if (MgHubPointer_IsSettled() && (buttons & (kUp | kDown)) != 0) {
                     int32_t c = int32_t(cards->cursor) + ((buttons & kDown) != 0 ? 1 : 0) - ((buttons & kUp) != 0 ? 1 : 0);
                     cards->cursor = uint32_t((c + 3) % 3);
-                    Sound_Play(52993);
+                    Sound_Play(kSoundRequestMenuCursor);
                 }
                 if (cards->page == 44) {
                     MgHubHud_SetQuizVars(int32_t(2 - cards->cursor));
@@ -208,7 +208,7 @@ uint32_t MgHubCards_Update(MgHubCards* cards) {
                     }
                 }
                 MgHubPointer_FlyOff();
-                Sound_Play(52994);
+                Sound_Play(kSoundRequestMenuConfirm);
                 cards->state = 2;
                 cards->result = cards->cursor ^ 3;
                 MgHub_StartFade(3, 140, 9);

@@ -86,7 +86,7 @@ void PlayStep(MgHubSelect* page) {
     if (page->mark != nullptr && page->mark[0].actor != nullptr) {
         MgHub_GetSoundPan(&page->mark[0].actor->model.position, pan);
     }
-    Sound_PlayVariantAt(52996, Variant(page), pan);
+    Sound_PlayVariantAt(kSoundRequestHubGameCursor, Variant(page), pan);
 }
 
 bool TagMoving(const MgHubSelect* page) {
@@ -380,7 +380,7 @@ void Picker(MgHubSelect* page) {
         return;
     }
     if ((buttons & kA) != 0) {
-        Sound_Play(52997);
+        Sound_Play(kSoundRequestHubGameDecided);
         page->flags |= 0x80;
         return;
     }
@@ -432,7 +432,7 @@ void MgHubSelect_StepRoulette(MgHubSelect* page) {
     } else if (page->spin_frames > 30) {
         CardsHome(page);
         Decide(page);
-        Sound_Play(52997);
+        Sound_Play(kSoundRequestHubGameDecided);
     }
     page->spin_frames++;
 }

@@ -34,9 +34,6 @@ constexpr uint16_t kButtonA = 0x8000;
 constexpr uint16_t kButtonStart = 0x1000;
 constexpr uint16_t kButtonDown = 0x0400;
 constexpr uint16_t kButtonUp = 0x0800;
-constexpr int32_t kSoundMove = 52993;
-constexpr int32_t kSoundConfirm = 52994;
-constexpr int32_t kSoundResume = 53000;
 constexpr uint8_t kPauseOpen = 0x80;
 
 // The mark nodes' cursor tables: records of the library's data without a known place (no steps).
@@ -160,7 +157,7 @@ void MgPause_RestorePads() {
 }
 
 void MgPause_PlayCloseSound() {
-    Sound_Play(gMgPause.choice == 2 ? kSoundResume : kSoundConfirm);
+    Sound_Play(gMgPause.choice == 2 ? kSoundRequestResume : kSoundRequestMenuConfirm);
 }
 
 int32_t MgPause_Update() {
@@ -192,7 +189,7 @@ int32_t MgPause_Update() {
         m.choice = 2;
     }
     if ((buttons & (kButtonDown | kButtonUp)) != 0) {
-        Sound_Play(kSoundMove);
+        Sound_Play(kSoundRequestMenuCursor);
     }
     m.alpha = RaiseAlpha(m.alpha);
     if ((buttons & (kButtonA | kButtonStart)) == 0) {
@@ -318,7 +315,7 @@ int32_t MgAfterMenu_Update() {
             m.flags |= kMgAfterMenuFirst;
         }
         RestorePadFlags(m.saved_pad_flags);
-        Sound_Play(kSoundConfirm);
+        Sound_Play(kSoundRequestMenuConfirm);
         result = m.choice;
     } else {
         m.choice += ((buttons & kButtonDown) != 0 ? 1 : 0) - ((buttons & kButtonUp) != 0 ? 1 : 0);
@@ -328,7 +325,7 @@ int32_t MgAfterMenu_Update() {
             m.choice = 1;
         }
         if ((buttons & (kButtonDown | kButtonUp)) != 0) {
-            Sound_Play(kSoundMove);
+            Sound_Play(kSoundRequestMenuCursor);
         }
     }
     m.alpha = RaiseAlpha(m.alpha);

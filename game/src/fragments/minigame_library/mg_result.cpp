@@ -105,10 +105,10 @@ void MgResult_Show(MgResultBanner* b, MgContext* context, int32_t, int32_t w0, i
     }
     if (tree == 3) {
         Music_Start(56);
-        Sound_PlayWithOption(7689, 40);
+        Sound_PlayWithOption(kSoundRequestFanfare1, 40);
     } else {
         Music_Start(55);
-        Sound_PlayWithOption(51727, 36);
+        Sound_PlayWithOption(kSoundRequestWinner, 36);
     }
     if (board && n != 1) {
         b->flags |= 4;
@@ -141,7 +141,7 @@ int32_t MgResult_Update(MgResultBanner* b) {
             b->input_frames += 1;
         } else if ((buttons & kButtonA) != 0) {
             b->flags = 0;
-            Sound_Play(52994);
+            Sound_Play(kSoundRequestMenuConfirm);
             if (b->music_frames <= 119) {
                 Music_Start(80);
             }
@@ -172,7 +172,7 @@ void MgResult_StartStamp(MgResultStamp* s) {
     s->y = 240;
     s->width = 0;
     s->speed = 0;
-    Sound_Play(53009);
+    Sound_Play(kSoundRequestTweenHalfway);
 }
 
 void MgResult_StepStamp(MgResultStamp* s) {
@@ -184,7 +184,7 @@ void MgResult_StepStamp(MgResultStamp* s) {
             s->y = 108;
             s->frames = 0;
             s->state = 2;
-            Sound_Play(53008);
+            Sound_Play(kSoundRequestTweenArrives);
         }
         break;
     case 2: {
@@ -194,7 +194,7 @@ void MgResult_StepStamp(MgResultStamp* s) {
         const int32_t stepped = s->frames;
         s->frames += 1;
         if (s->frames == 3) {
-            Sound_Play(53015);
+            Sound_Play(kSoundRequestBannerGrows);
         }
         if (stepped == 7) {
             s->frames = 0;

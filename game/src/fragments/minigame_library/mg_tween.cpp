@@ -165,12 +165,12 @@ uint32_t MgTween_Step(MgTween* t, Vec3f* position, Vec3f* scale, Vec3s* angles) 
         }
     }
     if ((t->flags & kMgTweenCueHalfway) != 0 && t->move_frame == RoundHalfAway(float(t->move_length) * 0.5f)) {
-        Sound_Play(53009);
+        Sound_Play(kSoundRequestTweenHalfway);
         t->flags &= ~kMgTweenCueHalfway;
     }
     if ((t->flags & kMgTweenCueMove) != 0 &&
         t->move_frame == RoundHalfAway(float(t->move_length) * gMgTweenCueFraction[0])) {
-        Sound_Play(53010);
+        Sound_Play(kSoundRequestTweenMoveCue);
         t->flags &= ~kMgTweenCueMove;
     }
     if ((t->flags & kMgTweenCueEnd) != 0) {
@@ -183,18 +183,18 @@ uint32_t MgTween_Step(MgTween* t, Vec3f* position, Vec3f* scale, Vec3s* angles) 
             near_end = t->scale_frame == t->scale_length - 1;
         }
         if (near_end) {
-            Sound_Play(53008);
+            Sound_Play(kSoundRequestTweenArrives);
             t->flags &= ~kMgTweenCueEnd;
         }
     }
     if ((t->flags & kMgTweenCueTurning) != 0) {
-        Sound_Play(49685);
+        Sound_Play(kSoundRequestTweenTurning);
         if (t->turn_frame == t->turn_length) {
             t->flags &= ~kMgTweenCueTurning;
         }
     }
     if ((t->flags & kMgTweenCueOnce) != 0) {
-        Sound_Play(53016);
+        Sound_Play(kSoundRequestTweenOnce);
         t->flags &= ~kMgTweenCueOnce;
     }
     return t->flags;

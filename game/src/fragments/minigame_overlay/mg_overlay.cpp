@@ -23,7 +23,7 @@ void StopMusic(int32_t time) {
     Sound_StopMusic(time);
 }
 
-void PlaySound(int32_t id) {
+void PlaySound(SoundRequest id) {
     Sound_Play(id);
 }
 
@@ -104,7 +104,7 @@ void StepState(MgOverlayFlow& flow) {
             FadeTo(kWhite, 20);
             Call(o.start_chosen);
             lib.stop_music(40);
-            lib.play_sound(53003);
+            lib.play_sound(kSoundRequestStart);
             state = s.to_play;
         } else if (answer == 2) {
             MgOverlay_Leave(flow, 0, kMgViewPage);
@@ -363,7 +363,7 @@ void MgOverlay_Draw(MgOverlayFlow& flow, void (*draw_scene)()) {
     Screen_PresentFrame();
 }
 
-bool MgOverlay_CountdownSounds(int32_t count_sound, int32_t go_sound) {
+bool MgOverlay_CountdownSounds(SoundRequest count_sound, SoundRequest go_sound) {
     if (MgCountdown_GetEvent() == 1) {
         Sound_Play(count_sound);
     } else if (MgCountdown_GetEvent() == 2) {
@@ -439,7 +439,7 @@ uint32_t MgOverlay_Run(MgOverlayFlow& flow, MgContext* context) {
         Heap_PushRegion(o.heap_tag);
     }
     if (context->kind == kMgKindDemo) {
-        Sound_HandleControlId(4095);
+        Sound_HandleControlId(kSoundRequestRestartEffects);
     }
     if (o.push_first == 0) {
         Heap_PushRegion(o.heap_tag);
@@ -477,6 +477,6 @@ uint32_t MgOverlay_Run(MgOverlayFlow& flow, MgContext* context) {
     Gfx_FreeDisplayLists();
     Heap_PopRegion(o.heap_tag);
     MgGame_EndMusic(context);
-    Sound_HandleControlId(4094);
+    Sound_HandleControlId(kSoundRequestStopEffects);
     return flow.result != nullptr ? uint32_t(*flow.result) : 0;
 }

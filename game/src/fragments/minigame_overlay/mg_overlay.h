@@ -18,6 +18,7 @@
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
+#include "sound/sound_requests.h"
 
 struct GraphNode;
 struct ScreenContext;
@@ -201,7 +202,7 @@ struct MgOverlayServices {
     int32_t (*demo_update)(MgDemo* demo);
     void (*marker_update)(MgMarkerSet* markers);
     void (*stop_music)(int32_t time);
-    void (*play_sound)(int32_t id);
+    void (*play_sound)(SoundRequest id);
     void (*event_effect)(int32_t event);
 };
 extern MgOverlayServices gMgOverlayServices;
@@ -240,4 +241,4 @@ void MgOverlay_Draw(MgOverlayFlow& flow, void (*draw_scene)());
 
 // The countdown's sounds: `count_sound` on a count, `go_sound` on the last count; true on the
 // last count (the game's play then begins).
-bool MgOverlay_CountdownSounds(int32_t count_sound, int32_t go_sound);
+bool MgOverlay_CountdownSounds(SoundRequest count_sound, SoundRequest go_sound);

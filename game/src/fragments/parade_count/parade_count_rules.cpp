@@ -436,7 +436,7 @@ void ScoreRound(bool delays) {
         }
     }
     if (gParade.reveal_exact != 0) {
-        Sound_Play(16133);
+        Sound_Play(kSoundRequestParadeExact);
     }
     if (delays) {
         for (ParadePlayerLook& look : gParadeLooks) {
@@ -445,7 +445,7 @@ void ScoreRound(bool delays) {
     }
     gParade.reveal_pointless = AnyPending() ? 0 : 1;
     if (gParade.reveal_pointless != 0) {
-        Sound_Play(16132);
+        Sound_Play(kSoundRequestParadeNobodyScores);
     }
 }
 
@@ -798,12 +798,12 @@ void ParadeCount_StepQuestion() {
             Music_Start(30);
             s.main_music_started = 1;
         }
-        Sound_Play(s.round == 4 ? 16139 : 16135);
+        Sound_Play(s.round == 4 ? kSoundRequestParadeFinalQuestion : kSoundRequestParadeQuestion);
         ParadeCount_SetupRound();
         ParadeCount_SetPortraits();
     }
     if (s.state_frame == 36) {
-        Sound_Play(16131);
+        Sound_Play(kSoundRequestParadeQuestionCue);
     }
     if (s.state_frame == 83) {
         s.state_frame = 0;
@@ -860,7 +860,7 @@ void ParadeCount_StepCounting() {
             s.frames_since_press[p] = 0;
             s.press_count[p] += 1;
             gParadeCreatures[p].position.y -= 1.5f;
-            Sound_PlayForSide(16130, p);
+            Sound_PlayForSide(kSoundRequestParadePress, p);
         }
     }
     for (int32_t p = 0; p < 4; p++) {
@@ -895,7 +895,7 @@ void ParadeCount_StepCounting() {
         return;
     }
     if (s.state_frame == 50) {
-        Sound_Play(16136);
+        Sound_Play(kSoundRequestParadeCountingWindow);
     }
     for (ModelObject& c : gParadeCreatures) {
         c.rotation.y = TurnToward(c.rotation.y, 0, 1092);
@@ -928,9 +928,9 @@ void ParadeCount_StepReveal() {
     if (f < 30) {
         SetPlatformFrames(kIdleFrame);
     } else if (f <= 58) {
-        Sound_Play(12288);
+        Sound_Play(kSoundRequestParadeRevealRoll);
     } else if (f == 60) {
-        Sound_Play(16129);
+        Sound_Play(kSoundRequestParadeRevealed);
     }
     if (f == 90) {
         ScoreRound(true);
@@ -959,7 +959,7 @@ void ParadeCount_StepReveal() {
                 }
             }
             if (counted) {
-                Sound_Play(16134);
+                Sound_Play(kSoundRequestParadePointCounted);
             }
         }
         if (!AnyPending() && f > 95) {
@@ -967,7 +967,8 @@ void ParadeCount_StepReveal() {
         }
     }
     if (f >= 90 && gParade.reveal_pointless == 0) {
-        Sound_Play(s.round == 4 ? 7175 : (gParade.reveal_exact != 0 ? 7432 : 7689));
+        Sound_Play(s.round == 4 ? kSoundRequestFanfare3
+                                : (gParade.reveal_exact != 0 ? kSoundRequestFanfare2 : kSoundRequestFanfare1));
     }
     FinishedAnimsToIdle();
     if (s.state_frame >= 190) {
@@ -985,10 +986,10 @@ void ParadeCount_StepFinal() {
     }
     const auto tick = [&s](bool rose, bool odd) {
         if (rose) {
-            Sound_Play(12809);
+            Sound_Play(kSoundRequestParadeTowerStep);
             s.tick_echo = 1;
         } else if (odd && s.tick_echo != 0) {
-            Sound_Play(12809);
+            Sound_Play(kSoundRequestParadeTowerStep);
             s.tick_echo = 0;
         }
     };
@@ -1023,7 +1024,7 @@ void ParadeCount_StepFinal() {
     // The count-up starts on the scoring frame itself, so that its 40 even frames hold the final
     // round's 40 points.
     if (u >= 210 && u <= 289 && gParade.reveal_pointless == 0) {
-        Sound_Play(7175);
+        Sound_Play(kSoundRequestFanfare3);
         SetPlatformFrames(kIdleFrame);
         bool rose = false;
         if ((u & 1) == 0) {
@@ -1037,7 +1038,7 @@ void ParadeCount_StepFinal() {
                 }
             }
             if (rose) {
-                Sound_Play(12554);
+                Sound_Play(kSoundRequestParadeFinalCount);
             }
         }
         tick(rose, (u & 1) != 0);
@@ -1050,7 +1051,7 @@ void ParadeCount_StepFinal() {
         ParadeCount_ShowWinners();
     }
     if (v >= 291 && v <= 339 && gParade.reveal_pointless == 0) {
-        Sound_Play(7175);
+        Sound_Play(kSoundRequestFanfare3);
     }
     if (v == 340) {
         for (int32_t p = 0; p < 4; p++) {
@@ -1097,7 +1098,7 @@ void ParadeCount_StepFinal() {
             }
         }
         if (rose) {
-            Sound_Play(12809);
+            Sound_Play(kSoundRequestParadeTowerStep);
         }
         if (!AnyPending() && s.finale_marks == 0) {
             s.finale_marks = 1;

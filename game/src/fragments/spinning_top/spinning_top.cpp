@@ -89,7 +89,7 @@ void SpinTop_UpdateIntroPage(SpinTopGame* g) {
             SpinTopFigure& k = gSpinTopFigures[(Rand_GetU16() % 12) / 3];
             k.facing = k.body.pos.x > k.run_target.x ? 1 : 0;
             Sound_StopMusic(40);
-            Sound_Play(53003);
+            Sound_Play(kSoundRequestStart);
         }
     }
     FiguresPhysics(g);
@@ -122,8 +122,8 @@ void SpinTop_UpdateCountdown(SpinTopGame* g) {
     MgCountdown_Update();
     SpinTop_PhysicsFrame(g, 1);
     switch (MgCountdown_GetEvent()) {
-    case 1: Sound_Play(0x2F00); break;
-    case 2: Sound_Play(0x2F01); break;
+    case 1: Sound_Play(kSoundRequestCountdownCount); break;
+    case 2: Sound_Play(kSoundRequestCountdownGo); break;
     case 3:
         g->state = kSpinTopPlay;
         Music_Start(33);

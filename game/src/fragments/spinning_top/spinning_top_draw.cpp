@@ -18,6 +18,7 @@
 #include "models/scene_draw.h"
 #include "port/dl/dl.h"
 #include "sound/game_sound.h"
+#include "vev/utils/FloatToInt.h"
 
 using namespace MgCommands;
 
@@ -60,6 +61,11 @@ SpinTopPlayer* PlayerOf(GraphNode* node) {
 MgPlayerTag* Tag(int32_t i) {
     return i >= 0 && i < gSpinTopTags.actors.capacity && gSpinTopTags.records != nullptr ? &gSpinTopTags.records[i]
                                                                                          : nullptr;
+}
+
+// The alpha a trail entry's colour takes: its value converted to an integer, the low byte kept.
+uint32_t AlphaByte(float v) {
+    return uint32_t(Vev::TruncToInt32(v)) & 0xFF;
 }
 
 void SetScale(ModelObject* o, float s) {
@@ -359,13 +365,13 @@ void SpinTop_DrawTrail(const SpinTopPlayer* p) {
             if (pass == 0) {
                 // An entry without a colour (a top that fell before any collision) is drawn clear.
                 const uint32_t prim = c != nullptr ? Rgba(c) : 0;
-                const uint32_t env_alpha = c != nullptr ? uint32_t(fade * float(c[7]) * e.alpha) & 0xFF : 0;
+                const uint32_t env_alpha = c != nullptr ? AlphaByte(fade * float(c[7]) * e.alpha) : 0;
                 const uint32_t env = c != nullptr ? uint32_t(c[4]) << 24 | uint32_t(c[5]) << 16 | uint32_t(c[6]) << 8 : 0;
                 Emit(0xFA000000u, prim);
                 Emit(0xFB000000u, env | env_alpha);
                 TexRect(e.x - 18.0f, e.y - 18.0f, e.x + 18.0f, e.y + 18.0f, 0x038E);
             } else {
-                const uint32_t alpha = c != nullptr ? uint32_t(fade * 128.0f * e.alpha) & 0xFF : 0;
+                const uint32_t alpha = c != nullptr ? AlphaByte(fade * 128.0f * e.alpha) : 0;
                 Emit(0xFB000000u, 0xFFFFFF00u | alpha);
                 TexRect(e.x - 6.0f, e.y - 6.0f, e.x + 6.0f, e.y + 6.0f, 0x0AAA);
             }
@@ -414,9 +420,9 @@ int32_t SpinTop_TimerSeconds(SpinTopGame* g) {
     const int32_t s = int32_t(double(T().time_limit) - g->elapsed);
     if (s != g->seconds_shown) {
         if (s == 0) {
-            Sound_Play(0xCF06);
+            Sound_Play(kSoundRequestTimeUp);
         } else if (s >= 1 && s <= 3) {
-            Sound_Play(0xCF00);
+            Sound_Play(kSoundRequestLastSeconds);
         }
         g->seconds_shown = s;
     }

@@ -127,6 +127,6 @@ void SpinTop_FiguresSound(SpinTopGame* g) {
             placement[0] = 0;
             placement[1] = 0;
         }
-        Sound_PlayPitchedAt(0x4401, i, placement, 1.25f);
+        Sound_PlayPitchedAt(kSoundRequestSpinTopDashHum, i, placement, 1.25f);
     }
 }

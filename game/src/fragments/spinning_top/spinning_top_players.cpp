@@ -50,6 +50,14 @@ void StepSpin(SpinTopPlayer* p, double target, double rate) {
     p->spin = MathD_StepToward(p->spin, target, Dt(p) * rate);
 }
 
+// The time since a collision runs down to 0 and stays there: the trail's alpha is its share of
+// the stun time, never below clear.
+void RunDownHitTime(SpinTopPlayer* p, double dt) {
+    if (p->hit_time > 0.0) {
+        p->hit_time = std::fmax(p->hit_time - dt, 0.0);
+    }
+}
+
 void FaceCentre(SpinTopPlayer* p) {
     p->heading = MathD_Atan2(-p->body.pos.x, -p->body.pos.z);
 }
@@ -74,7 +82,7 @@ void SpinTop_Respawn(SpinTopPlayer* p) {
     p->active = 0;
     p->solid = 0;
     SpinTop_PlacePlayerSound(p);
-    Sound_PlayVariantAt(0x4F06, p->index, p->placement);
+    Sound_PlayVariantAt(kSoundRequestRespawnOrItemDrop, p->index, p->placement);
     MgAnim* a = Anim(p);
     MgAnim_PlaySequence(a, kSpinTopRespawnSeq, 1);
     a->ended = 0;
@@ -89,7 +97,7 @@ void SpinTop_FallOut(SpinTopPlayer* p) {
     p->solid = 0;
     p->falls += 1;
     SpinTop_PlacePlayerSound(p);
-    Sound_PlayVariantAt(0x4F05, p->index, p->placement);
+    Sound_PlayVariantAt(kSoundRequestSpinTopFallOut, p->index, p->placement);
     p->ring_angle = MathD_Atan2(-p->body.pos.x, -p->body.pos.z);
     p->body.pos.y += T().ground_margin;
     if (p->knock_time > 0.0) {
@@ -102,7 +110,7 @@ void SpinTop_FallOut(SpinTopPlayer* p) {
                 hitter.victims[hitter.knockouts] = int8_t(p->index);
             }
             hitter.knockouts += 1;
-            Sound_PlayForSide(0x0F04, j);
+            Sound_PlayForSide(kSoundRequestPointScored, j);
         }
         p->knock_time = -1.0;
     }
@@ -137,7 +145,8 @@ void SpinSound(SpinTopPlayer* p) {
         return;
     }
     SpinTop_PlacePlayerSound(p);
-    Sound_PlayPitchedAt(p->state == kSpinTopInPlay && dashing ? 0x4401 : 0x4000, p->index, p->placement, pitch);
+    Sound_PlayPitchedAt(p->state == kSpinTopInPlay && dashing ? kSoundRequestSpinTopDashHum : kSoundRequestSpinTopHum,
+                        p->index, p->placement, pitch);
 }
 
 void Stun(SpinTopPlayer* p, const SpinTopPlayer* other) {
@@ -539,7 +548,7 @@ void SpinTop_RequestDash(SpinTopPlayer* p) {
     }
     p->dash = T().dash_time;
     SpinTop_PlacePlayerSound(p);
-    Sound_PlayVariantAt(0x4F02, p->index, p->placement);
+    Sound_PlayVariantAt(kSoundRequestSpinTopDash, p->index, p->placement);
     SpinTop_PlayAnim(p, 1, 0);
 }
 
@@ -548,11 +557,11 @@ void SpinTop_Collided(SpinTopPlayer* a, SpinTopPlayer* b, const int8_t placement
     Stun(b, a);
     const bool dash = SpinTop_IsDashing(a) || SpinTop_IsDashing(b);
     if (dash && f > T().hit_sound_dash) {
-        Sound_PlayAt(0x4F04, placement);
+        Sound_PlayAt(kSoundRequestSpinTopDashHit, placement);
     } else if (f > T().hit_sound_hard) {
-        Sound_PlayAt(0x4F07, placement);
+        Sound_PlayAt(kSoundRequestSpinTopHardHit, placement);
     } else if (f > T().hit_sound) {
-        Sound_PlayAt(0x4F03, placement);
+        Sound_PlayAt(kSoundRequestSpinTopHit, placement);
     }
     a->last_contact = b->index;
     b->last_contact = a->index;
@@ -625,9 +634,7 @@ void SpinTop_UpdatePlayer(SpinTopPlayer* p) {
         SpinSound(p);
         break;
     case kSpinTopInPlay: {
-        if (p->hit_time > 0.0) {
-            p->hit_time -= dt;
-        }
+        RunDownHitTime(p, dt);
         if (p->timer > 0.0) {
             p->timer -= dt;
             StepSpin(p, T().spin_stun, T().spin_accel);
@@ -658,9 +665,7 @@ void SpinTop_UpdatePlayer(SpinTopPlayer* p) {
             p->body.pos.x = d * std::sin(p->ring_angle);
             p->body.pos.z = d * std::cos(p->ring_angle);
         }
-        if (p->hit_time > 0.0) {
-            p->hit_time -= dt;
-        }
+        RunDownHitTime(p, dt);
         if (std::fabs(p->body.vel.y) < 100.0 && gap <= p->body.radius + T().ground_margin) {
             Vec3d_Zero(&p->body.vel);
             if (side->anim.sequence == nullptr) {

@@ -230,7 +230,7 @@ uint32_t fragment45(uint64_t, uint64_t request_address) {
         std::fprintf(stderr, "[quiz] kind %d\n", gQuiz.kind);
     }
     if (gQuiz.kind == 8) {
-        Sound_HandleControlId(4095);
+        Sound_HandleControlId(kSoundRequestRestartEffects);
     }
     gQuiz.computer_only = request == nullptr || (request->players & 0xF) == 0 ? 1 : 0;
     Heap_PushRegion(kRegionTag);
@@ -276,7 +276,7 @@ uint32_t fragment45(uint64_t, uint64_t request_address) {
     GbCry_Stop();
     Sound_QuizSequence(1);
     if (gQuiz.kind == 8) {
-        Sound_HandleControlId(4094);
+        Sound_HandleControlId(kSoundRequestStopEffects);
     }
     AcademyLib_SaveProgress();
     Text_FreePrinter();

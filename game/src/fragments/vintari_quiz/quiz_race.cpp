@@ -96,10 +96,10 @@ int32_t MenuStep() {
     QuizRaceState& r = R();
     if ((gQuiz.pad.pressed & 0x0800) != 0) {
         r.cursor = int16_t(r.cursor == 0 ? 2 : r.cursor - 1);
-        Sound_Play(52993);
+        Sound_Play(kSoundRequestMenuCursor);
     } else if ((gQuiz.pad.pressed & 0x0400) != 0) {
         r.cursor = int16_t(r.cursor == 2 ? 0 : r.cursor + 1);
-        Sound_Play(52993);
+        Sound_Play(kSoundRequestMenuCursor);
     }
     int32_t next = 31;
     if (PadPressed(0, 0x8000)) {
@@ -107,13 +107,13 @@ int32_t MenuStep() {
             Quiz_PlayEvent(kSoundEventBack);
             next = Enter(20);
         } else if (r.cursor == 1) {
-            Sound_Play(52994);
+            Sound_Play(kSoundRequestMenuConfirm);
             if (gQuiz.request != nullptr) {
                 gQuiz.request->leave = 1;
             }
             next = Enter(20);
         } else {
-            Sound_Play(52994);
+            Sound_Play(kSoundRequestMenuConfirm);
             for (UiNode* n : r.menu) {
                 Quiz_ShowNode(n, false);
             }
@@ -155,7 +155,7 @@ int32_t WinnerCheck(int32_t state) {
             QuizRace_HideMarkers();
             Quiz_ShowNode(gQuiz.question_node, false);
             Quiz_Cue(102, 0);
-            Sound_Play(52998);
+            Sound_Play(kSoundRequestTimeUp);
             Sound_StopMusic(40);
             return Enter(30);
         }
@@ -227,7 +227,7 @@ int32_t Enter(int32_t state) {
             QuizStyle_ShowMessage(57, 548 + r.winner);
             r.winner_shown = 1;
             Music_Start(55);
-            Sound_PlayWithOption(51727, 36);
+            Sound_PlayWithOption(kSoundRequestWinner, 36);
             Quiz_SetEffectSprite(3);
             Quiz_HideModel();
             QuizRace_HideMarkers();
@@ -271,7 +271,7 @@ int32_t QuizRace_Run(int32_t state) {
     const int32_t f = r.frames++;
     int32_t next = state;
     if ((state == 24 || state == 25 || state == 26) && PadPressed(0, 0x1000)) {
-        Sound_Play(52999);
+        Sound_Play(kSoundRequestPause);
         next = Enter(31);
     } else {
         switch (state) {
@@ -282,7 +282,7 @@ int32_t QuizRace_Run(int32_t state) {
                 if (PadPressed(0, 0x8000)) {
                     Quiz_ShowNode(r.prompt_node, false);
                     Quiz_ShowNode(r.rule, false);
-                    Sound_Play(53003);
+                    Sound_Play(kSoundRequestStart);
                     next = Enter(23);
                 } else if (PadPressed(0, 0x4000)) {
                     Quiz_PlayEvent(kSoundEventBack);

@@ -83,7 +83,7 @@ int32_t Enter(int32_t state) {
             Quiz_ShowNode(gQuiz.question_node, false);
             Quiz_Cue(102, 0);
             Sound_StopMusic(40);
-            Sound_Play(52998);
+            Sound_Play(kSoundRequestTimeUp);
             break;
         default: break;
     }
@@ -234,7 +234,7 @@ int32_t QuizTieBreak_Run(int32_t state) {
                 const QuizPlayer& w = gQuiz.players[r.winner & 3];
                 QuizStyle_ShowMessage(57, (w.participant == 2 ? 552 : 548) + r.winner);
                 Music_Start(55);
-                Sound_PlayWithOption(51727, 36);
+                Sound_PlayWithOption(kSoundRequestWinner, 36);
                 Quiz_SetEffectSprite(3);
                 Quiz_HideModel();
                 next = Enter(45);

@@ -73,7 +73,7 @@ bool BankStep(bool drop) {
     }
     if (t.bank <= 3 && t.bank != t.last_heard) {
         t.last_heard = t.bank;
-        Sound_Play(52992);
+        Sound_Play(kSoundRequestLastSeconds);
     }
     return t.bank <= 0;
 }
@@ -108,10 +108,10 @@ int32_t MenuStep() {
     QuizRaceState& r = R();
     if ((gQuiz.pad.pressed & 0x0800) != 0) {
         r.cursor = int16_t(r.cursor == 0 ? 2 : r.cursor - 1);
-        Sound_Play(52993);
+        Sound_Play(kSoundRequestMenuCursor);
     } else if ((gQuiz.pad.pressed & 0x0400) != 0) {
         r.cursor = int16_t(r.cursor == 2 ? 0 : r.cursor + 1);
-        Sound_Play(52993);
+        Sound_Play(kSoundRequestMenuCursor);
     }
     int32_t next = 58;
     if ((gQuiz.pad.pressed & 0x8000) != 0) {
@@ -119,13 +119,13 @@ int32_t MenuStep() {
             Quiz_PlayEvent(kSoundEventBack);
             next = Enter(47);
         } else if (r.cursor == 1) {
-            Sound_Play(52994);
+            Sound_Play(kSoundRequestMenuConfirm);
             if (gQuiz.request != nullptr) {
                 gQuiz.request->leave = 1;
             }
             next = Enter(47);
         } else {
-            Sound_Play(52994);
+            Sound_Play(kSoundRequestMenuConfirm);
             for (UiNode* n : r.menu) {
                 Quiz_ShowNode(n, false);
             }
@@ -201,7 +201,7 @@ int32_t Enter(int32_t state) {
                 Quiz_ShowNode(n, false);
             }
             Quiz_Cue(102, 0);
-            Sound_Play(52998);
+            Sound_Play(kSoundRequestTimeUp);
             Sound_StopMusic(40);
             t.penalty = 0;
             break;
@@ -248,7 +248,7 @@ int32_t QuizTimeAttack_Run(int32_t state) {
     const int32_t f = r.frames++;
     int32_t next = state;
     if (state >= 51 && state <= 53 && (gQuiz.pad.pressed & 0x1000) != 0) {
-        Sound_Play(52999);
+        Sound_Play(kSoundRequestPause);
         next = Enter(58);
     } else {
         switch (state) {
@@ -259,7 +259,7 @@ int32_t QuizTimeAttack_Run(int32_t state) {
                 if ((gQuiz.pad.pressed & 0x8000) != 0) {
                     Quiz_ShowNode(r.prompt_node, false);
                     Quiz_ShowNode(r.rule, false);
-                    Sound_Play(53003);
+                    Sound_Play(kSoundRequestStart);
                     if (r.countdown != nullptr) {
                         MgCountdown_StartAt(float(r.countdown->x - 320), float(240 - r.countdown->y));
                     }
@@ -349,7 +349,7 @@ int32_t QuizTimeAttack_Run(int32_t state) {
                     Msg_SetNumberVar(3, Score());
                     QuizStyle_ShowMessage(57, 4);
                     Music_Start(55);
-                    Sound_PlayWithOption(51727, 36);
+                    Sound_PlayWithOption(kSoundRequestWinner, 36);
                     Quiz_HideModel();
                     next = Enter(59);
                 }
@@ -361,7 +361,7 @@ int32_t QuizTimeAttack_Run(int32_t state) {
                         QuizStyle_ShowMessage(57, 7);
                         Quiz_SetEffectSprite(3);
                         Music_Start(57);
-                        Sound_PlayWithOption(51727, 36);
+                        Sound_PlayWithOption(kSoundRequestWinner, 36);
                         next = Enter(60);
                     } else {
                         next = Enter(58);

@@ -402,6 +402,7 @@ TEST_F(CompanionFileTest, ARecordTheLoadCouldNotSettleIsSettledBeforeAnyLaterWri
             EXPECT_EQ(ReadFile(companion), record);
 
             TakeFileNotices();
+            TakeFileNoticeHolds();
             if (refused) {
                 testing::internal::CaptureStderr();
                 EXPECT_FALSE(w.write());
@@ -410,13 +411,13 @@ TEST_F(CompanionFileTest, ARecordTheLoadCouldNotSettleIsSettledBeforeAnyLaterWri
                 EXPECT_NE(err.find(" was not written: "), std::string::npos) << err;
                 EXPECT_EQ(ReadFile(files.save), save);
                 EXPECT_EQ(ReadFile(companion), record);
-                const std::vector<std::string> told = TakeFileNotices();
+                const std::vector<FileNoticeHold> told = TakeFileNoticeHolds();
                 ASSERT_EQ(told.size(), 1u);
-                EXPECT_EQ(told[0].rfind("The Game Boy save in port 1 (" + fs::path(files.save).filename().string() +
-                                            ") was not written. ",
-                                        0),
+                EXPECT_EQ(told[0].text.rfind("The Game Boy save in port 1 (" +
+                                                 fs::path(files.save).filename().string() + ") was not written. ",
+                                             0),
                           0u)
-                    << told[0];
+                    << told[0].text;
                 continue;
             }
             // The folder takes files again; the run goes on with the slot as loaded.
@@ -463,14 +464,34 @@ TEST_F(CompanionFileTest, WhatACompanionFileLosesIsTold) {
         GbCart_LoadMainExtraAndBoxes(0);
         const std::string err = testing::internal::GetCapturedStderr();
         const std::string kept = round == 0   ? companion + ".bad"
-                                 : round == 1 ? companion + ".bad-2 beside the earlier " + companion + ".bad"
-                                              : companion + ".bad-3 beside the earlier " + companion + ".bad and " +
-                                                    companion + ".bad-2";
+                                 : round == 1 ? companion + ".bad-2, beside an earlier copy"
+                                              : companion + ".bad-3, beside 2 earlier copies";
         EXPECT_EQ(err, "[gbcart] " + companion + " could not be read (not a companion file of a Game Boy save), kept "
                        "as " + kept + "\n");
     }
     EXPECT_EQ(ReadFile(companion + ".bad"), damaged);
     EXPECT_EQ(ReadFile(companion + ".bad-3"), damaged);
+
+    // With no name free for it the damaged file stays where it is, and nothing of the cartridge is
+    // written over it.
+    for (int n = 4; n <= 999; n++) {
+        WriteFile(companion + ".bad-" + std::to_string(n), damaged);
+    }
+    WriteFile(companion, damaged);
+    testing::internal::CaptureStderr();
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(0);
+    GbCart_SetTrainerId(0, 2222);
+    EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(companion + " could not be read (not a companion file of a Game Boy save) nor set aside "
+                                   "(every name from told.sav.norvane.bad to told.sav.norvane.bad-999 is taken)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadFile(companion), damaged);
+    for (int n = 1; n <= 999; n++) {
+        fs::remove(companion + ".bad" + (n == 1 ? std::string() : "-" + std::to_string(n)));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The cartridge slots on real files in a scratch folder: what a card reads as, the write-back
+// The cartridge slots on real files in a scratch folder: what a card reads as (each layout's check
+// on a save sealed as its cartridges seal it, the Japanese and Korean releases), the write-back
 // (unedited saves left byte for byte, a gift changing only its fields with the checksum and the
 // backup copy, saves that are not loaded never written, a save changed on disk left alone, a
 // folder that refuses the write and then takes it, a disk that fills up part-way, told as a full
@@ -26,6 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gbcart/companion.h"
@@ -127,6 +129,49 @@ TEST_F(GbCartTest, ACardReadsAsItsEditionAndItsSavesState) {
     }
 }
 
+// A save sealed as its cartridges seal it (the synthetic cartridges' own record of each check)
+// loads, and fails its check with the first or the last summed byte changed. A Japanese or Korean
+// release reads as an edition the layer does not know: its save's fields are not known, even
+// where its check is.
+TEST_F(GbCartTest, EachLayoutTakesTheSaveItsCartridgesSealAndRefusesAChangedSummedByte) {
+    for (const SynthCart::GbSaveCheck& c : SynthCart::kGbSaveChecks) {
+        SCOPED_TRACE(c.what);
+        Bytes save = SynthCart::GbCheckedSave(c);
+        const std::string rom = (dir.Path() / "c.gb").string();
+        const std::string path = (dir.Path() / "c.sav").string();
+        WriteFile(rom, SynthCart::GbEditionRom(c.kind, c.japanese));
+        g_cards[1] = {rom, path};
+        g_present[1] = true;
+        const auto read = [&](const Bytes& bytes) {
+            WriteFile(path, bytes);
+            GbCart_InitAllSlots();
+            return std::pair{GbCart_GetLoadError(1), GbCart_GetKind(1)};
+        };
+        if (c.japanese) {
+            EXPECT_EQ(read(save), std::pair(kGbCartUnknownEdition, 0));
+            continue;
+        }
+        EXPECT_EQ(read(save), std::pair(kGbCartLoaded, c.kind));
+        for (const uint32_t at : {c.sum_start, c.sum_end}) {
+            save[at] ^= 0x10;
+            EXPECT_EQ(read(save), std::pair(kGbCartBadCheck, c.kind)) << std::hex << at;
+            save[at] ^= 0x10;
+        }
+    }
+    // The second generation's Japanese and Korean releases, with a save that passes the check of
+    // the releases elsewhere.
+    for (const char region : {'J', 'K'}) {
+        SCOPED_TRACE(region);
+        const SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "r", GbSaveSpec{});
+        WriteFile(files.rom, SynthCart::GbRom("VINTARI_HML", 3, 0, 1, region));
+        g_cards[1] = {files.rom, files.save};
+        g_present[1] = true;
+        GbCart_InitAllSlots();
+        EXPECT_EQ(GbCart_GetLoadError(1), kGbCartUnknownEdition);
+        EXPECT_EQ(GbCart_GetKind(1), 0);
+    }
+}
+
 // The removal watch reads one port per call, the four in turn: a card taken out of a watched port
 // is dropped at its third failed read in a row (the port then holds none); one in use runs the
 // fatal handler instead, and keeps its card; an unwatched port is never read.
@@ -172,8 +217,8 @@ TEST_F(GbCartTest, TheRemovalWatchDropsAPulledCardOrStopsOnOneInUse) {
 TEST_F(GbCartTest, WhatTheSaveHoldsOfTheGamesWorkIsToldWithoutReadingIt) {
     GbSaveSpec spec;
     spec.kind = 5;
-    const SynthCart::GbCardFiles files = Insert(1, spec, "gold");
-    EXPECT_EQ(GbCart_SaveFileName(1), "gold.sav");
+    const SynthCart::GbCardFiles files = Insert(1, spec, "card-b");
+    EXPECT_EQ(GbCart_SaveFileName(1), "card-b.sav");
     EXPECT_EQ(GbCart_SaveFileName(0), "") << "no card";
     EXPECT_EQ(GbCart_WrittenState(1), kGbCartAllWritten) << "nothing loaded";
     GbCart_LoadMainExtraAndBoxes(1);
@@ -197,7 +242,7 @@ TEST_F(GbCartTest, WhatTheSaveHoldsOfTheGamesWorkIsToldWithoutReadingIt) {
     EXPECT_EQ(GbCart_WrittenState(1), kGbCartLastWriteFailed);
     fs::remove(files.save);
     EXPECT_EQ(GbCart_WrittenState(1), kGbCartLastWriteFailed);
-    EXPECT_EQ(GbCart_SaveFileName(1), "gold.sav");
+    EXPECT_EQ(GbCart_SaveFileName(1), "card-b.sav");
 }
 
 TEST_F(GbCartTest, TheSavesFieldsReadThroughTheLayer) {
@@ -509,32 +554,44 @@ TEST_F(GbCartTest, ANearlyFullDiskIsNotWrittenAgainAndAgain) {
 }
 
 // A failed write is told to the player over the picture once per failure (which cartridge, why,
-// and what writes it again), a save another program changed once however often it is refused, and
-// the write that takes after a failure once more; a write without a failure before says nothing.
+// and what writes it again), held there as long as a screen polls after it (each poll keeps it up),
+// a save another program changed once however often it is refused, and the write that takes after
+// a failure takes the failure's notice down and says so once more; a write without a failure
+// before says nothing.
 TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
     GbSaveSpec spec;
     const SynthCart::GbCardFiles files = Insert(1, spec, "told");
     GbCart_LoadMainExtraAndBoxes(1);
     TakeFileNotices();
+    TakeFileNoticeHolds();
     GbCart_SetTrainerId(1, 1357);
     testing::internal::CaptureStderr();
     Vev::Platform::SimulateFullDisk(0);
     EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
     Vev::Platform::SimulateFullDisk(-1);
-    std::vector<std::string> told = TakeFileNotices();
+    EXPECT_TRUE(TakeFileNotices().empty());
+    std::vector<FileNoticeHold> told = TakeFileNoticeHolds();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("The Game Boy save in port 2 (told.sav) was not written. Could not finish writing: ", 0),
+    EXPECT_EQ(told[0].key, "gbcart-port-2");
+    // The writer's reason names the file the player knows, not its temporary.
+    EXPECT_EQ(told[0].text.rfind(
+                  "The Game Boy save in port 2 (told.sav) was not written. Could not finish writing: " + files.save, 0),
               0u)
-        << told[0];
-    EXPECT_NE(told[0].find(" (the disk is full). It is written again when the cartridge is taken out and put back, or "
-                           "once there is room and access for it."),
+        << told[0].text;
+    EXPECT_NE(told[0].text.find(" (the disk is full). It is written again when the cartridge is taken out and put "
+                                "back, or once there is room and access for it."),
               std::string::npos)
-        << told[0];
+        << told[0].text;
     EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertOut);
+    EXPECT_EQ(TakeFileNoticeHolds(), told) << "kept up while the screen polls";
     EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertBack);
+    EXPECT_EQ(TakeFileNoticeHolds(), told);
     EXPECT_TRUE(TakeFileNotices().empty());
     EXPECT_EQ(GbCart_WriteAllBlocks(1), 1);
+    EXPECT_EQ(TakeFileNoticeHolds(), (std::vector<FileNoticeHold>{{"gbcart-port-2", ""}})) << "taken down";
     EXPECT_EQ(TakeFileNotices(), std::vector<std::string>{"The Game Boy save in port 2 (told.sav) is written now."});
+    EXPECT_EQ(GbCart_PollReinsert(1), kGbCartReinsertIdle);
+    EXPECT_TRUE(TakeFileNoticeHolds().empty());
     GbCart_SetTrainerId(1, 1358);
     EXPECT_EQ(GbCart_WriteMainBlock(1), 1);
     EXPECT_TRUE(TakeFileNotices().empty());
@@ -546,9 +603,10 @@ TEST_F(GbCartTest, AFailedWriteIsToldToThePlayerAndSoIsTheWriteThatTakes) {
     EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
     EXPECT_EQ(GbCart_WriteMainBlock(1), 0);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(TakeFileNotices(),
-              std::vector<std::string>{"The Game Boy save in port 2 (told.sav) was not written. Another program "
-                                       "changed it on disk since it was loaded, and it is not written over."});
+    EXPECT_EQ(TakeFileNoticeHolds(),
+              (std::vector<FileNoticeHold>{{"gbcart-port-2", "The Game Boy save in port 2 (told.sav) was not written. "
+                                                             "Another program changed it on disk since it was loaded, "
+                                                             "and it is not written over."}}));
     EXPECT_EQ(ReadFile(files.save), other);
 }
 

@@ -30,7 +30,7 @@ CreatureRecord Creature(int species, const char* nickname, uint8_t level) {
     r.dv = 0xA5C3;
     r.moves[0] = 33;
     std::strcpy(r.nickname, nickname);
-    std::strcpy(r.trainer_name, "GOLD");
+    std::strcpy(r.trainer_name, "MIRA");
     Creature_CalcStats(&r);
     r.hp = r.max_hp;
     return r;
@@ -135,7 +135,7 @@ TEST_F(GbCartListsTest, WrittenListsAreWhereTheSaveModelReadsThem) {
         CreatureRecord r{};
         ASSERT_EQ(GbCart_ReadListEntry(kParty, 0, 0, 2, &r), 1);
         EXPECT_STREQ(r.nickname, "THREE");
-        EXPECT_STREQ(r.trainer_name, "GOLD");
+        EXPECT_STREQ(r.trainer_name, "MIRA");
         EXPECT_EQ(r.species, 3);
         if (kind >= 5) {
             EXPECT_EQ(r.level, 9);

@@ -164,6 +164,16 @@ TEST_F(VectorsTest, FixedPointMatrixHalves) {
     for (int i = 0; i < 16; i++) {
         EXPECT_EQ(words[i], expected[i]) << i;
     }
+    // Beyond the 16.16 range an element keeps its sign at the range's end (a far translation
+    // does not turn round); not-a-number, as a camera without an up vector gives, is 0.
+    m[3][0] = 40000.0f;
+    m[3][1] = -40000.0f;
+    m[3][2] = std::nanf("");
+    Mtx_ToFixed(words, m);
+    EXPECT_EQ(words[6], 0x7FFF8000u);
+    EXPECT_EQ(words[14], 0xFFFF0000u);
+    EXPECT_EQ(words[7] >> 16, 0u);
+    EXPECT_EQ(words[15] >> 16, 0u);
 }
 
 TEST_F(VectorsTest, ColourConversions) {

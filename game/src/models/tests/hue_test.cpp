@@ -29,7 +29,7 @@ int32_t HueOf(const CreatureRecord& r, int16_t lo, int16_t hi) {
 }
 
 TEST(HueTest, FromTheRangeAndTheNames) {
-    TheFakes().NameEverySpecies("SPARKY");
+    TheFakes().NameEverySpecies("TIMBEL");
     const CreatureRecord a = Creature(25, 0x0102, "AB", "C");
     // 1 + 2 + 'A' + 'B' + 'C' = 201; 2 * 64 + (8 * 201 * 64) / 255 = 531.
     EXPECT_EQ(HueOf(a, 2, 10), 531 << 16);
@@ -41,7 +41,7 @@ TEST(HueTest, FromTheRangeAndTheNames) {
 
     // No hue for species 235, nor for a nickname that is the species' name.
     EXPECT_EQ(HueOf(Creature(235, 0x0102, "AB", "C"), 2, 10), 0);
-    EXPECT_EQ(HueOf(Creature(25, 0x0102, "SPARKY", "C"), 2, 10), 0);
+    EXPECT_EQ(HueOf(Creature(25, 0x0102, "TIMBEL", "C"), 2, 10), 0);
 
     // The colour choice of the enhancements replaces the game's hue.
     TheFakes().Script("hue_model_value", {77});

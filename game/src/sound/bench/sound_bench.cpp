@@ -432,7 +432,7 @@ void StartBattleFrontEnd() {
 // thread would have taken it.
 void BattleFrontEndFrame(int frame) {
     for (int i = 0; i < 6; i++) {
-        Sound_Play(0x1000 + (i << 8) + (frame & 3));
+        Sound_Play(SoundRequest(0x1000 + (i << 8) + (frame & 3)));  // slots 0-5 of bank 1, by number
     }
     Sound_PlayEventEffect(2 + (frame & 1));
     Sound_PlayEventEffect(kSoundEventLabCursor);

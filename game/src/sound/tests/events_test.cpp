@@ -1,8 +1,10 @@
 // Event numbers, effects and jingles: what each request queues for the sequence players.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
+#include "game_testing/sound_names.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"
 
@@ -190,6 +192,57 @@ TEST_F(SoundEvents, TheEventMap) {
         const uint32_t base = uint32_t(1 + (event - 200) * 3);
         EXPECT_GE(sent[0].value, base);
         EXPECT_LE(sent[0].value, base + 2);
+    }
+}
+
+// What a row of the events' list says an event plays: a player's port-0 input.
+struct Plays {
+    uint32_t player, value;
+    bool operator==(const Plays&) const = default;
+};
+constexpr Plays Player1(uint32_t n) {
+    return {1, n};
+}
+constexpr Plays Effect(uint32_t n) {
+    return {2, n};
+}
+constexpr Plays Jingle(uint32_t n) {
+    return {4, n};
+}
+std::ostream& operator<<(std::ostream& os, const Plays& p) {
+    return os << (p.player == 1 ? "Player1(" : p.player == 2 ? "Effect(" : p.player == 4 ? "Jingle(" : "player ?(")
+              << p.value << ")";
+}
+
+// Every named event, played from a fresh state, starts what its row says, in that order: a name
+// whose number changed fails here by its name.
+TEST_F(SoundEvents, EveryNamedEventPlaysWhatItsRowSays) {
+    struct Row {
+        const char* name;
+        int32_t event;
+        std::vector<Plays> plays;
+    };
+    const Row rows[] = {
+#define SOUND_EVENT(name, number, ...) {#name, number, {__VA_ARGS__}},
+#include "sound/sound_events.def"
+#undef SOUND_EVENT
+    };
+    for (const Row& row : rows) {
+        gEventEffects = EventEffectState{};
+        OnEventSequence();
+        Sound_PlayEventEffect(row.event);
+        std::vector<Plays> played;
+        for (const Queued& q : Take()) {
+            if ((q.word >> 24) == 0x06 && (q.word & 0xFF) == 0) {
+                Plays p{q.word >> 16 & 0xFF, uint32_t(q.value)};
+                // Effect 95 plays 94 in its place one time in three (the driver's random draw).
+                if (p == Effect(94) && row.plays == std::vector<Plays>{Effect(95)}) {
+                    p = Effect(95);
+                }
+                played.push_back(p);
+            }
+        }
+        EXPECT_EQ(played, row.plays) << row.name << " (" << row.event << ")";
     }
 }
 

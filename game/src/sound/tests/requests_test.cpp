@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "game_testing/sound_names.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"
 
@@ -14,6 +16,12 @@ namespace {
 
 constexpr uint32_t Port(uint32_t channel, uint32_t port) {
     return 0x06020000u | channel << 8 | port;
+}
+
+// A request by its number: these tests read the bank, channel and index of plain numbers against
+// their own table rows.
+constexpr SoundRequest Id(int32_t id) {
+    return SoundRequest(id);
 }
 
 struct Row {
@@ -87,27 +95,27 @@ TEST_F(SoundRequests, TheStartWordsOfTheEffectPlayer) {
 
 TEST_F(SoundRequests, AnyChannelPlaysOnTheNextFreeChannelsAndTheLastEntryCapsTheNumber) {
     for (uint32_t channel = 0; channel < 3; channel++) {
-        Sound_Play(0x0F00);
+        Sound_Play(Id(0x0F00));
         EXPECT_EQ(Take(), (std::vector<Queued>{{Port(channel, 1), 0x85}, {Port(channel, 0), 1}, {Port(channel, 3), 1}}));
         EXPECT_EQ(gSoundRequests.channels[channel].byte0, 0x11);
         EXPECT_EQ(gSoundRequests.channels[channel].byte1, 0x22);
         EXPECT_EQ(gSoundRequests.channels[channel].pan, 40);
     }
     // Bank 12, index 32 is entry 180: the table's last entry plays.
-    Sound_Play(0xCF20);
+    Sound_Play(Id(0xCF20));
     EXPECT_EQ(Take(), (std::vector<Queued>{{Port(4, 1), 0x2C}, {Port(4, 0), 1}, {Port(4, 3), 0}}));
     // An entry without channels plays nothing.
-    Sound_Play(0x0F05);
+    Sound_Play(Id(0x0F05));
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(SoundRequests, ASlotSoundLastsWhileItIsRequested) {
     // A new sound first silences the slot's old channel.
-    Sound_Play(0x0100);
+    Sound_Play(Id(0x0100));
     EXPECT_EQ(Starts(), (std::vector<std::pair<uint32_t, uint64_t>>{{0, 0}, {0, 1}}));
     for (int frame = 0; frame < 3; frame++) {
         Sound_UpdateEffectSlots();
-        Sound_Play(0x0100);
+        Sound_Play(Id(0x0100));
         EXPECT_TRUE(Starts().empty());
         EXPECT_EQ(gSoundRequests.slots[1].channel, 0);
     }
@@ -119,10 +127,10 @@ TEST_F(SoundRequests, ASlotSoundLastsWhileItIsRequested) {
 }
 
 TEST_F(SoundRequests, AHeldSlotStopsAtTheSixthStepAndIgnoresRequests) {
-    Sound_PlayWithOption(0x0200, 5);
+    Sound_PlayWithOption(Id(0x0200), 5);
     EXPECT_EQ(Starts(), (std::vector<std::pair<uint32_t, uint64_t>>{{0, 0}, {0, 1}}));
     for (int step = 1; step <= 5; step++) {
-        Sound_PlayWithOption(0x0200, 5);
+        Sound_PlayWithOption(Id(0x0200), 5);
         Sound_UpdateEffectSlots();
         EXPECT_TRUE(Starts().empty()) << step;
     }
@@ -132,34 +140,34 @@ TEST_F(SoundRequests, AHeldSlotStopsAtTheSixthStepAndIgnoresRequests) {
 
 TEST_F(SoundRequests, VariantsRotateTheMaskAndMoveTheSlot) {
     // Entry 1 spreads over channels 0-1: variant 3 turns the mask six bits, to channels 6-7.
-    Sound_PlayVariantAt(0x0F01, 3, gSoundDefaultPosition);
+    Sound_PlayVariantAt(Id(0x0F01), 3, gSoundDefaultPosition);
     EXPECT_EQ(Starts(), (std::vector<std::pair<uint32_t, uint64_t>>{{6, 1}}));
     // A slot id's slot moves by the variant, wrapping past 14.
-    Sound_PlayVariantAt(0x0D01, 3, gSoundDefaultPosition);
+    Sound_PlayVariantAt(Id(0x0D01), 3, gSoundDefaultPosition);
     EXPECT_EQ(gSoundRequests.slots[1].state, 1);
     EXPECT_EQ(Starts(), (std::vector<std::pair<uint32_t, uint64_t>>{{0, 0}, {7, 1}}));
     // All sixteen channels: variant 3 turns 48 bits, back where it started; the search goes on
     // from the next channel.
     PutRow(2, {0x09, 1.0f, 40, 0xFFFF, 3, 2});
-    Sound_PlayVariantAt(0x0F02, 3, gSoundDefaultPosition);
+    Sound_PlayVariantAt(Id(0x0F02), 3, gSoundDefaultPosition);
     EXPECT_EQ(Starts(), (std::vector<std::pair<uint32_t, uint64_t>>{{8, 1}}));
 }
 
 TEST_F(SoundRequests, ControlIdsStopAndRestartTheEffectPlayer) {
-    Sound_PlayVariantAt(4094, 0, gSoundDefaultPosition);
+    Sound_PlayVariantAt(kSoundRequestStopEffects, 0, gSoundDefaultPosition);
     EXPECT_EQ(Take(), (std::vector<Queued>{{0x83020000u, 20}}));
     EXPECT_EQ(gSoundRequests.effect_player_running, 0);
-    Sound_Play(0x0100);
+    Sound_Play(Id(0x0100));
     Take();
     Sound_UpdateEffectSlots();
     EXPECT_TRUE(Take().empty());
-    Sound_PlayVariantAt(4093, 0, gSoundDefaultPosition);
+    Sound_PlayVariantAt(kSoundRequestStopAndRestartEffects, 0, gSoundDefaultPosition);
     const std::vector<Queued> sent = Take();
     ASSERT_EQ(sent.size(), 20u);
     EXPECT_EQ(sent[0], (Queued{0x83020000u, 20}));
     EXPECT_EQ(sent[1], (Queued{0x82020900u, 0}));
     EXPECT_EQ(gSoundRequests.effect_player_running, 1);
-    EXPECT_EQ(Sound_HandleControlId(0x1234), 0x1234);
+    EXPECT_EQ(Sound_HandleControlId(Id(0x1234)), 0x1234);
     EXPECT_TRUE(Take().empty());
 }
 
@@ -173,14 +181,83 @@ TEST_F(SoundRequests, PitchAndPanOfTheChannelState) {
     };
     for (const Case& c : {Case{-100, 1.0f, 0, 3.0f}, Case{70, 2.0f, 127, 4.0f}, Case{-4, 0.001f, 60, 0.01f}}) {
         const int8_t position[2] = {c.x, 0};
-        Sound_PlayPitchedAt(0x0F03, 0, position, c.pitch);
+        Sound_PlayPitchedAt(Id(0x0F03), 0, position, c.pitch);
         EXPECT_EQ(gSoundRequests.channels[0].pan, c.pan);
         EXPECT_FLOAT_EQ(gSoundRequests.channels[0].pitch, c.expect_pitch);
     }
-    // Id 0x4000 bends the pitch by variant: 1.0 becomes 0.75 - 0.1 for variant 3.
+    // The spinning top's hum bends the pitch by variant: 1.0 becomes 0.75 - 0.1 for variant 3.
     PutRow(8 + 15 + 18 + 12, {0x01, 1.0f, 40, 0x0001, 3, 0});
-    Sound_PlayPitchedAt(0x4000, 3, gSoundDefaultPosition, 1.0f);
+    Sound_PlayPitchedAt(kSoundRequestSpinTopHum, 3, gSoundDefaultPosition, 1.0f);
     EXPECT_FLOAT_EQ(gSoundRequests.channels[0].pitch, 0.65f);
+}
+
+// The sounds the layer treats by name: the parade's press and the drop catch's catch are pitched
+// by side (a side past 3 plays nothing), the final lap first stops the music, and the restart
+// with a cue plays the pause sound.
+TEST_F(SoundRequests, TheNamedSoundsTheLayerTreatsApart) {
+    PutRow(8 + 15 + 18 + 2, {0x21, 1.0f, 40, 0x0001, 3, 0});                       // the parade's press
+    PutRow(8 + 15 + 18 + 12 + 8 + 11 + 13 + 1, {0x22, 1.0f, 40, 0x0001, 3, 0});    // the catch
+    PutRow(8 + 15 + 18 + 12 + 8 + 10, {0x23, 1.0f, 40, 0x0001, 3, 0});             // the final lap
+    PutRow(148 + 7, {0x24, 1.0f, 40, 0x0001, 3, 0});                               // the pause
+    struct Case {
+        SoundRequest id;
+        int32_t side;
+        float pitch;
+    };
+    for (const Case& c : {Case{kSoundRequestParadePress, 0, 1.34f}, Case{kSoundRequestParadePress, 3, 0.68f},
+                          Case{kSoundRequestDropCatchCatch, 0, 0.97f}, Case{kSoundRequestDropCatchCatch, 3, 0.99f}}) {
+        Sound_PlayForSide(c.id, c.side);
+        EXPECT_FLOAT_EQ(gSoundRequests.channels[0].pitch, c.pitch) << ::testing::PrintToString(c.id) << " " << c.side;
+        EXPECT_EQ(Starts().size(), 1u);
+    }
+    Sound_PlayForSide(kSoundRequestParadePress, 4);
+    EXPECT_TRUE(Take().empty());
+    Sound_Play(kSoundRequestLapRaceFinalLap);
+    const std::vector<Queued> lap = Take();
+    ASSERT_FALSE(lap.empty());
+    EXPECT_EQ(lap.front(), (Queued{0x83000000u, 15}));
+    EXPECT_EQ(lap.back(), (Queued{Port(0, 3), 0}));
+    Sound_RestartEffectsAndPlayCue();
+    bool cue = false;
+    for (const Queued& q : Take()) {
+        cue = cue || q == Queued{Port(0, 1), 0x24};
+    }
+    EXPECT_TRUE(cue);
+}
+
+// Each game's sounds lie in its own bank of the table (the shared ones say no game in their name).
+TEST(SoundRequestNames, EachGamesSoundsLieInItsBank) {
+    struct Row {
+        const char* name;
+        int32_t id;
+    };
+    const Row rows[] = {
+#define SOUND_REQUEST(name, id) {#name, id},
+#include "sound/sound_requests.def"
+#undef SOUND_REQUEST
+    };
+    const std::pair<std::string_view, int32_t> games[] = {
+        {"kSoundRequestFlapRun", 0},  {"kSoundRequestDropTiming", 1}, {"kSoundRequestLampPress", 2},
+        {"kSoundRequestParade", 3},   {"kSoundRequestSpinTop", 4},    {"kSoundRequestLapRace", 5},
+        {"kSoundRequestBallGuard", 6}, {"kSoundRequestDropCatch", 7}, {"kSoundRequestItemHaul", 8},
+        {"kSoundRequestLaneRace", 9}, {"kSoundRequestBoxDash", 10},   {"kSoundRequestEggShot", 11},
+        {"kSoundRequestHub", 12},
+    };
+    for (const Row& r : rows) {
+        for (const auto& [game, bank] : games) {
+            if (std::string_view(r.name).starts_with(game)) {
+                EXPECT_EQ((r.id >> 12) & 0xF, bank) << r.name << " is a sound of bank " << bank;
+            }
+        }
+    }
+}
+
+// A failed expectation of recorded sounds names them.
+TEST(SoundRequestNames, FailuresPrintTheNames) {
+    EXPECT_EQ(::testing::PrintToString(std::vector<SoundRequest>{kSoundRequestStart, SoundRequest(0x0123)}),
+              "{ kSoundRequestStart (0xCF0B), SoundRequest 0x0123 }");
+    EXPECT_EQ(::testing::PrintToString(std::vector<SoundEvent>{kSoundEventLabRefused, SoundEvent(7)}),
+              "{ kSoundEventLabRefused (73), SoundEvent 7 }");
 }
 
 TEST_F(SoundRequests, RandomPitchGroups) {

@@ -19,6 +19,7 @@
 #include "port/enhancements/gui/OverlayWindows.h"
 #include "port/enhancements/gui/Overlays.h"
 #include "port/lang/lang.h"
+#include "port/runtime/setting_registry.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void DrawPanel(OverlayScreen& v, const MemoryScreenSnapshot& s) {
 
 class MemoryScreenWindow : public Vev::GuiWindow {
 public:
-    MemoryScreenWindow() : Vev::GuiWindow("gEnhancements.TrainerMemoryOverlay", "Trainer memory") {}
+    MemoryScreenWindow() : Vev::GuiWindow(Setting::kTrainerMemoryOverlay.key, "Trainer memory") {}
 
     void Draw() override {
         MemoryScreenSnapshot s;

@@ -11,6 +11,7 @@
 #include "port/enhancements/gui/OverlayWindows.h"
 #include "port/enhancements/gui/Overlays.h"
 #include "port/lang/lang.h"
+#include "port/runtime/setting_registry.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void Centred(const OverlayScreen& v, float y, float size, const char* text, ImU3
 
 class SeedEntryWindow : public Vev::GuiWindow {
 public:
-    SeedEntryWindow() : Vev::GuiWindow("gEnhancements.SeedEntryOverlay", "Challenge Cup seed") {}
+    SeedEntryWindow() : Vev::GuiWindow(Setting::kSeedEntryOverlay.key, "Challenge Cup seed") {}
 
     void Draw() override {
         SeedEntrySnapshot s;

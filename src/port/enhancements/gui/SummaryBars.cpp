@@ -20,6 +20,7 @@
 #include "port/enhancements/gui/OverlayWindows.h"
 #include "port/enhancements/gui/Overlays.h"
 #include "port/lang/lang.h"
+#include "port/runtime/setting_registry.h"
 #include "port/launcher/LauncherFonts.h"
 #include "port/runtime/game_hooks.h"
 
@@ -211,7 +212,7 @@ void DrawCard(ImDrawList* list, ImFont* font, const SummarySnapshot& s, int side
 
 class SummaryBarsWindow : public Vev::GuiWindow {
 public:
-    SummaryBarsWindow() : Vev::GuiWindow("gEnhancements.SummaryBarsOverlay", "Summary bars") {}
+    SummaryBarsWindow() : Vev::GuiWindow(Setting::kSummaryBarsOverlay.key, "Summary bars") {}
 
     void Draw() override {
         if (enh_summary_bars_enabled() == 0) {

@@ -193,7 +193,7 @@ TEST_F(HueChoices, ADamagedFileIsMovedAsideAndTheRunGoesOnWithoutChoices) {
         EXPECT_EQ(hue_store(HueStore::kHue).Size(), 0u) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "[hue] " + hue + " could not be read (not a colour-choice file), kept as " + hue +
-                      ".bad-2 beside the earlier " + hue + ".bad\n")
+                      ".bad-2, beside an earlier copy\n")
             << c.what;
         EXPECT_FALSE(std::filesystem::exists(hue)) << c.what;
         EXPECT_EQ(std::filesystem::file_size(hue + ".bad"), 3u) << c.what;

@@ -7,6 +7,7 @@
 
 #include "EnhFixture.h"
 #include "port/enhancements/StatExp.h"
+#include "port/runtime/setting_registry.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(Settings, SwitchTextDecidesOverTheVariable) {
                  {"on", 1, 0}, {"", 0, 0}, {"", 1, 1}, {"7x", 0, 1}, {" 1", 0, 1}};
     for (const FlagRow& row : kFlags) {
         for (const auto& c : cases) {
-            CVarSetInteger(row.flag.variable, c.variable);
+            CVarSetInteger(row.flag.setting.key, c.variable);
             Env(row.flag.env, c.text);
             EXPECT_EQ(row.get(), c.expected) << row.flag.env << "='" << c.text << "' variable " << c.variable;
         }
@@ -58,7 +59,7 @@ TEST_F(Settings, SwitchTextDecidesOverTheVariable) {
 TEST_F(Settings, DefaultsAndTheSwitchIsReadOnce) {
     const int32_t defaults[] = {1, 1, 1, 0, 1, 0, 0, 1, 1, 0};
     for (size_t i = 0; i < std::size(kFlags); i++) {
-        EXPECT_EQ(kFlags[i].get(), defaults[i]) << kFlags[i].flag.variable;
+        EXPECT_EQ(kFlags[i].get(), defaults[i]) << kFlags[i].flag.setting.key;
     }
     EXPECT_EQ(enh_hue_choice(), 2);
     CVarSetInteger("gEnhancements.HueChoice", 0);
@@ -146,21 +147,21 @@ TEST_F(Settings, SettersPersistForTheNextRun) {
     // Each setter writes its variable into the file; the next run reads it back, unless a switch
     // decides.
     for (const FlagRow& row : kFlags) {
-        row.set(row.flag.defaultValue != 0 ? 0 : 5);
+        row.set(row.flag.setting.fallback ? 0 : 5);
     }
     enh_set_glc_continues_mode(2);
     enh_set_glc_cup_progress(0, 0x103);
     enh_stat_exp_set(0, {6, 1234, 4, 65535});
     const std::string text = ReadText(ConfigPath());
     for (const FlagRow& row : kFlags) {
-        EXPECT_NE(text.find(std::string(row.flag.variable).substr(std::strlen("gEnhancements."))), std::string::npos)
-            << row.flag.variable;
+        EXPECT_NE(text.find(std::string(row.flag.setting.key).substr(std::strlen("gEnhancements."))), std::string::npos)
+            << row.flag.setting.key;
     }
 
     OpenConfig();
     for (const FlagRow& row : kFlags) {
-        EXPECT_EQ(CVarGetInteger(row.flag.variable, -1), row.flag.defaultValue != 0 ? 0 : 1) << row.flag.variable;
-        EXPECT_EQ(row.get(), row.flag.defaultValue != 0 ? 0 : 1) << row.flag.variable;
+        EXPECT_EQ(CVarGetInteger(row.flag.setting.key, -1), row.flag.setting.fallback ? 0 : 1) << row.flag.setting.key;
+        EXPECT_EQ(row.get(), row.flag.setting.fallback ? 0 : 1) << row.flag.setting.key;
     }
     EXPECT_EQ(enh_glc_continues_mode(), 2);
     EXPECT_EQ(enh_glc_cup_progress(0), 0x103u);

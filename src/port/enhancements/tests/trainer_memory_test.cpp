@@ -373,7 +373,7 @@ TEST_F(TrainerMemory, TheLatestImageWinsOnTheWriterThread) {
     Env("PORT_FLASH_FILE", flash.c_str());
     const TrainerKey key{2, 0, 0, 0, 1};
     enh_memory_writer_hold_for_tests(true);
-    for (const char* name : {"ANNA", "BRUNO", "CELIA"}) {
+    for (const char* name : {"ANNA", "BELMO", "CELIA"}) {
         tm_set_name(enh_memory(), key, name);
         enh_memory_save();
         EXPECT_FALSE(tm_dirty(enh_memory())) << "handed over";

@@ -71,8 +71,8 @@ TEST(PortTextFromGame, NamesInFieldsKeepTheGameCharacters) {
         std::string out;
     };
     const Case cases[] = {
-        {std::string("NIDO\xA9\0\0\0\0\0\0", 11), "NIDO\xE2\x99\x82"},
-        {std::string("NIDO\xBE\0ZZZZZ", 11), "NIDO\xE2\x99\x80"},  // nothing after the NUL
+        {std::string("VARN\xA9\0\0\0\0\0\0", 11), "VARN\xE2\x99\x82"},
+        {std::string("VARN\xBE\0ZZZZZ", 11), "VARN\xE2\x99\x80"},  // nothing after the NUL
         {"ABCDEFGHIJK", "ABCDEFGHIJK"},                                 // a full field
         {std::string("Ren\xE9" "e\0\0\0\0\0\0", 11), "Ren\xC3\xA9" "e"},
     };

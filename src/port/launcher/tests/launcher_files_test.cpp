@@ -54,8 +54,14 @@ TEST(LauncherRepair, GoodOrAbsentConfigurationSaysNothingAndKeepsTheBackupCurren
     EXPECT_TRUE(fs::exists(dir.Path() / ".norvane-config-1-0"));
 }
 
-// What a file holds decides: settings are an object whose known sections have their types and in
-// which something holds a value; anything else is as damaged as bytes that do not parse.
+// `levels` lists around `inner`.
+std::string Nested(int levels, const std::string& inner) {
+    return std::string(size_t(levels), '[') + inner + std::string(size_t(levels), ']');
+}
+
+// What a file holds decides, by the settings' loader's own rule: settings are an object within the
+// loader's nesting bound whose known sections have their types and one of which holds a value;
+// anything else is as damaged as bytes that do not parse.
 TEST(LauncherRepair, VerdictsOfDamagedFiles) {
     Testing::TempDir dir;
     const fs::path file = dir.Path() / "c.json";
@@ -64,6 +70,9 @@ TEST(LauncherRepair, VerdictsOfDamagedFiles) {
         std::string verdict;
     };
     const std::string empty = "without settings (nothing in it holds a value)";
+    const std::string outside =
+        "not settings (what it holds is in none of the settings' sections: CVars, Window, Game, Shortcuts)";
+    const std::string deep = "{\"CVars\": {\"gDeep\": " + Nested(511, "1") + "}}";  // 513 levels
     const Case cases[] = {
         {"[1,2]", "not a JSON object"},
         {"42", "not a JSON object"},
@@ -80,7 +89,12 @@ TEST(LauncherRepair, VerdictsOfDamagedFiles) {
          "not of the settings' shape (its ConfigVersion section is a number, not a number from 0)"},
         {"{\"CVars\": {\"a\": 1}}", ""},
         {"{\"Window\": {\"Width\": 800}, \"ConfigVersion\": 2}", ""},
-        {"{\"Mine\": {\"Setting\": 7}}", ""},  // a section of a later version
+        {"{\"Mine\": {\"Setting\": 7}}", outside},
+        {"{\"Foo\": 1}", outside},
+        {"{\"cvars\": {\"gA\": 1}}", outside},
+        {"{\"CVars\": {}, \"Other\": {\"a\": 1}}", outside},
+        {deep, std::to_string(deep.size()) + " bytes, nested deeper than 512 levels"},
+        {"{\"CVars\": {\"gDeep\": " + Nested(510, "1") + "}}", ""},  // right at the bound
     };
     for (const Case& c : cases) {
         WriteBytes(file, Text(c.bytes));
@@ -96,7 +110,7 @@ TEST(LauncherRepair, VerdictsOfDamagedFiles) {
     EXPECT_NE(detail.find("parse error"), std::string::npos) << detail;
     EXPECT_EQ(CheckConfigFile(dir.Path() / "none", read, &detail), "missing");
     EXPECT_EQ(detail, "");
-    EXPECT_EQ(CheckConfigFile(dir.Path(), read), "missing");
+    EXPECT_EQ(CheckConfigFile(dir.Path(), read), "a folder");
 
     // One byte over 64 MiB is too large, and says so; exactly 64 MiB is read whole.
     fs::resize_file(file, kConfigReadLimit + 1);
@@ -141,13 +155,15 @@ TEST(LauncherRepair, DamagedConfigurationIsSetAsideAndTheBackupDecides) {
             EXPECT_EQ(RepairConfigAtStartup(config), "");
         }
     }
-    // A folder in the configuration's place is "missing" and is moved aside whole.
+    // A folder in the configuration's place is told as one and is moved aside whole; one in the
+    // backup's place is told as one too.
     Testing::TempDir dir;
     const fs::path config = dir.Path() / "norvane.cfg.json";
     fs::create_directories(config / "inner");
+    fs::create_directories(dir.Path() / "norvane.cfg.json.bak");
     EXPECT_EQ(RepairConfigAtStartup(config),
-              "norvane.cfg.json is missing; kept it as norvane.cfg.json.broken; no norvane.cfg.json.bak, starting "
-              "with default settings.");
+              "norvane.cfg.json is a folder; kept it as norvane.cfg.json.broken; norvane.cfg.json.bak is a folder, "
+              "starting with default settings.");
     EXPECT_TRUE(fs::is_directory(dir.Path() / "norvane.cfg.json.broken" / "inner"));
 }
 
@@ -155,8 +171,16 @@ TEST(LauncherRepair, DamagedConfigurationIsSetAsideAndTheBackupDecides) {
 // settings in the backup come back each time and the backup is never replaced by them.
 TEST(LauncherRepair, SettingsOfTheWrongShapeNeverReplaceTheBackup) {
     const Bytes player = Text("{\"CVars\":{\"gPlayerMark\":12345},\"Window\":{\"Width\":800}}");
-    for (const char* wrong : {"{\"CVars\": 5}", "\"lost\"", "{}", "{\"CVars\": {}}"}) {
-        SCOPED_TRACE(wrong);
+    const std::string wrongs[] = {"{\"CVars\": 5}",
+                                  "\"lost\"",
+                                  "{}",
+                                  "{\"CVars\": {}}",
+                                  "{\"Foo\": 1}",
+                                  "{\"cvars\": {\"gPlayerMark\": 1}}",
+                                  "{\"CVars\": {\"gDeep\": " + Nested(511, "1") + "}}",
+                                  "{\"CVars\": {\"gDeep\": " + Nested(100000, "1") + "}}"};
+    for (const std::string& wrong : wrongs) {
+        SCOPED_TRACE(wrong.substr(0, 40));
         Testing::TempDir dir;
         const fs::path config = dir.Path() / "norvane.cfg.json";
         const fs::path bak = dir.Path() / "norvane.cfg.json.bak";
@@ -185,8 +209,8 @@ TEST(LauncherRepair, EveryDamagedCopyIsKeptAndNamed) {
     WriteBytes(config, damaged);
     std::string notice;
     const std::string line = RepairConfigAtStartup(config, &notice);
-    const std::string tail = "; kept it as norvane.cfg.json.broken-2, beside the earlier norvane.cfg.json.broken; "
-                             "no norvane.cfg.json.bak, starting with default settings.";
+    const std::string tail = "; kept it as norvane.cfg.json.broken-2, beside an earlier copy; no "
+                             "norvane.cfg.json.bak, starting with default settings.";
     EXPECT_EQ(notice, "norvane.cfg.json is 3 bytes, not valid JSON" + tail);
     EXPECT_EQ(line.rfind("norvane.cfg.json is 3 bytes, not valid JSON ([json.exception.parse_error.101] ", 0), 0u)
         << line;
@@ -196,10 +220,39 @@ TEST(LauncherRepair, EveryDamagedCopyIsKeptAndNamed) {
 
     WriteBytes(config, {});
     EXPECT_EQ(RepairConfigAtStartup(config, &notice),
-              "norvane.cfg.json is empty (0 bytes); kept it as norvane.cfg.json.broken-3, beside the earlier "
-              "norvane.cfg.json.broken and norvane.cfg.json.broken-2; no norvane.cfg.json.bak, starting with "
-              "default settings.");
+              "norvane.cfg.json is empty (0 bytes); kept it as norvane.cfg.json.broken-3, beside 2 earlier copies; "
+              "no norvane.cfg.json.bak, starting with default settings.");
     EXPECT_EQ(ReadBytes(dir.Path() / "norvane.cfg.json.broken-2"), damaged);
+
+    // A folder, a link or a pipe at one of the numbered names is no copy, and the next name is used.
+    fs::create_directories(dir.Path() / "norvane.cfg.json.broken-4");
+    WriteBytes(config, {});
+    EXPECT_EQ(RepairConfigAtStartup(config, &notice),
+              "norvane.cfg.json is empty (0 bytes); kept it as norvane.cfg.json.broken-5, beside 3 earlier copies; "
+              "no norvane.cfg.json.bak, starting with default settings.");
+}
+
+// Where no numbered name is free the damaged file stays where it is, whole, and says so; the good
+// backup is neither written over it nor changed.
+TEST(LauncherRepair, ADamagedFileNoNameIsFreeForStaysWhereItIs) {
+    Testing::TempDir dir;
+    const fs::path config = dir.Path() / "norvane.cfg.json";
+    const fs::path bak = dir.Path() / "norvane.cfg.json.bak";
+    const Bytes good = Text("{\"CVars\":{\"gPlayerMark\":1}}");
+    WriteBytes(bak, good);
+    WriteBytes(dir.Path() / "norvane.cfg.json.broken", Text("x"));
+    for (int n = 2; n <= 999; n++) {
+        WriteBytes(dir.Path() / ("norvane.cfg.json.broken-" + std::to_string(n)), Text("x"));
+    }
+    const Bytes damaged = Text("{\"CVars\":{\"gPlayerMark\":2}");
+    WriteBytes(config, damaged);
+    std::string notice;
+    RepairConfigAtStartup(config, &notice);
+    EXPECT_EQ(notice, "norvane.cfg.json is 26 bytes, not valid JSON; could not keep a copy (every name from "
+                      "norvane.cfg.json.broken to norvane.cfg.json.broken-999 is taken), so it stays where it is and "
+                      "is not written over; starting with default settings.");
+    EXPECT_EQ(ReadBytes(config), damaged);
+    EXPECT_EQ(ReadBytes(bak), good);
 }
 
 // Settings that are gone come back from a good backup, so that defaults never replace both; a
@@ -309,6 +362,34 @@ TEST(LauncherSaveCheck, SaveLocations) {
     CheckBatterySave(report, scratch, {(dir.Path() / "folder.sav").string(), "P: ", false, 0x8000});
     ASSERT_EQ(report.errors.size(), 2u);
     EXPECT_EQ(report.errors[1], "P: Save has the wrong size or cannot be read: " + (dir.Path() / "folder.sav").string());
+}
+
+// Each layout's check on a save sealed as its cartridges seal it (the synthetic cartridges' own
+// record of it): no notice; with the first or the last summed byte changed, the checksum notice.
+TEST(LauncherSaveCheck, EveryLayoutTakesTheSaveItsCartridgesSeal) {
+    Testing::TempDir dir;
+    const std::string p = (dir.Path() / "s.sav").string();
+    const std::vector<std::string> checksum = {
+        "P: Trainer checksum is not valid; the save may be blank, damaged or incompatible with this cartridge."};
+    for (const SynthCart::GbSaveCheck& c : SynthCart::kGbSaveChecks) {
+        SCOPED_TRACE(c.what);
+        const SaveLocation location{p, "P: ", false, 0x8000, c.japanese, c.second ? 2 : 1, c.kind == 7};
+        const auto notices = [&](const Bytes& bytes) {
+            WriteBytes(p, bytes);
+            CartridgeSetupReport report;
+            std::string scratch;
+            CheckBatterySave(report, scratch, location);
+            EXPECT_EQ(report.errors, std::vector<std::string>{});
+            return report.notices;
+        };
+        Bytes save = SynthCart::GbCheckedSave(c);
+        EXPECT_EQ(notices(save), std::vector<std::string>{});
+        for (const uint32_t at : {c.sum_start, c.sum_end}) {
+            save[at] ^= 0x10;
+            EXPECT_EQ(notices(save), checksum) << std::hex << at;
+            save[at] ^= 0x10;
+        }
+    }
 }
 
 TEST(LauncherStoredPaths, FormsInMemoryAndOnDisk) {
@@ -466,6 +547,11 @@ TEST(LauncherSetupCheck, GameBoyCartridgesAndSaves) {
     damaged[0x14D] ^= 1;
     const std::string bad = rom("bad.gb", damaged);
     const std::string koreanGen2 = rom("k.gbc", GbRom("VINTARI_HML", 3, 5, 1, 'K'));
+    // Saves sealed as a Japanese first-generation release seals them, and as the releases elsewhere.
+    const std::string japaneseSave = rom("jp-own.sav", SynthCart::GbCheckedSave(SynthCart::kGbSaveChecks[1]));
+    const std::string elsewhereSave = rom("elsewhere.sav", SynthCart::GbCheckedSave(SynthCart::kGbSaveChecks[0]));
+    const std::string checksum =
+        "Trainer checksum is not valid; the save may be blank, damaged or incompatible with this cartridge.";
 
     const std::string noSave = "No battery save yet; a new game will start. Transfer Pak features require saved progress.";
     const std::string shared = "Two active cartridges share the same save file. Choose separate saves.";
@@ -493,6 +579,19 @@ TEST(LauncherSetupCheck, GameBoyCartridgesAndSaves) {
          {},
          {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them.",
           "Player 1: " + noSave}},
+        {"Japanese first generation, its own save",
+         {{true, tamberJp, japaneseSave}},
+         {},
+         {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them."}},
+        {"Japanese first generation, a save of the releases elsewhere",
+         {{true, tamberJp, elsewhereSave}},
+         {},
+         {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them.",
+          "Player 1: " + checksum}},
+        {"first generation, a Japanese release's save",
+         {{true, tamber, japaneseSave}},
+         {},
+         {"Player 1: " + checksum}},
         {"Korean second generation",
          {{true, koreanGen2, (dir.Path() / "k.sav").string()}},
          {},
@@ -546,4 +645,24 @@ TEST(LauncherGameBoy, EditionWordsFromTheHeaderTitle) {
     }
     const Bytes rom = GbRom("VINTARI TAMBER", 3, 0, 1, 'A');
     EXPECT_EQ(gbcart_edition_from_rom_header(rom.data(), 335), "");
+}
+
+// The second generation's region by its letter, any other cartridge's by its destination code.
+TEST(LauncherGameBoy, RegionsFromTheHeader) {
+    struct Case {
+        const char* title;
+        uint8_t destination;
+        char letter;
+        GbRegion region;
+    };
+    const Case cases[] = {
+        {"VINTARI TAMBER", 1, 'A', GbRegion::Other}, {"VINTARI TAMBER", 0, 'A', GbRegion::Japan},
+        {"VINTARI PARSEL", 1, 'J', GbRegion::Other}, {"SOMETHING", 0, ' ', GbRegion::Japan},
+        {"VINTARI_HML", 1, 'J', GbRegion::Japan},    {"VX_QUESSEL", 1, 'K', GbRegion::Korea},
+        {"VINTARI_DVR", 0, 'D', GbRegion::Other},
+    };
+    for (const Case& c : cases) {
+        const Bytes rom = GbRom(c.title, 3, 0, c.destination, c.letter);
+        EXPECT_EQ(GbRegionOfHeader(rom.data()), c.region) << c.title << " " << int(c.destination) << c.letter;
+    }
 }

@@ -228,9 +228,9 @@ TEST_F(LauncherProgress, SaveEditorTakesTheDesktopPanelWithNamesFromTheCartridge
     Env("PORT_ANY_ROM", "1");
     settings.rom = File("game.z64");
     Testing::LauncherFiles::WriteBytes(settings.rom, SaveRomTesting::GameDataCart().Image());
-    EditorTesting::WriteFile(File("red.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
-    EditorTesting::WriteFile(File("red.sav"), EditorTesting::Gen1SaveBytes("RED"));
-    settings.slots[0] = {true, File("red.gb"), File("red.sav")};
+    EditorTesting::WriteFile(File("card-a.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
+    EditorTesting::WriteFile(File("card-a.sav"), EditorTesting::Gen1SaveBytes("TAV"));
+    settings.slots[0] = {true, File("card-a.gb"), File("card-a.sav")};
     Open();
     EXPECT_NE(Item("PLAY"), nullptr);
     ClickItem("Edit save");
@@ -266,13 +266,13 @@ TEST_F(LauncherProgress, SaveEditorTakesTheDesktopPanelWithNamesFromTheCartridge
 TEST_F(LauncherProgress, HandheldEditorPageUsesTheLargeLayoutAndBackCloses) {
     Env("PORT_LAUNCHER_HANDHELD", "1");
     headless->displaySize = ImVec2(960.0f, 540.0f);
-    EditorTesting::WriteFile(File("red.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
-    EditorTesting::WriteFile(File("red.sav"), EditorTesting::Gen1SaveBytes("RED"));
+    EditorTesting::WriteFile(File("card-a.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
+    EditorTesting::WriteFile(File("card-a.sav"), EditorTesting::Gen1SaveBytes("TAV"));
     Open();
     Frame();
     std::string error;
     ASSERT_TRUE(Port::SaveEditor::Instance().Open(
-        "", {{"Player 1", File("red.sav"), File("red.gb")}}, 0, error))
+        "", {{"Player 1", File("card-a.sav"), File("card-a.gb")}}, 0, error))
         << error;
     Frame();
     EXPECT_EQ(launcher->HandheldPage(), 10);

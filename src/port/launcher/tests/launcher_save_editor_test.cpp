@@ -15,14 +15,14 @@ namespace fs = std::filesystem;
 using LauncherSaveEditor = Testing::LauncherWindowTest;
 
 TEST_F(LauncherSaveEditor, EditSaveOpensTheCardsSaveAndTheCardReadsWhatWasSaved) {
-    EditorTesting::WriteFile(File("red.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
-    EditorTesting::WriteFile(File("red.sav"), EditorTesting::Gen1SaveBytes("RED"));
+    EditorTesting::WriteFile(File("card-a.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
+    EditorTesting::WriteFile(File("card-a.sav"), EditorTesting::Gen1SaveBytes("TAV"));
     settings.debug = true;
-    settings.slots[0] = {true, File("red.gb"), File("red.sav")};
+    settings.slots[0] = {true, File("card-a.gb"), File("card-a.sav")};
     Open();
     Testing::GuiItems items;
     Frame();
-    EXPECT_NE(Text("RED"), nullptr) << "the card shows the save's trainer";
+    EXPECT_NE(Text("TAV"), nullptr) << "the card shows the save's trainer";
     const Testing::GuiItem* edit = items.Find("Edit save");
     ASSERT_NE(edit, nullptr);
     ImGui::GetIO().AddMousePosEvent(edit->Centre().x, edit->Centre().y);
@@ -37,19 +37,19 @@ TEST_F(LauncherSaveEditor, EditSaveOpensTheCardsSaveAndTheCardReadsWhatWasSaved)
     Port::SaveEditor::Impl& impl = editor.ImplForTests();
     ASSERT_EQ(impl.gb_saves.size(), 1u);
     EXPECT_EQ(impl.page, "gb0");
-    EXPECT_EQ(impl.gb_saves[0].save_path, File("red.sav"));
+    EXPECT_EQ(impl.gb_saves[0].save_path, File("card-a.sav"));
     // The Game Boy page's name field is another part's: the name goes into the document directly.
-    impl.gb_saves[0].document["trainer"]["name"] = "BLUE";
+    impl.gb_saves[0].document["trainer"]["name"] = "SELO";
     impl.RefreshDirty();
     impl.Save();
     ASSERT_EQ(impl.error, "");
     editor.Close();
 
-    EXPECT_TRUE(fs::is_directory(File("red.sav.backups")));
+    EXPECT_TRUE(fs::is_directory(File("card-a.sav.backups")));
     Port::launcher_card_cache_reset_for_tests();
     Frame();
-    EXPECT_NE(Text("BLUE"), nullptr);
-    EXPECT_EQ(Text("RED"), nullptr);
+    EXPECT_NE(Text("SELO"), nullptr);
+    EXPECT_EQ(Text("TAV"), nullptr);
 }
 
 }  // namespace

@@ -49,6 +49,25 @@ TEST_F(LauncherSettingsTest, PathsLoadAbsoluteAndStoreRelativeInsideTheFolder) {
     EXPECT_EQ(S("gLauncher.LanguageRom"), "/mnt/roms/fr.z64");
 }
 
+// With none of its settings in the file, a load gives the registry's defaults, as a new record has
+// them, and a save writes them back.
+TEST_F(LauncherSettingsTest, AnEmptyFileLoadsTheRegistrysDefaults) {
+    const LauncherSettings fresh;
+    const LauncherSettings s = launcher_settings_load();
+    EXPECT_EQ(s.smoothMotion, Setting::kInterpolate.fallback);
+    EXPECT_EQ(s.smoothRate, Setting::kInterpolationRate.fallback);
+    EXPECT_EQ(fresh.smoothRate, Setting::kInterpolationRate.fallback);
+    EXPECT_EQ(s.autoPlay, fresh.autoPlay);
+    EXPECT_EQ(s.debug, fresh.debug);
+    EXPECT_EQ(s.languagePrompted, fresh.languagePrompted);
+    EXPECT_EQ(s.textLanguage, fresh.textLanguage);
+    EXPECT_EQ(s.aspect, fresh.aspect);
+    EXPECT_EQ(s.slots[0].enabled, fresh.slots[0].enabled);
+    launcher_settings_save(s);
+    EXPECT_EQ(I("gPort.InterpolationRate"), Setting::kInterpolationRate.fallback);
+    EXPECT_EQ(I("gPort.Interpolate"), Setting::kInterpolate.fallback ? 1 : 0);
+}
+
 TEST_F(LauncherSettingsTest, SlotsNeedAnImageToBeOn) {
     CVarSetInteger("gLauncher.Gb2.Enabled", 1);
     CVarSetInteger("gLauncher.Gb3.Enabled", 1);

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -35,10 +36,10 @@ using Testing::LauncherWindowTest;
 
 namespace {
 
-// A first-generation save whose trainer is "ASH" with ID 1234 and a valid checksum.
+// A first-generation save whose trainer is "IVO" with ID 1234 and a valid checksum.
 Bytes Gen1Save() {
     Bytes save(0x8000, 0);
-    const uint8_t name[] = {0x80, 0x92, 0x87, 0x50};
+    const uint8_t name[] = {0x88, 0x95, 0x8E, 0x50};
     std::memcpy(save.data() + 0x2598, name, sizeof(name));
     save[0x2605] = 0x04;
     save[0x2606] = 0xD2;
@@ -338,7 +339,7 @@ TEST_F(LauncherWindowTest, CardShowsTheCartridgeAndItsTrainer) {
     Open();
     Frame();
     EXPECT_NE(Text("Vintari Tambra"), nullptr);
-    EXPECT_NE(Text("ASH"), nullptr);
+    EXPECT_NE(Text("IVO"), nullptr);
     EXPECT_NE(Text("01234"), nullptr);
     EXPECT_NE(Text("Controller 1"), nullptr);
     EXPECT_NE(Text("Vintari Hemlar (Korea)"), nullptr);
@@ -427,11 +428,29 @@ TEST(LauncherHelpers, CardTextFromHeaderAndSave) {
     }
     const Bytes head = GbRom("VINTARI TAMBER", 3, 0, 1, 'A');
     const Port::CardText text = Port::CartridgeCardText("/c/t.gb", Bytes(head.begin(), head.begin() + 0x150), Gen1Save());
-    EXPECT_EQ(text.trainer, "ASH");
+    EXPECT_EQ(text.trainer, "IVO");
     EXPECT_EQ(text.id, "01234");
     Bytes broken = Gen1Save();
     broken[0x3523] ^= 1;
     EXPECT_EQ(Port::CartridgeCardText("/c/t.gb", Bytes(head.begin(), head.begin() + 0x150), broken).trainer, "");
+}
+
+// The card's trainer comes from a save that passes its layout's check (sealed as its cartridges
+// seal it): not with a summed byte changed, and never from a Japanese first-generation release's,
+// whose fields are not known.
+TEST(LauncherHelpers, CardTrainerFromASaveItsLayoutChecks) {
+    for (const SynthCart::GbSaveCheck& c : SynthCart::kGbSaveChecks) {
+        SCOPED_TRACE(c.what);
+        const Bytes rom = SynthCart::GbEditionRom(c.kind, c.japanese);
+        const Bytes head(rom.begin(), rom.begin() + 0x150);
+        Bytes save = SynthCart::GbCheckedSave(c);
+        const uint32_t id_at = c.second ? 0x2009 : 0x2605;
+        char id[8];
+        std::snprintf(id, sizeof id, "%05d", save[id_at] << 8 | save[id_at + 1]);
+        EXPECT_EQ(Port::CartridgeCardText("/c/c.gb", head, save).id, c.japanese ? "" : id);
+        save[c.sum_end] ^= 0x10;
+        EXPECT_EQ(Port::CartridgeCardText("/c/c.gb", head, save).id, "");
+    }
 }
 
 TEST(LauncherHelpers, ScriptLines) {

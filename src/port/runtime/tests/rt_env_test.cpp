@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "port/runtime/rt_env.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/platform/Platform.h"
@@ -107,16 +107,16 @@ TEST(RtEnv, WeakComputerFromTheEnvironmentOrBothSettings) {
     for (const auto& c : cases) {
         Set("PORT_DEBUG_WEAK_COM", c.environment);
         rt_env_reset_for_tests();
-        CVarSetInteger(SettingKey::kDebug, c.debug);
-        CVarSetInteger(SettingKey::kDebugWeakCom, c.weak);
+        CVarSetInteger(Setting::kDebug.key, c.debug);
+        CVarSetInteger(Setting::kDebugWeakCom.key, c.weak);
         EXPECT_EQ(rt_debug_weak_com(), c.on) << c.name;
     }
     // The settings count as the launcher leaves them; the environment as it was first read.
-    CVarSetInteger(SettingKey::kDebugWeakCom, 1);
-    CVarSetInteger(SettingKey::kDebug, 1);
+    CVarSetInteger(Setting::kDebugWeakCom.key, 1);
+    CVarSetInteger(Setting::kDebug.key, 1);
     Set("PORT_DEBUG_WEAK_COM", "1");
     EXPECT_TRUE(rt_debug_weak_com());
-    CVarSetInteger(SettingKey::kDebug, 0);
+    CVarSetInteger(Setting::kDebug.key, 0);
     EXPECT_FALSE(rt_debug_weak_com()) << "the environment is read once, until a reset";
     Set("PORT_DEBUG_WEAK_COM", nullptr);
     rt_env_reset_for_tests();

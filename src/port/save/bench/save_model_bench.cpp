@@ -63,7 +63,7 @@ const SaveModelTesting::WithGameData& Data() {
 }
 
 Json Gen1Mon(int book, int level) {
-    return vintari::MakeMon(book, level, nullptr, nullptr, "RED", 1234, nullptr, nullptr);
+    return vintari::MakeMon(book, level, nullptr, nullptr, "TAV", 1234, nullptr, nullptr);
 }
 
 // A first-generation save with six in the party and twenty in each of the twelve boxes.
@@ -93,7 +93,7 @@ const Bytes& FullGen1() {
 
 Json Gen2Mon(int species, int level) {
     Json mon = vintari::MakeGen2Mon({{"species", species}, {"level", level}, {"moves", {{{"move", 1}}, {{"move", 2}}}},
-                                      {"ot_name", "GOLD"}})["mon"];
+                                      {"ot_name", "MIRA"}})["mon"];
     mon.erase("_info");
     return mon;
 }

@@ -13,17 +13,17 @@ namespace SaveModelTesting {
 inline std::shared_ptr<const brevast_save::GameData> TestGameData() {
     using namespace brevast_save;
     GameData d = GameData::Empty();
-    d.species_names[1] = "SEEDLING";
-    d.species_names[25] = "SPARKMOUSE";
-    d.species_names[29] = "NIDO♀";
-    d.species_names[151] = "MR. MYTH";
-    d.species_names[152] = "LEAFLET";
+    d.species_names[1] = "MELVORIN";
+    d.species_names[25] = "DORMAVELLE";
+    d.species_names[29] = "VARN♀";
+    d.species_names[151] = "DR. OSKO";
+    d.species_names[152] = "BRANTIL";
     d.species[1] = {{45, 49, 49, 45, 65, 65}, 22, 3, 3, 65, {33, 45, 0, 0}};
     d.species[25] = {{35, 55, 30, 90, 50, 40}, 23, 23, 0, 50, {84, 45, 0, 0}};
     d.species[151] = {{100, 100, 100, 100, 100, 100}, 24, 24, 3, 100, {1, 0, 0, 0}};
     d.move_names[1] = "TAP";
-    d.move_names[2] = "SIDE CHOP";
-    d.move_names[3] = "TWIN-SLAP";
+    d.move_names[2] = "LOW TWIRL";
+    d.move_names[3] = "FOLD-SPIN";
     d.move_names[200] = "LATE MOVE";
     d.move_names[15] = "SLICE";
     d.moves[1] = {40, 0, 35};

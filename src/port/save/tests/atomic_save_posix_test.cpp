@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -236,6 +238,119 @@ TEST_F(AtomicSaveTest, TheEndWaitsForAWriteUnderWay) {
             close(fd);
         }
     }
+}
+
+// A folder that takes no new file (here one whose path leaves no room for the temporary's name
+// beside the save, which stops root too) is what the sentence names, not the temporary the writer
+// tried to make in it; nothing is left there.
+TEST_F(AtomicSaveTest, AFolderThatTakesNoNewFileIsNamedNotTheTemporary) {
+    fs::path folder = dir_;
+    while (folder.string().size() < 3870) {
+        folder /= std::string(200, 'f');
+    }
+    folder /= std::string(4070 - folder.string().size() - 1, 'g');
+    std::string msg;
+    EXPECT_FALSE(WriteSaveFileAtomic(folder / "s.bin", "abc", 3, msg));
+    EXPECT_EQ(msg, "Cannot create a file in " + folder.string() + ".");
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// The end's bound is a minute of the clock, not a count of its looks: on a clock that moves a
+// second at each look, a write held for ever keeps the end for some sixty looks, and then the
+// process ends with the first code asked for. A second end asked for while the first waits (two
+// stop signals) waits with it and does not say so again.
+TEST_F(AtomicSaveTest, TheEndWaitsAMinuteOfTheClockAndSaysSoOnce) {
+    int err[2], looks[2], held[2], waiting[2], never[2];
+    for (int* p : {err, looks, held, waiting, never}) {
+        ASSERT_EQ(pipe(p), 0);
+    }
+    static int s_looks = -1, s_waiting = -1, s_never = -1;
+    s_looks = looks[1];
+    s_waiting = waiting[1];
+    s_never = never[0];
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(err[1], STDERR_FILENO);
+        SetSaveEndClockForTests(
+            [] {
+                static std::atomic<int64_t> seconds{0};
+                return seconds++ * int64_t{1000000000};
+            },
+            [] {
+                (void)!write(s_looks, "l", 1);
+                static std::atomic<bool> first{true};
+                if (first.exchange(false)) {
+                    // The first end's first look: it stays here while the second end waits.
+                    (void)!write(s_waiting, "w", 1);
+                    char c = 0;
+                    (void)!read(s_never, &c, 1);
+                }
+            });
+        std::thread writer([&] {
+            const SaveWriteHold hold;
+            (void)!write(held[1], "h", 1);
+            char c = 0;
+            (void)!read(never[0], &c, 1);  // the write hangs
+        });
+        char c = 0;
+        (void)!read(held[0], &c, 1);
+        std::thread first([] { EndAfterSaveWrites(6); });
+        (void)!read(waiting[0], &c, 1);
+        EndAfterSaveWrites(7);
+        _exit(9);
+    }
+    for (int fd : {err[1], looks[1], held[0], held[1], waiting[0], waiting[1], never[0]}) {
+        close(fd);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 6);
+    std::string said;
+    char ch = 0;
+    while (read(err[0], &ch, 1) == 1) {
+        said += ch;
+    }
+    EXPECT_EQ(said, "[save] the program ends once the save write under way is done\n");
+    int n = 0;
+    while (read(looks[0], &ch, 1) == 1) {
+        n++;
+    }
+    EXPECT_GE(n, 55);
+    EXPECT_LE(n, 65) << "looks of a minute's wait on a clock of a second a look";
+    for (int fd : {err[0], looks[0], never[1]}) {
+        close(fd);
+    }
+}
+
+// A save the player keeps as a link stays a link: the file it names is written (its first replace
+// backed up beside that file), a chain of links is followed to its end, and a link that names
+// nothing yet gets its file made where it points.
+TEST_F(AtomicSaveTest, ASaveThatIsALinkIsWrittenThroughAndStaysALink) {
+    fs::create_directories(dir_ / "real");
+    const fs::path file = dir_ / "real" / "card.sav";
+    Write(file, "old");
+    fs::create_symlink(file, dir_ / "card.sav");
+    fs::create_symlink("card.sav", dir_ / "chain.sav");  // a relative link to the link
+    std::string msg;
+    for (const char* name : {"card.sav", "chain.sav"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteSaveFileAtomic(dir_ / name, name, std::strlen(name), msg)) << msg;
+        EXPECT_TRUE(fs::is_symlink(dir_ / name));
+        EXPECT_EQ(Read(file), name);
+        EXPECT_TRUE(SaveWriteFits(dir_ / name, 8, msg)) << msg;
+    }
+    ASSERT_EQ(Backups(file).size(), 1u);
+    EXPECT_EQ(Read(Backups(file)[0]), "old");
+    EXPECT_FALSE(fs::exists(dir_ / "card.sav.backups"));
+    EXPECT_EQ(TempFiles(dir_), 0);
+    EXPECT_EQ(TempFiles(dir_ / "real"), 0);
+
+    fs::create_symlink(dir_ / "real" / "new.sav", dir_ / "new.sav");
+    ASSERT_TRUE(WriteSaveFileAtomic(dir_ / "new.sav", "made", 4, msg)) << msg;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "new.sav"));
+    EXPECT_EQ(Read(dir_ / "real" / "new.sav"), "made");
 }
 
 // The look before a write: a target that is no regular file, a folder that takes no new file (as

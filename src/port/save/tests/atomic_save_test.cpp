@@ -117,7 +117,7 @@ TEST_F(AtomicSaveTest, AFullDiskIsToldAsAFullDisk) {
         int64_t left;
         std::string sentence;
     } cases[] = {
-        {0, "Could not finish writing: " + (dir_ / ".norvane-save-").string()},
+        {0, "Could not finish writing: " + target.string() + " ("},
         {8, "Cannot back up the existing save; it was kept unchanged: the disk is full"},
     };
     for (const Case& c : cases) {
@@ -230,35 +230,49 @@ TEST_F(AtomicSaveTest, StaleTemporariesOfKilledWritesAreRemoved) {
     EXPECT_EQ(Read(dir_ / "norvane.flash"), "abc");
 }
 
-// At a start (which holds the folder's instance lock) the leftovers of a save killed inside its
-// write go, however fresh: its temporaries beside the save and the partial backups in its backups
-// folder. Every other name, and a folder of a leftover's name, stays.
-TEST_F(AtomicSaveTest, TheStartRemovesTheLeftoversOfASaveKilledInsideItsWrite) {
+// At a start (which holds the folder's instance lock) the leftovers its own folder's runs left
+// when killed inside a write of the save go, however fresh: its temporaries beside the save and
+// the partial backups in its backups folder, by the folder's mark. Another folder's copy's (which
+// may be writing the same save now) and an unmarked writer's are left to the age rule; every other
+// name, and a folder of a leftover's name, stays. Without a mark nothing goes.
+TEST_F(AtomicSaveTest, TheStartRemovesOnlyItsOwnFoldersLeftoversOfASaveKilledInsideItsWrite) {
     const fs::path target = dir_ / "saves" / "norvane.flash";
     const fs::path backups = dir_ / "saves" / "norvane.flash.backups";
     fs::create_directories(backups);
     Write(target, "progress");
+    const std::string own = "-" + SaveFolderMark(dir_ / "home");
+    const std::string other = "-" + SaveFolderMark(dir_ / "other-home");
+    ASSERT_NE(own, other);
     struct Entry {
         fs::path path;
         bool removed;
     } entries[] = {
-        {dir_ / "saves" / ".norvane-save-1800000000000000000-0", true},
-        {backups / ".1800000000000000000-0.bak.part", true},
+        {dir_ / "saves" / (".norvane-save-1800000000000000000-0" + own), true},
+        {backups / (".1800000000000000000-0" + own + ".bak.part"), true},
+        {dir_ / "saves" / (".norvane-save-1800000000000000000-1" + other), false},  // another folder's copy
+        {backups / (".1800000000000000000-1" + other + ".bak.part"), false},
+        {dir_ / "saves" / ".norvane-save-1800000000000000000-2", false},  // no mark
         {backups / "1700000000000000000-0.bak", false},
         {backups / ".notes.bak.part", false},
-        {dir_ / "saves" / ".1800000000000000000-1.bak.part", false},  // only in the backups folder
+        {dir_ / "saves" / (".1800000000000000000-3" + own + ".bak.part"), false},  // only in the backups folder
         {dir_ / "saves" / ".norvane-save-notes", false},
-        {dir_ / ".norvane-save-1800000000000000000-2", false},  // another folder
+        {dir_ / (".norvane-save-1800000000000000000-4" + own), false},  // another folder
     };
     for (const Entry& e : entries) {
         Write(e.path, "left");
     }
-    fs::create_directory(dir_ / "saves" / ".norvane-save-1800000000000000000-3");
+    fs::create_directory(dir_ / "saves" / (".norvane-save-1800000000000000000-5" + own));
+    RemoveSaveLeftovers(target);  // no mark yet
+    for (const Entry& e : entries) {
+        EXPECT_TRUE(fs::exists(e.path)) << e.path;
+    }
+    SetSaveFolderMark(dir_ / "home", true);
     RemoveSaveLeftovers(target);
+    SetSaveFolderMark({}, false);
     for (const Entry& e : entries) {
         EXPECT_EQ(!fs::exists(e.path), e.removed) << e.path;
     }
-    EXPECT_TRUE(fs::is_directory(dir_ / "saves" / ".norvane-save-1800000000000000000-3"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "saves" / (".norvane-save-1800000000000000000-5" + own)));
     EXPECT_EQ(Read(target), "progress");
     RemoveSaveLeftovers(dir_ / "missing" / "norvane.flash");  // no folder: nothing to do
 }

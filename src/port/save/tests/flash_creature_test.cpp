@@ -30,7 +30,7 @@ Json Gen2Record() {
             {"ot_id", 4660},   {"exp", 0x012345},   {"stat_exp", {{"hp", 1}, {"atk", 2}, {"def", 3}, {"spd", 4}, {"spc", 5}}},
             {"dvs", {{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}},
             {"happiness", 99}, {"vintarus", 0x21}, {"caught", 0xBEEF}, {"level", 9},
-            {"nickname", "ZIP"}, {"ot_name", "KEN"}};
+            {"nickname", "NIB"}, {"ot_name", "KEN"}};
 }
 
 TEST(FlashCreature, TheDvWordIsLittleEndianWithAttackOnTop) {
@@ -65,7 +65,7 @@ TEST(FlashCreature, FieldsCarryBothWaysAndOtherBytesStay) {
     EXPECT_EQ(stored["caught"], Json::array({0xBE, 0xEF}));
     EXPECT_EQ(stored["flags"], 0);
     EXPECT_EQ(stored["level"], 9) << "without game data the record's level stands";
-    EXPECT_EQ(stored["nickname"], "ZIP");
+    EXPECT_EQ(stored["nickname"], "NIB");
     EXPECT_EQ(stored["trainer_name"], "KEN");
 
     Json back = Gen2MonFromStored(stored);
@@ -135,7 +135,7 @@ TEST(FlashCreature, TheLevelFollowsTheExperience) {
 TEST(FlashCreature, FirstGenerationConversionsRefuseWhatTheyCannotCarry) {
     const Json stored = StoredFromGen2Mon(Gen2Record(), nullptr);
     const Json gen1 = {{"species", 25}, {"catch_rate", 0x19}, {"moves", {{{"move", 1}, {"pp", 30}, {"pp_up", 0}}}},
-                       {"exp", 1000}, {"nickname", "ZAP"}, {"ot_name", "LAB"}};
+                       {"exp", 1000}, {"nickname", "DOT"}, {"ot_name", "LAB"}};
     const char* const no_items =
         "The cartridge's first-generation item table is not loaded, so first-generation records cannot be converted.";
     std::string why;

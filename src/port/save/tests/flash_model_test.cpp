@@ -122,7 +122,7 @@ TEST(FlashModel, EditsChangeOnlyTheirElementsTwoCopies) {
         {"box name", [](Json& d) { d["boxes"][3]["box_name"] = "FAVES"; }, 17, 0, 3,
          [](const uint8_t* p) { EXPECT_EQ(p[kSaveBoxName + 5], 0x50); }},
         {"new box member", [](Json& d) {
-             d["boxes"][0]["entries"].push_back(Json{{"species", 25}, {"experience", 1000}, {"moves", {84, 0, 0, 0}}, {"nickname", "SPARKY"}});
+             d["boxes"][0]["entries"].push_back(Json{{"species", 25}, {"experience", 1000}, {"moves", {84, 0, 0, 0}}, {"nickname", "TIMBEL"}});
          }, 17, 0, 0,
          [](const uint8_t* p) {
              EXPECT_EQ(p[1], 1);

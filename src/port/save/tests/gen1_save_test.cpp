@@ -33,7 +33,7 @@ Bytes SampleSave() {
     for (size_t i = 0x4000; i < 0x8000; i++) {
         b[i] = uint8_t(i * 13);
     }
-    const Bytes name = EncodeGbText("RED", 11, 0);
+    const Bytes name = EncodeGbText("TAV", 11, 0);
     std::copy(name.begin(), name.end(), b.begin() + 0x2598);
     b[0x25F3] = 0x01;
     b[0x25F4] = 0x23;
@@ -41,8 +41,8 @@ Bytes SampleSave() {
     b[0x2605] = 0x12;
     b[0x2606] = 0x34;
     b[0x284C] = 0x80;
-    const Json party = {{{"species", 25}, {"level", 10}, {"moves", {1}}, {"nickname", "ZAP"}, {"ot_name", "RED"}},
-                        {{"species", 1}, {"level", 5}, {"moves", {2}}, {"nickname", "LEAF"}, {"ot_name", "RED"}}};
+    const Json party = {{{"species", 25}, {"level", 10}, {"moves", {1}}, {"nickname", "DOT"}, {"ot_name", "TAV"}},
+                        {{"species", 1}, {"level", 5}, {"moves", {2}}, {"nickname", "BRAM"}, {"ot_name", "TAV"}}};
     Bytes list = EncodeMonList(kGen1PartyLayout, Bytes(kGen1PartyLayout.total, 0), party);
     std::copy(list.begin(), list.end(), b.begin() + 0x2F2C);
     Bytes empty(kGen1BoxLayout.total, 0);
@@ -51,7 +51,7 @@ Bytes SampleSave() {
     for (int box = 0; box < 12; box++) {
         const size_t at = (box < 6 ? 0x4000 : 0x6000) + size_t(box % 6) * 0x462;
         const Json entries = box == 2 ? Json::array({{{"species", 151}, {"level", 50}, {"moves", {1}},
-                                                      {"nickname", "MYTH"}, {"ot_name", "RED"}}})
+                                                      {"nickname", "RUNE"}, {"ot_name", "TAV"}}})
                                       : Json::array();
         list = EncodeMonList(kGen1BoxLayout, empty, entries);
         std::copy(list.begin(), list.end(), b.begin() + ptrdiff_t(at));
@@ -82,14 +82,14 @@ TEST(Gen1Save, DecodesTheSave) {
     const Json doc = Doc(b);
     EXPECT_EQ(doc["format"], "vintari-gen1-sav");
     EXPECT_EQ(doc["valid"], true);
-    EXPECT_EQ(doc["trainer"]["name"], "RED");
+    EXPECT_EQ(doc["trainer"]["name"], "TAV");
     EXPECT_EQ(doc["trainer"]["money"], 12345);
     EXPECT_EQ(doc["trainer"]["id"], 0x1234);
     EXPECT_EQ(doc["party"].size(), 2u);
-    EXPECT_EQ(doc["party"][0]["species"], "SPARKMOUSE");
-    EXPECT_EQ(doc["party"][1]["nickname"], "LEAF");
+    EXPECT_EQ(doc["party"][0]["species"], "DORMAVELLE");
+    EXPECT_EQ(doc["party"][1]["nickname"], "BRAM");
     EXPECT_EQ(doc["boxes"].size(), 12u);
-    EXPECT_EQ(doc["boxes"][2][0]["species"], "MR. MYTH");
+    EXPECT_EQ(doc["boxes"][2][0]["species"], "DR. OSKO");
     EXPECT_EQ(doc["current_box"], 0);
 
     Bytes odd = b;
@@ -143,7 +143,7 @@ TEST(Gen1Save, TrainerFieldsAndTheirLimits) {
     EXPECT_EQ(ErrorOf([&] { with("id", 65536); }), "int too big to convert");
     // A name whose terminator comes at byte 4 changes bytes 0-4 of its slot alone.
     Json edited = doc;
-    edited["party"][0]["nickname"] = "BOLT";
+    edited["party"][0]["nickname"] = "KNOT";
     const std::vector<size_t> changed = Differences(b, EncodeGen1Save(b, doc, edited));
     for (size_t at : changed) {
         EXPECT_TRUE((at >= 0x2F2C + 338 && at < 0x2F2C + 338 + 5) || at == kMain) << std::hex << at;
@@ -201,12 +201,12 @@ TEST(Gen1Save, NewSpeciesInABoxBecomeOwnedAndSeen) {
     const Json doc = Doc(b);
     EXPECT_EQ(doc["vintalog"]["owned"], Json::array());
     Json edited = doc;
-    edited["boxes"][3].push_back(vintari::MakeMon(29, 7, nullptr, "FERN", "RED", 0x1234, nullptr, nullptr));
+    edited["boxes"][3].push_back(vintari::MakeMon(29, 7, nullptr, "WISP", "TAV", 0x1234, nullptr, nullptr));
     const Bytes out = EncodeGen1Save(b, doc, edited);
     const Json after = Doc(out);
     EXPECT_EQ(after["vintalog"]["owned"], Json::array({29}));
     EXPECT_EQ(after["vintalog"]["seen"], Json::array({29}));
-    EXPECT_EQ(after["boxes"][3][0]["nickname"], "FERN");
+    EXPECT_EQ(after["boxes"][3][0]["nickname"], "WISP");
     const size_t box3 = 0x4000 + 3 * 0x462;
     EXPECT_EQ(out[0x5A4D + 3], Sum(out, box3, box3 + 0x462));
     EXPECT_EQ(out[0x5A4C], Sum(out, 0x4000, 0x5A4C));
@@ -233,7 +233,7 @@ TEST(Gen1Save, BoxesNeverInitialisedAreEmptiedFirst) {
     const Json doc = Doc(b);
     EXPECT_EQ(doc["boxes"][2], Json::array());
     Json edited = doc;
-    edited["boxes"][4].push_back(vintari::MakeMon(25, 7, nullptr, nullptr, "RED", 1, nullptr, nullptr));
+    edited["boxes"][4].push_back(vintari::MakeMon(25, 7, nullptr, nullptr, "TAV", 1, nullptr, nullptr));
     const Bytes out = EncodeGen1Save(b, doc, edited);
     EXPECT_EQ(out[0x284C], 0x81);
     const Json after = Doc(out);

@@ -30,7 +30,7 @@ TEST(Gen1Lookups, SpeciesAndMovesAsWritten) {
         int64_t book;
     } species[] = {
         {25, 25},           {"025", 25},         {" 25 ", 25},         {200, 200}, {true, 1},
-        {"seedling", 1},    {"Mr Myth", 151},    {"mr.myth", 151},     {"NIDO", 29},
+        {"melvorin", 1},    {"Dr Osko", 151},    {"dr.osko", 151},     {"VARN", 29},
     };
     for (const auto& c : species) {
         EXPECT_EQ(SpeciesIndex(c.value), c.book) << c.value.dump();
@@ -38,8 +38,8 @@ TEST(Gen1Lookups, SpeciesAndMovesAsWritten) {
     EXPECT_EQ(ErrorOf([] { SpeciesIndex(25.0); }), "unknown species '25.0'");
     EXPECT_EQ(ErrorOf([] { SpeciesIndex(nullptr); }), "unknown species 'null'");
     EXPECT_EQ(ErrorOf([] { SpeciesIndex("nobody"); }), "unknown species 'nobody'");
-    EXPECT_EQ(MoveIndex("sidechop"), 2u);
-    EXPECT_EQ(MoveIndex("twin slap"), 3u);
+    EXPECT_EQ(MoveIndex("lowtwirl"), 2u);
+    EXPECT_EQ(MoveIndex("fold spin"), 3u);
     EXPECT_EQ(MoveIndex("0"), 0u);
     // A move of the second generation is not a first-generation move.
     EXPECT_EQ(ErrorOf([] { MoveIndex("late move"); }), "unknown move 'late move'");
@@ -99,15 +99,15 @@ TEST(Gen1MonCodec, DecodesAndEncodesTheRecord) {
     EXPECT_EQ(codec.Encode(blank), zeros);
 
     Json mon = {{"species", 25}, {"level", 100}, {"moves", {"tap", {{"move", 2}, {"pp_up", 5}, {"pp", 70}}}},
-                {"dvs", Dvs(15)}, {"exp", 1000000}, {"type1", 23}, {"type2", 23}, {"nickname", "ZAP"}, {"ot_name", "ASH"}};
+                {"dvs", Dvs(15)}, {"exp", 1000000}, {"type1", 23}, {"type2", 23}, {"nickname", "DOT"}, {"ot_name", "IVO"}};
     const Bytes b = codec.Encode(mon);
-    mon["species"] = "sparkmouse";
+    mon["species"] = "dormavelle";
     EXPECT_EQ(codec.Encode(mon), b);
     EXPECT_EQ(b[0], IndexFromBook(25));
     EXPECT_EQ(b[29], 35);                 // a bare move name gets its full PP
     EXPECT_EQ(b[30], (1 << 6) | 6);       // pp_up 5 keeps its low bits, pp 70 its low six
     const Json back = codec.Decode(b.data());
-    EXPECT_EQ(back["species"], "SPARKMOUSE");
+    EXPECT_EQ(back["species"], "DORMAVELLE");
     EXPECT_EQ(back["moves"][0], (Json{{"move", "TAP"}, {"pp", 35}, {"pp_up", 0}}));
     EXPECT_EQ(back["_info"]["book"], 25);
     EXPECT_EQ(back["_info"]["hp_dv"], 15);
@@ -147,7 +147,7 @@ TEST(Gen1MonCodec, WithoutGameDataNumbersStandForNames) {
     Bytes record(55, 0);
     {
         WithGameData data;
-        record = SharedMonCodec().Encode(MakeMon(151, 50, nullptr, nullptr, "ASH", 7, nullptr, nullptr));
+        record = SharedMonCodec().Encode(MakeMon(151, 50, nullptr, nullptr, "IVO", 7, nullptr, nullptr));
     }
     const Json mon = SharedMonCodec().Decode(record.data());
     EXPECT_EQ(mon["species"], 151);
@@ -156,9 +156,9 @@ TEST(Gen1MonCodec, WithoutGameDataNumbersStandForNames) {
     EXPECT_FALSE(mon["_info"].contains("stats"));
     EXPECT_FALSE(mon["_info"].contains("level_from_exp"));
     EXPECT_EQ(SharedMonCodec().Encode(mon), record);
-    EXPECT_EQ(ErrorOf([] { SpeciesIndex("seedling"); }), "unknown species 'seedling'");
+    EXPECT_EQ(ErrorOf([] { SpeciesIndex("melvorin"); }), "unknown species 'melvorin'");
     // The builder still builds, with what it knows.
-    const Json built = MakeMon(25, 10, nullptr, nullptr, "ASH", 0, nullptr, nullptr);
+    const Json built = MakeMon(25, 10, nullptr, nullptr, "IVO", 0, nullptr, nullptr);
     EXPECT_EQ(built["species"], 25);
     EXPECT_EQ(built["catch_rate"], 0);
     EXPECT_EQ(built["moves"], Json::array({nullptr, nullptr, nullptr, nullptr}));
@@ -166,23 +166,23 @@ TEST(Gen1MonCodec, WithoutGameDataNumbersStandForNames) {
 
 TEST(Gen1Builder, MakeValidateAndCreate) {
     WithGameData data;
-    const Json made = MakeMon("seedling", 5, nullptr, nullptr, "ASH", 99, nullptr, nullptr);
+    const Json made = MakeMon("melvorin", 5, nullptr, nullptr, "IVO", 99, nullptr, nullptr);
     EXPECT_EQ(made["moves"][1], (Json{{"move", 45}, {"pp", 0}, {"pp_up", 0}}));
     EXPECT_EQ(made["moves"].size(), 4u);
     EXPECT_EQ(made["moves"][2], nullptr);
-    EXPECT_EQ(made["nickname"], "SEEDLING");
+    EXPECT_EQ(made["nickname"], "MELVORIN");
     EXPECT_EQ(made["type1"], 22);
     EXPECT_EQ(made["catch_rate"], 0);
     EXPECT_EQ(made["exp"], *ExpForLevel(1, 5));
     EXPECT_EQ(made["hp"], (*ComputeStats(1, 5, Dvs(15), StatExp(0)))["hp"]);
-    EXPECT_EQ(MakeMon(1, 5, Json::array(), nullptr, "ASH", 0, nullptr, nullptr)["moves"],
+    EXPECT_EQ(MakeMon(1, 5, Json::array(), nullptr, "IVO", 0, nullptr, nullptr)["moves"],
               Json::array({nullptr, nullptr, nullptr, nullptr}));
     EXPECT_EQ(ErrorOf([] { MakeMon(1, 5, Json::array({166}), nullptr, "A", 0, nullptr, nullptr); }),
               "list index out of range");
     EXPECT_EQ(ErrorOf([] { MakeMon(152, 5, nullptr, nullptr, "A", 0, nullptr, nullptr); }),
               "'NoneType' object is not subscriptable");
 
-    Json mon = MakeMon(1, 5, Json::array({1}), nullptr, "ASH", 0, nullptr, nullptr);
+    Json mon = MakeMon(1, 5, Json::array({1}), nullptr, "IVO", 0, nullptr, nullptr);
     EXPECT_TRUE(ValidateMon(mon).empty());
     mon["hp"] = mon["hp"].get<int>() + 1;
     EXPECT_EQ(ValidateMon(mon), std::vector<std::string>{"current HP " + std::to_string(mon["hp"].get<int>()) +
@@ -196,7 +196,7 @@ TEST(Gen1Builder, MakeValidateAndCreate) {
     EXPECT_EQ(ValidateMon(mon), std::vector<std::string>{"no moves"});
     EXPECT_EQ(ValidateMon({{"species_index", 31}, {"level", 500}}), std::vector<std::string>{"invalid species index"});
 
-    const Json plain = CreateMon({{"species", "seedling"}, {"level", "12"}});
+    const Json plain = CreateMon({{"species", "melvorin"}, {"level", "12"}});
     EXPECT_EQ(plain["mon"]["dvs"], Dvs(15));
     EXPECT_EQ(plain["mon"]["ot_name"], "BREVAST");
     EXPECT_EQ(plain["mon"]["ot_id"], 0);
@@ -210,7 +210,7 @@ TEST(Gen1Builder, MakeValidateAndCreate) {
     EXPECT_EQ(picked["mon"]["dvs"], (Json{{"atk", 3}, {"def", 0}, {"spd", 0}, {"spc", 0}}));
     // The object without a move is dropped, so TAP is the first move.
     EXPECT_EQ(picked["mon"]["moves"][0], (Json{{"move", "TAP"}, {"pp", 35 + 3 * 7}, {"pp_up", 3}}));
-    EXPECT_EQ(picked["mon"]["moves"][1]["move"], "TWIN-SLAP");
+    EXPECT_EQ(picked["mon"]["moves"][1]["move"], "FOLD-SPIN");
     EXPECT_TRUE(picked["warnings"].empty());
     EXPECT_EQ(CreateMon({{"species", 1}, {"level", 9}, {"dvs", Json::object()}})["mon"]["dvs"], Dvs(15));
     const struct {
@@ -230,7 +230,7 @@ TEST(Gen1Builder, MakeValidateAndCreate) {
 TEST(Gen1Builder, CollectsSpeciesOfNamedEntries) {
     WithGameData data;
     std::set<int64_t> found;
-    CollectSpecies(found, Json::array({{{"species", "seedling"}}, {{"species_index", 25}}, 7, nullptr}));
+    CollectSpecies(found, Json::array({{{"species", "melvorin"}}, {{"species_index", 25}}, 7, nullptr}));
     EXPECT_EQ(found, (std::set<int64_t>{1}));
 }
 

@@ -43,7 +43,7 @@ uint16_t Sum(const Bytes& b, size_t from, size_t to) {
 
 Json Mon(int species, int level, const char* nickname) {
     Json mon = vintari::MakeGen2Mon({{"species", species}, {"level", level}, {"moves", {{{"move", 1}}}},
-                                      {"nickname", nickname}, {"ot_name", "GOLD"}})["mon"];
+                                      {"nickname", nickname}, {"ot_name", "MIRA"}})["mon"];
     mon.erase("_info");
     return mon;
 }
@@ -62,14 +62,14 @@ Bytes SampleSave(const Places& p, bool backup) {
         b[p.backup_a] = 99;
         b[p.backup_b] = 0x7F;
     }
-    const Bytes name = EncodeGbText("GOLD", 11, 0x50);
+    const Bytes name = EncodeGbText("MIRA", 11, 0x50);
     std::copy(name.begin(), name.end(), b.begin() + 0x200B);
     b[p.current_box] = 2;
     b[p.bag] = 0;
     b[p.bag + 1] = 0xFF;
-    EncodeGen2MonList(kGen2PartyLayout, b.data() + p.party, Json::array({Mon(25, 20, "ZAP"), Mon(1, 10, "LEAF")}));
+    EncodeGen2MonList(kGen2PartyLayout, b.data() + p.party, Json::array({Mon(25, 20, "DOT"), Mon(1, 10, "BRAM")}));
     for (int box = 0; box < 14; box++) {
-        const Json list = box == 5 ? Json::array({Mon(151, 40, "MYTH"), Mon(1, 5, "SPROUT")}) : Json::array();
+        const Json list = box == 5 ? Json::array({Mon(151, 40, "RUNE"), Mon(1, 5, "NUBBIN")}) : Json::array();
         EncodeGen2MonList(kGen2BoxLayout, b.data() + Slot(box), list);
     }
     std::copy(b.begin() + ptrdiff_t(Slot(2)), b.begin() + ptrdiff_t(Slot(2) + 1102), b.begin() + ptrdiff_t(p.box_copy));
@@ -137,7 +137,7 @@ TEST(Gen2Save, BoxesAndTheCurrentCopy) {
         // Box 0 comes from the copy, which still holds box 2's list.
         EXPECT_EQ(doc["boxes"][0].size(), 0u);
         Json edited = doc;
-        edited["boxes"][0].push_back(Mon(25, 9, "SPARK"));
+        edited["boxes"][0].push_back(Mon(25, 9, "GLOAM"));
         Bytes out = Apply(b, p.quessel, doc, edited);
         EXPECT_EQ(out[Slot(0)], 1);
         EXPECT_TRUE(std::equal(out.begin() + ptrdiff_t(Slot(0)), out.begin() + ptrdiff_t(Slot(0) + 1102),
@@ -179,7 +179,7 @@ TEST(Gen2Save, APartyCreatureMovedIntoABoxKeepsItsBytes) {
         const Bytes out = Apply(b, false, doc, edited);
         const size_t from = p.party + 8 + 48, to = Slot(7) + 22;
         EXPECT_TRUE(std::equal(b.begin() + ptrdiff_t(from), b.begin() + ptrdiff_t(from + 32), out.begin() + ptrdiff_t(to)));
-        // The names up to their terminators ("GOLD", "LEAF").
+        // The names up to their terminators ("MIRA", "BRAM").
         EXPECT_TRUE(std::equal(b.begin() + ptrdiff_t(p.party + 296 + 11), b.begin() + ptrdiff_t(p.party + 296 + 16),
                                out.begin() + ptrdiff_t(Slot(7) + 662)));
         EXPECT_TRUE(std::equal(b.begin() + ptrdiff_t(p.party + 362 + 11), b.begin() + ptrdiff_t(p.party + 362 + 16),
@@ -274,9 +274,9 @@ TEST(Gen2Save, TheTrainerNameKeepsItsFieldPastTheTerminator) {
     const Bytes b = SampleSave(kLayouts[0], false);
     const Json doc = Doc(b, false);
     Json edited = doc;
-    edited["trainer"]["name"] = "KRIS";
+    edited["trainer"]["name"] = "PELA";
     const Bytes out = Apply(b, false, doc, edited);
-    EXPECT_EQ(DecodeGbText(out.data() + 0x200B, 11), "KRIS");
+    EXPECT_EQ(DecodeGbText(out.data() + 0x200B, 11), "PELA");
     EXPECT_TRUE(std::equal(out.begin() + 0x200B + 5, out.begin() + 0x200B + 11, b.begin() + 0x200B + 5));
     edited["trainer"]["name"] = "ABCDEFGH";
     EXPECT_EQ(ErrorOf([&] { Apply(b, false, doc, edited); }), "text 'ABCDEFGH' needs 9 bytes, field has 8");
@@ -300,13 +300,13 @@ TEST(Gen2Save, WithoutGameDataTheDocumentRoundTripsWithNumbers) {
         EXPECT_EQ(Doc(out, p.quessel)["boxes"][5][0]["species"], 151);
         // A party creature changed without game data keeps the stats it was read with.
         edited = doc;
-        edited["party"][0]["nickname"] = "VOLT";
+        edited["party"][0]["nickname"] = "KNOB";
         const Bytes renamed = Apply(b, p.quessel, doc, edited);
         const size_t stats = p.party + 8 + 36;
         EXPECT_TRUE(std::equal(b.begin() + ptrdiff_t(stats), b.begin() + ptrdiff_t(stats + 12),
                                renamed.begin() + ptrdiff_t(stats)));
         EXPECT_NE((b[stats] << 8) | b[stats + 1], 0);
-        EXPECT_EQ(DecodeGbText(renamed.data() + p.party + 362, 11), "VOLT");
+        EXPECT_EQ(DecodeGbText(renamed.data() + p.party + 362, 11), "KNOB");
     }
 }
 

@@ -25,7 +25,7 @@ TEST(Gen2Tables, Lookups) {
     const struct {
         Json value;
         uint32_t species;
-    } species[] = {{0, 0}, {252, 0}, {25.0, 0}, {25, 25}, {"sparkmouse", 25}, {"25", 0}, {nullptr, 0}, {true, 0}};
+    } species[] = {{0, 0}, {252, 0}, {25.0, 0}, {25, 25}, {"dormavelle", 25}, {"25", 0}, {nullptr, 0}, {true, 0}};
     for (const auto& c : species) {
         EXPECT_EQ(Gen2SpeciesIndex(c.value), c.species) << c.value.dump();
     }
@@ -91,7 +91,7 @@ TEST(Gen2Tables, TheWalkStopsAtTheFirstHigherLevel) {
 TEST(Gen2Tables, WithoutGameDataNothingIsNamed) {
     WithGameData none(nullptr);
     EXPECT_EQ(Gen2SpeciesName(25), "");
-    EXPECT_EQ(Gen2SpeciesIndex("sparkmouse"), 0u);
+    EXPECT_EQ(Gen2SpeciesIndex("dormavelle"), 0u);
     EXPECT_EQ(Gen2SpeciesIndex(25), 25u);
     EXPECT_EQ(Gen2MaxPp(1, 0), 0);
     EXPECT_EQ(Gen2ItemPocket(1), 1);
@@ -113,14 +113,14 @@ TEST(Gen2Record, DecodesAndEncodes) {
     record[31] = 30;
     record[34] = 0;
     record[35] = 50;
-    const Bytes ot = Name("ASH"), nick = Name("ZAP");
+    const Bytes ot = Name("IVO"), nick = Name("DOT");
     const Json mon = DecodeGen2Mon(record.data(), true, ot.data(), nick.data(), false);
-    EXPECT_EQ(mon["species"], "SPARKMOUSE");
+    EXPECT_EQ(mon["species"], "DORMAVELLE");
     EXPECT_EQ(mon["moves"][0], (Json{{"move", "TAP"}, {"pp", 63}, {"pp_up", 3}}));
     EXPECT_EQ(mon["dvs"], (Json{{"atk", 10}, {"def", 11}, {"spd", 0}, {"spc", 0}}));
     EXPECT_EQ(mon["hp"], 50);
     EXPECT_EQ(mon["_raw"].get<std::string>().size(), 140u);
-    EXPECT_EQ(mon["nickname"], "ZAP");
+    EXPECT_EQ(mon["nickname"], "DOT");
 
     const auto encoded = [](Json m) { return EncodeGen2Mon(m, true); };
     Json edit = mon;
@@ -143,7 +143,7 @@ TEST(Gen2Record, DecodesAndEncodes) {
     EXPECT_EQ(out[21] >> 4, 15);
     const Json stored_dvs = {{"atk", 15}, {"def", 11}, {"spd", 0}, {"spc", 0}};
     EXPECT_EQ((out[38] << 8) | out[39], (*ComputeGen2Stats(25, 50, stored_dvs, mon["stat_exp"]))[1]);
-    edit["moves"] = {nullptr, {{"move", "nothing"}}, {{"move", "side chop"}}};
+    edit["moves"] = {nullptr, {{"move", "nothing"}}, {{"move", "low twirl"}}};
     out = encoded(edit);
     EXPECT_EQ((Bytes{out[2], out[3], out[4], out[5]}), (Bytes{0, 0, 2, 0}));
     EXPECT_EQ(out[25], 25);
@@ -172,17 +172,17 @@ TEST(Gen2Record, StatsFollowTheStatExperienceRoot) {
 }
 
 TEST(Gen2Record, NameFields) {
-    Bytes field = Name("RED");
+    Bytes field = Name("TAV");
     field[6] = 0x12;  // bytes after the terminator that a text does not give back
-    EXPECT_EQ(DecodeGen2Text(field.data()), "RED");
+    EXPECT_EQ(DecodeGen2Text(field.data()), "TAV");
     // Eleven letters and no terminator: no text gives that back within the field.
     const Bytes odd(11, 0x80);
     const Json value = DecodeGen2Text(odd.data());
     EXPECT_TRUE(value.is_object());
     EXPECT_EQ(EncodeGen2Text(value, 11), odd);
     Json changed = value;
-    changed["text"] = "BLUE";
-    EXPECT_EQ(EncodeGen2Text(changed, 8), EncodeGbText("BLUE", 8, 0x50));
+    changed["text"] = "SELO";
+    EXPECT_EQ(EncodeGen2Text(changed, 8), EncodeGbText("SELO", 8, 0x50));
     EXPECT_EQ(ErrorOf([] { EncodeGen2Text({{"raw", "808080808080808080808080"}}, 11); }),
               "a name's raw bytes must fit its 11-byte field, got 12");
 }
@@ -191,13 +191,13 @@ TEST(Gen2Record, CompletesADraft) {
     WithGameData data;
     const Json six = Json::array({{{"move", 1}}, {{"move", "nothing"}}, {{"move", 2}, {"pp_up", 9}}, {{"move", 3}},
                                   {{"move", 200}}, {{"move", 15}}});
-    const Json made = MakeGen2Mon({{"species", "seedling"}, {"level", 200}, {"moves", six}});
+    const Json made = MakeGen2Mon({{"species", "melvorin"}, {"level", 200}, {"moves", six}});
     const Json& mon = made["mon"];
     EXPECT_EQ(mon["level"], 100);
     EXPECT_EQ(mon["moves"].size(), 4u);
-    EXPECT_EQ(mon["moves"][1], (Json{{"move", "SIDE CHOP"}, {"pp", 40}, {"pp_up", 3}}));
+    EXPECT_EQ(mon["moves"][1], (Json{{"move", "LOW TWIRL"}, {"pp", 40}, {"pp_up", 3}}));
     EXPECT_EQ(mon["moves"][3]["move"], "LATE MOVE");
-    EXPECT_EQ(mon["nickname"], "SEEDLING");
+    EXPECT_EQ(mon["nickname"], "MELVORIN");
     EXPECT_EQ(mon["exp"], Gen2ExpForLevel(3, 100));
     EXPECT_EQ(mon["hp"], mon["_info"]["stats"]["hp"]);
     EXPECT_FALSE(mon.contains("_raw"));
@@ -207,7 +207,7 @@ TEST(Gen2Record, CompletesADraft) {
     const Json bare = MakeGen2Mon({{"species", 25}, {"level", 5}, {"nickname", ""}});
     EXPECT_EQ(bare["warnings"], Json::array({"a Vintari without moves cannot battle"}));
     EXPECT_EQ(bare["mon"]["moves"], Json::array({nullptr, nullptr, nullptr, nullptr}));
-    EXPECT_EQ(bare["mon"]["nickname"], "SPARKMOUSE");
+    EXPECT_EQ(bare["mon"]["nickname"], "DORMAVELLE");
     EXPECT_EQ(ErrorOf([] { MakeGen2Mon({{"species", 0}, {"level", 5}}); }), "choose a species");
     EXPECT_EQ(ErrorOf([] { MakeGen2Mon({{"species", 1}, {"level", 5}, {"nickname", "ABCDEFGHIJK"}}); }),
               "text 'ABCDEFGHIJK' needs 12 bytes, field has 11");

@@ -29,12 +29,12 @@ struct Files {
 
     Files() {
         WriteFile(flash, ResetImage());
-        WriteFile(dir.Path() / "red.sav", Gen1SaveBytes("RED"));
-        WriteFile(dir.Path() / "red.gb", CartridgeBytes("VINTARI TAMBER"));
-        WriteFile(dir.Path() / "gold.sav", Gen2SaveBytes());
-        WriteFile(dir.Path() / "gold.gbc", CartridgeBytes("VINTARI_HML"));
-        slots = {{"Player 1", (dir.Path() / "red.sav").string(), (dir.Path() / "red.gb").string()},
-                 {"Player 2", (dir.Path() / "gold.sav").string(), (dir.Path() / "gold.gbc").string()}};
+        WriteFile(dir.Path() / "card-a.sav", Gen1SaveBytes("TAV"));
+        WriteFile(dir.Path() / "card-a.gb", CartridgeBytes("VINTARI TAMBER"));
+        WriteFile(dir.Path() / "card-b.sav", Gen2SaveBytes());
+        WriteFile(dir.Path() / "card-b.gbc", CartridgeBytes("VINTARI_HML"));
+        slots = {{"Player 1", (dir.Path() / "card-a.sav").string(), (dir.Path() / "card-a.gb").string()},
+                 {"Player 2", (dir.Path() / "card-b.sav").string(), (dir.Path() / "card-b.gbc").string()}};
     }
 };
 
@@ -110,7 +110,7 @@ void BM_RefreshDirty(benchmark::State& state) {
     Port::SaveEditor::Impl& impl = editor.ImplForTests();
     std::string error;
     editor.Open(files.flash, files.slots, -1, error);
-    impl.gb_saves[1].document["trainer"]["name"] = "KRIS";  // the last document differs
+    impl.gb_saves[1].document["trainer"]["name"] = "PELA";  // the last document differs
     for (auto _ : state) {
         impl.RefreshDirty();
         benchmark::DoNotOptimize(impl.dirty);

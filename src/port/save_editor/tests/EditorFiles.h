@@ -97,7 +97,7 @@ inline Bytes Gen1SaveBytes(const std::string& trainer) {
     Bytes b(brevast_save::kGbSaveSize, 0);
     const Bytes name = brevast_save::EncodeGbText(trainer, 11, 0);
     std::copy(name.begin(), name.end(), b.begin() + 0x2598);
-    const Json party = {{{"species", 25}, {"level", 10}, {"moves", {1}}, {"nickname", "ZAP"}, {"ot_name", trainer}}};
+    const Json party = {{{"species", 25}, {"level", 10}, {"moves", {1}}, {"nickname", "DOT"}, {"ot_name", trainer}}};
     const Bytes list = brevast_save::EncodeMonList(brevast_save::kGen1PartyLayout,
                                                    Bytes(brevast_save::kGen1PartyLayout.total, 0), party);
     std::copy(list.begin(), list.end(), b.begin() + 0x2F2C);
@@ -108,7 +108,7 @@ inline Bytes Gen1SaveBytes(const std::string& trainer) {
 
 // A second-generation battery save (Hemlar/Dovrin layout) with a trainer's name, its check bytes and
 // its checksums right.
-inline Bytes Gen2SaveBytes(const std::string& trainer = "GOLD") {
+inline Bytes Gen2SaveBytes(const std::string& trainer = "MIRA") {
     Bytes bytes(brevast_save::kGbSaveSize, 0);
     bytes[0x2008] = 99;
     bytes[0x2D6B] = 0x7F;
@@ -131,11 +131,11 @@ inline Bytes CartridgeBytes(const std::string& title) {
 // Synthetic game data: species 1, 25, 151 and 251 named, three moves, five items.
 inline std::shared_ptr<const brevast_save::GameData> SyntheticGameData() {
     brevast_save::GameData d = brevast_save::GameData::Empty();
-    d.species_names[1] = "SPROUTLE";
+    d.species_names[1] = "GRUMMELT";
     d.species[1].level1_moves = {1, 2, 0, 0};
     d.species[1].type1 = 22;  // Grass
     d.species[1].type2 = 3;   // Poison
-    d.species_names[25] = "ZAPLET";
+    d.species_names[25] = "NUMMET";
     d.species[25].type1 = d.species[25].type2 = 23;  // Electric
     d.species_names[151] = "LASTONE";
     d.species_names[251] = "FINALIS";

@@ -40,11 +40,11 @@ class EditorBoxGrid : public EditorTest {
     // The flash image and a second-generation save in a Transfer Pak slot, on the Lab page.
     void OpenLabWithGen2(const std::vector<Json>& creatures) {
         WriteFile(File("norvane.flash"), LabImage(creatures));
-        WriteFile(File("gold.sav"), Gen2SaveBytes());
-        WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+        WriteFile(File("card-b.sav"), Gen2SaveBytes());
+        WriteFile(File("card-b.gbc"), CartridgeBytes("VINTARI_HML"));
         std::string error;
         ASSERT_TRUE(editor.Open(File("norvane.flash").string(),
-                                {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+                                {{"Player 1", File("card-b.sav").string(), File("card-b.gbc").string()}}, 0, error))
             << error;
         impl().SelectPage("boxes");
         Frame();
@@ -53,7 +53,7 @@ class EditorBoxGrid : public EditorTest {
 };
 
 TEST_F(EditorBoxGrid, GameBoyPartyAndBoxesThroughTheGrid) {
-    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
     std::string error;
     ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
     impl().SelectPage("gb0");
@@ -111,15 +111,15 @@ TEST_F(EditorBoxGrid, GameBoyPartyAndBoxesThroughTheGrid) {
 }
 
 TEST_F(EditorBoxGrid, GridEditsOfBothGenerationsAreSavedWithValidChecksums) {
-    WriteFile(File("red.sav"), Gen1SaveBytes("RED"));
-    WriteFile(File("red.gb"), CartridgeBytes("VINTARI TAMBER"));
-    WriteFile(File("gold.sav"), Gen2SaveBytes());
-    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    WriteFile(File("card-a.sav"), Gen1SaveBytes("TAV"));
+    WriteFile(File("card-a.gb"), CartridgeBytes("VINTARI TAMBER"));
+    WriteFile(File("card-b.sav"), Gen2SaveBytes());
+    WriteFile(File("card-b.gbc"), CartridgeBytes("VINTARI_HML"));
     const struct {
         const char* save;
         const char* cartridge;
         size_t party;  // creatures before the edit
-    } saves[] = {{"red.sav", "red.gb", 1}, {"gold.sav", "gold.gbc", 0}};
+    } saves[] = {{"card-a.sav", "card-a.gb", 1}, {"card-b.sav", "card-b.gbc", 0}};
     for (const auto& save : saves) {
         SCOPED_TRACE(save.save);
         std::string error;
@@ -139,7 +139,7 @@ TEST_F(EditorBoxGrid, GridEditsOfBothGenerationsAreSavedWithValidChecksums) {
         ASSERT_EQ(impl().error, "");
 
         const Bytes bytes = ReadFile(File(save.save));
-        const Json doc = std::string(save.save) == "red.sav"
+        const Json doc = std::string(save.save) == "card-a.sav"
                              ? brevast_save::DecodeGen1Save(brevast_save::Gen1Save(bytes))
                              : brevast_save::DecodeGen2Save(brevast_save::Gen2Save(bytes, false));
         EXPECT_TRUE(doc["valid"]);
@@ -147,7 +147,7 @@ TEST_F(EditorBoxGrid, GridEditsOfBothGenerationsAreSavedWithValidChecksums) {
         ASSERT_EQ(doc["boxes"][0].size(), 1u);
         EXPECT_EQ(brevast_save::ToInt(doc["boxes"][0][0]["level"]), 5);
         ASSERT_EQ(doc["party"].size(), save.party + 1);
-        Port::SetCurrentGeneration(std::string(save.save) == "red.sav" ? 1 : 2);
+        Port::SetCurrentGeneration(std::string(save.save) == "card-a.sav" ? 1 : 2);
         EXPECT_EQ(Port::SpeciesNumber(doc["boxes"][0][0]), 25);
         EXPECT_EQ(Port::SpeciesNumber(doc["party"][save.party]), 25);
         editor.Close();
@@ -156,14 +156,14 @@ TEST_F(EditorBoxGrid, GridEditsOfBothGenerationsAreSavedWithValidChecksums) {
 
 TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
     brevast_save::SetGameData(SyntheticGameData());
-    OpenLabWithGen2({LabCreature(25, "ZAP"), LabCreature(1, "LEAF")});
+    OpenLabWithGen2({LabCreature(25, "DOT"), LabCreature(1, "BRAM")});
     ASSERT_NE(items->Find("->"), nullptr);
     EXPECT_FALSE(items->Find("->")->disabled);
     Click("->", nullptr, 0);
     ASSERT_EQ(GbParty().size(), 1u);
-    EXPECT_EQ(impl().status, "ZAP moved to Player 1's party");
+    EXPECT_EQ(impl().status, "DOT moved to Player 1's party");
     const Json moved = GbParty()[0];
-    EXPECT_EQ(moved["species"], "ZAPLET");
+    EXPECT_EQ(moved["species"], "NUMMET");
     EXPECT_EQ(moved["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
     EXPECT_EQ(moved["ot_id"], 777);
     EXPECT_EQ(moved["exp"], 1000);
@@ -192,17 +192,17 @@ TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
     EXPECT_EQ(lab[1]["species"], 25);
     EXPECT_EQ(lab[1]["dv"], 0xA53C);
     EXPECT_EQ(lab[1]["trainer_id"], 777);
-    EXPECT_EQ(brevast_save::TextOf(lab[1]["nickname"]), "ZAP");
-    EXPECT_EQ(impl().status, "ZAP moved to Lab box 1");
+    EXPECT_EQ(brevast_save::TextOf(lab[1]["nickname"]), "DOT");
+    EXPECT_EQ(impl().status, "DOT moved to Lab box 1");
 
     // Saved: both files, the Game Boy save with its checksums right.
     impl().Save();
     ASSERT_EQ(impl().error, "");
-    const Bytes gold = ReadFile(File("gold.sav"));
-    brevast_save::Gen2Save resealed(gold, false);
+    const Bytes gen2 = ReadFile(File("card-b.sav"));
+    brevast_save::Gen2Save resealed(gen2, false);
     resealed.FixChecksums();
-    EXPECT_EQ(resealed.bytes, gold);
-    const Json written = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(gold, false));
+    EXPECT_EQ(resealed.bytes, gen2);
+    const Json written = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(gen2, false));
     EXPECT_EQ(written["party"].size(), 5u);
     EXPECT_EQ(written["party"][0]["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
     const Json flash = brevast_save::FlashModel::FromFile(File("norvane.flash").string()).Export();
@@ -210,7 +210,7 @@ TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
 }
 
 TEST_F(EditorBoxGrid, TheGameBoyPaneClampsTheSharedBoxIndex) {
-    OpenLabWithGen2({LabCreature(25, "ZAP")});
+    OpenLabWithGen2({LabCreature(25, "DOT")});
     impl().gb_box = 13;  // left there by the second-generation page, which has 14 boxes
     Click("PC boxes");
     EXPECT_EQ(impl().lab_gb_side, 11) << "the pane shows 12 boxes";
@@ -222,8 +222,8 @@ TEST_F(EditorBoxGrid, TheGameBoyPaneClampsTheSharedBoxIndex) {
 
 // Without the cartridge's game data a first-generation record cannot be converted.
 TEST_F(EditorBoxGrid, MovesAcrossToTheFirstGenerationAreRefused) {
-    WriteFile(File("norvane.flash"), LabImage({LabCreature(25, "ZAP")}));
-    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    WriteFile(File("norvane.flash"), LabImage({LabCreature(25, "DOT")}));
+    const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
     std::string error;
     ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot}, 0, error)) << error;
     impl().SelectPage("boxes");
@@ -245,12 +245,12 @@ TEST_F(EditorBoxGrid, LabMovesConvertToAndFromTheFirstGenerationWithTheCartridge
     brevast_save::GameData data = *SyntheticGameData();
     data.catch_rate_items = {{{0x19, 40}, {0x2D, 4}}};
     brevast_save::SetGameData(std::make_shared<const brevast_save::GameData>(std::move(data)));
-    Json zap = LabCreature(25, "ZAP");
-    zap["held_item"] = 0x2D;
+    Json held = LabCreature(25, "DOT");
+    held["held_item"] = 0x2D;
     Json late = LabCreature(25, "LATE");
     late["moves"] = Json::array({1, 200, 0, 0});
-    WriteFile(File("norvane.flash"), LabImage({zap, LabCreature(251, "FIN"), late}));
-    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    WriteFile(File("norvane.flash"), LabImage({held, LabCreature(251, "FIN"), late}));
+    const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
     std::string error;
     ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot}, 0, error)) << error;
     impl().SelectPage("boxes");
@@ -265,9 +265,9 @@ TEST_F(EditorBoxGrid, LabMovesConvertToAndFromTheFirstGenerationWithTheCartridge
     Click("->", nullptr, 0);
     Json& party = impl().gb_saves[0].document["party"];
     ASSERT_EQ(party.size(), 2u);
-    EXPECT_EQ(impl().status, "ZAP moved to Player 1's party");
+    EXPECT_EQ(impl().status, "DOT moved to Player 1's party");
     const Json moved = party[1];
-    EXPECT_EQ(moved["species"], "ZAPLET");
+    EXPECT_EQ(moved["species"], "NUMMET");
     EXPECT_EQ(moved["catch_rate"], 0x2D);
     EXPECT_EQ(moved["type1"], 23);
     EXPECT_EQ(moved["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
@@ -290,21 +290,21 @@ TEST_F(EditorBoxGrid, LabMovesConvertToAndFromTheFirstGenerationWithTheCartridge
     EXPECT_EQ(lab[2]["held_item"], 40);
     EXPECT_EQ(lab[2]["friendship"], 70);
     EXPECT_EQ(lab[2]["dv"], 0xA53C);
-    EXPECT_EQ(brevast_save::TextOf(lab[2]["nickname"]), "ZAP");
+    EXPECT_EQ(brevast_save::TextOf(lab[2]["nickname"]), "DOT");
 
     // Saved: the first-generation save with its checksum right.
     impl().Save();
     ASSERT_EQ(impl().error, "");
-    const brevast_save::Gen1Save red(ReadFile(File("red.sav")));
-    EXPECT_TRUE(red.ChecksumValid());
-    const Json written = brevast_save::DecodeGen1Save(red);
+    const brevast_save::Gen1Save gen1(ReadFile(File("card-a.sav")));
+    EXPECT_TRUE(gen1.ChecksumValid());
+    const Json written = brevast_save::DecodeGen1Save(gen1);
     ASSERT_EQ(written["party"].size(), 2u);
     EXPECT_EQ(written["party"][1]["catch_rate"], 0x2D);
     EXPECT_EQ(written["party"][1]["exp"], 1000);
 }
 
 TEST_F(EditorBoxGrid, TheLabBoxIsChosenWithTheStepperAndShowsItsName) {
-    OpenFlash(LabImage({LabCreature(25, "ZAP")}));
+    OpenFlash(LabImage({LabCreature(25, "DOT")}));
     impl().SelectPage("boxes");
     Frame();
     EXPECT_EQ(items->Find("->"), nullptr) << "no Game Boy save: one column, no arrows";

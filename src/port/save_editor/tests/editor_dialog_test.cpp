@@ -60,17 +60,17 @@ TEST_F(EditorDialog, ChoosingASpeciesNamesItAndFillsItsStartingMoves) {
     brevast_save::SetGameData(SyntheticGameData());
     OpenDialog(1, nullptr);
     Click("Choose a species  v");
-    Click("#001 SPROUTLE");
-    EXPECT_EQ(dialog().nickname, "SPROUTLE");
+    Click("#001 GRUMMELT");
+    EXPECT_EQ(dialog().nickname, "GRUMMELT");
     EXPECT_EQ(dialog().moves, (std::array<int, 4>{1, 2, 0, 0}));
-    Click("#001 SPROUTLE  v");
-    Click("#025 ZAPLET");
-    EXPECT_EQ(dialog().nickname, "ZAPLET") << "a nickname that was the species' name follows it";
+    Click("#001 GRUMMELT  v");
+    Click("#025 NUMMET");
+    EXPECT_EQ(dialog().nickname, "NUMMET") << "a nickname that was the species' name follows it";
     EXPECT_EQ(dialog().moves, (std::array<int, 4>{1, 2, 0, 0})) << "moves are kept";
-    dialog().nickname = "SPARKY";
-    Click("#025 ZAPLET  v");
-    Click("#001 SPROUTLE");
-    EXPECT_EQ(dialog().nickname, "SPARKY");
+    dialog().nickname = "TIMBEL";
+    Click("#025 NUMMET  v");
+    Click("#001 GRUMMELT");
+    EXPECT_EQ(dialog().nickname, "TIMBEL");
 
     // Moves: clearing the first slot packs the rest and drops its PP Ups.
     Click("Moves");
@@ -97,7 +97,7 @@ TEST_F(EditorDialog, ChoosingASpeciesNamesItAndFillsItsStartingMoves) {
     Type("", "150", nullptr, 1);  // the nickname's box, then the level's
     EXPECT_EQ(dialog().level, 100);
     Type("", "", nullptr, 0);
-    EXPECT_EQ(dialog().nickname, "SPROUTLE") << "an empty nickname is the species' name";
+    EXPECT_EQ(dialog().nickname, "GRUMMELT") << "an empty nickname is the species' name";
     Type("", "0", nullptr, 1);
     EXPECT_EQ(dialog().level, 1);
 }
@@ -105,7 +105,7 @@ TEST_F(EditorDialog, ChoosingASpeciesNamesItAndFillsItsStartingMoves) {
 TEST_F(EditorDialog, ARecordOpensWithItsValuesAndTheSecondGenerationsExtras) {
     brevast_save::SetGameData(SyntheticGameData());
     const Json record = {{"species", 251},     {"level", 30},        {"nickname", "FIN"},
-                         {"moves", {{{"move", 3}, {"pp_up", 2}}}},    {"ot_name", "KRIS"},
+                         {"moves", {{{"move", 3}, {"pp_up", 2}}}},    {"ot_name", "PELA"},
                          {"ot_id", 777},       {"dvs", {{"atk", 14}, {"def", 14}, {"spd", 14}, {"spc", 14}}},
                          {"stat_exp", {{"hp", 5}}}, {"item", 40},    {"happiness", 99},
                          {"egg", false}};

@@ -20,12 +20,12 @@ Json ReadGen2(const std::filesystem::path& path) {
 }
 
 TEST_F(EditorGameBoyPage, FirstGenerationTrainerEditsAreSavedWithAValidChecksum) {
-    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
     std::string error;
     ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
     impl().SelectPage("gb0");
     Click("Trainer");
-    Type("Name", "ASH");
+    Type("Name", "IVO");
     Type("", "123456", nullptr, 1);  // the money field; the trainer ID's is the first
     Click("Badge 1");
     Click("Badge 8");
@@ -42,7 +42,7 @@ TEST_F(EditorGameBoyPage, FirstGenerationTrainerEditsAreSavedWithAValidChecksum)
 
     const Json written = ReadGen1(slot.save_path);
     EXPECT_TRUE(written["valid"]);
-    EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "ASH");
+    EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "IVO");
     EXPECT_EQ(written["trainer"]["money"], 123456);
     EXPECT_EQ(written["trainer"]["badges"], 0x81);
     EXPECT_EQ(written["vintalog"]["owned"], Json::array({25}));
@@ -50,10 +50,10 @@ TEST_F(EditorGameBoyPage, FirstGenerationTrainerEditsAreSavedWithAValidChecksum)
 }
 
 TEST_F(EditorGameBoyPage, SecondGenerationBadgesAreTwoGroupsAndTheTmHmPocketIsSaved) {
-    WriteFile(File("gold.sav"), Gen2SaveBytes());
-    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    WriteFile(File("card-b.sav"), Gen2SaveBytes());
+    WriteFile(File("card-b.gbc"), CartridgeBytes("VINTARI_HML"));
     std::string error;
-    ASSERT_TRUE(editor.Open("", {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+    ASSERT_TRUE(editor.Open("", {{"Player 1", File("card-b.sav").string(), File("card-b.gbc").string()}}, 0, error))
         << error;
     impl().SelectPage("gb0");
     Click("Trainer");
@@ -63,20 +63,20 @@ TEST_F(EditorGameBoyPage, SecondGenerationBadgesAreTwoGroupsAndTheTmHmPocketIsSa
     impl().Save();
     ASSERT_EQ(impl().error, "");
 
-    const Json written = ReadGen2(File("gold.sav"));
-    brevast_save::Gen2Save resealed(ReadFile(File("gold.sav")), false);
+    const Json written = ReadGen2(File("card-b.sav"));
+    brevast_save::Gen2Save resealed(ReadFile(File("card-b.sav")), false);
     resealed.FixChecksums();
-    EXPECT_EQ(resealed.bytes, ReadFile(File("gold.sav"))) << "the checksums were already right";
+    EXPECT_EQ(resealed.bytes, ReadFile(File("card-b.sav"))) << "the checksums were already right";
     EXPECT_EQ(written["trainer"]["badges"], 1 << 10);
     EXPECT_EQ(written["tmhm"][0], 7);
 }
 
 TEST_F(EditorGameBoyPage, TheAllAndNoneButtons) {
-    const Port::GameBoySlot red = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
-    WriteFile(File("gold.sav"), Gen2SaveBytes());
-    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    const Port::GameBoySlot first = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
+    WriteFile(File("card-b.sav"), Gen2SaveBytes());
+    WriteFile(File("card-b.gbc"), CartridgeBytes("VINTARI_HML"));
     std::string error;
-    ASSERT_TRUE(editor.Open("", {red, {"Player 2", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+    ASSERT_TRUE(editor.Open("", {first, {"Player 2", File("card-b.sav").string(), File("card-b.gbc").string()}}, 0, error))
         << error;
     const struct {
         const char* page;
@@ -119,10 +119,10 @@ TEST_F(EditorGameBoyPage, TheAllAndNoneButtons) {
 }
 
 TEST_F(EditorGameBoyPage, PocketsTakeTheChoosersPickAndKeyItemsHaveNoQuantity) {
-    WriteFile(File("gold.sav"), Gen2SaveBytes());
-    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    WriteFile(File("card-b.sav"), Gen2SaveBytes());
+    WriteFile(File("card-b.gbc"), CartridgeBytes("VINTARI_HML"));
     std::string error;
-    ASSERT_TRUE(editor.Open("", {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+    ASSERT_TRUE(editor.Open("", {{"Player 1", File("card-b.sav").string(), File("card-b.gbc").string()}}, 0, error))
         << error;
     brevast_save::SetGameData(SyntheticGameData());
     impl().SelectPage("gb0");
@@ -168,7 +168,7 @@ TEST_F(EditorGameBoyPage, TheSharedBoxIndexIsClampedToEachSavesBoxes) {
         EXPECT_EQ(Port::ClampBoxIndex(c.index, c.count), c.used) << c.index << " of " << c.count;
     }
 
-    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
     std::string error;
     ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
     impl().SelectPage("gb0");

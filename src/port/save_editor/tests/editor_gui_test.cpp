@@ -63,14 +63,14 @@ TEST_F(EditorGui, TheSaveShortcutWaitsForChangesAndForModalViewsToClose) {
 
 TEST_F(EditorGui, WithoutAFlashSaveOnlyTheGameBoySectionsAreListed) {
     std::string error;
-    ASSERT_TRUE(editor.Open("", {GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER"),
-                                 GbSlot("Player 2", "gold.sav", "GOLD", "VINTARI LINTOR")},
+    ASSERT_TRUE(editor.Open("", {GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER"),
+                                 GbSlot("Player 2", "card-b.sav", "MIRA", "VINTARI LINTOR")},
                             -1, error))
         << error;
     Frame();
     EXPECT_EQ(items->Find("Overview"), nullptr);
     EXPECT_NE(items->Find("Player 1 \xC2\xB7 Vintari Tamber"), nullptr);
-    impl().gb_saves[1].document["trainer"]["name"] = "SILVER";
+    impl().gb_saves[1].document["trainer"]["name"] = "TESTER";
     impl().RefreshDirty();
     Frame();
     EXPECT_NE(items->Find("Player 2 \xC2\xB7 Vintari Lintor  (*)"), nullptr);
@@ -172,7 +172,7 @@ TEST_F(EditorGui, NumberFieldClampsAndIgnoresWhatItCannotRead) {
 }
 
 TEST_F(EditorGui, NameFieldReturnsOnlyWhatTheFieldCanHold) {
-    Json name = "ASH";
+    Json name = "IVO";
     std::optional<std::string> got;
     size_t capacity = 11;
     const auto draw = [&] {
@@ -188,7 +188,7 @@ TEST_F(EditorGui, NameFieldReturnsOnlyWhatTheFieldCanHold) {
         const char* typed;
         std::optional<std::string> result;
     } cases[] = {
-        {11, "sparky", "sparky"},
+        {11, "timbel", "timbel"},
         {11, "ABCDEFGHIJ", "ABCDEFGHIJ"},
         {11, "ABCDEFGHIJK", std::nullopt},
         {11, "<f>", "\xE2\x99\x80"},
@@ -199,7 +199,7 @@ TEST_F(EditorGui, NameFieldReturnsOnlyWhatTheFieldCanHold) {
     };
     for (const auto& c : cases) {
         capacity = c.capacity;
-        name = "ASH";
+        name = "IVO";
         got.reset();
         Type("", c.typed, draw);
         EXPECT_EQ(got, c.result) << c.typed;
@@ -208,14 +208,14 @@ TEST_F(EditorGui, NameFieldReturnsOnlyWhatTheFieldCanHold) {
                                         std::to_string(c.capacity - 1) + " characters at most)"),
                       std::string::npos)
                 << impl().error;
-            EXPECT_EQ(name, "ASH");
+            EXPECT_EQ(name, "IVO");
         } else {
             EXPECT_EQ(impl().error, "");
         }
     }
     // Leaving the box without a change returns nothing, even for a stored name not in its canonical
     // form.
-    name = Json{{"text", "ASH"}, {"raw", "80929250"}};
+    name = Json{{"text", "IVO"}, {"raw", "88958E50"}};
     got.reset();
     Click("", draw);
     ImGui::GetIO().AddMousePosEvent(1200, 700);
@@ -236,14 +236,14 @@ TEST_F(EditorGui, NameFieldReturnsOnlyWhatTheFieldCanHold) {
     EXPECT_EQ(brevast_save::EncodeGbText(*got, 11, kSaveNameEnd)[0], 0x1F);
 
     // A picked symbol is added to the stored name at once.
-    name = "ASH";
+    name = "IVO";
     got.reset();
     Click("Symbols", draw);
     ASSERT_TRUE(impl().chooser.has_value());
     EXPECT_EQ(impl().chooser->options.size(), 39u);
     Click("\xC3\xA9  e acute", draw);
     Frame(draw);
-    EXPECT_EQ(got, "ASH\xC3\xA9");
+    EXPECT_EQ(got, "IVO\xC3\xA9");
 }
 
 TEST_F(EditorGui, ItemRowsHandEditsToTheCaller) {

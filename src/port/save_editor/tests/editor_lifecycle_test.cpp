@@ -228,8 +228,8 @@ TEST_F(EditorLifecycle, ClosingAsksOnlyWhenThereAreChanges) {
 
 TEST_F(EditorLifecycle, GameBoySavesOpenOnTheSelectedSlot) {
     const std::vector<Port::GameBoySlot> slots = {
-        GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER"), {"Player 2", "", ""},
-        GbSlot("Player 3", "odd.sav", "ODD", "SOMETHING ELSE"), GbSlot("Player 4", "blue.sav", "BLUE", "VINTARI LINTOR")};
+        GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER"), {"Player 2", "", ""},
+        GbSlot("Player 3", "odd.sav", "ODD", "SOMETHING ELSE"), GbSlot("Player 4", "card-c.sav", "SELO", "VINTARI LINTOR")};
     std::string error;
     ASSERT_TRUE(editor.Open("", slots, 3, error)) << error;
     ASSERT_EQ(impl().gb_saves.size(), 2u) << "an unknown edition is left out without a flash save";
@@ -238,8 +238,8 @@ TEST_F(EditorLifecycle, GameBoySavesOpenOnTheSelectedSlot) {
     EXPECT_EQ(impl().gb_saves[0].title, "Vintari Tamber");
     EXPECT_EQ(impl().gb_saves[1].kind, "lintor");
     EXPECT_EQ(impl().page, "gb1");
-    EXPECT_EQ(impl().display_path, "red.sav");
-    EXPECT_EQ(brevast_save::TextOf(impl().gb_saves[1].document["trainer"]["name"]), "BLUE");
+    EXPECT_EQ(impl().display_path, "card-a.sav");
+    EXPECT_EQ(brevast_save::TextOf(impl().gb_saves[1].document["trainer"]["name"]), "SELO");
 
     ASSERT_TRUE(editor.Open("", {slots[0]}, -1, error));
     EXPECT_EQ(impl().page, "gb0");
@@ -253,7 +253,7 @@ TEST_F(EditorLifecycle, GameBoySavesOpenOnTheSelectedSlot) {
 }
 
 TEST_F(EditorLifecycle, TwoFilesAreSavedWithTheirBackupsAndAFailedSecondWriteLeavesTheFirstClean) {
-    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
     const Bytes flash = ResetImage();
     WriteFile(File("norvane.flash"), flash);
     std::string error;
@@ -263,22 +263,22 @@ TEST_F(EditorLifecycle, TwoFilesAreSavedWithTheirBackupsAndAFailedSecondWriteLea
         impl().gb_saves[0].document["trainer"]["name"] = trainer;
         impl().RefreshDirty();
     };
-    edit_both("FAVES", "BLUE");
+    edit_both("FAVES", "SELO");
     EXPECT_EQ(impl().SectionBadge("gb0"), "*");
     impl().Save();
     ASSERT_EQ(impl().error, "");
     EXPECT_EQ(impl().status,
-              "Saved norvane.flash and red.sav (earlier versions are kept in the .backups folder beside each file)");
+              "Saved norvane.flash and card-a.sav (earlier versions are kept in the .backups folder beside each file)");
     EXPECT_EQ(impl().SectionBadge("gb0"), "");
     EXPECT_TRUE(fs::is_directory(File("norvane.flash.backups")));
-    EXPECT_TRUE(fs::is_directory(File("red.sav.backups")));
-    const Json written = DecodeGen1Save(brevast_save::Gen1Save(ReadFile(File("red.sav"))));
-    EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "BLUE");
+    EXPECT_TRUE(fs::is_directory(File("card-a.sav.backups")));
+    const Json written = DecodeGen1Save(brevast_save::Gen1Save(ReadFile(File("card-a.sav"))));
+    EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "SELO");
 
     // The second file's backup cannot be made: the first is written and counts as loaded.
-    Port::GameBoySlot other = GbSlot("Player 2", "green.sav", "GREEN", "VINTARI PARSEL");
+    Port::GameBoySlot other = GbSlot("Player 2", "card-d.sav", "TOVAN", "VINTARI PARSEL");
     ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {other}, -1, error)) << error;
-    WriteFile(File("green.sav.backups"), Bytes(1, 0));
+    WriteFile(File("card-d.sav.backups"), Bytes(1, 0));
     edit_both("LATER", "GRAY");
     impl().Save();
     EXPECT_EQ(impl().error.rfind("The save could not be written: Cannot back up the existing save", 0), 0u)
@@ -289,41 +289,41 @@ TEST_F(EditorLifecycle, TwoFilesAreSavedWithTheirBackupsAndAFailedSecondWriteLea
     EXPECT_EQ(impl().document, impl().loaded);
     EXPECT_EQ(impl().SectionBadge("gb0"), "*");
     EXPECT_TRUE(impl().dirty);
-    fs::remove(File("green.sav.backups"));
+    fs::remove(File("card-d.sav.backups"));
     impl().Save();
     ASSERT_EQ(impl().error, "") << "the first file is not taken as changed on disk";
-    EXPECT_EQ(impl().status, "Saved green.sav (earlier versions are kept in the .backups folder beside each file)");
+    EXPECT_EQ(impl().status, "Saved card-d.sav (earlier versions are kept in the .backups folder beside each file)");
     EXPECT_FALSE(impl().dirty);
 }
 
 TEST_F(EditorLifecycle, ASecondGenerationSaveIsEditedInItsOwnLayout) {
-    WriteFile(File("gold.sav"), Gen2SaveBytes());
-    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    WriteFile(File("card-b.sav"), Gen2SaveBytes());
+    WriteFile(File("card-b.gbc"), CartridgeBytes("VINTARI_HML"));
     std::string error;
-    ASSERT_TRUE(editor.Open("", {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+    ASSERT_TRUE(editor.Open("", {{"Player 1", File("card-b.sav").string(), File("card-b.gbc").string()}}, 0, error))
         << error;
     ASSERT_EQ(impl().gb_saves.size(), 1u);
     EXPECT_EQ(impl().gb_saves[0].generation, 2);
     EXPECT_EQ(impl().gb_saves[0].kind, "hemlar");
     EXPECT_EQ(impl().gb_saves[0].title, "Vintari Hemlar");
-    impl().gb_saves[0].document["trainer"]["name"] = "KRIS";
+    impl().gb_saves[0].document["trainer"]["name"] = "PELA";
     impl().RefreshDirty();
     impl().Save();
     ASSERT_EQ(impl().error, "");
-    const Json written = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(ReadFile(File("gold.sav")), false));
-    EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "KRIS");
+    const Json written = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(ReadFile(File("card-b.sav")), false));
+    EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "PELA");
 }
 
 TEST_F(EditorLifecycle, AGameBoySaveChangedOnDiskIsRefused) {
-    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
     std::string error;
     ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
-    impl().gb_saves[0].document["trainer"]["name"] = "BLUE";
+    impl().gb_saves[0].document["trainer"]["name"] = "SELO";
     impl().RefreshDirty();
     const Bytes other = Gen1SaveBytes("ELSE");
     WriteFile(slot.save_path, other);
     impl().Save();
-    EXPECT_EQ(impl().error, "The save could not be written: red.sav changed on disk since it was opened. Discard to "
+    EXPECT_EQ(impl().error, "The save could not be written: card-a.sav changed on disk since it was opened. Discard to "
                             "load it again.");
     EXPECT_EQ(ReadFile(slot.save_path), other);
 }
@@ -332,10 +332,10 @@ TEST_F(EditorLifecycle, AGameBoySaveChangedOnDiskIsRefused) {
 // cartridge or save that is a FIFO, a device or a folder holds nothing up.
 TEST_F(EditorLifecycle, HostileGameBoySavesAreLeftOutWithTheirReason) {
     WriteFile(File("norvane.flash"), ResetImage());
-    const Port::GameBoySlot good = GbSlot("Player 2", "blue.sav", "BLUE", "VINTARI LINTOR");
+    const Port::GameBoySlot good = GbSlot("Player 2", "card-c.sav", "SELO", "VINTARI LINTOR");
     for (Testing::Hostile kind : Testing::kHostileFiles) {
         SCOPED_TRACE(Testing::HostileName(kind));
-        const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+        const Port::GameBoySlot slot = GbSlot("Player 1", "card-a.sav", "TAV", "VINTARI TAMBER");
         ASSERT_TRUE(Testing::MakeHostile(kind, slot.save_path, brevast_save::kSaveFileLimit + 1, "short"));
         const std::string reason =
             Testing::HostileReason(kind) != nullptr
@@ -345,16 +345,16 @@ TEST_F(EditorLifecycle, HostileGameBoySavesAreLeftOutWithTheirReason) {
         ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot, good}, -1, error)) << error;
         ASSERT_EQ(impl().gb_saves.size(), 1u);
         EXPECT_EQ(impl().gb_saves[0].label, "Player 2");
-        EXPECT_EQ(impl().error.rfind("Player 1's save red.sav was left out: " + reason, 0), 0u) << impl().error;
+        EXPECT_EQ(impl().error.rfind("Player 1's save card-a.sav was left out: " + reason, 0), 0u) << impl().error;
         // Without the flash save and the good one there is nothing to edit, and the reason says why.
         EXPECT_FALSE(editor.Open("", {slot}, -1, error));
-        EXPECT_EQ(error.rfind("No Game Boy save to edit. Player 1's save red.sav was left out: " + reason, 0), 0u)
+        EXPECT_EQ(error.rfind("No Game Boy save to edit. Player 1's save card-a.sav was left out: " + reason, 0), 0u)
             << error;
         // The same file as the cartridge: no edition, nothing read whole, nothing waited on.
         ASSERT_TRUE(Testing::MakeHostile(kind, slot.cartridge_path, 64u << 20, "short"));
         std::error_code ec;
         fs::remove_all(slot.save_path, ec);
-        WriteFile(slot.save_path, Gen1SaveBytes("RED"));
+        WriteFile(slot.save_path, Gen1SaveBytes("TAV"));
         ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot}, -1, error)) << error;
         ASSERT_EQ(impl().gb_saves.size(), 1u);
         EXPECT_EQ(impl().gb_saves[0].title, "Vintari (Game Boy)");

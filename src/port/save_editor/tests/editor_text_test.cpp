@@ -58,11 +58,11 @@ TEST_F(EditorText, SpeciesOfRecordsInEachGeneration) {
         int number;
         const char* label;
     } cases[] = {
-        {1, {{"species", 25}}, 25, "ZAPLET"},
+        {1, {{"species", 25}}, 25, "NUMMET"},
         {1, {{"species", 152}}, 0, "Unknown #152"},
         {2, {{"species", 152}}, 152, "#152"},
         {2, {{"species", 251}}, 251, "FINALIS"},
-        {1, {{"species", "zaplet"}}, 25, "zaplet"},
+        {1, {{"species", "nummet"}}, 25, "nummet"},
         {1, {{"species", "FINALIS"}}, 0, "FINALIS"},
         {1, {{"species_index", 300}}, 0, "Unknown #300"},
         {1, Json::object(), 0, "Unknown #0"},

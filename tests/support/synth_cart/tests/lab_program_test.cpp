@@ -4,13 +4,19 @@
 // port 1); with a second card in port 1 the exchange trades the two parties' creatures and saves
 // both cards; the gift mode (state:19) reaches the gift room's greeting, and a whole visit leaves
 // its present on the card and the visit in the game save (read back through the save model), or,
-// on a card that cannot be written, fails its write once and waits without writing again; the
-// options mode's clock editor (debug:15) writes a time into the card's companion file; the
-// item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
-// are kept (Testing::KeepShot).
+// on a card that cannot be written, fails its write once and waits without writing again, the
+// failure told over the room for as long as it waits; the options mode's clock editor (debug:15)
+// writes a time into the card's companion file; the item store filler (debug:16) runs only with
+// the card. A card taken out in the middle of the gift's write gets nothing written where it was,
+// and the program ends saying so. With NORVANE_SHOT_DIR set the pictures are kept
+// (Testing::KeepShot).
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -19,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/save_format/save_format.h"
@@ -27,6 +34,7 @@
 #include "port/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/GbCards.h"
+#include "testing/ImmutableFile.h"
 #include "testing/PadScript.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
@@ -48,7 +56,7 @@ constexpr int kTradeFrames = 6000;
 
 struct Card {
     Testing::TempDir dir{"synth-lab"};
-    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
 };
 
 Testing::ProgramRunOptions Options(const std::string& scene, const Card* card) {
@@ -187,7 +195,7 @@ int64_t SpeciesOf(const brevast_save::Json& mon) {
 // Both battery saves hold the other's creature (friendship 70), the arrival evolved with its new
 // move, the flash file is not written; a picture shows the evolution screen's panel frames.
 TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
-    TradeCard own("GOLD", 12345, 152), partner("SILVER", 54321, 64);
+    TradeCard own("MIRA", 12345, 152), partner("TESTER", 54321, 64);
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
@@ -333,6 +341,20 @@ const uint8_t* SavedEntry(const brevast_save::FlashModel& model, int type, uint3
     return element + layout->first_entry + layout->entry_size * n;
 }
 
+// A gift visit (state:19) with the card in port 0: A on each text once it is typed, through the
+// greeting, the offer and the exchange to the goodbye.
+Testing::ProgramRunOptions GiftVisit(const Card& card) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
+    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
+        o.pads.push_back({frame, 1, kA});
+        o.pads.push_back({frame + 4, 1, 0});
+    }
+    o.limit = std::chrono::milliseconds(200000);
+    return o;
+}
+
 // The real program's gift visit (state:19) on a card whose clock reads day 3 at noon: the room by
 // day with the host, the clock's hands at noon and the plate of weekday 3; A through the stranger's
 // greeting, the offer and the exchange (the visit's presents drawn from the gift selection's item
@@ -343,19 +365,12 @@ const uint8_t* SavedEntry(const brevast_save::FlashModel& model, int type, uint3
 TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     Card card;
     WriteCardClock(card.files.save, 3, 12);
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + card.files.rom,
-             "PORT_GB_SAVE=" + card.files.save};
-    // A on each text once it is typed; the run ends when the main menu loads after the room.
-    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
-        o.pads.push_back({frame, 1, kA});
-        o.pads.push_back({frame + 4, 1, 0});
-    }
+    Testing::ProgramRunOptions o = GiftVisit(card);
+    o.env.push_back("PORT_TRACE_FRAGMENTS=1");
+    // The run ends when the main menu loads after the room.
     o.terminate_on = "fragment17 (ROM 0x10F9C0)";
     o.shots = {200};
     o.read_back = {"saves/norvane.flash"};
-    o.limit = std::chrono::milliseconds(200000);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_TRUE(run.terminated) << "the room was not left:\n" << run.log;
@@ -392,7 +407,7 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     EXPECT_EQ(Save_Read16(visit + 2), 1) << "the visits";
     EXPECT_EQ(Save_Read16(visit + 4), 12345) << "the trainer id";
     // The trainer's name in the save's handheld codes (with its end code), zeros after it.
-    SynthCart::Bytes name = SynthCart::GbName("GOLD");
+    SynthCart::Bytes name = SynthCart::GbName("MIRA");
     name.resize(12, 0);
     EXPECT_EQ(SynthCart::Bytes(visit + 8, visit + 20), name);
     EXPECT_EQ(Save_Read16(SavedEntry(model, 28, 1) + 4), 0) << "one trainer";
@@ -415,31 +430,172 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     Testing::KeepShot(*shot, "gift-room-visit.png");
 }
 
-// A gift visit whose card cannot take the write (a file where the save's backups go, which root
-// meets too) fails it once and waits: while nothing changes the gift screen's poll never says the
-// cartridge is back, so the write is not tried again and again. The save and its companion file
-// stay as they were.
+// The band of the last line of a notice over a picture of the window (the overlay's lower right
+// corner, 40 pixels in from the right and bottom edges): its pixels as they are, or empty when the
+// band is not a notice's at full strength on its veil (black, white and the greys between only,
+// black the most of it).
+std::vector<uint8_t> NoticeBand(const Testing::Capture& shot) {
+    std::vector<uint8_t> band;
+    size_t black = 0;
+    for (int y = shot.height - 40; y < shot.height - 29; y++) {
+        for (int x = shot.width - 200; x < shot.width - 41; x++) {
+            const uint8_t* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 8) {
+                return {};
+            }
+            black += p[0] + p[1] + p[2] < 24;
+            band.insert(band.end(), p, p + 3);
+        }
+    }
+    return black * 2 * 3 > band.size() ? band : std::vector<uint8_t>{};
+}
+
+// A gift visit whose card cannot take the write fails it once and waits: while nothing changes
+// the gift screen's poll never says the cartridge is back, so the write is not tried again and
+// again. The card's folder may lack what the write needs (a file where the save's backups go,
+// which root meets too), or have it all while the save itself may not be replaced (immutable; a
+// mount point or, on Windows, a file another program holds open does the same). The save and its
+// companion file stay as they were. The failure is told over the room for as long as the room
+// waits: from the first picture that shows it, over a thousand frames before the end, every
+// picture shows it the same, at full strength on a veil that hides the room under it.
 TEST(LabProgram, AGiftVisitToACardThatCannotBeWrittenFailsItsWriteOnce) {
+    for (const bool immutable : {false, true}) {
+        SCOPED_TRACE(immutable ? "a save that may not be replaced" : "a file where the backups go");
+        Card card;
+        WriteCardClock(card.files.save, 3, 12);
+        Testing::ImmutableFile fixed(card.files.save);
+        if (!immutable) {
+            std::ofstream(card.files.save + ".backups") << "in the way";
+        } else if (const std::string why = fixed.Set(); !why.empty()) {
+            GTEST_SKIP() << "no immutable file here: " << why;
+        }
+        const std::string save = Testing::ReadText(card.files.save);
+        const std::string companion = Testing::ReadText(card.files.save + ".norvane");
+        Testing::ProgramRunOptions o = GiftVisit(card);
+        for (uint64_t frame = 300; frame <= 2900; frame += 200) {
+            o.shots.push_back(frame);
+        }
+        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
+        fixed.Lift();
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        const std::vector<std::string> failed =
+            run.Lines("[gbcart] port 1: " + card.files.save + " was not written: ");
+        EXPECT_EQ(failed.size(), 1u) << run.log;
+        EXPECT_EQ(Testing::ReadText(card.files.save), save);
+        EXPECT_EQ(Testing::ReadText(card.files.save + ".norvane"), companion);
+
+        const Testing::Capture* first = nullptr;
+        std::vector<uint8_t> told;
+        for (const Testing::Capture& shot : run.captures) {
+            if (shot.name.rfind("stop_", 0) != 0) {
+                continue;
+            }
+            if (first == nullptr) {
+                told = NoticeBand(shot);
+                first = told.empty() ? nullptr : &shot;
+                continue;
+            }
+            EXPECT_EQ(NoticeBand(shot), told) << shot.name << ": not the notice of " << first->name;
+        }
+        ASSERT_NE(first, nullptr) << "no picture shows the failure's notice";
+        const Testing::Capture* last = run.StopShot();
+        EXPECT_GE(std::stoi(last->name.substr(5)) - std::stoi(first->name.substr(5)), 1000) << first->name;
+        if (!immutable) {
+            Testing::KeepShot(*last, "gift-room-failed-write-told-while-it-waits.png");
+        }
+    }
+}
+
+// The player's hand on a card: the moment its companion file holding the record of a write (the
+// "PAIR" section, which a write of the save and the companion puts there before the save) takes
+// its name beside the save, the save and the companion file are taken out of the folder. The
+// folder's own events wake it (the rename that the program's write makes), never a time.
+class TakeOutAtTheRecord {
+public:
+    explicit TakeOutAtTheRecord(const std::string& save) : save_(save) {
+        notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (notify_ < 0 || pipe(stop_) != 0 ||
+            inotify_add_watch(notify_, std::filesystem::path(save).parent_path().c_str(), IN_MOVED_TO) < 0) {
+            return;
+        }
+        hand_ = std::thread([this] { Watch(); });
+    }
+    ~TakeOutAtTheRecord() {
+        if (hand_.joinable()) {
+            (void)!write(stop_[1], "s", 1);
+            hand_.join();
+        }
+        for (int fd : {notify_, stop_[0], stop_[1]}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    bool Watching() const { return hand_.joinable(); }
+    // Joined: whether the record was seen and the card taken out.
+    bool TakenOut() {
+        if (hand_.joinable()) {
+            (void)!write(stop_[1], "s", 1);
+            hand_.join();
+        }
+        return taken_;
+    }
+
+private:
+    void Watch() {
+        const std::string companion = std::filesystem::path(save_ + ".norvane").filename().string();
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            pollfd fds[2] = {{notify_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+                return;
+            }
+            const ssize_t n = read(notify_, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+                if (e->len == 0 || companion != e->name) {
+                    continue;
+                }
+                const std::string bytes = Testing::ReadText(save_ + ".norvane");
+                if (bytes.find("PAIR") == std::string::npos) {
+                    continue;
+                }
+                std::filesystem::rename(save_, save_ + ".away");
+                std::filesystem::rename(save_ + ".norvane", save_ + ".norvane.away");
+                taken_ = true;
+                return;
+            }
+        }
+    }
+
+    std::string save_;
+    int notify_ = -1;
+    int stop_[2] = {-1, -1};
+    std::thread hand_;
+    bool taken_ = false;
+};
+
+// A gift visit whose card is taken out in the middle of the exchange's write, once the companion
+// file holds the record of the write and before the save takes its part: the write gets no new save
+// or companion file where the card was, the gift room finds the card out, the player is told which
+// Transfer Pak's cartridge it was, and the program ends by itself.
+TEST(LabProgram, ACardTakenOutDuringTheGiftsWriteGetsNothingWrittenWhereItWas) {
     Card card;
     WriteCardClock(card.files.save, 3, 12);
-    std::ofstream(card.files.save + ".backups") << "in the way";
-    const std::string save = Testing::ReadText(card.files.save);
-    const std::string companion = Testing::ReadText(card.files.save + ".norvane");
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
-    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
-        o.pads.push_back({frame, 1, kA});
-        o.pads.push_back({frame + 4, 1, 0});
-    }
-    o.limit = std::chrono::milliseconds(200000);
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
+    TakeOutAtTheRecord hand(card.files.save);
+    ASSERT_TRUE(hand.Watching()) << "no watch on the card's folder here";
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, GiftVisit(card));
     ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_TRUE(hand.TakenOut()) << "the exchange wrote no record:\n" << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
-    const std::vector<std::string> failed = run.Lines("[gbcart] port 1: " + card.files.save + " was not written: ");
-    EXPECT_EQ(failed.size(), 1u) << run.log;
-    EXPECT_EQ(Testing::ReadText(card.files.save), save);
-    EXPECT_EQ(Testing::ReadText(card.files.save + ".norvane"), companion);
+    EXPECT_FALSE(std::filesystem::exists(card.files.save)) << "a save where the card was";
+    EXPECT_FALSE(std::filesystem::exists(card.files.save + ".norvane")) << "a companion file where the card was";
+    EXPECT_EQ(run.Count("[gbcart] port 1: the cartridge in use was taken out\n"), 1u) << run.log;
+    EXPECT_EQ(run.Count("The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; "), 1u)
+        << run.log;
+    EXPECT_TRUE(run.Lines("[quit]").empty()) << "ended by itself:\n" << run.log;
 }
 
 TEST(LabProgram, TheClockEditorWritesATimeIntoTheCompanionFile) {

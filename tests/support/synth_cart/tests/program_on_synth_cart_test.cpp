@@ -12,7 +12,9 @@
 // Norvane (the message box; only standard error in a test run) and ends by itself, also with the
 // box up (which the clock's stall report leaves alone) and closed by the test; in the lab (state:5)
 // with a card whose save is moved away while in use it says which Transfer Pak's cartridge was
-// taken out and what its save holds, and ends by itself. The debug battle (scene:1:3) stops at
+// taken out and what its save holds, and ends by itself; that box, with a save named as a dump's
+// usually is, and the box of a long missing image path lie whole on their screens (their place and
+// picture read from the run's own display). The debug battle (scene:1:3) stops at
 // the battle overlay, which the boot image does not hold; with the battle-fx area, whose window's
 // end the start-up finds by its declared size, it starts (without its 3D scene), plays its opening
 // and asks both sides for their commands. Its second side plays on pad 2, which the game sees only
@@ -25,7 +27,8 @@
 // nothing and B goes back, to the team panel and then to the list. The notices about the player's
 // files (a save longer than a FlashRAM's, settings taken from their backup) are read whole in the
 // first start's 640 x 480 window and over the launcher: where the picture differs from a start
-// without them lies inside the window.
+// without them lies inside the window, and over the launcher nothing under the notice shows
+// through its veil.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,9 +37,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "data/save_format/save_format.h"
 #include "synth_cart/GbCards.h"
@@ -166,7 +173,7 @@ TEST(ProgramOnSyntheticCart, EndsWithExitCode0OnSigterm) {
 // thread that Main_Init started; no loader line, no geo line.
 TEST(ProgramOnSyntheticCart, TheLabOpensTheModelArchivesAndLoadsTheLibrary) {
     Testing::TempDir dir;
-    const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+    const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "models"}, kQuitAt, o);
@@ -373,7 +380,7 @@ TEST(ProgramOnSyntheticCart, TheGameBoyModeWithACartridgeSaysItsEmulatorIsNotHer
         SCOPED_TRACE(boxes ? "the box shown" : "no box");
         Testing::TempDir dir("synth-gb");
         const std::string flash = dir.File("game.flash");
-        const std::string cartridge = dir.File("red.gb");
+        const std::string cartridge = dir.File("card-a.gb");
         std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
         Testing::ProgramRunOptions o = Options();
         o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge,
@@ -416,9 +423,9 @@ TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) 
     for (const bool boxes : {false, true}) {
         SCOPED_TRACE(boxes ? "the box shown" : "no box");
         Testing::TempDir dir("synth-pulled");
-        const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+        const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
         const std::string before = Testing::ReadText(card.save);
-        const std::string away = dir.File("gold.sav.away");
+        const std::string away = dir.File("card-b.sav.away");
         Testing::ProgramRunOptions o = Options();
         o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
                  "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
@@ -436,7 +443,7 @@ TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) 
         EXPECT_EQ(run.exit_code, 0) << run.log;
         EXPECT_EQ(run.Count("[gbcart] port 1: the cartridge in use was taken out\n"), 1u) << run.log;
         EXPECT_EQ(run.Count("The Game Boy cartridge in Transfer Pak 1 was taken out while the game was using it; "
-                            "everything the game wrote to it is in gold.sav, nothing is lost, and Norvane ends now.\n"),
+                            "everything the game wrote to it is in card-b.sav, nothing is lost, and Norvane ends now.\n"),
                   1u)
             << run.log;
         EXPECT_TRUE(run.Lines("[quit]").empty()) << "ended by itself:\n" << run.log;
@@ -448,6 +455,151 @@ TEST(ProgramOnSyntheticCart, ACartridgeTakenOutInTheLabIsToldAndTheProgramEnds) 
         }
         EXPECT_TRUE(answered) << run.log;
         ExpectNoStallWhileABoxWaits(run);
+    }
+}
+
+// A message box as the player sees it on the run's display: found by its title, its place on the
+// screen (Xlib) and, once the box has drawn its text, the picture of the whole screen.
+struct SeenBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    Testing::Capture screen;
+};
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+// SDL's box draws its text in this colour (its default scheme).
+bool BoxText(const uint8_t* p) {
+    return std::abs(p[0] - 209) + std::abs(p[1] - 207) + std::abs(p[2] - 205) < 24;
+}
+bool SeeMessageBox(const std::string& display, const std::string& title, SeenBox* box) {
+    const std::string id = Testing::FindMessageBox(display, title);
+    Display* d = id.empty() ? nullptr : XOpenDisplay(display.c_str());
+    if (d == nullptr) {
+        return false;
+    }
+    XSetErrorHandler(IgnoreXError);
+    const Window root = DefaultRootWindow(d);
+    const Window window = std::strtoul(id.c_str(), nullptr, 10);
+    XWindowAttributes a{};
+    Window child = 0;
+    bool drawn = false;
+    for (int tries = 0; tries < 300 && !drawn; tries++) {
+        if (tries > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the box draws on its expose
+        }
+        if (XGetWindowAttributes(d, window, &a) == 0 ||
+            !XTranslateCoordinates(d, window, root, 0, 0, &box->x, &box->y, &child)) {
+            break;
+        }
+        box->width = a.width;
+        box->height = a.height;
+        const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+        XImage* image = XGetImage(d, root, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            continue;
+        }
+        box->screen = {"screen", w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 3)};
+        for (int row = 0; row < h; row++) {
+            for (int col = 0; col < w; col++) {
+                const unsigned long p = XGetPixel(image, col, row);
+                uint8_t* out = &box->screen.rgb[(size_t(row) * size_t(w) + size_t(col)) * 3];
+                out[0] = uint8_t((p & image->red_mask) >> 16);
+                out[1] = uint8_t((p & image->green_mask) >> 8);
+                out[2] = uint8_t(p & image->blue_mask);
+                drawn = drawn || (col >= box->x && col < box->x + box->width && row >= box->y &&
+                                  row < box->y + box->height && BoxText(out));
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(d);
+    return drawn;
+}
+
+// The box read whole: inside the screen, and its text inside it, clear of its sides.
+void ExpectBoxReadsWhole(const SeenBox& box) {
+    const Testing::Capture& s = box.screen;
+    EXPECT_GE(box.x, 0) << box.width << " pixels wide on a screen of " << s.width;
+    EXPECT_LE(box.x + box.width, s.width) << box.width << " pixels wide at " << box.x;
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.y + box.height, s.height);
+    int left = 1 << 30, right = -1;
+    for (int row = std::max(box.y, 0); row < std::min(box.y + box.height, s.height); row++) {
+        for (int col = std::max(box.x, 0); col < std::min(box.x + box.width, s.width); col++) {
+            if (BoxText(&s.rgb[(size_t(row) * size_t(s.width) + size_t(col)) * 3])) {
+                left = std::min(left, col);
+                right = std::max(right, col);
+            }
+        }
+    }
+    EXPECT_GT(left, box.x + 4) << "the text reaches the box's left side";
+    EXPECT_LT(right, box.x + box.width - 5) << "the text reaches the box's right side";
+}
+
+// A message box reads whole on the screen it is shown on, whatever the names and paths in it: the
+// box of a cartridge taken out in the lab whose save is named as a dump's usually is, on a
+// 1280 x 1024 screen, and the box of a missing image's path of 152 characters, on a 1024 x 768
+// one, each lie inside the screen with their text inside them, in lines broken to it; standard
+// error keeps each sentence whole.
+TEST(ProgramOnSyntheticCart, AMessageBoxWithALongNameOrPathReadsWholeOnItsScreen) {
+    char hub[32];
+    std::snprintf(hub, sizeof hub, "(ROM 0x%X)", SynthCart::kSynthLabHubRomStart);
+    const std::string name = "Card Alpha (USA, Europe) (Rev 2) (Colour Edition) (Linked)";
+    {
+        SCOPED_TRACE("a cartridge taken out");
+        Testing::TempDir dir("synth-long-name");
+        const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), name, SynthCart::GbSaveSpec{});
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=state:5", "PORT_FLASH_FILE=game.flash", "PORT_GB_ROM=" + card.rom,
+                 "PORT_GB_SAVE=" + card.save};
+        o.message_boxes = true;
+        SeenBox box;
+        bool seen = false, answered = false;
+        o.steps = {{hub, [&](const std::string&) { std::filesystem::rename(card.save, card.save + ".away"); }},
+                   {kBoxWaitLine, [&](const std::string& display) {
+                        seen = SeeMessageBox(display, "Norvane: Game Boy cartridge", &box);
+                        answered = Testing::AnswerMessageBox(display, "Norvane: Game Boy cartridge");
+                    }}};
+        const Testing::ProgramRun run =
+            Testing::RunProgramOnSyntheticCart({"lab", "fragments", "game-font", "graphics-tables"}, 0, o);
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_TRUE(run.Has("everything the game wrote to it is in " + name + ".sav, nothing is lost, and Norvane "
+                            "ends now.\n"))
+            << run.log;
+        EXPECT_TRUE(answered) << run.log;
+        ASSERT_TRUE(seen) << run.log;
+        ExpectBoxReadsWhole(box);
+        Testing::KeepShot(box.screen, "message-box-cartridge-taken-out-long-save-name.png");
+    }
+    {
+        SCOPED_TRACE("an image that is not there");
+        Testing::TempDir dir("synth-long-path");
+        std::string path = dir.Path().string() + "/cartridge-images";
+        while (path.size() < 143) {
+            path += "/kept-by-the-tester";
+        }
+        path.resize(143);
+        path += "/game.z64";
+        ASSERT_EQ(path.size(), 152u);
+        Testing::ProgramRunOptions o = Options();
+        o.argument = path;
+        o.message_boxes = true;
+        o.screen = "1024x768x24";
+        SeenBox box;
+        bool seen = false, answered = false;
+        o.steps = {{"Could not read ROM '", [&](const std::string& display) {
+                        seen = SeeMessageBox(display, "Norvane: cannot read ROM", &box);
+                        answered = Testing::AnswerMessageBox(display, "Norvane: cannot read ROM");
+                    }}};
+        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({}, 0, o);
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 1) << run.log;
+        EXPECT_TRUE(run.Has("Could not read ROM '" + path + "'\n")) << run.log;
+        EXPECT_TRUE(answered) << run.log;
+        ASSERT_TRUE(seen) << run.log;
+        ExpectBoxReadsWhole(box);
+        Testing::KeepShot(box.screen, "message-box-cannot-read-rom-long-path.png");
     }
 }
 
@@ -492,7 +644,7 @@ void ExpectNoticeInside(const Extent& e, const Testing::Capture& shot, bool wide
 
 // The settings and their backup: the same good settings, or the settings with a NUL byte in them.
 std::vector<std::pair<std::string, std::string>> SettingsFiles(bool damaged) {
-    const std::string good = R"({"Mine": {"Setting": 7}})";
+    const std::string good = R"({"CVars": {"gMine": 7}})";
     std::string settings = good;
     if (damaged) {
         settings[settings.size() / 2] = '\0';
@@ -536,7 +688,10 @@ TEST(ProgramOnSyntheticCart, EachFileNoticeReadsWholeInTheSmallestWindow) {
 }
 
 // Settings taken from their backup at a start without an image are told over the launcher while
-// it is open (not only over the game's picture after PLAY), inside its window and read whole.
+// it is open (not only over the game's picture after PLAY), inside its window and read whole, on a
+// veil that hides the launcher under it: inside the veil (less its rounded corners) lie only the
+// notice's own black, white and the greys between, however far it has faded by then, where the
+// launcher has its panel's blue and its labels.
 TEST(ProgramOnSyntheticCart, TheSettingsNoticeOfALauncherStartReadsWholeOverTheLauncher) {
     auto run = [](bool damaged) {
         Testing::ProgramRunOptions o = Options();
@@ -555,7 +710,21 @@ TEST(ProgramOnSyntheticCart, TheSettingsNoticeOfALauncherStartReadsWholeOverTheL
     // The player's sentence (without the JSON parser's own text, which the log keeps) fits the
     // launcher's width on one line.
     EXPECT_TRUE(restored.Has("bytes, not valid JSON ([json.exception.parse_error.101] ")) << restored.log;
-    ExpectNoticeInside(Difference(plain.captures[0], restored.captures[0]), restored.captures[0], false);
+    const Extent e = Difference(plain.captures[0], restored.captures[0]);
+    ExpectNoticeInside(e, restored.captures[0], false);
+    const auto coloured = [](const Testing::Capture& shot, int x, int y) {
+        const uint8_t* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 1;
+    };
+    int under = 0, through = 0;
+    for (int y = e.y0; y <= e.y1; y++) {
+        for (int x = e.x0 + 4; x <= e.x1 - 4; x++) {
+            under += coloured(plain.captures[0], x, y);
+            through += coloured(restored.captures[0], x, y);
+        }
+    }
+    EXPECT_GT(under, 1000) << "the launcher's colours under the notice";
+    EXPECT_EQ(through, 0) << "pixels where the launcher under the notice shows through";
     Testing::KeepShot(restored.captures[0], "file-notice-settings-over-the-launcher.png");
 }
 

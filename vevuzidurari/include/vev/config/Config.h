@@ -28,7 +28,9 @@ class ConfigVersionUpdater {
 
 // The settings file. Values are read and written by dotted keys ("Window.Fullscreen.Enabled"),
 // one JSON object level per dot. Setters change memory only; Save writes the whole document
-// atomically. Not thread-safe apart from Save: use it from one thread (the main thread).
+// atomically. A file that is no settings (SettingsFault) is moved aside at the load and the
+// settings start from defaults. Not thread-safe apart from Save: use it from one thread (the main
+// thread).
 class Config : public Component {
   public:
     // A configuration at the path "None" is never read or written.
@@ -63,6 +65,21 @@ class Config : public Component {
     // Both save the file.
     void SetBlock(const std::string& key, nlohmann::json value);
     void EraseBlock(const std::string& key);
+
+    // The most levels of lists and objects a settings text nests.
+    static constexpr int kMaxNestingDepth = 512;
+    // The one rule of what is settings, which the load and the start-up's repair of the file both
+    // apply: empty when `text` is settings, JSON (strict: no comments) nested at most
+    // kMaxNestingDepth levels, an object whose known sections have their types (CVars, Window, Game
+    // and Shortcuts objects, ConfigVersion a number from 0) and one of whose object sections holds
+    // a value (a member that is no empty object, list or null); `document`, when given, then gets
+    // it. Else the reason, a text that reads after "is": "<n> bytes, nested deeper than 512 levels",
+    // "<n> bytes, not valid JSON", "not a JSON object", "not of the settings' shape (its <section>
+    // section is <a type>, not <the type>)", "not settings (what it holds is in none of the
+    // settings' sections: ...)" or "without settings (nothing in it holds a value)"; the parser's
+    // own words (or the bound's) go to `detail` when given (else it is emptied).
+    static std::string SettingsFault(const std::string& text, nlohmann::json* document = nullptr,
+                                     std::string* detail = nullptr);
 
     bool RegisterVersionUpdater(std::shared_ptr<ConfigVersionUpdater> versionUpdater);
     void RunVersionUpdates();

@@ -11,8 +11,9 @@
 //   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, RenameFile, RenameFileNoReplace, SetAsideFile,
-//                WriteAndReplace, ReplaceCacheFile, SimulateFullDisk, AvailableBytes, NormalPath,
-//                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
+//                BesideEarlierCopies, WriteAndReplace, ReplaceCacheFile, SimulateFullDisk,
+//                AvailableBytes, StampFile, NormalPath, TakeInstanceLock, ReleaseInstanceLock,
+//                CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, KeepFreedHeapMemory,
 //                MemoryReadable, ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, SetPreciseWakeUps,
@@ -188,11 +189,42 @@ RenameResult RenameFileNoReplace(const std::filesystem::path& from, const std::f
 
 // Sets a file or a folder aside under the first of "<path><tail>", "<path><tail>-2", ... "-999"
 // that names nothing (RenameFileNoReplace: a copy set aside earlier is never replaced). Returns the
-// new path; empty when it could not be moved (the file keeps its name, `reason` says why).
-// `earlier`, when given, gets the names found taken on the way, in order: the copies set aside
-// before this one. Shared code over RenameFileNoReplace (SetAside.cpp).
-std::filesystem::path SetAsideFile(const std::filesystem::path& path, const std::string& tail,
-                                   std::vector<std::filesystem::path>* earlier, std::string& reason);
+// new path; empty when it could not be moved: the file keeps its name (nothing is ever written over
+// it here), and `reason` says why ("every name from <name><tail> to <name><tail>-999 is taken"
+// when none is free). `earlier`, when given, gets how many of the names found taken on the way hold
+// a file: the copies set aside before this one (a folder, a link or a pipe of such a name is no
+// copy). Shared code over RenameFileNoReplace (SetAside.cpp).
+std::filesystem::path SetAsideFile(const std::filesystem::path& path, const std::string& tail, size_t* earlier,
+                                   std::string& reason);
+// What a sentence that names a copy set aside adds for the copies beside it: "" for none,
+// ", beside an earlier copy", ", beside <n> earlier copies".
+std::string BesideEarlierCopies(size_t earlier);
+
+// What tells the file at a path from another file and from itself changed: which file it is on
+// its volume, and what changes with its bytes, its attributes, its owner or its access (never
+// with a read). Two stamps of one path compare equal while nothing of that changed.
+struct FileStamp {
+    bool exists = false;   // something is there (links followed) and could be looked at
+    uint64_t volume = 0;   // the device (the volume's serial number)
+    uint64_t file = 0;     // the file on it (inode; file index)
+    uint64_t size = 0;
+    int64_t modified = 0;  // the last write, in nanoseconds
+    int64_t changed = 0;   // the last change of its status (a rename, its mode or flags, an owner)
+    uint32_t mode = 0;     // the kind and permissions (the attributes)
+    uint32_t owner = 0;
+    uint32_t group = 0;
+    uint64_t links = 0;
+    bool held = false;  // another program holds it open so that it cannot be replaced (Windows)
+
+    // The same file, whatever changed in it.
+    bool SameFile(const FileStamp& other) const {
+        return exists && other.exists && volume == other.volume && file == other.file;
+    }
+    bool operator==(const FileStamp& other) const = default;
+};
+// The stamp of what `path` names now (a link followed); `exists` false when nothing is there or it
+// cannot be looked at. Opens nothing for writing; may open the file to look (Windows).
+FileStamp StampFile(const std::filesystem::path& path);
 
 // The path without "." elements, repeated separators and "name/.." steps, naming the file the
 // system opens for the path itself: on POSIX a ".." after a symbolic link goes to the parent of

@@ -142,9 +142,10 @@ class ResourceManager : public Component {
     std::shared_ptr<IResource> LoadResourceNow(const ResourceIdentifier& identifier, bool loadExact);
     static void LogLoadFailure(const ResourceIdentifier& identifier);
 
-    // Loads the resource from its archive: no look-up, no store.
+    // Loads the resource from its archive: no look-up, no store. *fileFound tells whether a file
+    // was read (a missing file is logged here, a file that made no resource by the caller).
     std::shared_ptr<IResource> LoadUncached(const ResourceIdentifier& identifier,
-                                            std::shared_ptr<ResourceInitData> initData);
+                                            std::shared_ptr<ResourceInitData> initData, bool* fileFound);
 
     // What callers that wait for another thread's load of an identifier share; made by the first
     // of them, so that a load nobody waits for allocates nothing for it.

@@ -13,6 +13,7 @@
 #include "fast/GfxDebugger.h"
 #include "fast/GfxWindowBackend.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/platform/Platform.h"
 
 bool gSkipScreenCapture = false;
@@ -83,8 +84,8 @@ void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderi
         apiName != nullptr && (std::strcmp(apiName, "OpenGL") == 0 || std::strcmp(apiName, "Metal") == 0);
     programs.option_word_memo.valid = false;
 
-    output.internal_resolution = console_variables ? console_variables->GetFloat("gInternalResolution", 1.0f) : 1.0f;
-    const int32_t msaa = console_variables ? console_variables->GetInteger("gMSAAValue", 1) : 1;
+    output.internal_resolution = Vev::ReadSetting(console_variables.get(), Vev::FrameworkSetting::kInternalResolution);
+    const int32_t msaa = Vev::ReadSetting(console_variables.get(), Vev::FrameworkSetting::kMsaa);
     output.msaa_level = msaa > 0 ? static_cast<uint32_t>(msaa) : 1;
     output.current_width = width;
     output.current_height = height != 0 ? height : 1;

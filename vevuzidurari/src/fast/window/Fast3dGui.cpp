@@ -14,6 +14,7 @@
 #include "fast/GfxRenderingAPIOGL.h"
 #include "fast/Interpreter.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/core/Context.h"
 #include "vev/resource/ResourceManager.h"
 #include "vev/resource/type/GuiTexture.h"
@@ -249,7 +250,7 @@ void Fast3dGui::InitPlatformBackend() {
         return;
     }
     SDL_SetHint("SDL_TOUCH_MOUSE_EVENTS", "1");
-    if (mConsoleVariables->GetInteger("gAllowBackgroundInputs", 1) != 0) {
+    if (Vev::ReadSetting(*mConsoleVariables, Vev::FrameworkSetting::kAllowBackgroundInputs)) {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     auto* window = static_cast<SDL_Window*>(mHandles.window);
@@ -353,15 +354,16 @@ void Fast3dGui::CloseGameView() {
 GameViewSettings ReadGameViewSettings(Vev::ConsoleVariable& cvars, float multiplier) {
     GameViewSettings s;
     s.multiplier = multiplier;
-    s.matchPixels = cvars.GetInteger("gAdvancedResolution.MatchPixels", 0) != 0;
-    s.advanced = cvars.GetInteger("gAdvancedResolution.Enabled", 0) != 0;
-    s.aspectX = cvars.GetFloat("gAdvancedResolution.AspectRatioX", 16.0f);
-    s.aspectY = cvars.GetFloat("gAdvancedResolution.AspectRatioY", 9.0f);
-    s.verticalPixels = cvars.GetInteger("gAdvancedResolution.VerticalPixelCount", 480);
-    s.verticalToggle = cvars.GetInteger("gAdvancedResolution.VerticalResolutionToggle", 0) != 0;
-    s.pixelPerfect = cvars.GetInteger("gAdvancedResolution.PixelPerfectMode", 0) != 0;
-    s.ignoreAspectCorrection = cvars.GetInteger("gAdvancedResolution.IgnoreAspectCorrection", 0) != 0;
-    s.lowResMode = cvars.GetInteger("gLowResMode", 0);
+    namespace Keys = Vev::FrameworkSetting;
+    s.matchPixels = Vev::ReadSetting(cvars, Keys::kMatchPixels);
+    s.advanced = Vev::ReadSetting(cvars, Keys::kAdvancedResolution);
+    s.aspectX = Vev::ReadSetting(cvars, Keys::kAspectRatioX);
+    s.aspectY = Vev::ReadSetting(cvars, Keys::kAspectRatioY);
+    s.verticalPixels = Vev::ReadSetting(cvars, Keys::kVerticalPixelCount);
+    s.verticalToggle = Vev::ReadSetting(cvars, Keys::kVerticalResolutionToggle);
+    s.pixelPerfect = Vev::ReadSetting(cvars, Keys::kPixelPerfect);
+    s.ignoreAspectCorrection = Vev::ReadSetting(cvars, Keys::kIgnoreAspectCorrection);
+    s.lowResMode = Vev::ReadSetting(cvars, Keys::kLowResMode);
     return s;
 }
 
@@ -500,7 +502,7 @@ void Fast3dGui::DrawGameView() {
     const uintptr_t texture = mFastWindow ? mFastWindow->GetGfxFrameBuffer() : 0;
     if (texture != 0) {
         const bool nearest =
-            mConsoleVariables->GetInteger("gAdvancedResolution.NearestUpscale", 0) != 0 && interpreter;
+            Vev::ReadSetting(*mConsoleVariables, Vev::FrameworkSetting::kNearestUpscale) && interpreter;
         const bool nearestCallback = nearest && BackendId() == 2;
         // A renderer of its own (Direct3D 11) binds its sampler through its hooks.
         const bool hookedNearest = nearest && BackendId() == 1 && mRendererHooks != nullptr;

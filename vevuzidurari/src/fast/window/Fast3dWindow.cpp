@@ -21,6 +21,7 @@
 #include "fast/Interpreter.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/MouseStateManager.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/core/Context.h"
@@ -97,7 +98,7 @@ void OnFullscreenChanged(bool isNowFullscreen) {
     if (!window) {
         return;
     }
-    window->GetConfig()->SetBool("Window.Fullscreen.Enabled", isNowFullscreen);
+    Vev::WriteSetting(*window->GetConfig(), Vev::FrameworkSetting::kFullscreen, isNowFullscreen);
 }
 
 bool KeyDown(int32_t keyCode) {
@@ -281,15 +282,16 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     mInterpreter->pictures.show_equal_pictures_again = true;
 
     auto config = GetConfig();
-    const bool fullscreen = config->GetBool("Window.Fullscreen.Enabled", false);
-    const int32_t posX = config->GetInt("Window.PositionX", 100);
-    const int32_t posY = config->GetInt("Window.PositionY", 100);
+    namespace Keys = Vev::FrameworkSetting;
+    const bool fullscreen = Vev::ReadSetting(*config, Keys::kFullscreen);
+    const int32_t posX = Vev::ReadSetting(*config, Keys::kPositionX);
+    const int32_t posY = Vev::ReadSetting(*config, Keys::kPositionY);
     const uint32_t width = static_cast<uint32_t>(
-        fullscreen ? config->GetInt("Window.Fullscreen.Width", 1920) : config->GetInt("Window.Width", 640));
+        Vev::ReadSetting(*config, fullscreen ? Keys::kFullscreenWidth : Keys::kWidth));
     const uint32_t height = static_cast<uint32_t>(
-        fullscreen ? config->GetInt("Window.Fullscreen.Height", 1080) : config->GetInt("Window.Height", 480));
-    SetFullscreenScancode(config->GetInt("Shortcuts.Fullscreen", 87));
-    SetMouseCaptureScancode(config->GetInt("Shortcuts.MouseCapture", 60));
+        Vev::ReadSetting(*config, fullscreen ? Keys::kFullscreenHeight : Keys::kHeight));
+    SetFullscreenScancode(Vev::ReadSetting(*config, Keys::kFullscreenShortcut));
+    SetMouseCaptureScancode(Vev::ReadSetting(*config, Keys::kMouseCaptureShortcut));
 
     InitWindowManager();
 
@@ -312,7 +314,7 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     mWindowBackend->SetFullscreenChangedCallback(&OnFullscreenChanged);
     mWindowBackend->SetKeyboardCallbacks(&KeyDown, &KeyUp, &AllKeysUp);
     mWindowBackend->SetMouseCallbacks(&MouseButtonDown, &MouseButtonUp);
-    mRenderingApi->SetTextureFilter(GetConsoleVariables()->GetInteger("gTextureFilter", 0));
+    mRenderingApi->SetTextureFilter(Vev::ReadSetting(*GetConsoleVariables(), Vev::FrameworkSetting::kTextureFilter));
 
     auto gui = GetGui();
     if (gui && !gui->GetGuiWindow("Gfx Debugger")) {
@@ -324,7 +326,7 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
 
 void Fast3dWindow::InitWindowManager() {
     auto config = GetConfig();
-    const int32_t saved = config->GetInt("Window.Backend.Id", -1);
+    const int32_t saved = Vev::ReadSetting(*config, Vev::FrameworkSetting::kBackendId);
     const WindowBackendKind* kind = FindWindowBackendKind(saved);
     RendererCheck check;
     if (kind != nullptr && kind->create == nullptr) {
@@ -388,8 +390,7 @@ void Fast3dWindow::OpenFrame() {
         mMouseStateManager->UpdateCursorVisibility();
     }
     if (auto gui = GetGui()) {
-        // Why the chosen renderer did not start, over the first picture: once, for 30 units of
-        // the overlay (about ten seconds).
+        // Why the chosen renderer did not start, over the first picture: once, for 30 seconds.
         if (!mRendererNotice.empty() && !mRendererNoticeShown) {
             mRendererNoticeShown = true;
             gui->ShowNotification(30.0f, mRendererNotice);

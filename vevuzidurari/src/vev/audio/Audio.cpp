@@ -7,12 +7,12 @@
 #include "vev/audio/SDLAudioPlayer.h"
 #include "vev/audio/WasapiAudioPlayer.h"
 #include "vev/config/Config.h"
+#include "vev/config/FrameworkSettings.h"
 
 namespace Vev {
 
 namespace {
 
-constexpr const char* kBackendKey = "Window.AudioBackend";
 constexpr const char* kChannelsKey = "CVars.gAudioChannelsSetting";
 
 }  // namespace
@@ -93,7 +93,7 @@ std::shared_ptr<AudioPlayer> Audio::MakePlayer(AudioBackend backend) const {
 void Audio::SetCurrentAudioBackend(AudioBackend backend) {
     auto config = RequireConfig();
     mAudioBackend = backend;
-    config->SetString(kBackendKey, AudioBackendName(backend));
+    WriteSetting(*config, FrameworkSetting::kAudioBackend, AudioBackendName(backend));
     config->Save();
     mAudioPlayer = MakePlayer(backend);
     if (!mAudioPlayer->Init()) {
@@ -109,7 +109,7 @@ void Audio::SetCurrentAudioBackend(AudioBackend backend) {
 
 AudioBackend Audio::GetSavedAudioBackend() {
     auto config = RequireConfig();
-    const std::string saved = config->GetString(kBackendKey, "");
+    const std::string saved = ReadSetting(*config, FrameworkSetting::kAudioBackend);
     if (saved == "sdl") {
         return AudioBackend::Sdl;
     }
@@ -123,7 +123,7 @@ AudioBackend Audio::GetSavedAudioBackend() {
         return AudioBackend::CoreAudio;
     }
     if (saved == "pulse") {
-        config->SetString(kBackendKey, "sdl");
+        WriteSetting(*config, FrameworkSetting::kAudioBackend, "sdl");
         config->Save();
         return AudioBackend::Sdl;
     }

@@ -103,19 +103,10 @@ json Unflatten(const json& flat) {
     return nested;
 }
 
-// A settings document never nests this deep; a deeper one is a broken (or hostile) file, refused
-// before it can exhaust the stack of whatever walks it afterwards.
-constexpr int kMaxNestingDepth = 512;
-
-class NestingTooDeep : public std::runtime_error {
-  public:
-    NestingTooDeep()
-        : std::runtime_error("the document is nested deeper than " + std::to_string(kMaxNestingDepth) + " levels") {}
-};
-
-// Counts the nesting of the text's arrays and objects outside strings before the parser builds
-// anything; a text that is no valid JSON either way is left for the parser to report.
-json ParseBounded(const std::string& text) {
+// The nesting of the text's arrays and objects outside strings, counted before the parser builds
+// anything: true while it stays within the bound (a text that is no valid JSON either way is left
+// for the parser to report).
+bool NestingWithinBound(const std::string& text) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); i++) {
@@ -129,14 +120,63 @@ json ParseBounded(const std::string& text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNestingDepth) {
-                throw NestingTooDeep();
+            if (++depth > Config::kMaxNestingDepth) {
+                return false;
             }
         } else if (c == ']' || c == '}') {
             depth--;
         }
     }
-    return json::parse(text, nullptr, true, false);
+    return true;
+}
+
+// The sections the program writes, and the type each has.
+struct KnownSection {
+    const char* name;
+    bool object;  // else a number from 0
+};
+constexpr KnownSection kKnownSections[] = {
+    {"CVars", true}, {"Window", true}, {"Game", true}, {"Shortcuts", true}, {"ConfigVersion", false},
+};
+
+std::string KindOf(const json& value) {
+    switch (value.type()) {
+        case json::value_t::object: return "an object";
+        case json::value_t::array: return "a list";
+        case json::value_t::string: return "a text";
+        case json::value_t::boolean: return "true or false";
+        case json::value_t::null: return "null";
+        default: return "a number";
+    }
+}
+
+bool HoldsAValue(const json& member) {
+    return !(member.is_null() || ((member.is_object() || member.is_array()) && member.empty()));
+}
+
+// Empty when the object's known sections have their types and one of the object sections holds a
+// value.
+std::string SettingsShape(const json& value) {
+    for (const KnownSection& known : kKnownSections) {
+        const auto it = value.find(known.name);
+        if (it != value.end() && !(known.object ? it->is_object() : it->is_number_unsigned())) {
+            return std::string("not of the settings' shape (its ") + known.name + " section is " + KindOf(*it) +
+                   ", not " + (known.object ? "an object" : "a number from 0") + ")";
+        }
+    }
+    for (const KnownSection& known : kKnownSections) {
+        const auto it = value.find(known.name);
+        if (known.object && it != value.end() && HoldsAValue(*it)) {
+            return "";
+        }
+    }
+    for (const auto& [name, member] : value.items()) {
+        if (name != "ConfigVersion" && HoldsAValue(member)) {
+            return "not settings (what it holds is in none of the settings' sections: CVars, Window, Game, "
+                   "Shortcuts)";
+        }
+    }
+    return "without settings (nothing in it holds a value)";
 }
 
 // Reads the whole file; false with the reason when it cannot be opened or a read fails part-way.
@@ -178,6 +218,37 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string Config::SettingsFault(const std::string& text, nlohmann::json* document, std::string* detail) {
+    if (detail != nullptr) {
+        detail->clear();
+    }
+    if (!NestingWithinBound(text)) {
+        // Refused before it can exhaust the stack of whatever walks it afterwards.
+        if (detail != nullptr) {
+            *detail = "the document is nested deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+        }
+        return std::to_string(text.size()) + " bytes, nested deeper than " + std::to_string(kMaxNestingDepth) +
+               " levels";
+    }
+    json value;
+    try {
+        value = json::parse(text, nullptr, true, false);
+    } catch (const std::exception& e) {
+        if (detail != nullptr) {
+            *detail = e.what();
+        }
+        return std::to_string(text.size()) + " bytes, not valid JSON";
+    }
+    if (!value.is_object()) {
+        return "not a JSON object";
+    }
+    std::string shape = SettingsShape(value);
+    if (shape.empty() && document != nullptr) {
+        *document = std::move(value);
+    }
+    return shape;
+}
+
 Config::Config(std::string path, std::shared_ptr<Window> window)
     : Component("Config", nullptr), mPath(std::move(path)), mWindow(std::move(window)) {
     Reload();
@@ -210,23 +281,29 @@ void Config::Reload() {
     mNestedDocument = json::object();
     mFlatDocument = json::object();
     // Whatever makes the load fail, the file holds the user's settings: it is moved aside (or, when
-    // that fails, never overwritten) instead of being replaced by defaults at the next save.
+    // that fails, never overwritten) instead of being replaced by defaults at the next save. What
+    // is no settings (SettingsFault: the rule the start-up's repair uses too) fails it.
     try {
         std::string text;
         std::string reason;
         if (!ReadWholeFile(mPath, text, reason)) {
             VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, reason);
         } else {
-            json nested = ParseBounded(text);
-            mFlatDocument = nested.flatten();
-            mNestedDocument = std::move(nested);
-            mBrokenFileKept = false;
-            return;
+            json nested;
+            std::string detail;
+            const std::string fault = SettingsFault(text, &nested, &detail);
+            if (fault.empty()) {
+                mFlatDocument = nested.flatten();
+                mNestedDocument = std::move(nested);
+                mBrokenFileKept = false;
+                return;
+            }
+            if (!detail.empty()) {
+                VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, detail);
+            } else {
+                VEV_CONFIG_LOG(spdlog::level::err, "Config file {} is {}: it is not taken as settings", mPath, fault);
+            }
         }
-    } catch (const json::exception& e) {
-        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, e.what());
-    } catch (const NestingTooDeep& e) {
-        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, e.what());
     } catch (const std::exception& e) {
         VEV_CONFIG_LOG(spdlog::level::err, "Unexpected error loading config file {}: {}", mPath, e.what());
     }
@@ -238,24 +315,20 @@ void Config::Reload() {
 void Config::MoveBrokenFileAside() {
     // The user's settings are in there: keep the file (beside every one broken before it, which
     // stay) instead of letting the next save replace it with defaults.
-    std::vector<std::filesystem::path> earlier;
+    size_t earlier = 0;
     std::string reason;
     const std::filesystem::path broken = Platform::SetAsideFile(mPath, ".broken", &earlier, reason);
     if (broken.empty()) {
         mBrokenFileKept = true;
         VEV_CONFIG_LOG(spdlog::level::warn,
-                       "Config file {} does not parse and could not be moved aside ({}); it will not be "
+                       "Config file {} is damaged and could not be moved aside ({}); it will not be "
                        "overwritten",
                        mPath, reason);
         return;
     }
     mBrokenFileKept = false;
-    std::string beside;
-    for (const std::filesystem::path& copy : earlier) {
-        beside += (beside.empty() ? ", beside the earlier " : ", ") + copy.string();
-    }
-    VEV_CONFIG_LOG(spdlog::level::warn, "Config file {} does not parse; moved it to {}{} and started from defaults",
-                   mPath, broken.string(), beside);
+    VEV_CONFIG_LOG(spdlog::level::warn, "Config file {} is damaged; moved it to {}{} and started from defaults",
+                   mPath, broken.string(), Platform::BesideEarlierCopies(earlier));
 }
 
 void Config::RebuildNested() {
@@ -282,7 +355,7 @@ bool Config::Save() {
         return true;
     }
     if (mBrokenFileKept) {
-        return failed(fmt::format("Failed to save config file {}: it does not parse and could not be moved aside; "
+        return failed(fmt::format("Failed to save config file {}: it is damaged and could not be moved aside; "
                                   "the previous file was kept",
                                   mPath));
     }

@@ -314,8 +314,9 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
 
     std::shared_ptr<IResource> resource;
     std::shared_ptr<PendingLoad> waiting;
+    bool fileFound = false;
     try {
-        resource = LoadUncached(identifier, initData);
+        resource = LoadUncached(identifier, initData, &fileFound);
     } catch (...) {
         if (mine) {
             {
@@ -353,16 +354,18 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
         waiting->Finish(resource, nullptr);
     }
 
+    // A missing file has had its line already; the two below are for a file that was read.
     if (resource != nullptr) {
         VEV_RES_TRACE("Loaded Resource {} on ResourceManager", identifier.ToString());
-    } else {
+    } else if (fileFound) {
         VEV_RES_TRACE("Resource load FAILED {} on ResourceManager", identifier.ToString());
     }
     return resource;
 }
 
 std::shared_ptr<IResource> ResourceManager::LoadUncached(const ResourceIdentifier& identifier,
-                                                         std::shared_ptr<ResourceInitData> initData) {
+                                                         std::shared_ptr<ResourceInitData> initData, bool* fileFound) {
+    *fileFound = false;
     std::shared_ptr<File> file;
     if (initData == nullptr) {
         if (auto alias = ResolveMetaAlias(identifier)) {
@@ -383,6 +386,7 @@ std::shared_ptr<IResource> ResourceManager::LoadUncached(const ResourceIdentifie
         }
         return nullptr;
     }
+    *fileFound = true;
     return mResourceLoader->LoadResource(identifier, file, initData);
 }
 

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "vev/config/Config.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/MouseStateManager.h"
 #include "vev/window/gui/GuiBase.h"
 
@@ -66,15 +67,15 @@ std::shared_ptr<Config> Window::GetConfig() const {
 void Window::SaveWindowToConfig() {
     auto config = GetConfig();
     const bool fullscreen = IsFullscreen();
-    config->SetBool("Window.Fullscreen.Enabled", fullscreen);
+    WriteSetting(*config, FrameworkSetting::kFullscreen, fullscreen);
     if (fullscreen) {
-        config->SetInt("Window.Fullscreen.Width", static_cast<int32_t>(GetWidth()));
-        config->SetInt("Window.Fullscreen.Height", static_cast<int32_t>(GetHeight()));
+        WriteSetting(*config, FrameworkSetting::kFullscreenWidth, static_cast<int32_t>(GetWidth()));
+        WriteSetting(*config, FrameworkSetting::kFullscreenHeight, static_cast<int32_t>(GetHeight()));
     } else {
-        config->SetInt("Window.Width", static_cast<int32_t>(GetWidth()));
-        config->SetInt("Window.Height", static_cast<int32_t>(GetHeight()));
-        config->SetInt("Window.PositionX", GetPosX());
-        config->SetInt("Window.PositionY", GetPosY());
+        WriteSetting(*config, FrameworkSetting::kWidth, static_cast<int32_t>(GetWidth()));
+        WriteSetting(*config, FrameworkSetting::kHeight, static_cast<int32_t>(GetHeight()));
+        WriteSetting(*config, FrameworkSetting::kPositionX, GetPosX());
+        WriteSetting(*config, FrameworkSetting::kPositionY, GetPosY());
     }
 }
 
@@ -93,8 +94,8 @@ void Window::SaveSettingsOnClose() {
 void Window::SetWindowBackend(int32_t backendId) {
     auto config = GetConfig();
     mWindowBackend = backendId;
-    config->SetInt("Window.Backend.Id", backendId);
-    config->SetString("Window.Backend.Name", GetWindowBackendName());
+    WriteSetting(*config, FrameworkSetting::kBackendId, backendId);
+    WriteSetting(*config, FrameworkSetting::kBackendName, GetWindowBackendName());
     config->Save();
 }
 
@@ -111,7 +112,7 @@ bool Window::IsAvailableWindowBackend(int32_t backendId) const {
 }
 
 int32_t Window::GetSavedWindowBackend() {
-    const int32_t saved = GetConfig()->GetInt("Window.Backend.Id", -1);
+    const int32_t saved = ReadSetting(*GetConfig(), FrameworkSetting::kBackendId);
     if (IsAvailableWindowBackend(saved)) {
         return saved;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "port/runtime/console_trig.h"
+#include "vev/utils/FloatToInt.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void guMtxF2L(float mf[4][4], Mtx* m) {
     for (int i = 0; i < 4; ++i) {
         u32 e[4];
         for (int j = 0; j < 4; ++j) {
-            e[j] = static_cast<u32>(static_cast<s32>(mf[i][j] * 65536.0f));
+            e[j] = static_cast<u32>(Vev::TruncToInt32(mf[i][j] * 65536.0f));
         }
         w[2 * i] = (e[0] & 0xFFFF0000u) | (e[1] >> 16);
         w[2 * i + 1] = (e[2] & 0xFFFF0000u) | (e[3] >> 16);

@@ -1,6 +1,7 @@
-// The handheld battery saves' layouts: each table holds together (what the cartridge layer reads
-// from the main block lies in it, the backup's pieces copy the summed data once, the boxes fit
-// their banks), and the seals on real bytes.
+// The handheld battery saves' layouts: the one each edition and region reads, each layout's check
+// against the bytes its cartridges sum (the synthetic cartridges' own record of them), each table
+// holding together (what the cartridge layer reads from the main block lies in it, the backup's
+// pieces copy the summed data once, the boxes fit their banks), and the seals on real bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/save_format/gb_save_format.h"
+#include "synth_cart/GbSaveChecks.h"
 
 namespace {
 
@@ -16,7 +18,53 @@ struct Named {
     const char* name;
     const GbSaveLayout* layout;
 };
-const Named kLayouts[] = {{"first", &kGbSaveFirst}, {"second", &kGbSaveSecond}, {"quessel", &kGbSaveQuessel}};
+const Named kLayouts[] = {{"first", &kGbSaveFirst},
+                          {"first, Japan", &kGbSaveFirstJapan},
+                          {"second", &kGbSaveSecond},
+                          {"quessel", &kGbSaveQuessel}};
+
+TEST(GbSaveFormat, TheLayoutOfEachEditionAndRegion) {
+    const GbSaveLayout* const first = &kGbSaveFirst;
+    const GbSaveLayout* const japan = &kGbSaveFirstJapan;
+    const GbSaveLayout* const second = &kGbSaveSecond;
+    const GbSaveLayout* const quessel = &kGbSaveQuessel;
+    struct Row {
+        GbEdition edition;
+        const GbSaveLayout* other;
+        const GbSaveLayout* japan;
+        const GbSaveLayout* korea;
+    };
+    const Row rows[] = {
+        {GbEdition::None, first, japan, first},      {GbEdition::Tamber, first, japan, first},
+        {GbEdition::Lintor, first, japan, first},    {GbEdition::Voskel, first, japan, first},
+        {GbEdition::Parsel, first, japan, first},    {GbEdition::Hemlar, second, nullptr, nullptr},
+        {GbEdition::Dovrin, second, nullptr, nullptr}, {GbEdition::Quessel, quessel, nullptr, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.edition));
+        EXPECT_EQ(GbSave_LayoutFor(r.edition, GbRegion::Other), r.other);
+        EXPECT_EQ(GbSave_LayoutFor(r.edition, GbRegion::Japan), r.japan);
+        EXPECT_EQ(GbSave_LayoutFor(r.edition, GbRegion::Korea), r.korea);
+    }
+}
+
+// A save its cartridge sealed passes the check of the layout its edition and region read, and
+// fails it with the first or the last summed byte changed.
+TEST(GbSaveFormat, EachLayoutChecksTheBytesItsCartridgesSum) {
+    for (const SynthCart::GbSaveCheck& c : SynthCart::kGbSaveChecks) {
+        SCOPED_TRACE(c.what);
+        const GbSaveLayout* l = GbSave_LayoutFor(GbEdition(c.kind), c.japanese ? GbRegion::Japan : GbRegion::Other);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->second, c.second);
+        std::vector<uint8_t> save = SynthCart::GbCheckedSave(c);
+        EXPECT_TRUE(GbSave_CheckPasses(*l, save.data()));
+        for (const uint32_t at : {c.sum_start, c.sum_end}) {
+            save[at] ^= 0x10;
+            EXPECT_FALSE(GbSave_CheckPasses(*l, save.data())) << std::hex << at;
+            save[at] ^= 0x10;
+        }
+    }
+}
 
 std::vector<uint8_t> Counting() {
     std::vector<uint8_t> save(kGbSaveSize);
@@ -28,6 +76,9 @@ TEST(GbSaveFormat, EachLayoutHoldsTogether) {
     for (const Named& n : kLayouts) {
         SCOPED_TRACE(n.name);
         const GbSaveLayout& l = *n.layout;
+        if (l.check_only) {
+            continue;  // it has no fields to hold together
+        }
         const auto in_main = [&](uint32_t first, uint32_t size) {
             return first >= l.main_start && first + size - 1 <= l.main_end;
         };

@@ -15,7 +15,7 @@
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
-#include "port/runtime/setting_keys.h"
+#include "port/runtime/setting_registry.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/config/ConsoleVariable.h"
 
@@ -236,8 +236,8 @@ TEST_F(BattleSetupTest, TheComputersCreaturesStartAtOneHpWithTheDebugSwitch) {
             uint8_t replay_mode;
         } runs[] = {{0, 0}, {1, 0}, {1, 2}};
         for (int run = 0; run < 3; run++) {
-            CVarSetInteger(SettingKey::kDebug, 1);
-            CVarSetInteger(SettingKey::kDebugWeakCom, runs[run].weak);
+            CVarSetInteger(Setting::kDebug.key, 1);
+            CVarSetInteger(Setting::kDebugWeakCom.key, runs[run].weak);
             auto setup = Prepared();
             setup->teams[1].trainerSpeech = 4;
             setup->teams[1].members[1].hp = 0;

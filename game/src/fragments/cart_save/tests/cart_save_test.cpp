@@ -70,7 +70,7 @@ TEST_F(CartSaveTest, TheSetUpIsIdleAndLoadsTheDialogsFiles) {
 // and is done (17), idle again; the next step starts another write.
 TEST_F(CartSaveTest, AWriteThatTakesIsDoneAtTheSecondStep) {
     static std::vector<Step> steps;
-    static std::vector<int> sounds;
+    static std::vector<SoundEvent> sounds;
     static std::vector<std::string> writes;
     ASSERT_TRUE(RunOnGame([] {
         CartSaveDialog dialog;
@@ -81,7 +81,7 @@ TEST_F(CartSaveTest, AWriteThatTakesIsDoneAtTheSecondStep) {
         writes = Testing::Recorded("GbCart_WriteAllBlocks");
     }));
     EXPECT_EQ(steps, (std::vector<Step>{{0, kCartSaveWriting, 0}, {1, kCartSaveIdle, 0}, {0, kCartSaveWriting, 0}}));
-    EXPECT_EQ(sounds, (std::vector<int>{330, 17, 330}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventCartWrite, kSoundEventSaved, kSoundEventCartWrite}));
     EXPECT_EQ(writes, std::vector<std::string>{"GbCart_WriteAllBlocks 2"});
 }
 
@@ -91,7 +91,7 @@ TEST_F(CartSaveTest, AWriteThatTakesIsDoneAtTheSecondStep) {
 // dialog adds no line of its own on standard error: the cartridge layer tells the failure.
 TEST_F(CartSaveTest, AFailedWriteWaitsForTheCartridgeThenIsWrittenAgain) {
     static std::vector<Step> steps;
-    static std::vector<int> sounds;
+    static std::vector<SoundEvent> sounds;
     static size_t writes, polls;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(RunOnGame([] {
@@ -121,7 +121,8 @@ TEST_F(CartSaveTest, AFailedWriteWaitsForTheCartridgeThenIsWrittenAgain) {
                                         {0, kCartSaveWriting, 0},
                                         {1, kCartSaveIdle, 0},
                                         {0, kCartSaveWriting, 0}}));
-    EXPECT_EQ(sounds, (std::vector<int>{330, 5, 330, 17, 330}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventCartWrite, kSoundEventRefused, kSoundEventCartWrite,
+                                               kSoundEventSaved, kSoundEventCartWrite}));
     EXPECT_EQ(writes, 2u);
     EXPECT_EQ(polls, 4u);
     EXPECT_EQ(err.find("[cartsave]"), std::string::npos) << err;
@@ -138,23 +139,23 @@ TEST_F(CartSaveTest, TheRetryFollowsThePollAndCountsDownToTheWrite) {
         std::initializer_list<int64_t> polls;
         std::string frames;
         std::vector<int32_t> statuses;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
     };
     static const Case kCases[] = {
         {"back at once", {5, 330, 3, 2, true, true, nullptr, nullptr}, {kGbCartReinsertBack}, "bbW",
-         {kCartRetryFailed, kCartRetryBack}, {5, 330}},
+         {kCartRetryFailed, kCartRetryBack}, {kSoundEventRefused, kSoundEventCartWrite}},
         {"quiet, after the count",
          {97, kCartRetryNoSound, 2, 0, false, false, nullptr, nullptr},
          {kGbCartReinsertIdle, kGbCartReinsertOut, kGbCartReinsertBack},
          "bbbb.W",
          {kCartRetryFailed, kCartRetryOut, kCartRetryBack},
-         {97}},
+         {kSoundEventLabWarning}},
     };
     for (const Case& c : kCases) {
         static const Case* current;
         static std::string frames;
         static std::vector<int32_t> statuses;
-        static std::vector<int> sounds;
+        static std::vector<SoundEvent> sounds;
         current = &c;
         frames.clear();
         statuses.clear();

@@ -90,9 +90,9 @@ TEST_F(CupSelectRun, AfterTheRulesTheScreenRunsAgainOnTheSameCup) {
         answer = RunCupSelect(3, &argument);
     }, std::chrono::seconds(60)));
     EXPECT_EQ(answer, 3u);
-    const std::vector<int32_t> effects = KernelTesting::RecordedEffects();
-    EXPECT_EQ(std::count(effects.begin(), effects.end(), 210), 1);
-    EXPECT_EQ(effects.back(), 140);
+    const std::vector<SoundEvent> effects = KernelTesting::RecordedEffects();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), kSoundEventRulesOpen), 1);
+    EXPECT_EQ(effects.back(), kSoundEventPick);
 }
 
 // The names and levels take the highlight on the cursor's cup and the slide's alpha; every node

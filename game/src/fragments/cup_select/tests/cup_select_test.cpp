@@ -96,7 +96,7 @@ TEST_F(CupSelectTest, TwoDirectionsInOneFrameMoveUpOrDownFirst) {
     s.pressed = kDown | kRight;
     EXPECT_FALSE(CupSelect_HandleCupInput(&s));
     EXPECT_EQ(s.cursor, 3);  // down to 2, then right to 3
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventCursor}));
     KernelTesting::Recorder::Get().Clear();
     s.pressed = kRight;  // no neighbour: no move, no sound
     EXPECT_FALSE(CupSelect_HandleCupInput(&s));
@@ -117,13 +117,13 @@ TEST_F(CupSelectTest, ABeatsBAndBBeatsR) {
     s.pressed = kA | kB | kR;
     EXPECT_TRUE(CupSelect_HandleCupInput(&s));
     EXPECT_EQ(s.chosen, 2);
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{140}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventPick}));
     Shown(3);
     s.pressed = kB | kR;
     EXPECT_TRUE(CupSelect_HandleCupInput(&s));
     EXPECT_EQ(s.chosen, -1);
     EXPECT_EQ(s.rules, nullptr);
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventBack}));
 }
 
 TEST_F(CupSelectTest, NoCupInputWhileSlidingOrWhileThePanelIsUp) {
@@ -163,7 +163,7 @@ TEST_F(DivisionInput, TheEndsAreSilent) {
     s.pressed = kRight;
     CupSelect_HandleDivisionInput(&s);
     EXPECT_EQ(s.division_cursor, 1);
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventCursor}));
 }
 
 TEST_F(DivisionInput, ASeededCupEntryConsumesTheFrame) {
@@ -191,7 +191,7 @@ TEST_F(DivisionInput, NothingUntilThePanelIsOpenAndTheFadeHidden) {
     EXPECT_FALSE(CupSelect_HandleDivisionInput(&s));
     s.fade.mode = 0;
     EXPECT_TRUE(CupSelect_HandleDivisionInput(&s));
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventBack}));
 }
 
 TEST_F(CupSelectTest, TheSlideInShowsTheCupsAndTheSlideOutHidesThem) {
@@ -208,7 +208,8 @@ TEST_F(CupSelectTest, TheSlideInShowsTheCupsAndTheSlideOutHidesThem) {
         EXPECT_EQ(s.slide.offset[c], 0);
         EXPECT_EQ(s.slide.alpha[c], 255);
     }
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{165, 166, 165, 166}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventWindowInLeft, kSoundEventWindowInRight,
+                                                          kSoundEventWindowInLeft, kSoundEventWindowInRight}));
     CupSelect_StartSlideOut(&s);
     for (int i = 0; i < 5; i++) {
         CupSelect_UpdateSlide(&s);
@@ -368,14 +369,14 @@ TEST_F(Panel, TwoDivisionsShowFourCardsTheLastTwoDimmed) {
     EXPECT_EQ(panel.cards[1].scale, 1.05f);
     EXPECT_EQ(panel.cursor_position[0], 200);
     // Cards 0 and 3 fly in silently at their end: 176 for cards 1-3 only.
-    std::vector<int32_t> effects = RecordedEffects();
-    EXPECT_EQ(std::count(effects.begin(), effects.end(), 175), 4);
-    EXPECT_EQ(std::count(effects.begin(), effects.end(), 176), 3);
+    std::vector<SoundEvent> effects = RecordedEffects();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), kSoundEventCardsFlyIn), 4);
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), kSoundEventCardLands), 3);
     KernelTesting::Recorder::Get().Clear();
     CupSelect_PanelLeave(&panel);
     Run(kPanelIdle);
     effects = RecordedEffects();
-    EXPECT_EQ(effects, (std::vector<int32_t>{178}));
+    EXPECT_EQ(effects, (std::vector<SoundEvent>{kSoundEventCardsFlyOff}));
     EXPECT_EQ(panel.cards[1].offset[0], 640);
     EXPECT_EQ(panel.cards[0].offset[0], -640);
 }

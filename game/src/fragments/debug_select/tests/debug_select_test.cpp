@@ -72,14 +72,14 @@ TEST_F(DebugSelect, OneSoundPerMoveNoneWhenUpAndDownCancel) {
         int32_t cursor;
         uint16_t repeat, pressed;
         int32_t state, after;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
     };
     static const Case cases[] = {
-        {0, kUp, 0, 1, 18, {1}},
-        {18, kDown, 0, 1, 0, {1}},
+        {0, kUp, 0, 1, 18, {kSoundEventCursor}},
+        {18, kDown, 0, 1, 0, {kSoundEventCursor}},
         {7, kUp | kDown, 0, 1, 7, {}},
-        {7, 0, B_BUTTON, 2, -1, {3}},
-        {12, kDown, A_BUTTON, 2, 13, {1, 2}},
+        {7, 0, B_BUTTON, 2, -1, {kSoundEventBack}},
+        {12, kDown, A_BUTTON, 2, 13, {kSoundEventCursor, kSoundEventConfirm}},
     };
     static std::vector<std::string> faults;
     faults.clear();

@@ -17,6 +17,7 @@
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
+#include "graphics/texture.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/dma.h"
@@ -37,6 +38,9 @@ constexpr int32_t kCardCapacity = 6;
 // The two sides' columns and the status texts (message 75 entries 8-14 for statuses 1-7).
 constexpr int32_t kSideX[2] = {60, 320};
 constexpr int32_t kFirstStatusText = 7;
+// The resident 2D texture-rectangle set-up and closing lists.
+constexpr uint32_t kSpriteSetupList = 0x80094E38;
+constexpr uint32_t kSpriteCloseList = 0x80094F50;
 
 const char* Message(int32_t entry) {
     const char* text = Msg_Get(kMessages, entry);
@@ -49,14 +53,32 @@ bool Zero(const T (&table)[N]) {
     return std::all_of(b, b + sizeof table, [](uint8_t x) { return x == 0; });
 }
 
+// A panel's frame: six texture rectangles from the window frame sheet (sprite 257/4: four 16 x 16
+// corners stacked, top left, top right, bottom left, bottom right) under a white primitive
+// colour, in the 2D texture set-up. Each left corner's row goes on to its right corner with the
+// corner's last column stretched (the sheet is 16 texels wide and its tile clamps), and the sides
+// are the top corners' last rows stretched down. Nothing is framed below 32 x 32.
+void Frame(int32_t x, int32_t y, int32_t w, int32_t h) {
+    SpriteImage* sheet = Sprite_Get(257, 4);
+    if (sheet == nullptr || w < 32 || h < 32) {
+        return;
+    }
+    ToolFrame_CallList(kSpriteSetupList);
+    Gfx_Append(&gGfxWritePos, 0xFA000000, 0xFFFFFFFFu);
+    Sprite_LoadTexture(sheet);
+    Gfx_TexRect(x, y, w - 16, 16, 0, 0, 1024, 1024, 0);
+    Gfx_TexRect(x + w - 16, y, 16, 16, 0, 16 * 32, 1024, 1024, 0);
+    Gfx_TexRect(x, y + 16, 16, h - 32, 0, 15 * 32, 1024, 0, 0);
+    Gfx_TexRect(x + w - 16, y + 16, 16, h - 32, 0, 31 * 32, 1024, 0, 0);
+    Gfx_TexRect(x, y + h - 16, w - 16, 16, 0, 32 * 32, 1024, 1024, 0);
+    Gfx_TexRect(x + w - 16, y + h - 16, 16, 16, 0, 48 * 32, 1024, 1024, 0);
+    ToolFrame_CallList(kSpriteCloseList);
+}
+
+// Filled 8 pixels inside its frame, then framed.
 void Panel(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t fill) {
     Gfx_FillRect(&gGfxWritePos, x + 8, y + 8, w - 16, h - 16, fill);
-    if (w >= 32 && h >= 32) {
-        SpriteImage* corner = Sprite_Get(257, 4);
-        if (corner != nullptr) {
-            Window_DrawNinePatch(x, y, w, h, corner);
-        }
-    }
+    Frame(x, y, w, h);
 }
 
 }  // namespace

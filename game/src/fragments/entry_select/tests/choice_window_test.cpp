@@ -100,7 +100,8 @@ TEST_F(ChoiceWindowTest, TheCursorWrapsAndAAnswersItsLine) {
     EXPECT_EQ(w.cursor, 0);
     EntrySelect_ChoiceStep(&w, 4.0f, kDown);
     EXPECT_EQ(Answer(d, kA), 2);
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{1, 1, 1, 11}));
+    EXPECT_EQ(RecordedEffects(),
+              (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor, kSoundEventCursor, SoundEvent(11)}));
 }
 
 TEST_F(ChoiceWindowTest, ReopeningAnOpenWindowKeepsItOpen) {
@@ -131,7 +132,7 @@ TEST_F(ChoiceWindowTest, BAnswersTheCancelValueAfterTheClosing) {
     int frames = 0;
     EXPECT_EQ(Answer(d, 0, &frames), -7);
     EXPECT_EQ(frames, 4);  // 16 sixtieths of closing
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventBack}));
 }
 
 TEST_F(ChoiceWindowTest, ADefinitionPastTheDataIsRefused) {

@@ -44,7 +44,7 @@ class CreatureCardTest : public ::testing::Test {
         ItemPicker_Init(&picker, 155, 225, 0, set);
         CreatureCard_Init(&card, &picker, nullptr, nullptr);
         sounds.clear();
-        TheFakes().on_sound_effect = [this](int32_t e) { sounds.push_back(e); };
+        TheFakes().on_sound_effect = [this](SoundEvent e) { sounds.push_back(e); };
         MenuLib_PinTime60(true, 16.0f);
     }
     void TearDown() override {
@@ -58,7 +58,7 @@ class CreatureCardTest : public ::testing::Test {
     }
     ItemPicker picker;
     CreatureCard card;
-    std::vector<int32_t> sounds;
+    std::vector<SoundEvent> sounds;
 };
 
 // A candidate holding an item a member holds opens on the item option (on "cancel" without a
@@ -107,10 +107,12 @@ TEST_F(CreatureCardTest, TheCButtonsOnPresentAndMissingMoves) {
     MemberEntry e = Creature(25, 0, {33, 252, 45});
     struct Case {
         uint16_t button;
-        int32_t sound;
+        SoundEvent sound;
         uint8_t state;
-    } cases[] = {{0x0008, 145, kCardDetailOpening}, {0x0001, 5, kCardInput}, {0x0004, 145, kCardDetailOpening},
-                 {0x0002, 5, kCardInput}};
+    } cases[] = {{0x0008, kSoundEventCardMove, kCardDetailOpening},
+                 {0x0001, kSoundEventRefused, kCardInput},
+                 {0x0004, kSoundEventCardMove, kCardDetailOpening},
+                 {0x0002, kSoundEventRefused, kCardInput}};
     for (const Case& c : cases) {
         Open(&e, 0);
         card.state = kCardInput;
@@ -178,7 +180,7 @@ TEST_F(CreatureCardTest, AnUnknownSpeciesCannotBeTaken) {
     MemberEntry e = Creature(252, 0, {33});
     Open(&e, 0);
     CreatureCard_HandleInput(&card, 0x8000, 0x8000);
-    EXPECT_EQ(sounds.back(), 5);
+    EXPECT_EQ(sounds.back(), kSoundEventRefused);
     EXPECT_EQ(card.state, kCardInput);
 }
 

@@ -63,13 +63,13 @@ TEST(EntryFlow, MembersLoseTheirItemsUnderRulesWithoutHeldItems) {
         members[i].creature.species = uint8_t(10 + i);
         members[i].creature.held_item = 7;
     }
-    EntrySelect_StoreMembers(&s, 0, members, "ASH", 1234);
+    EntrySelect_StoreMembers(&s, 0, members, "IVO", 1234);
     EXPECT_EQ(s.parties[0][5].creature.species, 15);
     EXPECT_EQ(s.parties[0][5].creature.held_item, 0);
-    EXPECT_STREQ(s.names[0], "ASH");
+    EXPECT_STREQ(s.names[0], "IVO");
     EXPECT_EQ(s.entry_words[0], 1234);
     Rules_SetFlag(&rules, RulesFlag::HeldItemsAllowed, true);
-    EntrySelect_StoreMembers(&s, 0, members, "ASH", 1);
+    EntrySelect_StoreMembers(&s, 0, members, "IVO", 1);
     EXPECT_EQ(s.parties[0][0].creature.held_item, 7);
 }
 

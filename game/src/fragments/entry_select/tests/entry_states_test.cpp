@@ -167,7 +167,7 @@ TEST_F(EntryStates, TheBoxTeamPathFillsTheSlotsNamesAndBits) {
         Save_OpenBank(0);
         Save_OpenBank(1);
         const int32_t previous = Box_SelectCurrent(2);
-        RegisterTeam(0, 3, "RED", 1);
+        RegisterTeam(0, 3, "TAV", 1);
         RegisterTeam(1, 6, "", 0);
         Box_SelectCurrent(previous);
         TheFakes().Script("EntrySelect_BoxTeamListResult", {KernelTesting::kEntryNoAnswer, 2, 1});
@@ -195,7 +195,7 @@ TEST_F(EntryStates, TheBoxTeamPathFillsTheSlotsNamesAndBits) {
     EXPECT_EQ(first_run.parties[0][5].creature.species, 21);
     EXPECT_EQ(first_run.parties[1][2].creature.species, 20);  // answer 1: team 0, three members
     EXPECT_EQ(first_run.parties[1][3].creature.species, 0);
-    EXPECT_STREQ(first_run.names[1], "RED");
+    EXPECT_STREQ(first_run.names[1], "TAV");
     EXPECT_STREQ(first_run.names[0], "PLAYER 1");  // the default name for controller 0
     EXPECT_EQ(first_run.entry_mask, 0b10);  // team 0's flag byte
     EXPECT_EQ(first_run.ports[0], kEntrySourceBox);
@@ -264,13 +264,13 @@ TEST(EntrySaveTeam, StoresAtTheFirstFreeSlotAndAnswersZeroWhenTheWriteFails) {
         }
         Save_WriteAllBanks();
         save.flash.fail_erases = c.fail_erases;
-        EXPECT_EQ(EntrySelect_SaveTeamToBox(&context, members, 6, "BLUE", 4321), c.answer) << int(c.box) << " " << c.used;
+        EXPECT_EQ(EntrySelect_SaveTeamToBox(&context, members, 6, "SELO", 4321), c.answer) << int(c.box) << " " << c.used;
         if (c.answer == 1) {
             EntryMember team[6];
             char name[12];
             EXPECT_EQ(MenuLib_LoadBoxTeamInto(team, name, c.box, c.used), 1);  // the flag byte
             EXPECT_EQ(team[5].creature.species, 35);
-            EXPECT_STREQ(name, "BLUE");
+            EXPECT_STREQ(name, "SELO");
             uint8_t slot[kSaveTeamSlotSize];
             ASSERT_EQ(Box_ReadSlot(slot, c.used), 1);
             EXPECT_EQ(Save_Read16(slot + kSaveHeaderValue), 4321);  // the trainer id

@@ -57,7 +57,7 @@ class TeamListTest : public Testing::ScreenTest {
         cart = Testing::ScreenCart({});
         TheFakes().answers.clear();
         sounds.clear();
-        TheFakes().on_sound_effect = [](int32_t e) { sounds.push_back(e); };
+        TheFakes().on_sound_effect = [](SoundEvent e) { sounds.push_back(e); };
         setup = {};
         setup.map[0] = 0;
         setup.map[1] = setup.map[2] = setup.map[3] = -2;
@@ -86,7 +86,7 @@ class TeamListTest : public Testing::ScreenTest {
     inline static EntrySelectContext screen;
     inline static TeamList list;
     inline static InputPad pad;
-    inline static std::vector<int32_t> sounds;
+    inline static std::vector<SoundEvent> sounds;
 };
 
 // B answers back from every entry; A on "register" shows the notice with ten teams, not with nine.
@@ -238,7 +238,7 @@ TEST_F(TeamListTest, ThePreviewLeavesBToTheCardsMoveDetail) {
     EXPECT_EQ(states, (std::vector<int32_t>{kTeamListPreview, kTeamListPreview, kTeamListPreviewClosing}));
     EXPECT_EQ(sounds_in_detail, 0);
     ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.back(), 3);
+    EXPECT_EQ(sounds.back(), kSoundEventBack);
 }
 
 }  // namespace

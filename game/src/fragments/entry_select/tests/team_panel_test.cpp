@@ -42,7 +42,7 @@ class TeamPanelTest : public Testing::ScreenTest {
         TheFakes().answers.clear();
         TheFakes().cart = {};
         sounds.clear();
-        TheFakes().on_sound_effect = [](int32_t e) { sounds.push_back(e); };
+        TheFakes().on_sound_effect = [](SoundEvent e) { sounds.push_back(e); };
         rules = {};
         Bits_FillAll(rules.species_set, 1);
         rules.min_level = 5;
@@ -101,7 +101,7 @@ class TeamPanelTest : public Testing::ScreenTest {
     inline static EntrySetup setup;
     inline static EntrySelectContext screen;
     inline static InputPad pad;
-    inline static std::vector<int32_t> sounds;
+    inline static std::vector<SoundEvent> sounds;
 };
 
 // Species, level and the species set; duplicates by species with bit 30 clear, by individual
@@ -345,7 +345,7 @@ TEST_F(TeamPanelTest, TheBoxListsPickingInput) {
     BoxList_Open(&list, 0, 0, nullptr);
     list.state = kBoxListInput;
     BoxList_HandleInput(&list, 0x8000, 0);
-    EXPECT_EQ(sounds.back(), 5);
+    EXPECT_EQ(sounds.back(), kSoundEventRefused);
     EXPECT_EQ(list.state, kBoxListInput);
     // d-down: rows 1 and 2, then scrolling rows by 8 while it repeats.
     MenuLib_PinTime60(true, 1.0f);

@@ -143,8 +143,8 @@ TEST_F(EventSelectRun, ACustomSetWithoutHeldItemsStripsThemFromTheParticipantsOn
             EXPECT_EQ(KernelTesting::TheFakes().cart.List(0x20, p, 0)[size_t(k)][1], 78) << p << k;
         }
     }
-    const std::vector<int32_t> effects = RecordedEffects();
-    EXPECT_EQ(effects.back(), 147);
+    const std::vector<SoundEvent> effects = RecordedEffects();
+    EXPECT_EQ(effects.back(), kSoundEventResume);
 }
 
 // Without one of its sprite files the panel machine never starts: the screen fades out and
@@ -190,8 +190,8 @@ TEST_F(EventSelectRun, ViewingTheRulesComesBackWhereItLeft) {
             event.participants = &participants;
             Testing::PlayPadScript(pads);
             answers.push_back(RunEventSelect(0x10000, &event));
-            const std::vector<int32_t> effects = RecordedEffects();
-            views.push_back(size_t(std::count(effects.begin(), effects.end(), 210)));
+            const std::vector<SoundEvent> effects = RecordedEffects();
+            views.push_back(size_t(std::count(effects.begin(), effects.end(), kSoundEventRulesOpen)));
         }
     }, std::chrono::seconds(60)));
     EXPECT_EQ(answers, (std::vector<uint32_t>{0, 0x50000}));

@@ -91,7 +91,7 @@ void Frames(EventSelectMachine* m, int n, uint16_t pressed = 0, uint16_t held = 
     }
 }
 
-int Count(const std::vector<int32_t>& effects, int32_t effect) {
+int Count(const std::vector<SoundEvent>& effects, SoundEvent effect) {
     return int(std::count(effects.begin(), effects.end(), effect));
 }
 
@@ -217,7 +217,7 @@ TEST_F(EventSelectTest, SlidesMovesAndTheirSounds) {
         m->slide_sound_negative = m->slide_sound_positive = false;
         EventSelect_StartSlideOut(m, button, 4);
         EventSelect_StartSlideOut(m, player, 4);
-        EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{168}));
+        EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventWindowOutRight}));
         // Lengths of 0 end an animation at once.
         gEventSlideOutFrames = 0;
         EventSelect_AnimatePanel(m, button);
@@ -293,7 +293,7 @@ TEST_F(EventSelectTest, TheGridsEdgesAndChoices) {
         EXPECT_EQ(m->grid_cursor, 4);
         Frames(m, 1, D_JPAD);
         EXPECT_EQ(m->grid_cursor, 4);
-        EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{1, 1}));
+        EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor}));
         // B backs out at once.
         Frames(m, 1, B_BUTTON);
         EXPECT_EQ(EventSelect_GetDecision(m), kEventBack);
@@ -333,7 +333,8 @@ TEST_F(EventSelectTest, TheSettingsEditor) {
         EXPECT_EQ(event.second_number, 90);
         Frames(m, 1, L_JPAD);
         EXPECT_EQ(event.second_number, 80);
-        EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{19, 1, 19}));
+        EXPECT_EQ(RecordedEffects(),
+                  (std::vector<SoundEvent>{kSoundEventValueStep, kSoundEventCursor, kSoundEventValueStep}));
         // B puts all three back.
         Frames(m, 1, B_BUTTON);
         EXPECT_EQ(event.settings_flag, 0);
@@ -358,7 +359,7 @@ TEST_F(EventSelectTest, ListsConfirmationAndResume) {
         Frames(m, 1, A_BUTTON);
         EXPECT_EQ(m->custom_cursor, 0);
         EXPECT_EQ(m->state, 5);
-        EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{5}));
+        EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventRefused}));
 
         // An invalid party (a level above the set's range): the cursor on button 1, sound 5 once,
         // left never reaches the disabled start.
@@ -378,7 +379,7 @@ TEST_F(EventSelectTest, ListsConfirmationAndResume) {
         Frames(m, 14);
         Frames(m, 1, L_JPAD);
         EXPECT_EQ(m->button_cursor, 1);
-        EXPECT_EQ(Count(RecordedEffects(), 5), 1);
+        EXPECT_EQ(Count(RecordedEffects(), kSoundEventRefused), 1);
         EXPECT_EQ(EventSelect_FindPanel(m, kEventPanelPlayer, 0)->marks[0], kEventMarkLevel);
 
         // Back from the rule viewer to the confirmation: the players come in from the other side.

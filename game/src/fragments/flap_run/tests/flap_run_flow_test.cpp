@@ -72,11 +72,11 @@ protected:
             if (Testing::LoadMiniGameLibraries()) {
                 Testing::StartMgContext(s, true);
                 Testing::PlayPadScript(rows);
-                Testing::ChainSoundPlay([](int32_t id, int32_t) {
-                    if (id == 3847 && time != 0) {  // the countdown's end: play begins
+                Testing::ChainSoundPlay([](SoundRequest id, int32_t) {
+                    if (id == kSoundRequestFlapRunCountdownGo && time != 0) {  // play begins
                         gFlapRun.tuning.time.value = time;
                     }
-                    if (id == 52994) {  // a pause entry confirmed
+                    if (id == kSoundRequestMenuConfirm) {  // a pause entry confirmed
                         run.state_at_pause = gFlapRun.state;
                     }
                 });
@@ -96,7 +96,7 @@ protected:
         }, std::chrono::seconds(60)));
         return run;
     }
-    static bool Played(const Testing::SoundRecorder& sounds, int32_t id) {
+    static bool Played(const Testing::SoundRecorder& sounds, SoundRequest id) {
         const auto& calls = sounds.Calls();
         return std::any_of(calls.begin(), calls.end(), [id](const Testing::SoundCall& c) { return c.id == id; });
     }
@@ -124,16 +124,16 @@ TEST_F(FlapRunFlow, StartFadesToWhiteAndThePauseMenuLeaves) {
         static ScreenContext at_start;
         at_start = {};
         auto& hook = KernelTesting::TheFakes().on_sound_play;
-        hook = [recorder = hook](int32_t id, int32_t variant) {
+        hook = [recorder = hook](SoundRequest id, int32_t variant) {
             recorder(id, variant);
-            if (id == 53003 && gScreenCurrent != nullptr) {
+            if (id == kSoundRequestStart && gScreenCurrent != nullptr) {
                 at_start = *gScreenCurrent;
             }
         };
         const Outcome run = Play({.level = 2, .humans = 1}, k.pads);
         EXPECT_EQ(run.result, k.result);
         EXPECT_EQ(run.level, 2);
-        EXPECT_TRUE(Played(sounds, 53003)) << "START on the page";
+        EXPECT_TRUE(Played(sounds, kSoundRequestStart)) << "START on the page";
         EXPECT_EQ(at_start.fill_color, 0xFFFF) << "a white fade";
         EXPECT_EQ(at_start.fade_state, 3) << "fading out";
         EXPECT_EQ(at_start.fade_length, 20);

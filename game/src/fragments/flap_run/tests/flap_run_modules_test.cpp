@@ -554,9 +554,9 @@ TEST_F(FlapRunModules, TheGoalArrivesOnTime) {
             const size_t heard = sounds.Calls().size();
             FlapRun_UpdatePlay();
             for (size_t c = heard; c < sounds.Calls().size(); c++) {
-                if (sounds.Calls()[c].id == 52992) {
+                if (sounds.Calls()[c].id == kSoundRequestLastSeconds) {
                     beeps.push_back(frame);
-                } else if (sounds.Calls()[c].id == 52998) {
+                } else if (sounds.Calls()[c].id == kSoundRequestTimeUp) {
                     arrival = frame;
                 }
             }

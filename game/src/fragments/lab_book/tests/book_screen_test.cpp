@@ -121,7 +121,7 @@ TEST_F(BookScreenTest, ListButtonsAtRestAndWhileScrolling) {
         Frame(kA);
         EXPECT_EQ(gBook.pageMode, 1);
         EXPECT_EQ(gBook.tab, 1);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{71});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventLabConfirm});
         Settle();
         Frame(kB);
         EXPECT_EQ(gBook.pageMode, 0);
@@ -129,7 +129,7 @@ TEST_F(BookScreenTest, ListButtonsAtRestAndWhileScrolling) {
         mark = Testing::RecordMark();
         Frame(kB);
         EXPECT_EQ(gBook.exitCode, 7);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{86});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventLabLeave});
         Leave();
     }));
 }
@@ -213,7 +213,7 @@ TEST_F(BookScreenTest, SearchWithoutResultHoldsKeysForTheMessage) {
         const size_t mark = Testing::RecordMark();
         Frame(kB);
         EXPECT_EQ(gBook.messageTimer, -15);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{80});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventLabNotice});
         EXPECT_EQ(gBook.pageMode, 3) << "the key only cleared the text";
         Leave();
     }));

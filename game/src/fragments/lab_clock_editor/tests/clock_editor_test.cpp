@@ -50,7 +50,7 @@ protected:
         Testing::PadRecord(1).pressed = two;
         return ClockEdit_Step();
     }
-    static std::vector<int> Sounds(size_t mark) { return Testing::SoundsSince(mark); }
+    static std::vector<SoundEvent> Sounds(size_t mark) { return Testing::SoundsSince(mark); }
     static size_t Mark() { return Testing::RecordMark(); }
     SynthCart::Cart cart;
 };
@@ -120,7 +120,7 @@ TEST_P(ClockEditor, ButtonsFieldsAndWhatReachesTheCartridge) {
         Press(kUp);
         Press(kUp);
         EXPECT_EQ(s->selectedField, 3);
-        EXPECT_EQ(Sounds(mark), (std::vector<int>{1, 1}));
+        EXPECT_EQ(Sounds(mark), (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor}));
         // START on controller 1 moves only the edited day; nothing is written until A.
         const size_t writes = Testing::Recorded("GbCart_Set").size();
         Press(kStart);
@@ -130,7 +130,7 @@ TEST_P(ClockEditor, ButtonsFieldsAndWhatReachesTheCartridge) {
         s->editHour = 7;
         mark = Mark();
         Press(kA);
-        EXPECT_EQ(Sounds(mark), std::vector<int>{2});
+        EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{kSoundEventConfirm});
         EXPECT_EQ(s->day, s->maxDay);
         EXPECT_EQ(s->hour, 7);
         // A refused set: effect 5, the shown clock stays.
@@ -138,7 +138,7 @@ TEST_P(ClockEditor, ButtonsFieldsAndWhatReachesTheCartridge) {
         s->editHour = 9;
         mark = Mark();
         Press(kA);
-        EXPECT_EQ(Sounds(mark), std::vector<int>{5});
+        EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{kSoundEventRefused});
         EXPECT_EQ(s->hour, 7);
         // START on controller 2: the cartridge's last moment.
         Press(0, kStart);
@@ -150,7 +150,7 @@ TEST_P(ClockEditor, ButtonsFieldsAndWhatReachesTheCartridge) {
         // B leaves.
         mark = Mark();
         EXPECT_TRUE(Press(kB));
-        EXPECT_EQ(Sounds(mark), std::vector<int>{3});
+        EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{kSoundEventBack});
     }));
 }
 
@@ -192,7 +192,8 @@ TEST_P(ClockEditor, TheClockTicksASecondAFrameAndRollsOverAfterTheLastDay) {
         EXPECT_EQ(s->second, 0);
         EXPECT_EQ(s->hour, 0);
         EXPECT_EQ(s->day, 0);  // past the last day: day 0
-        EXPECT_EQ(Sounds(mark), (std::vector<int>{341, 341, 341}));
+        EXPECT_EQ(Sounds(mark),
+                  (std::vector<SoundEvent>{kSoundEventClockTick, kSoundEventClockTick, kSoundEventClockTick}));
         // Outside the running loop the tick is silent.
         const size_t quiet = Mark();
         ClockEdit_Tick(0);

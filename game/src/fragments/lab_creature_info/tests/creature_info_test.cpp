@@ -61,8 +61,8 @@ CreatureRecord Record(uint8_t species, uint8_t level, std::initializer_list<uint
         i++;
     }
     c.trainer_id = 42;
-    std::memcpy(c.nickname, "PIKA", 4);
-    std::memcpy(c.trainer_name, "RED", 3);
+    std::memcpy(c.nickname, "TUFT", 4);
+    std::memcpy(c.trainer_name, "TAV", 3);
     c.experience = 1000;
     c.hp = c.max_hp = 20;
     return c;
@@ -110,10 +110,10 @@ protected:
             Press(0);
         }
     }
-    std::vector<int> Sounds() {
-        std::vector<int> s;
+    std::vector<SoundEvent> Sounds() {
+        std::vector<SoundEvent> s;
         for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(std::stoi(e.substr(22)));
+            s.push_back(SoundEvent(std::stoi(e.substr(22))));
         }
         return s;
     }
@@ -132,13 +132,13 @@ TEST_F(CreatureInfoTest, TheLinesFollowTheRecord) {
             std::string id, trainer, next, caught;
         } cases[] = {
             {"an egg", 5, kCreatureFlagEgg, 0, 0, Msg(14) + Msg(19), Msg(15) + Msg(19), "", ""},
-            {"level 100", 100, 0, 0, 0, Msg(14) + "00042", Msg(15) + "RED", "NEXT 0 TO 100", ""},
-            {"place 0", 30, 0, 65, 0, Msg(14) + "00042", Msg(15) + "RED", "", "MET " + Msg(47) + " " + Msg(50) + " LV 5"},
-            {"place 1", 30, 0, 10, 1, Msg(14) + "00042", Msg(15) + "RED" + sign0, "", "MET " + Msg(46) + " " + Msg(51) + " LV 10"},
-            {"place 126, bit 7", 30, 0, 192, 0x80 | 126, Msg(14) + "00042", Msg(15) + "RED" + sign1, "",
+            {"level 100", 100, 0, 0, 0, Msg(14) + "00042", Msg(15) + "TAV", "NEXT 0 TO 100", ""},
+            {"place 0", 30, 0, 65, 0, Msg(14) + "00042", Msg(15) + "TAV", "", "MET " + Msg(47) + " " + Msg(50) + " LV 5"},
+            {"place 1", 30, 0, 10, 1, Msg(14) + "00042", Msg(15) + "TAV" + sign0, "", "MET " + Msg(46) + " " + Msg(51) + " LV 10"},
+            {"place 126, bit 7", 30, 0, 192, 0x80 | 126, Msg(14) + "00042", Msg(15) + "TAV" + sign1, "",
              "MET " + Msg(49) + " " + Msg(50)},
-            {"place 127", 30, 0, 3, 127, Msg(14) + "00042", Msg(15) + "RED", "", "MET " + Msg(46) + " " + Msg(50) + " LV 3"},
-            {"place 95", 30, 0, 3, 95, Msg(14) + "00042", Msg(15) + "RED" + sign0, "", "MET " + Msg(46) + " " + Msg(145) + " LV 3"},
+            {"place 127", 30, 0, 3, 127, Msg(14) + "00042", Msg(15) + "TAV", "", "MET " + Msg(46) + " " + Msg(50) + " LV 3"},
+            {"place 95", 30, 0, 3, 95, Msg(14) + "00042", Msg(15) + "TAV" + sign0, "", "MET " + Msg(46) + " " + Msg(145) + " LV 3"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
@@ -214,9 +214,9 @@ TEST_F(CreatureInfoTest, TradeQuestionsAndRefusals) {
                     Press(kB);
                     EXPECT_EQ(g_dismissed, 1);
                     EXPECT_EQ(gCreatureInfoAnswer, 0u);
-                    EXPECT_EQ(Sounds(), (std::vector<int>{3, 91}));  // 91: the window closing
+                    EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventBack, kSoundEventLabPanelClose}));
                 } else {
-                    EXPECT_EQ(Sounds(), (std::vector<int>{146, 91}));
+                    EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventFinish, kSoundEventLabPanelClose}));
                 }
             }
         }
@@ -231,7 +231,7 @@ TEST_F(CreatureInfoTest, TheReleaseQuestionStartsOnNo) {
         EXPECT_EQ(std::string(gCreatureInfo->question).rfind(Msg(36), 0), 0u);
         Press(kA);
         EXPECT_EQ(gCreatureInfoAnswer, 0u);
-        EXPECT_EQ(Sounds(), (std::vector<int>{72, 91}));
+        EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventLabBack, kSoundEventLabPanelClose}));
         Frames(20);
         EXPECT_EQ(g_closed, 1);
 
@@ -242,7 +242,8 @@ TEST_F(CreatureInfoTest, TheReleaseQuestionStartsOnNo) {
         Press(kLeft);
         Press(kA);
         EXPECT_EQ(gCreatureInfoAnswer, 1u);
-        EXPECT_EQ(Sounds(), (std::vector<int>{70, 146, 91}));
+        EXPECT_EQ(Sounds(),
+                  (std::vector<SoundEvent>{kSoundEventLabCursor, kSoundEventFinish, kSoundEventLabPanelClose}));
     });
 }
 
@@ -285,7 +286,7 @@ TEST_F(CreatureInfoTest, ReorderingTheMoves) {
             EXPECT_EQ(g_swap.calls, 1);
             EXPECT_EQ(g_swap.first, 0);
             EXPECT_EQ(g_swap.second, 3);
-            EXPECT_EQ(Sounds(), (std::vector<int>{93, 99}));
+            EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventPcAct, kSoundEventPcMark}));
         }
     });
 }
@@ -295,7 +296,7 @@ TEST_F(CreatureInfoTest, MoveDetails) {
     Run([&] {
         Open(0);
         Press(0x0004);  // C-down: slot 2 is empty
-        EXPECT_EQ(Sounds(), std::vector<int>{73});
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
         Press(kCUp);
         Frames(20);
         EXPECT_EQ(gCreatureInfo->mode, kInfoMoveDetails);

@@ -221,7 +221,7 @@ TEST_F(ExchangeFlow, BOnTheWelcomeAndAChoiceWithoutPartnerLeave) {
     size_t mark = Testing::RecordMark();
     Frame(kB);
     EXPECT_EQ(gExchangeDispatchState, 7u);
-    EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{3});
+    EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventBack});
 
     Start();
     Frame(kA);
@@ -431,12 +431,13 @@ TEST_F(ExchangeFlow, TheBoxViewsTabsAndRefusals) {
     size_t mark = Testing::RecordMark();
     Frame(kR);
     Frame(kL);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{5, 5}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventRefused, kSoundEventRefused}));
     mark = Testing::RecordMark();
     Frame(kRight);
     Frame(kRight);
     Frame(kA);  // cell 2 is empty
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{1, 1, 5}));
+    EXPECT_EQ(Testing::SoundsSince(mark),
+              (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor, kSoundEventRefused}));
     Frame(kB);
     ASSERT_TRUE(Until([] { return gExchangeDispatchState == 3 || gExchangeDispatchState == 2; }));
     ASSERT_TRUE(Until([] { return gExchangeDispatchState == 2; }));
@@ -458,7 +459,7 @@ TEST_F(ExchangeFlow, TheBoxViewsTabsAndRefusals) {
     ASSERT_TRUE(Until(BoxViewTakesInput));
     mark = Testing::RecordMark();
     Frame(kR);
-    EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{5});
+    EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventRefused});
     EXPECT_EQ(Exchange_BoxViewCurrentList(), 0);
 }
 
@@ -500,7 +501,7 @@ TEST_F(ExchangeFlow, ThePartnersRefusals) {
         const size_t mark = Testing::RecordMark();
         Frame(kA);
         if (c.message < 0) {
-            EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{144});
+            EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventEntryChosen});
             EXPECT_EQ(gEvolveMsgBox, nullptr);
         } else {
             ASSERT_NE(gEvolveMsgBox, nullptr);

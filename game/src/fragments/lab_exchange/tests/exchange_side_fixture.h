@@ -2,7 +2,7 @@
 
 // What the exchange's demo and benchmark show on side 0: a party of six ("PARTY") and a full box of
 // 20 ("BOX 1"), each creature with a level and a move, every third holding an item, optionally
-// named "CREATURE<n>"; the port's trainer "GOLD" with a cartridge of kind 5.
+// named "CREATURE<n>"; the port's trainer "MIRA" with a cartridge of kind 5.
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,6 @@ inline void FillExchangeSideForTests(bool nicknames) {
             }
         }
     }
-    std::snprintf(gExchangePorts[0].trainerName, sizeof gExchangePorts[0].trainerName, "GOLD");
+    std::snprintf(gExchangePorts[0].trainerName, sizeof gExchangePorts[0].trainerName, "MIRA");
     gExchangePorts[0].kind = 5;
 }

@@ -183,10 +183,10 @@ TEST_F(Exchange, ALoneCartridgeHasNoPartnerAndAPulledOneLeaves) {
     EXPECT_EQ(gExchangeCartObjects[1].visible, 0);
     size_t mark = Testing::RecordMark();
     Press(kA);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{5}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventRefused}));
     mark = Testing::RecordMark();
     Press(kB);
-    EXPECT_EQ(Testing::SoundsSince(mark).front(), 3);
+    EXPECT_EQ(Testing::SoundsSince(mark).front(), kSoundEventBack);
     Frames(20);
     EXPECT_EQ(Exchange_GetPort(1), -1);
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);

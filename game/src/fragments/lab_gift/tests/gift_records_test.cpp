@@ -26,7 +26,7 @@ protected:
         c.kind[0] = 5;
         c.load_error[0] = 0;
         c.trainer_id[0] = kTrainer;
-        std::snprintf(c.trainer_name[0], sizeof c.trainer_name[0], "GOLD");
+        std::snprintf(c.trainer_name[0], sizeof c.trainer_name[0], "MIRA");
         Tables();
         Save_OpenBank(3);
         Gift_SetVisitor(0, day, 0);
@@ -50,8 +50,8 @@ TEST_F(GiftRecordsTest, TheVisitPatternOfTheLog) {
         {{Logged(91), Logged(92), Logged(93), Logged(94)}, 3},     // four: long ago
         {{Logged(98), Logged(99)}, 4},
         {{Logged(97), Logged(99)}, 5},
-        {{Logged(99), Logged(100, 7, "SILVER")}, 5},               // another trainer's entries do not count
-        {{Logged(99, kTrainer, "GOLDY")}, 6},                      // the same id with another name
+        {{Logged(99), Logged(100, 7, "TESTER")}, 5},               // another trainer's entries do not count
+        {{Logged(99, kTrainer, "MIRAS")}, 6},                      // the same id with another name
         {{Logged(100)}, 6},
     };
     ASSERT_TRUE(RunOnGame([&] {
@@ -69,7 +69,7 @@ TEST_F(GiftRecordsTest, AFullHistoryReplacesTheFewestVisits) {
     ASSERT_TRUE(RunOnGame([&] {
         std::vector<GiftHistoryEntry> full;
         for (int i = 0; i < kGiftHistoryCapacity; i++) {
-            full.push_back(Visit(5, uint16_t(i == 7 || i == 9 ? 2 : 3 + i), uint16_t(100 + i), "RED"));
+            full.push_back(Visit(5, uint16_t(i == 7 || i == 9 ? 2 : 3 + i), uint16_t(100 + i), "TAV"));
         }
         StoreHistory(full);
         Visitor(40);
@@ -94,7 +94,7 @@ TEST_F(GiftRecordsTest, TheHundredAndFirstLogEntryDropsTheOldest) {
     ASSERT_TRUE(RunOnGame([&] {
         std::vector<GiftLogEntry> full;
         for (int i = 0; i < kGiftLogCapacity; i++) {
-            full.push_back(Logged(uint16_t(i + 1), 7, "SILVER"));
+            full.push_back(Logged(uint16_t(i + 1), 7, "TESTER"));
         }
         StoreLog(full);
         Visitor(200);

@@ -69,7 +69,7 @@ protected:
         c.load_error[0] = 0;
         c.flags[0] = kFlag8 | kFlag13;
         c.trainer_id[0] = 4321;
-        std::snprintf(c.trainer_name[0], sizeof c.trainer_name[0], "GOLD");
+        std::snprintf(c.trainer_name[0], sizeof c.trainer_name[0], "MIRA");
         c.clock_fails[0] = clock == nullptr;
         if (clock != nullptr) {
             c.clock_offset[0][0] = clock->day;

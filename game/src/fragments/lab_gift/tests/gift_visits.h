@@ -14,7 +14,7 @@ namespace GiftTesting {
 
 constexpr uint16_t kTrainer = 4321;
 
-inline GiftHistoryEntry Visit(uint16_t day, uint16_t visits, uint16_t id = kTrainer, const char* name = "GOLD") {
+inline GiftHistoryEntry Visit(uint16_t day, uint16_t visits, uint16_t id = kTrainer, const char* name = "MIRA") {
     GiftHistoryEntry e{};
     e.day = day;
     e.visits = visits;
@@ -22,7 +22,7 @@ inline GiftHistoryEntry Visit(uint16_t day, uint16_t visits, uint16_t id = kTrai
     std::strncpy(e.name, name, sizeof e.name);
     return e;
 }
-inline GiftLogEntry Logged(uint16_t day, uint16_t id = kTrainer, const char* name = "GOLD") {
+inline GiftLogEntry Logged(uint16_t day, uint16_t id = kTrainer, const char* name = "MIRA") {
     GiftLogEntry e{};
     e.day = day;
     e.trainerId = id;

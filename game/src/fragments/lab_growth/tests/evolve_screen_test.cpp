@@ -334,10 +334,10 @@ TEST_F(EvolveScreenTest, StartsWithNothingToShowEndAtOnce) {
             g_finished = g_closed = 0;
         }
         // Item cause 4 with a target runs.
-        CreatureRecord pika = Creature(25, 30);
-        EXPECT_EQ(Start(4, &pika), 26);
+        CreatureRecord young = Creature(25, 30);
+        EXPECT_EQ(Start(4, &young), 26);
         ASSERT_TRUE(RunUntil([] { return State() == 4; }));
-        EXPECT_EQ(pika.species, 26);
+        EXPECT_EQ(young.species, 26);
     });
 }
 

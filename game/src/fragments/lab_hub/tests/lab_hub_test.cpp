@@ -50,7 +50,7 @@ protected:
         c.flags[port] = flags | (offer.item != 0 ? kFlag13 : 0);
         c.extra_block[port][1508] = offer.item;
         c.trainer_id[port] = 12345;
-        std::snprintf(c.trainer_name[port], sizeof c.trainer_name[port], "KRIS");
+        std::snprintf(c.trainer_name[port], sizeof c.trainer_name[port], "PELA");
         Mode_SetSelectedPort(port);
         Save_OpenBank(3);
         Settings_SetPairByte(0, offer.creatureA ? 1 : 0);
@@ -69,7 +69,7 @@ protected:
         Testing::PadRecord(0).held = pressed;
         LabHub_Update();
     }
-    static std::vector<int> Sounds(size_t mark) { return Testing::SoundsSince(mark); }
+    static std::vector<SoundEvent> Sounds(size_t mark) { return Testing::SoundsSince(mark); }
     static size_t Mark() { return Testing::RecordMark(); }
     SynthCart::Cart cart;
 };
@@ -109,7 +109,7 @@ TEST_P(LabHub, TheCursorStartsByThePreviousStepAndTheOffers) {
             EXPECT_EQ(s->greeting != 0, c.greeting) << c.previous;
             EXPECT_EQ(LabHub_HelpMessage(), c.help) << c.previous << " " << int(c.offer.item);
             EXPECT_EQ(gLabShared.trainerId, 12345);
-            EXPECT_STREQ(gLabShared.trainerName, "KRIS");
+            EXPECT_STREQ(gLabShared.trainerName, "PELA");
             EXPECT_EQ(s->zoom, 0);
             EXPECT_EQ(s->rectB.w, 553);
         }
@@ -127,7 +127,7 @@ TEST_P(LabHub, TheGreetingWaitsForThePlayerThenSixFrames) {
         const size_t mark = Mark();
         Frame(kA);
         EXPECT_EQ(s->greeting, 6);
-        EXPECT_EQ(Sounds(mark), std::vector<int>{4});
+        EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{kSoundEventPanelOpen});
         for (int i = 0; i < 6; i++) {
             Frame(kA);
         }
@@ -144,22 +144,22 @@ TEST_P(LabHub, AnswersAndRefusals) {
         uint32_t flags;
         int usable;  // usable cartridges
         uint32_t next;
-        int sound;
+        SoundEvent sound;
         uint32_t refusal;
         int32_t help;
     };
     const Case cases[] = {
-        {0, 2, {}, kFlag8 | kFlag20, 2, 5, 83, 0, 2},
-        {0, 2, {}, kFlag8 | kFlag20, 1, 7, 5, 2, 29},
-        {1, 2, {}, kFlag8 | kFlag20, 1, 6, 84, 0, 3},
-        {2, 2, {}, kFlag8 | kFlag20, 1, 1, 82, 0, 8},
-        {3, 2, {}, kFlag8 | kFlag20, 1, 0, 81, 0, 5},
-        {3, 2, {}, kFlag20, 1, 7, 5, 1, 28},          // the place is not suitable
-        {1, 2, {}, kFlag20, 1, 6, 84, 0, 3},          // the cartridge change is always allowed
-        {3, 2, {}, kFlag8, 1, 7, 5, 5, 32},           // PC and gifts not allowed
-        {2, 2, {}, kFlag8, 1, 1, 82, 0, 8},           // the book is
-        {2, 0, {42}, kFlag8 | kFlag20, 1, 7, 5, 3, 30},       // no place takes the item
-        {3, 0, {0, true}, kFlag8 | kFlag20, 1, 7, 5, 4, 31},  // the creature gift
+        {0, 2, {}, kFlag8 | kFlag20, 2, 5, kSoundEventLabOpenExchange, 0, 2},
+        {0, 2, {}, kFlag8 | kFlag20, 1, 7, kSoundEventRefused, 2, 29},
+        {1, 2, {}, kFlag8 | kFlag20, 1, 6, kSoundEventLabChangeCarts, 0, 3},
+        {2, 2, {}, kFlag8 | kFlag20, 1, 1, kSoundEventLabOpenBook, 0, 8},
+        {3, 2, {}, kFlag8 | kFlag20, 1, 0, kSoundEventLabOpenPc, 0, 5},
+        {3, 2, {}, kFlag20, 1, 7, kSoundEventRefused, 1, 28},          // the place is not suitable
+        {1, 2, {}, kFlag20, 1, 6, kSoundEventLabChangeCarts, 0, 3},          // the cartridge change is always allowed
+        {3, 2, {}, kFlag8, 1, 7, kSoundEventRefused, 5, 32},           // PC and gifts not allowed
+        {2, 2, {}, kFlag8, 1, 1, kSoundEventLabOpenBook, 0, 8},           // the book is
+        {2, 0, {42}, kFlag8 | kFlag20, 1, 7, kSoundEventRefused, 3, 30},       // no place takes the item
+        {3, 0, {0, true}, kFlag8 | kFlag20, 1, 7, kSoundEventRefused, 4, 31},  // the creature gift
     };
     ASSERT_TRUE(RunOnGame([&] {
         Video_SetFrameRateForTests(GetParam());
@@ -179,7 +179,7 @@ TEST_P(LabHub, AnswersAndRefusals) {
             const size_t mark = Mark();
             Frame(kA);
             EXPECT_EQ(gLabShared.nextStep, c.next) << c.col << " " << c.row << " " << c.flags;
-            EXPECT_EQ(Sounds(mark), std::vector<int>{c.sound}) << c.col << " " << c.row << " " << c.flags;
+            EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{c.sound}) << c.col << " " << c.row << " " << c.flags;
             EXPECT_EQ(s->refusal, c.refusal) << c.col << " " << c.row;
             EXPECT_EQ(LabHub_HelpMessage(), c.help) << c.col << " " << c.row;
         }
@@ -189,7 +189,7 @@ TEST_P(LabHub, AnswersAndRefusals) {
         const size_t mark = Mark();
         Frame(kB);
         EXPECT_EQ(gLabShared.nextStep, 8u);
-        EXPECT_EQ(Sounds(mark), std::vector<int>{3});
+        EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{kSoundEventBack});
     }));
 }
 
@@ -292,14 +292,14 @@ TEST_P(LabHubGifts, TheItemDialogStartsOnTheFirstPlaceThatTakesTheItem) {
             if (c.cursor < 0) {
                 EXPECT_EQ(gLabItemGift, nullptr);
                 EXPECT_EQ(s->refusal, 3u);
-                EXPECT_EQ(Sounds(mark), std::vector<int>{5});
+                EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{kSoundEventRefused});
                 continue;
             }
             ASSERT_NE(gLabItemGift, nullptr);
             EXPECT_EQ(gLabItemGift->menu.cursor, c.cursor);
             EXPECT_EQ(gLabShared.screenHasFocus, 0u);
             EXPECT_EQ(gLabShared.screenVisible, 0u);  // the panel has opened
-            EXPECT_EQ(Sounds(mark).front(), 85);
+            EXPECT_EQ(Sounds(mark).front(), kSoundEventLabGiftOpen);
             // B ends the dialog: the hub has its focus back, the gift stays.
             Step(kB);
             EXPECT_EQ(gLabShared.screenVisible, 1u);
@@ -330,7 +330,9 @@ TEST_P(LabHubGifts, AnItemGiftIsStoredOnceInItsPlaceAndLeavesTheOffer) {
             ConfirmAndSave();
             EXPECT_EQ(gLabItemGift->phase, 2);
             Step(kNoKey);  // the write
-            EXPECT_EQ(Sounds(mark), (std::vector<int>{333, 330, 17, 91})) << place;  // 91: the panel closes
+            EXPECT_EQ(Sounds(mark), (std::vector<SoundEvent>{kSoundEventGiftPlaced, kSoundEventCartWrite,
+                                                             kSoundEventSaved, kSoundEventLabPanelClose}))
+                << place;
             Settle();
             auto& lab = KernelTesting::TheLabFakes();
             EXPECT_EQ(lab.item_counts[place], 1) << place;
@@ -377,7 +379,7 @@ TEST_P(LabHubGifts, AFailedWriteFollowsTheCartridgeAndRetriesThreeUpdatesAfterIt
             EXPECT_EQ(gLabNotice.number, 0);
         }
         EXPECT_EQ(modes, (std::vector<int>{2, 1, 3, 1}));
-        EXPECT_EQ(Sounds(mark), std::vector<int>{5});
+        EXPECT_EQ(Sounds(mark), std::vector<SoundEvent>{kSoundEventRefused});
         EXPECT_EQ(BankWrites(), banks);  // nothing in bank 3 before the cartridge took it
         EXPECT_EQ(KernelTesting::TheLabFakes().item_counts[2], 0);
         modes.clear();
@@ -388,7 +390,8 @@ TEST_P(LabHubGifts, AFailedWriteFollowsTheCartridgeAndRetriesThreeUpdatesAfterIt
         }
         // Back: mode 0 for three updates (effect 330 on the second), the retry on the third.
         EXPECT_EQ(modes, (std::vector<int>{0, 0, 0, 255}));
-        EXPECT_EQ(Sounds(mark), (std::vector<int>{330, 17, 91}));
+        EXPECT_EQ(Sounds(mark),
+                  (std::vector<SoundEvent>{kSoundEventCartWrite, kSoundEventSaved, kSoundEventLabPanelClose}));
         EXPECT_EQ(Count("GbCart_WriteAllBlocks 0"), 2);
         EXPECT_EQ(Count("GbCart_EndAccess 0"), 1);
         EXPECT_EQ(Count("GbCart_SetGiftHandout 0 0"), 1);
@@ -424,7 +427,7 @@ TEST_P(LabHubGifts, BAfterAFailedWriteGivesTheGiftUpAndKeepsItOffered) {
             const int banks = BankWrites();
             const size_t mark = Mark();
             Step(kB);
-            EXPECT_EQ(Sounds(mark).front(), 3);
+            EXPECT_EQ(Sounds(mark).front(), kSoundEventBack);
             EXPECT_EQ(gLabNotice.mode, 255);
             Settle();
             EXPECT_EQ(Count("GbCart_ReloadSlot 0"), 1) << col;
@@ -523,7 +526,9 @@ TEST_P(LabHubGifts, ACreatureForTheGamesBoxesIsMadeStoredAndNeverTouchesTheCartr
         Step(kA);
         Step(kNoKey);
         Step(kNoKey);
-        EXPECT_EQ(Sounds(mark), (std::vector<int>{2, 333, 330, 17, 91, 91}));
+        EXPECT_EQ(Sounds(mark),
+                  (std::vector<SoundEvent>{kSoundEventConfirm, kSoundEventGiftPlaced, kSoundEventCartWrite,
+                                           kSoundEventSaved, kSoundEventLabPanelClose, kSoundEventLabPanelClose}));
         ASSERT_EQ(lab.written_species.size(), 6u);
         EXPECT_EQ(lab.written_species.back(), 83);
         CreatureRecord made{};  // the entry keeps it as bytes at no particular alignment

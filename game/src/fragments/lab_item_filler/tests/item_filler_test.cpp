@@ -41,7 +41,7 @@ TEST_F(ItemFiller, StartFillsBothStoresAndWritesTheSaveEachTime) {
         c.kind[0] = 5;
         c.load_error[0] = 0;
         c.trainer_id[0] = 4321;
-        std::snprintf(c.trainer_name[0], sizeof c.trainer_name[0], "GOLD");
+        std::snprintf(c.trainer_name[0], sizeof c.trainer_name[0], "MIRA");
         for (int i = 0; i < 250; i++) {
             gItemFillPlace2Items[i] = uint8_t(i + 1);
             gItemFillPlace3Items[i] = uint8_t(250 - i);
@@ -49,7 +49,7 @@ TEST_F(ItemFiller, StartFillsBothStoresAndWritesTheSaveEachTime) {
         Heap_PushRegion(HeapTag("item"));
         ItemFill_Setup();
         EXPECT_EQ(gLabShared.trainerId, 4321);
-        EXPECT_STREQ(gLabShared.trainerName, "GOLD");
+        EXPECT_STREQ(gLabShared.trainerName, "MIRA");
         EXPECT_TRUE(c.in_use[0]);
         const PcItemLists* lists = ItemFill_Lists();
         ASSERT_NE(lists, nullptr);

@@ -152,7 +152,7 @@ TEST_P(LabTest, AnOpeningWaitsItsDelayGrowsThenOpensAndAClosePlaysOnTheNextUpdat
     EXPECT_EQ(p.drawX, 100);
     EXPECT_EQ(p.drawW, 200);
     EXPECT_EQ(g_opened, 1);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{74});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventLabPanelShown});
     EXPECT_EQ(g_updates, 2);  // the update callback runs once the panel is open
 
     // A close with no delay: the closing sound on the next update, onClosed F updates after the call.
@@ -162,7 +162,7 @@ TEST_P(LabTest, AnOpeningWaitsItsDelayGrowsThenOpensAndAClosePlaysOnTheNextUpdat
     for (int update = 1; update <= F + 2 && closed_at == 0; update++) {
         LabUi_UpdatePanels();
         if (update == 1) {
-            EXPECT_EQ(SoundsSince(closing), std::vector<int>{91});
+            EXPECT_EQ(SoundsSince(closing), std::vector<SoundEvent>{kSoundEventLabPanelClose});
         }
         if (g_closed == 1) {
             closed_at = update;
@@ -176,16 +176,16 @@ TEST_P(LabTest, SoundsByLabStepAndColourAndTheHubPanelsFourFrames) {
     struct Case {
         uint32_t step, style;
         uint8_t r, g, b;
-        std::vector<int> sounds;  // opening to open
+        std::vector<SoundEvent> sounds;  // opening to open
         int frames;
     };
     const int F = Rate() == 60 ? 8 : 6;
     const Case cases[] = {
-        {7, 1, 1, 2, 3, {4}, F},
-        {3, 1, 219, 220, 180, {74, 80}, F},
-        {3, 3, 219, 220, 180, {74}, 4},
-        {2, 2, 255, 170, 140, {74, 97}, F},
-        {5, 1, 255, 170, 140, {4, 5}, F},
+        {7, 1, 1, 2, 3, {kSoundEventPanelOpen}, F},
+        {3, 1, 219, 220, 180, {kSoundEventLabPanelShown, kSoundEventLabNotice}, F},
+        {3, 3, 219, 220, 180, {kSoundEventLabPanelShown}, 4},
+        {2, 2, 255, 170, 140, {kSoundEventLabPanelShown, kSoundEventLabWarning}, F},
+        {5, 1, 255, 170, 140, {kSoundEventPanelOpen, kSoundEventRefused}, F},
     };
     for (const Case& c : cases) {
         LabUi_ResetPanels();
@@ -282,7 +282,9 @@ TEST_P(LabTest, TheSimpleCursorWrapsSkipsDisabledEntriesAndEndsWhenAllAre) {
         const size_t mark = Mark();
         LabUi_StepListCursor(&cursor, 4, &set);
         EXPECT_EQ(cursor, c.end) << c.start << " " << c.dpad;
-        EXPECT_EQ(SoundsSince(mark), c.sound ? std::vector<int>{70} : std::vector<int>{}) << c.start;
+        EXPECT_EQ(SoundsSince(mark),
+                  c.sound ? std::vector<SoundEvent>{kSoundEventLabCursor} : std::vector<SoundEvent>{})
+            << c.start;
     }
     // One entry never moves; the menu's set-up skips forward to an enabled entry, and stops with none.
     int16_t one = 0;

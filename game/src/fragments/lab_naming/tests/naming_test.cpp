@@ -63,10 +63,10 @@ protected:
         pad.pressed = 0;
         pad.repeat = 0;
     }
-    std::vector<int> Sounds() {
-        std::vector<int> s;
+    std::vector<SoundEvent> Sounds() {
+        std::vector<SoundEvent> s;
         for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(std::stoi(e.substr(22)));
+            s.push_back(SoundEvent(std::stoi(e.substr(22))));
         }
         return s;
     }
@@ -83,8 +83,11 @@ TEST_F(NamingTest, AnEmptyTextFinishesWithTheDeleteSound) {
     ASSERT_NE(Frag_LoadImage(kLinkRange_fragment36), nullptr);
         const struct {
             int32_t mode;
-            int deleteSound, errorSound;
-        } modes[] = {{0, 64, 73}, {1, 64, 73}, {2, 64, 73}, {3, 3, 5}};
+            SoundEvent deleteSound, errorSound;
+        } modes[] = {{0, kSoundEventLabErase, kSoundEventLabRefused},
+                     {1, kSoundEventLabErase, kSoundEventLabRefused},
+                     {2, kSoundEventLabErase, kSoundEventLabRefused},
+                     {3, kSoundEventBack, kSoundEventRefused}};
         for (const auto& m : modes) {
             for (uint16_t key : {kStart, kB}) {
                 SCOPED_TRACE(testing::Message() << "mode " << m.mode << ", key " << key);
@@ -100,7 +103,7 @@ TEST_F(NamingTest, AnEmptyTextFinishesWithTheDeleteSound) {
                 }
                 const bool finishes = key == kStart || m.mode >= 2;
                 EXPECT_EQ(g_finished, finishes ? 1 : 0);
-                EXPECT_EQ(Sounds(), (std::vector<int>{finishes ? m.deleteSound : m.errorSound}));
+                EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{finishes ? m.deleteSound : m.errorSound}));
                 if (finishes) {
                     EXPECT_EQ(out[0], 0);
                 }
@@ -131,7 +134,7 @@ TEST_F(NamingTest, GapsFillWithSpacesAndAFullLetterHasTwoLines) {
         EXPECT_EQ(gNaming->column, 0);
         KernelTesting::Recorder::Get().Clear();
         Naming_InsertChar('z');  // full: refused with the error blink
-        EXPECT_EQ(Sounds(), std::vector<int>{73});
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
         EXPECT_EQ(gNaming->errorBlink, 2);
         Press(kA);
         ASSERT_EQ(g_finished, 1);

@@ -168,7 +168,7 @@ TEST_P(ZoomViewTest, ACryLocksTheButtonsAndTheTwoFramesAfterItTakeNone) {
         // START without a cry plays effect 311.
         mark = Testing::RecordMark();
         EXPECT_FALSE(Step(kStart));
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{311});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventLabReset});
     }));
 }
 
@@ -299,7 +299,7 @@ TEST_F(ZoomViewTest, TheWholeViewRunsFromItsEntryToBAndHandsItsStateToTheBook) {
         Testing::PlayPadScript(Testing::Presses({{30, kB}}));
         const size_t mark = Testing::RecordMark();
         EXPECT_EQ(fragment33(0, 25), 0u);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{72});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventLabBack});
         EXPECT_TRUE(g_book.kept);
         EXPECT_EQ(gZoomView, nullptr);
     }));

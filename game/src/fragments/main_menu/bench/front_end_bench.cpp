@@ -15,7 +15,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "fragments/main_menu/main_menu.h"
+#include "fragments/main_menu/bench/menu_bench_scene.h"
 #include "fragments/match_screen/bench/screens_bench_boot.h"
 #include "fragments/mode_select/mode_select.h"
 #include "game_testing/frame_bench.h"
@@ -33,9 +33,6 @@ namespace {
 
 using GameTesting::RunOnGame;
 
-MainMenuFlow g_flow;
-MainMenuScene g_scene;
-MainMenuRequest g_request;
 uint16_t g_screen_pixels[4];
 GfxImage g_screen{0, 2, 640, 480, g_screen_pixels, nullptr};
 size_t g_commands = 0;
@@ -46,22 +43,7 @@ void SetUpScreens() {
         return;
     }
     done = true;
-    Heap_PushRegion(HeapTag("BNFE"));
-    RomTable_Load();
-    Frag_LoadImage(kLinkRange_fragment11);
-    Frag_LoadImage(kLinkRange_fragment17);
-    Frag_LoadImage(kLinkRange_fragment25);
-    Gfx_AllocDisplayLists(0x40000, 0);
-    Archive_OpenCommon(263);
-    MainMenu_SetUpMenu(&g_flow, &g_scene, &g_request, 1);
-    auto* picture = static_cast<uint16_t*>(Heap_Alloc(640 * 480 * 2, 0));
-    std::memset(picture, 0x42, 640 * 480 * 2);
-    g_scene.backdrop = picture;
-    g_flow.running = true;
-    g_flow.full_redraw = 0;
-    g_flow.window_anim = 1;
-    g_flow.window_frame = 4;
-    g_flow.window_step = 1;
+    MenuBench::SetUp();
     for (uint32_t& table : gModeSelectItemTables) {
         table = SynthCart::kModeSelectItemTable;
     }
@@ -104,23 +86,6 @@ size_t BuildFrame(Frame frame) {
     return size_t(gGfxWritePos - start);
 }
 
-void MainMenuFrame() {
-    MainMenuEffects& e = g_flow.effects;
-    for (int32_t i = 0; i < 8; i++) {
-        e.sparkles[i] = MainMenuSparkle{1, 5, 120, 0, int16_t(100 + 50 * i), 300, 1.0f, 1.0f};
-    }
-    e.burst.active = 0;
-    const uint8_t c1[3] = {255, 200, 0}, c2[3] = {255, 255, 255};
-    MainMenu_StartBurst(&e, 320, 300, c1, c2);
-    MainMenu_DrawFrameList(&g_flow, &g_scene, 0, 0);
-    SpriteImage* sign = Sprite_Get(197, 0);
-    const int32_t rows = MainMenu_GetTexScale(sign->width);
-    for (int32_t i = 0; i < 13; i++) {
-        MainMenu_DrawBillboardStrips(40 + 40 * i, 200, sign->width, sign->height, Sprite_GetPixels(sign),
-                                     sign->format, sign->size, rows, MainMenu_CeilDiv(sign->height, rows), 0);
-    }
-}
-
 template <typename Frame>
 void Time(benchmark::State& state, Frame frame) {
     if (!ScreensBench::Boot()) {
@@ -143,7 +108,7 @@ void Time(benchmark::State& state, Frame frame) {
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {
-    Time(state, MainMenuFrame);
+    Time(state, MenuBench::Draw);
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

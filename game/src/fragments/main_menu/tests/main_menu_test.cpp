@@ -78,7 +78,7 @@ protected:
         flow.effects.sparkle_table = sparkles;
         flow.effects.speed = 4.0f;
         flow.effects.fade = 10.0f;
-        KernelTesting::TheFakes().on_sound_effect = [this](int32_t e) { sounds.push_back(e); };
+        KernelTesting::TheFakes().on_sound_effect = [this](SoundEvent e) { sounds.push_back(e); };
     }
     void TearDown() override { KernelTesting::TheFakes().on_sound_effect = nullptr; }
     void Start(int32_t initial, int32_t mobile = 1) {
@@ -120,7 +120,7 @@ protected:
     MainMenuRequest request{};
     MainMenuFlow flow;
     int32_t state = 2;
-    std::vector<int32_t> sounds;
+    std::vector<SoundEvent> sounds;
 };
 
 TEST_F(MainMenu, KindsGiveTheInitialItemAndChoicesTheAnswer) {
@@ -154,7 +154,7 @@ TEST_F(MainMenu, ThePointerDropsForTenFramesSquashesForSevenAndSparkles) {
         alphas.push_back(flow.fade_alpha);
     }
     EXPECT_EQ(alphas, (std::vector<int32_t>{204, 153, 102, 51, 0}));
-    EXPECT_EQ(sounds, (std::vector<int32_t>{52}));  // the drop onto item 1 from an unset item
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventSpecialCursor}));  // the drop onto item 1 from an unset item
     EXPECT_EQ(flow.pointer.state, kPointerDrop);
     int drop = 0;
     while (flow.pointer.state == kPointerDrop) {
@@ -171,13 +171,13 @@ TEST_F(MainMenu, ThePointerDropsForTenFramesSquashesForSevenAndSparkles) {
     }
     EXPECT_EQ(squash, 7);
     EXPECT_EQ(flow.pointer.y, 320);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{52, 54}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventSpecialCursor, kSoundEventPointerLand}));
 }
 
 TEST_F(MainMenu, TheChoiceComesFifteenFramesAfterAAndLandsOnTheLandingPoint) {
     RunToIdle(3);
     Frame(A_BUTTON);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{55}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventPointerChoose}));
     int frames = 0;
     while (flow.pointer.choice == -1 && frames < 40) {
         Frame();
@@ -196,10 +196,10 @@ TEST_F(MainMenu, ItemZeroChoosesAtOnceAndItemTwoHasItsOwnSound) {
     Frame(A_BUTTON);
     EXPECT_EQ(flow.pointer.choice, 0);
     EXPECT_EQ(state, 3);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{163}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventOpenPanel}));
     RunToIdle(2);
     Frame(A_BUTTON);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{56}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventPointerChooseModes}));
 }
 
 // Item 5 disabled: down from 2 and right from 3... only a right move whose left field names an
@@ -221,10 +221,10 @@ TEST_F(MainMenu, DisabledItemFiveIsReachedOnlyByTheRightMoveQuirk) {
     EXPECT_EQ(flow.pointer.item, 5);
     EXPECT_EQ(flow.pointer.state, kPointerMove);
     EXPECT_EQ(flow.pointer.flags & 1, 1u);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{1}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventCursor}));
     flow.pointer.item = 1;
     MainMenu_MovePointer(&flow.pointer, 3);  // onto the special item 2
-    EXPECT_EQ(sounds, (std::vector<int32_t>{1, 52}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventSpecialCursor}));
 }
 
 TEST_F(MainMenu, TwoPlayersNeedTheSecondControllerAndOnePlayerAsksTheStrength) {
@@ -236,7 +236,7 @@ TEST_F(MainMenu, TwoPlayersNeedTheSecondControllerAndOnePlayerAsksTheStrength) {
     EXPECT_EQ(MainMenu_UpdatePlayerCountWindow(&flow, R_JPAD, 1), 0);
     EXPECT_EQ(MainMenu_UpdatePlayerCountWindow(&flow, A_BUTTON, 1), 0);
     EXPECT_EQ(flow.window_step, 1);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventRefused}));
     EXPECT_EQ(MainMenu_UpdatePlayerCountWindow(&flow, L_JPAD, 1), 0);
     EXPECT_EQ(MainMenu_UpdatePlayerCountWindow(&flow, A_BUTTON, 1), 0);
     EXPECT_EQ(flow.window_step, 2);
@@ -246,7 +246,8 @@ TEST_F(MainMenu, TwoPlayersNeedTheSecondControllerAndOnePlayerAsksTheStrength) {
     EXPECT_EQ(request.strength, 2);
     EXPECT_EQ(MainMenu_UpdatePlayerCountWindow(&flow, A_BUTTON, 1), 1);
     EXPECT_EQ(flow.pointer.state, kPointerHop);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{1, 5, 1, 144, 1, 57}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventRefused, kSoundEventCursor,
+                                               kSoundEventEntryChosen, kSoundEventCursor, kSoundEventPointerHop}));
 }
 
 TEST_F(MainMenu, ItemOneWithoutASuspendedGameWaitsThirtyFrames) {
@@ -303,7 +304,9 @@ TEST_F(MainMenu, EraseAskedThenCancelledReturnsToTheChoicesOnTheThird) {
     EXPECT_EQ(flow.dialog.flow, 2);
     EXPECT_EQ(flow.dialog.cursor, 2);
     EXPECT_EQ(flow.dialog.focus, 0);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{169, 1, 1, 16, 166, 3, 168}));
+    EXPECT_EQ(sounds,
+              (std::vector<SoundEvent>{kSoundEventWindowIn, kSoundEventCursor, kSoundEventCursor, kSoundEventProceed,
+                                       kSoundEventWindowInRight, kSoundEventBack, kSoundEventWindowOutRight}));
 }
 
 TEST_F(MainMenu, CRightTogglesTheRoundOnlyWhileIdleWithRecordZero) {
@@ -314,7 +317,7 @@ TEST_F(MainMenu, CRightTogglesTheRoundOnlyWhileIdleWithRecordZero) {
     flow.record0_filled = true;
     Frame(R_CBUTTONS);
     EXPECT_EQ(request.round_flag, 1);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{18}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventToggle}));
     MainMenu_MovePointer(&flow.pointer, 0);
     ASSERT_EQ(flow.pointer.state, kPointerMove);
     Frame(R_CBUTTONS);  // moving: no toggle
@@ -328,7 +331,7 @@ TEST_F(MainMenu, BCancelsAndFadesTheSoundOverFifteenFrames) {
     EXPECT_EQ(state, 8);
     EXPECT_EQ(MainMenu_GetResult(&flow), 0u);
     EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_FadeOutAllInFrames 15"), 1);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{3}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventBack}));
 }
 
 TEST_F(MainMenu, SparklesFadeOverTwentyFramesAndASecondBurstIsIgnored) {

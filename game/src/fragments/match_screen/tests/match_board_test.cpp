@@ -3,6 +3,8 @@
 // limit, the board left off without a side picture, and the portraits two creatures share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,67 @@ TEST_F(MatchBoardTest, TheRoundLineByGroupRoomAndMatch) {
         const std::string want =
             cases[i].expected < 0 ? "unchanged" : SynthCart::MessageText(18, uint32_t(cases[i].expected));
         EXPECT_EQ(lines[i], want) << i;
+    }
+}
+
+// Each side's panel lifts its covers in its slot order: the synthetic tables' for the panels of
+// six and twelve before the battle and of six after it, side 2's from its last cell down; the
+// status panels of three, which have no table, go up on side 1 and down on side 2 too.
+TEST_F(MatchBoardTest, EachPanelLiftsItsCoversInItsSlotOrder) {
+    LoadCart(cart);
+    struct Case {
+        int16_t mode, large, kind, cells;
+    };
+    static constexpr Case cases[] = {{0, 0, kBoardPartyPanel, 6},
+                                     {0, 1, kBoardPartyPanel, 12},
+                                     {1, 0, kBoardStatusPanel, 3},
+                                     {1, 1, kBoardStatusPanel, 6}};
+    static std::vector<std::vector<int>> lifted;  // per case and side: cells as their covers start to lift
+    lifted.clear();
+    ASSERT_TRUE(RunOnGame([] {
+        for (const Case& c : cases) {
+            static const Case* now;
+            now = &c;
+            static MatchRecord record;
+            record = MakeMatchRecord(MatchRecordSpec{});
+            auto inside = [](MatchScreenContext* context) {
+                context->large_party = now->large;
+                MatchScreen_BuildBoard(context, now->mode);
+                for (int16_t side = 0; side < 2; side++) {
+                    std::vector<int> order;
+                    BoardElement* e = MatchScreen_FindElement(now->kind, side);
+                    if (e != nullptr) {
+                        e->state = 2;
+                        for (int frame = 0; frame < 100; frame++) {
+                            int16_t before[12];
+                            std::copy(e->panel.cover, e->panel.cover + 12, before);
+                            MatchScreen_StepElement(e);
+                            for (int cell = 0; cell < 12; cell++) {
+                                if (before[cell] == 255 && e->panel.cover[cell] != 255) {
+                                    order.push_back(cell);
+                                }
+                            }
+                        }
+                    }
+                    lifted.push_back(order);
+                }
+            };
+            if (c.mode == 0) {
+                RunBefore(&record, inside);
+            } else {
+                RunAfter(&record, inside);
+            }
+        }
+    }));
+    ASSERT_EQ(lifted.size(), 2 * std::size(cases));
+    for (size_t k = 0; k < std::size(cases); k++) {
+        std::vector<int> up, down;
+        for (int i = 0; i < cases[k].cells; i++) {
+            up.push_back(i);
+            down.insert(down.begin(), i);
+        }
+        EXPECT_EQ(lifted[2 * k], up) << "side 1, case " << k;
+        EXPECT_EQ(lifted[2 * k + 1], down) << "side 2, case " << k;
     }
 }
 

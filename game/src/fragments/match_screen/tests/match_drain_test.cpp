@@ -56,7 +56,7 @@ TEST_F(MatchDrain, MembersDrainInBattleOrderThenTheRestTogether) {
     MatchScreen_StepHpDrain(board);  // frame 2: the first in battle order
     EXPECT_EQ(side2->panel.shown_hp[0], 45);
     EXPECT_EQ(side1->panel.shown_hp[0], 100);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{113});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventHpDrain});
     MatchScreen_StepHpDrain(board);
     MatchScreen_StepHpDrain(board);  // frame 4: the second
     EXPECT_EQ(side1->panel.shown_hp[0], 88);
@@ -112,7 +112,7 @@ int RunBadges(MatchBoard* board, InputPad* pad, int press_at) {
 TEST_F(MatchDrain, TheBadgesRunTheirPhasesAndWaitForAOnlyWithFlagBitFive) {
     const size_t mark = Mark();
     EXPECT_EQ(RunBadges(board, &pad, 0), 1 + 10 + 20 + 10 + 1 + 10 + 15 + 9);  // the count starts on the last frame
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{116, 116, 105}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventBadge, kSoundEventBadge, kSoundEventDepart}));
     EXPECT_EQ(board->step, 19);  // no trainer table, no menu
     EXPECT_EQ(context.result, 99u);
     EXPECT_EQ(side1->state, 4);
@@ -135,7 +135,7 @@ TEST_F(MatchDrain, TheSparklesOfAFlawlessWinComeBeforeTheBadges) {
     MatchScreen_StepResultBadges(board);
     EXPECT_EQ(side1->panel.burst_state, 1);
     EXPECT_EQ(side1->panel.badge_state, 0);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{287});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventStarBurst});
     side1->panel.burst_state = 3;
     MatchScreen_StepResultBadges(board);
     EXPECT_EQ(side1->panel.badge_state, 1);

@@ -21,7 +21,7 @@ using MatchTesting::SoundsSince;
 
 namespace {
 
-int Count(const std::vector<int>& v, int x) {
+int Count(const std::vector<SoundEvent>& v, SoundEvent x) {
     return int(std::count(v.begin(), v.end(), x));
 }
 
@@ -88,7 +88,7 @@ TEST_F(MatchElements, SlideInByEighthsThenSettleWithOneSound) {
     }
     EXPECT_EQ(offsets, (std::vector<int>{-480, -420, -360, -300, -240, -180, -120, -60, 0}));
     EXPECT_EQ(panel.state, 2);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kSoundEventAppear});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAppear});
 
     BoardElement second = Element(kBoardPartyPanel, 1);
     MatchScreen_StartEnter(&second);
@@ -121,7 +121,7 @@ TEST_F(MatchElements, AnOpponentRowWaitsEightFramesBeforeItsFirstShutter) {
     }
     // Timer -7 .. 0 keep it shut; from timer 1 it opens by sixths.
     EXPECT_EQ(first, (std::vector<int>{255, 255, 255, 255, 255, 255, 255, 255, 213, 170, 128, 85, 43, 0, 0, 0}));
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{kSoundEventShutterCurrent, kSoundEventShutter}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventShutterCurrent, kSoundEventShutter}));
 }
 
 TEST_F(MatchElements, ElementsLeaveTheWidenedScreenAndOnlyFromShown) {
@@ -193,7 +193,7 @@ TEST_F(MatchElements, TheMessageBoxGrowsWideThenTallAndFadesItsTextIn) {
     box.rect_height = 100;
     const size_t mark = Mark();
     MatchScreen_StartGrow(&box, 10, 50, 200);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{kSoundEventGrow});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventGrow});
     struct Frame {
         int x, width, height;
     };
@@ -268,12 +268,16 @@ TEST_F(MatchElements, TheStarBurstEndsWhenItsLastParticleAgesOutThenShinesOnce) 
 }
 
 TEST_F(MatchElements, PanelCoversLiftInTurnAndAStatusPanelClosesThemByItsDrains) {
-    // A party panel of six on side 0: six frames a cover, four apart; one sound as each starts.
+    // A party panel of six on side 0: six frames a cover, four apart, in its slot order; one sound
+    // as each starts.
     BoardElement panel = Element(kBoardPartyPanel);
     panel.state = 2;
     panel.panel.portrait_count = 6;
     for (int16_t& c : panel.panel.cover) {
         c = 255;
+    }
+    for (int i = 0; i < 6; i++) {
+        panel.panel.slot_order[i] = int16_t(i);
     }
     const size_t mark = Mark();
     std::vector<int> first, last;
@@ -287,17 +291,24 @@ TEST_F(MatchElements, PanelCoversLiftInTurnAndAStatusPanelClosesThemByItsDrains)
     EXPECT_EQ(last[20], 213);
     EXPECT_EQ(last[25], 0);
     EXPECT_EQ(Count(SoundsSince(mark), kSoundEventShutter), 6);
-    // The large layout: three frames, two apart; side 1 plays nothing.
+    // The large layout of side 2 (board slots 12-23, its order from the last down): three frames,
+    // two apart; side 2 plays nothing.
     BoardElement large = Element(kBoardPartyPanel, 1);
     large.state = 2;
     large.panel.large = 1;
     large.panel.portrait_count = 12;
+    large.panel.first_slot = 12;
+    for (int i = 0; i < 12; i++) {
+        large.panel.cover[i] = 255;
+        large.panel.slot_order[i] = int16_t(23 - i);
+    }
     const size_t quiet = Mark();
     for (int i = 0; i < 3; i++) {
         MatchScreen_StepElement(&large);
     }
-    EXPECT_EQ(large.panel.cover[0], 0);
-    EXPECT_EQ(large.panel.cover[1], 170);
+    EXPECT_EQ(large.panel.cover[11], 0);
+    EXPECT_EQ(large.panel.cover[10], 170);
+    EXPECT_EQ(large.panel.cover[9], 255);
     EXPECT_TRUE(SoundsSince(quiet).empty());
 
     // A status panel opens while flag bit 1 is set and clears it once every cover is open; then,
@@ -306,8 +317,10 @@ TEST_F(MatchElements, PanelCoversLiftInTurnAndAStatusPanelClosesThemByItsDrains)
     status.state = 2;
     status.flags = 0x6;
     status.panel.portrait_count = 3;
+    status.panel.first_slot = 3;
     for (int i = 0; i < 6; i++) {
         status.panel.drain[i] = -1;
+        status.panel.slot_order[i] = int16_t(5 - i);
     }
     int steps = 0;
     while ((status.flags & 0x2) != 0 && steps < 40) {

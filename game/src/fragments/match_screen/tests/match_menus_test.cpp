@@ -135,7 +135,8 @@ TEST_F(MatchMenus, TheCursorStopsAtTheEndsAndRefusesDisabledOptionsSilently) {
         const size_t mark = Mark();
         Frame(c.repeat);
         EXPECT_EQ(menu->menu.cursor, c.expected) << c.cursor << " " << c.repeat;
-        EXPECT_EQ(SoundsSince(mark), c.sound ? std::vector<int>{1} : std::vector<int>{}) << c.cursor << " " << c.repeat;
+        EXPECT_EQ(SoundsSince(mark), c.sound ? std::vector<SoundEvent>{kSoundEventCursor} : std::vector<SoundEvent>{})
+            << c.cursor << " " << c.repeat;
         EXPECT_EQ(board->step, 14);
     }
 }
@@ -170,7 +171,7 @@ TEST_F(MatchMenus, AChoosesTheOptionSpendsAContinueAndFlashesTheBoxesBeforeTheyL
     EXPECT_EQ(board->moving[2], menu);
     EXPECT_NE(menu->flags & 1, 0);
     EXPECT_NE(record_box->flags & 1, 0);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{200});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{SoundEvent(200)});
 
     // Step 15 waits for the flash and the close frames, then everything leaves to step 19.
     menu->fade = 51;
@@ -231,7 +232,7 @@ protected:
         const size_t mark = Mark();
         Frame(0);
         EXPECT_EQ(prompt->state, 1);
-        EXPECT_EQ(SoundsSince(mark), std::vector<int>{169});
+        EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventWindowIn});
         prompt->state = 2;
     }
     BoardElement* prompt = nullptr;
@@ -244,7 +245,8 @@ TEST_F(MatchPrompt, SuspendingReplacesTheSuspendedGameAndKeepsTheTitle) {
     EXPECT_EQ(board->prompt_cursor, 1);
     const size_t mark = Mark();
     Frame(kUp, kA);
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{1, 131, 167}));
+    EXPECT_EQ(SoundsSince(mark),
+              (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventSuspend, kSoundEventWindowOutLeft}));
     EXPECT_EQ(context.result, 7u);
     EXPECT_EQ(record.continues, 0);
     EXPECT_EQ(board->step, 19);
@@ -264,7 +266,7 @@ TEST_F(MatchPrompt, ContinuingWithoutSuspendingTakesTheFirstOptionAndACostOnlyWi
         Frame(kDown);
         const size_t mark = Mark();
         Frame(0, kA);
-        EXPECT_EQ(SoundsSince(mark), (std::vector<int>{147, 167})) << fix;
+        EXPECT_EQ(SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventResume, kSoundEventWindowOutLeft})) << fix;
         EXPECT_EQ(context.result, 1u) << fix;
         EXPECT_EQ(record.continues, fix[0] == '1' ? 0 : 1) << fix;
         EXPECT_EQ(board->step, 18) << fix;

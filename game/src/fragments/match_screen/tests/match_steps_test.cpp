@@ -115,7 +115,7 @@ TEST_F(MatchSteps, TheRowsClearTheCurrentOneCentresAndItsMessageEndsWithA) {
     EXPECT_EQ(board->moving[2], round);
     EXPECT_EQ(row0->state, 4);
     EXPECT_EQ(row1->state, 2);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{105});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventDepart});
 
     MatchScreen_StepCentreRow(board);
     EXPECT_EQ(board->step, 3);
@@ -191,14 +191,14 @@ TEST_F(MatchSteps, DefeatMarksGoOnTheCurrentEntriesAndABoardWithoutRowsGoesOnAtO
     MatchScreen_StepMarkDefeated(board);
     EXPECT_EQ(row->row.entries[2].defeated, 1);
     EXPECT_EQ(row->row.entries[2].later, 0);
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{108, 119}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventRowMoved, kSoundEventDefeated}));
     mark = Mark();
     for (int i = 0; i < 3; i++) {
         MatchScreen_StepMarkDefeated(board);
     }
     EXPECT_EQ(board->step, 17);
     EXPECT_EQ(row->state, 4);
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{106});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventRowsDepart});
 }
 
 TEST_F(MatchSteps, TheModeTitleHoldsByGroupThenGivesTheNextRound) {
@@ -267,7 +267,7 @@ protected:
     }
     // Frames of step 5 until it ends (A pressed on every frame when asked), with the sounds; the
     // panel's covers open after the first frame (before the banner shows its alpha is 0 too).
-    int RunBattleBanner(bool press, std::vector<int>* sounds) {
+    int RunBattleBanner(bool press, std::vector<SoundEvent>* sounds) {
         party1->panel.cover[3] = 1;
         board->step = 5;
         board->frame = 0;
@@ -290,9 +290,9 @@ protected:
 TEST_F(MatchBanners, TheBattleBannerHoldsAtFullStrengthUntilAOrItsLongestHold) {
     const int32_t times[4] = {1, 2, 4, 2};
     std::memcpy(gMatchBannerTimes, times, sizeof times);
-    std::vector<int> sounds;
+    std::vector<SoundEvent> sounds;
     EXPECT_EQ(RunBattleBanner(false, &sounds), 1 + 2 + 4 + 2 + 3);
-    EXPECT_EQ(sounds, (std::vector<int>{112, 105, 105}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventBannerFlash, kSoundEventDepart, kSoundEventDepart}));
     EXPECT_EQ(board->step, 19);
     EXPECT_EQ(party1->state, 4);
     EXPECT_EQ(party2->state, 4);
@@ -324,7 +324,7 @@ TEST_F(MatchBanners, BannerPhasesOfZeroFramesEndAtOnce) {
         const int32_t times[4] = {0, 0, flash, 0};
         std::memcpy(gMatchBannerTimes, times, sizeof times);
         party1->state = party2->state = 2;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
         EXPECT_LE(RunBattleBanner(true, &sounds), 2) << flash;
         EXPECT_EQ(board->step, 19);
     }

@@ -171,13 +171,13 @@ TEST_F(MatchSetupTest, TheRouletteAndTheCommitFromPage8) {
             const int t = c->roulette;
             const size_t before = RecordedEffects().size();
             MatchSetup_UpdateRoulette(&g_widget, c);
-            if (RecordedEffects().size() > before && RecordedEffects().back() == 1) {
+            if (RecordedEffects().size() > before && RecordedEffects().back() == kSoundEventCursor) {
                 picks.push_back(t);
             }
         }
         EXPECT_EQ(picks, (std::vector<int>{29, 27, 25, 23, 21, 19, 17, 15, 13}));
         EXPECT_EQ(c->roulette, 0);  // committed at t = 1
-        EXPECT_EQ(RecordedEffects().back(), 141);
+        EXPECT_EQ(RecordedEffects().back(), kSoundEventAccept);
         EXPECT_EQ(record.open_page, 7);
         EXPECT_EQ(record.outcome & kMatchSetupLeft, 0);
         const int row = c->stage_scroll + c->stage_cursor - 1;
@@ -220,7 +220,8 @@ TEST_F(MatchSetupTest, CancelViewsAndRefusals) {
         MatchSetup_OnCustomList(c, 3);
         EXPECT_EQ(c->view_request, 0);
         EXPECT_EQ(c->page.requested_state, 6);
-        EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{210, 5, 5}));
+        EXPECT_EQ(RecordedEffects(),
+                  (std::vector<SoundEvent>{kSoundEventRulesOpen, kSoundEventRefused, kSoundEventRefused}));
         // The blink pictures' frames by countdown.
         std::vector<int> frames;
         for (uint16_t n = 9; n > 0; n--) {

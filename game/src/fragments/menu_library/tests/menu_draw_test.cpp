@@ -121,7 +121,7 @@ TEST_F(MenuDraw, EdgeEventsAndTheirSounds) {
     EXPECT_EQ(gMenuEdgeEvents[0], 0x01);
     const size_t mark = Mark();
     MenuLib_PlayEdgeSounds();
-    EXPECT_EQ(SoundsSince(mark), std::vector<int>{165});
+    EXPECT_EQ(SoundsSince(mark), std::vector<SoundEvent>{kSoundEventWindowInLeft});
     EXPECT_EQ(gMenuEdgeEvents[0], 0);
 
     struct Case {
@@ -147,7 +147,10 @@ TEST_F(MenuDraw, EdgeEventsAndTheirSounds) {
     gMenuEdgeEvents[0] = 0xFF;
     const size_t all = Mark();
     MenuLib_PlayEdgeSounds();
-    EXPECT_EQ(SoundsSince(all), (std::vector<int>{165, 166, 169, 167, 168, 170, 172, 171}));
+    EXPECT_EQ(SoundsSince(all),
+              (std::vector<SoundEvent>{kSoundEventWindowInLeft, kSoundEventWindowInRight, kSoundEventWindowIn,
+                                       kSoundEventWindowOutLeft, kSoundEventWindowOutRight, kSoundEventWindowOut,
+                                       kSoundEventWindowGrows, kSoundEventWindowShrinks}));
 }
 
 TEST_F(MenuDraw, TimeInSixtiethsKeepsColourStepsAtOneSpeed) {

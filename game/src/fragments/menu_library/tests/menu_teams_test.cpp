@@ -15,13 +15,13 @@
 
 namespace {
 
-// Team slot `slot` of box 2: two members (species 25 holding item 7, species 4), named "ASH",
+// Team slot `slot` of box 2: two members (species 25 holding item 7, species 4), named "IVO",
 // flag byte 1.
 void RegisterTeam(int32_t slot) {
     uint8_t bytes[kSaveTeamSlotSize] = {};
     bytes[0] = kSaveFlagUsed;
     bytes[kSaveTeamSlotCount] = 2;
-    Text_EncodeHandheld(bytes + kSaveHeaderName, "ASH");
+    Text_EncodeHandheld(bytes + kSaveHeaderName, "IVO");
     for (int32_t k = 0; k < 2; k++) {
         CreatureRecord c{};
         c.species = k == 0 ? 25 : 4;
@@ -53,7 +53,7 @@ TEST(MenuTeams, ARegisteredTeamFillsTheSixSlotsAndTheName) {
         EXPECT_EQ(team[k].creature.species, 0) << k;  // the slots past the team's count are emptied
     }
     EXPECT_EQ(team[0].unused[0], 0);
-    EXPECT_STREQ(name, "ASH");
+    EXPECT_STREQ(name, "IVO");
 }
 
 TEST(MenuTeams, ABoxOrTeamOutsideTheBoxLoadsNothing) {

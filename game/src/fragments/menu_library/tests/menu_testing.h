@@ -87,13 +87,13 @@ protected:
         }
         return out;
     }
-    static std::vector<int> SoundsSince(size_t mark) {
-        std::vector<int> out;
+    static std::vector<SoundEvent> SoundsSince(size_t mark) {
+        std::vector<SoundEvent> out;
         const auto entries = KernelTesting::Recorder::Get().Entries();
         for (size_t i = mark; i < entries.size(); i++) {
             int event = 0;
             if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-                out.push_back(event);
+                out.push_back(SoundEvent(event));
             }
         }
         return out;

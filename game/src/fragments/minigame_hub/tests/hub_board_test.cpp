@@ -385,7 +385,7 @@ TEST_F(HubBoard, TheSecretSequencesNeedTheExactWords) {
         }
         EXPECT_EQ(Unlocks() & 0x03, 0x01);
         ASSERT_EQ(sounds.Calls().size(), size_t(sounds_before + 1));
-        EXPECT_EQ(sounds.Calls().back().id, 53004);
+        EXPECT_EQ(sounds.Calls().back().id, kSoundRequestHubAwarded);
         EXPECT_EQ(gMgHubState.board.sequence[0], 0);
         for (int i = 0; i < 30; i++) {
             press(gMgHubSequence2[i]);

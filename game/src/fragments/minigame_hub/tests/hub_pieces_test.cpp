@@ -26,7 +26,7 @@ protected:
     }
 };
 
-int Count(const Testing::SoundRecorder& sounds, int id) {
+int Count(const Testing::SoundRecorder& sounds, SoundRequest id) {
     return int(std::count_if(sounds.Calls().begin(), sounds.Calls().end(),
                              [id](const Testing::SoundCall& c) { return c.id == id; }));
 }
@@ -64,7 +64,7 @@ TEST_F(HubPieces, TheDialStaysWithinFiveToNineAndAnswersOnceItStops) {
                         EXPECT_EQ(values, (std::vector<int32_t>{8, 7, 6, 5, 5, 5, 5, 5}));
                     }
                 }
-                EXPECT_EQ(Count(sounds, 52995), 2 + 4) << "a sound only when the value changed";
+                EXPECT_EQ(Count(sounds, kSoundRequestHubDialStep), 2 + 4) << "a sound only when the value changed";
                 pad->pressed = confirm;
                 EXPECT_EQ(MgHubGoalDial_Update(&dial), 2u);
                 pad->pressed = 0;

@@ -164,7 +164,7 @@ TEST_F(HubScores, TheRouletteVisitsItsCandidates) {
                 EXPECT_EQ(gaps[i], gaps[i - 1] + 1) << k.name << ": the roulette slows by a frame a move";
             }
             const bool moved = std::any_of(sounds.Calls().begin(), sounds.Calls().end(),
-                                           [](const Testing::SoundCall& c) { return c.id == 52993; });
+                                           [](const Testing::SoundCall& c) { return c.id == kSoundRequestMenuCursor; });
             EXPECT_EQ(moved, k.visited.size() > 1) << k.name;
         }
     });

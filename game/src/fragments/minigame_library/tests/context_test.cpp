@@ -173,14 +173,14 @@ TEST_F(MgContextTest, AGameWithoutAFirstCandidate) {
 TEST_F(MgContextTest, ResetDemoAndTheLoadedFlag) {
     TheFakes().Script("GbCart_GetUsableMask", {0b0101});
     TheFakes().cart.trainer_id[2] = 0x1234;
-    std::memcpy(TheFakes().cart.trainer_name[2], "ASH\0\0\0\0\0\0\0\0\x7F", 12);
+    std::memcpy(TheFakes().cart.trainer_name[2], "IVO\0\0\0\0\0\0\0\0\x7F", 12);
     MgCtx_Reset(&c_);
     EXPECT_EQ(c_.slots[0].flags, kMgCartInUse);
     EXPECT_EQ(c_.slots[1].flags, 0u);
     uint16_t id;
     std::memcpy(&id, c_.slots[2].trainer, 2);
     EXPECT_EQ(id, 0x1234);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(c_.slots[2].trainer + 2)), "ASH");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(c_.slots[2].trainer + 2)), "IVO");
     EXPECT_EQ(c_.slots[2].trainer[13], 0x7F);
     EXPECT_EQ(c_.slots[2].trainer[14] | c_.slots[2].trainer[15], 0);
 

@@ -58,8 +58,8 @@ protected:
         pads_[0].pressed = buttons;
         pads_[0].held = buttons;
     }
-    std::vector<int32_t> Ids() const {
-        std::vector<int32_t> ids;
+    std::vector<SoundRequest> Ids() const {
+        std::vector<SoundRequest> ids;
         for (const Testing::SoundCall& s : sounds_.Calls()) {
             ids.push_back(s.id);
         }
@@ -181,7 +181,7 @@ TEST_F(MgPagesTest, PauseDarkensBySteppedAlphaAndPutsThePadFlagsBack) {
     EXPECT_EQ(MgPause_Update(), 2);
     EXPECT_EQ(pads_[2].flags, 0);
     EXPECT_EQ(gMgPause.alpha, 0);
-    EXPECT_EQ(Ids().back(), 53000);
+    EXPECT_EQ(Ids().back(), kSoundRequestResume);
 }
 
 // ---- After-game menu ----
@@ -198,7 +198,7 @@ TEST_F(MgPagesTest, AfterMenuWithoutAHumanConfirmsItemTwoAfterTwiceTheRate) {
         }
         EXPECT_EQ(answer, 2) << rate;
         EXPECT_EQ(frame, 2 * rate + 1) << rate;
-        EXPECT_EQ(Ids().back(), 52994);
+        EXPECT_EQ(Ids().back(), kSoundRequestMenuConfirm);
     }
 }
 
@@ -280,8 +280,8 @@ TEST_F(MgPagesTest, FourBoardWinnersGetTheirFlagsAndTheStamp) {
     EXPECT_EQ(banner.stamp.y, 108);
     EXPECT_FLOAT_EQ(banner.stamp.width, 180);
     EXPECT_EQ(banner.stamp.colour[3], 255);
-    const std::vector<int32_t> ids = Ids();
-    for (int32_t id : {53009, 53008, 53015}) {
+    const std::vector<SoundRequest> ids = Ids();
+    for (SoundRequest id : {kSoundRequestTweenHalfway, kSoundRequestTweenArrives, kSoundRequestBannerGrows}) {
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     }
     MgResult_Show(&banner, &c_, 0, 1, 0, 0, 0);

@@ -19,11 +19,11 @@
 
 namespace {
 
-std::vector<std::string> Sounds() {
-    std::vector<std::string> out;
+std::vector<SoundRequest> Sounds() {
+    std::vector<SoundRequest> out;
     for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
         if (e.rfind("Sound_Play ", 0) == 0) {
-            out.push_back(e.substr(11));
+            out.push_back(SoundRequest(std::stoi(e.substr(11))));
         }
     }
     return out;
@@ -55,13 +55,14 @@ TEST_F(MgTweenTest, AMoveEasesOverItsFramesAndClearsOneStepLater) {
         moving.push_back(Step() & kMgTweenMoving);
         xs.push_back(position_.x);
         if (s == 5) {
-            EXPECT_EQ(Sounds(), (std::vector<std::string>{"53009"})) << "halfway, on the step that reaches frame 5";
+            EXPECT_EQ(Sounds(), (std::vector<SoundRequest>{kSoundRequestTweenHalfway}))
+                << "halfway, on the step that reaches frame 5";
         }
         if (s == 8) {
-            EXPECT_EQ(Sounds().back(), "53010") << "frame 8 of 10 at the data's fraction 0.8";
+            EXPECT_EQ(Sounds().back(), kSoundRequestTweenMoveCue) << "frame 8 of 10 at the data's fraction 0.8";
         }
         if (s == 9) {
-            EXPECT_EQ(Sounds().back(), "53008") << "one frame before the end";
+            EXPECT_EQ(Sounds().back(), kSoundRequestTweenArrives) << "one frame before the end";
         }
     }
     EXPECT_EQ(Sounds().size(), 3u);
@@ -100,7 +101,9 @@ TEST_F(MgTweenTest, ATurnPlaysItsCueEveryStepUntilItEnds) {
     for (int s = 0; s < 6; s++) {
         Step();
     }
-    EXPECT_EQ(Sounds(), (std::vector<std::string>{"49685", "53016", "49685", "49685", "49685"}));
+    EXPECT_EQ(Sounds(), (std::vector<SoundRequest>{kSoundRequestTweenTurning, kSoundRequestTweenOnce,
+                                                   kSoundRequestTweenTurning, kSoundRequestTweenTurning,
+                                                   kSoundRequestTweenTurning}));
     EXPECT_EQ(angles_.z, 0) << "a whole turn back to 0";
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
+#include "game_testing/sound_names.h"
 #include "kernel/video.h"
 
 namespace {
@@ -83,7 +84,7 @@ MgOverlayServices FakeServices() {
     s.demo_update = [](MgDemo*) { return g_fake->answer(g_fake->demo); };
     s.marker_update = [](MgMarkerSet*) {};
     s.stop_music = [](int32_t) {};
-    s.play_sound = [](int32_t id) { Log("sound " + std::to_string(id)); };
+    s.play_sound = [](SoundRequest id) { Log("sound " + ::testing::PrintToString(id)); };
     s.event_effect = [](int32_t e) { Log("effect " + std::to_string(e)); };
     return s;
 }
@@ -202,7 +203,7 @@ TEST_F(Skeleton, BoardPlayLeavesWithTwoAfterTheBannerAndNoMenu) {
     EXPECT_EQ(game.result, 2);
     EXPECT_EQ(game.leave_view, kMgViewGame);
     EXPECT_FALSE(Logged("after menu"));
-    EXPECT_TRUE(Logged("sound 53003"));
+    EXPECT_TRUE(Logged("sound " + ::testing::PrintToString(kSoundRequestStart)));
     ASSERT_GE(states.size(), 12u);
     EXPECT_EQ(states[9], 0) << "the page waits for the opening fade";
     EXPECT_EQ(states[10], 4);

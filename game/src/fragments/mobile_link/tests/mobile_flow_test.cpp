@@ -153,7 +153,7 @@ TEST_F(MobileFlow, TheCardsRulesIndexChoosesThePlayersSide) {
     ASSERT_TRUE(RunOnGame([&] {
         auto& fake = TheFakes().cart;
         fake.trainer_id[0] = 4242;
-        std::memcpy(fake.trainer_name[0], "KRIS", 5);
+        std::memcpy(fake.trainer_name[0], "PELA", 5);
         fake.List(0x20, 0, 0).push_back(BytesOf(Testing::Creature(25, 30)));
         for (int16_t index : {2, 0, 5}) {
             SCOPED_TRACE(index);

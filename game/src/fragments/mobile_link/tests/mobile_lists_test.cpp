@@ -37,7 +37,7 @@ protected:
         c.kind[slot] = 7;
         c.load_error[slot] = 0;
         c.trainer_id[slot] = 7;
-        std::memcpy(c.trainer_name[slot], "GOLD", 5);
+        std::memcpy(c.trainer_name[slot], "MIRA", 5);
     }
 };
 
@@ -207,7 +207,7 @@ TEST_F(MobileListsTest, ThePlayersDataGoesIntoEmptyBuffersOnly) {
             EXPECT_EQ(side.entry_word, 7);
             EXPECT_EQ(side.value0, 64);
             EXPECT_EQ(side.value1, 1);
-            EXPECT_STREQ(reinterpret_cast<const char*>(side.second_name), "GOLD");
+            EXPECT_STREQ(reinterpret_cast<const char*>(side.second_name), "MIRA");
             const auto* stored = reinterpret_cast<const uint8_t*>(side.creatures);
             EXPECT_EQ(stored[0], 25);
             EXPECT_EQ(stored[sizeof(CreatureStored)], 152);
@@ -216,7 +216,7 @@ TEST_F(MobileListsTest, ThePlayersDataGoesIntoEmptyBuffersOnly) {
         }
         MobileTeam team;
         std::memcpy(&team, fake.List(0x28, 0, 0)[0].data(), sizeof team);
-        EXPECT_STREQ(team.name, "GOLD");
+        EXPECT_STREQ(team.name, "MIRA");
         EXPECT_EQ(team.members[0].species, 155);
         EXPECT_EQ(team.members[1].species, 152);
         EXPECT_EQ(team.members[2].species, 25);

@@ -25,16 +25,17 @@ struct RunCase {
     uint64_t initial;
     std::vector<std::pair<uint64_t, uint16_t>> presses;
     uint32_t answer;
-    std::vector<int32_t> sounds;
+    std::vector<SoundEvent> sounds;
     bool music_stopped;
 };
 
 TEST_F(ModeSelectRun, PadScriptsMoveChooseAndLeave) {
     const RunCase cases[] = {
-        {"right then A", 0, {{60, R_JPAD}, {80, A_BUTTON}}, 3, {60, 61}, true},
-        {"up and left lead nowhere, B", 0, {{60, U_JPAD}, {70, L_JPAD}, {80, B_BUTTON}}, 0, {3}, false},
-        {"value 8 keeps the music", 0, {{60, R_JPAD}, {70, R_JPAD}, {90, A_BUTTON}}, 8, {60, 60, 61}, false},
-        {"the initial value's item first", 3, {{60, A_BUTTON}}, 3, {61}, true},
+        {"right then A", 0, {{60, R_JPAD}, {80, A_BUTTON}}, 3, {kSoundEventModeCursor, kSoundEventModeChoose}, true},
+        {"up and left lead nowhere, B", 0, {{60, U_JPAD}, {70, L_JPAD}, {80, B_BUTTON}}, 0, {kSoundEventBack}, false},
+        {"value 8 keeps the music", 0, {{60, R_JPAD}, {70, R_JPAD}, {90, A_BUTTON}}, 8,
+         {kSoundEventModeCursor, kSoundEventModeCursor, kSoundEventModeChoose}, false},
+        {"the initial value's item first", 3, {{60, A_BUTTON}}, 3, {kSoundEventModeChoose}, true},
     };
     SynthCart::Cart cart = Testing::ScreenCart({"front-end"});
     LoadCart(cart);
@@ -42,10 +43,10 @@ TEST_F(ModeSelectRun, PadScriptsMoveChooseAndLeave) {
         SCOPED_TRACE(c.what);
         static const RunCase* now;
         static uint32_t answer;
-        static std::vector<int32_t> sounds;
+        static std::vector<SoundEvent> sounds;
         now = &c;
         sounds.clear();
-        KernelTesting::TheFakes().on_sound_effect = [](int32_t e) { sounds.push_back(e); };
+        KernelTesting::TheFakes().on_sound_effect = [](SoundEvent e) { sounds.push_back(e); };
         KernelTesting::Recorder::Get().Clear();
         ASSERT_TRUE(RunOnGame([] {
             for (uint32_t& table : gModeSelectItemTables) {
@@ -74,10 +75,10 @@ TEST_F(ModeSelectRun, PadScriptsMoveChooseAndLeave) {
 TEST_F(ModeSelectRun, ANewLevelShowsTheUnlockNoticeFirst) {
     SynthCart::Cart cart = Testing::ScreenCart({"front-end", "scene-player"});
     LoadCart(cart);
-    static std::vector<int32_t> sounds;
+    static std::vector<SoundEvent> sounds;
     static uint8_t progress[8], record[24];
     sounds.clear();
-    KernelTesting::TheFakes().on_sound_effect = [](int32_t e) { sounds.push_back(e); };
+    KernelTesting::TheFakes().on_sound_effect = [](SoundEvent e) { sounds.push_back(e); };
     ASSERT_TRUE(RunOnGame([] {
         Testing::Bank3 bank;
         uint8_t* r = bank.player_records[0];
@@ -101,11 +102,13 @@ TEST_F(ModeSelectRun, ANewLevelShowsTheUnlockNoticeFirst) {
     KernelTesting::TheFakes().on_sound_effect = nullptr;
     EXPECT_EQ(progress[0], 2);
     ASSERT_GE(sounds.size(), 4u);
-    EXPECT_EQ(std::vector<int32_t>(sounds.begin(), sounds.begin() + 4), (std::vector<int32_t>{169, 169, 102, 167}));
-    const auto at = [](int32_t e) { return std::find(sounds.begin(), sounds.end(), e) - sounds.begin(); };
-    EXPECT_LT(at(167), at(45));
-    EXPECT_LT(at(45), at(46));
-    EXPECT_LT(at(46), std::ptrdiff_t(sounds.size()));
+    EXPECT_EQ(std::vector<SoundEvent>(sounds.begin(), sounds.begin() + 4),
+              (std::vector<SoundEvent>{kSoundEventWindowIn, kSoundEventWindowIn, kSoundEventAppear,
+                                       kSoundEventWindowOutLeft}));
+    const auto at = [](SoundEvent e) { return std::find(sounds.begin(), sounds.end(), e) - sounds.begin(); };
+    EXPECT_LT(at(kSoundEventWindowOutLeft), at(kSoundEventUnlockFlash));
+    EXPECT_LT(at(kSoundEventUnlockFlash), at(kSoundEventUnlocked));
+    EXPECT_LT(at(kSoundEventUnlocked), std::ptrdiff_t(sounds.size()));
     EXPECT_EQ(record[11], 1);
 }
 

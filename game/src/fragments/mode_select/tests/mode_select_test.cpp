@@ -83,12 +83,12 @@ Tree MakeTree() {
 class ModeSelect : public ::testing::Test {
 protected:
     void SetUp() override {
-        KernelTesting::TheFakes().on_sound_effect = [this](int32_t e) { sounds.push_back(e); };
+        KernelTesting::TheFakes().on_sound_effect = [this](SoundEvent e) { sounds.push_back(e); };
         tree = MakeTree();
         table = Table(true);
     }
     void TearDown() override { KernelTesting::TheFakes().on_sound_effect = nullptr; }
-    std::vector<int32_t> sounds;
+    std::vector<SoundEvent> sounds;
     Tree tree;
     std::vector<uint8_t> table;
 };
@@ -168,7 +168,7 @@ TEST_F(ModeSelect, TheGraphLinksButtonsAndADirectionWithoutANeighbourIsSilent) {
     EXPECT_TRUE(sounds.empty());
     EXPECT_TRUE(ModeSelect_MoveCursor(&g, L_JPAD, masks));
     EXPECT_EQ(g.current, 1);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{60}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventModeCursor}));
     ModeSelect_BuildItemGraph(&g, 0, table.data(), table.size(), &tree, Find, 0);
     EXPECT_EQ(g.current, 0);  // value 0 starts on the first row
 }
@@ -245,7 +245,7 @@ TEST_F(ModeSelect, TheUnlockSequenceRebuildsAtFrame80OnTheItemOfValue6) {
     EXPECT_EQ(rebuilt_with, 6);
     EXPECT_EQ(rebuilt_at, 80);
     EXPECT_TRUE(s.first_time);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{46}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventUnlocked}));
     EXPECT_EQ(s.phase, 1);
     EXPECT_EQ(ModeSelect_FlashAlpha(40), 127);
     EXPECT_EQ(ModeSelect_FlashAlpha(120), 127);
@@ -269,7 +269,7 @@ TEST_F(ModeSelect, AAndBAnswerAndValue8KeepsTheMusic) {
             ASSERT_EQ(s.phase, 2);
             const bool a = button == A_BUTTON;
             EXPECT_EQ(s.chosen, a ? start : 0);
-            EXPECT_EQ(sounds, (std::vector<int32_t>{a ? 61 : 3}));
+            EXPECT_EQ(sounds, (std::vector<SoundEvent>{a ? kSoundEventModeChoose : kSoundEventBack}));
             EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_StopMusic 16"), a && start != 8 ? 1 : 0);
             ModeSelect_Update(&s, 0, 3);
             EXPECT_FLOAT_EQ(s.size, a ? 0.5f : 0.25f);

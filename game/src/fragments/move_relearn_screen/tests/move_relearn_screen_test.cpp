@@ -136,7 +136,7 @@ struct FlowCase {
     std::vector<uint8_t> moves;
     std::vector<WidgetFake::Step> steps;
     std::vector<int32_t> pages;   // the pages shown, each once, in order
-    std::vector<int32_t> sounds;  // the event effects
+    std::vector<SoundEvent> sounds;  // the event effects
     uint8_t member, slot;
     int move;
 };
@@ -148,19 +148,21 @@ TEST_F(MoveRelearnScreenTest, TheStatesAndTheirHandlersLeadToTheResult) {
          {Cursor(kMemberCursor, 2), Choose(2), Choose(1), Cursor(kMemberCursor, 1), Choose(1),
           Cursor(kListCursor, 3), Choose(3), Cursor(kSlotCursor, 2), Choose(2), Choose(1)},
          {1, 4, 1, 5, 6, 8, 0},
-         {5, 3, 144, 144, 2, 17},
+         {kSoundEventRefused, kSoundEventBack, kSoundEventEntryChosen, kSoundEventEntryChosen, kSoundEventConfirm,
+          kSoundEventSaved},
          0, 1, kSpecies1List[2]},
         {"an empty slot takes the move",
          {33, 10, 0, 0},
          {Choose(1), Cursor(kListCursor, 9), Choose(9), Choose(-1), Choose(9), Choose(1)},
          {1, 5, 9, 5, 9, 0},
-         {144, 144, 3, 144, 17},
+         {kSoundEventEntryChosen, kSoundEventEntryChosen, kSoundEventBack, kSoundEventEntryChosen, kSoundEventSaved},
          0, 255, kSpecies1List[8]},
         {"backed out of the list, then quit",
          {33, 10, 0, 0},
          {Choose(1), Choose(-1), Choose(-1), Choose(2), Choose(-1), Choose(1)},
          {1, 5, 1, 10, 1, 10, 0},
-         {144, 3, 3, 3, 3, 20},
+         {kSoundEventEntryChosen, kSoundEventBack, kSoundEventBack, kSoundEventBack, kSoundEventBack,
+          kSoundEventLeaveUnsaved},
          255, 0, 0},
     };
     LoadCart(cart);

@@ -71,10 +71,10 @@ protected:
         s.list[1] = 41;
         s.kind = 1;
     }
-    std::vector<std::string> Sounds() {
-        std::vector<std::string> out;
+    std::vector<SoundEvent> Sounds() {
+        std::vector<SoundEvent> out;
         for (const auto& e : KernelTesting::Recorder::Get().Entries()) {
-            if (e.rfind("Sound_PlayEventEffect", 0) == 0) out.push_back(e.substr(22));
+            if (e.rfind("Sound_PlayEventEffect", 0) == 0) out.push_back(SoundEvent(std::stoi(e.substr(22))));
         }
         KernelTesting::Recorder::Get().Clear();
         return out;
@@ -89,11 +89,14 @@ TEST_F(MoveRelearnHandlers, MemberRefusalsComeInTheirOrder) {
         int cart_flag;
         bool list;
         int state;
-        const char* sound;
+        SoundEvent sound;
     } cases[] = {
-        {-1, 0, true, 10, "3"},  {3, 0, true, 0, "5"},  // no member there: only the sound
-        {2, 1, true, 4, "5"},    // not from a cartridge comes before the cartridge flag
-        {1, 1, true, 3, "5"},    {1, 0, true, 5, "144"}, {1, 0, false, 2, "5"},
+        {-1, 0, true, 10, kSoundEventBack},
+        {3, 0, true, 0, kSoundEventRefused},  // no member there: only the sound
+        {2, 1, true, 4, kSoundEventRefused},  // not from a cartridge comes before the cartridge flag
+        {1, 1, true, 3, kSoundEventRefused},
+        {1, 0, true, 5, kSoundEventEntryChosen},
+        {1, 0, false, 2, kSoundEventRefused},
     };
     for (const Case& c : cases) {
         s.page.requested_state = 0;
@@ -101,7 +104,7 @@ TEST_F(MoveRelearnHandlers, MemberRefusalsComeInTheirOrder) {
         s.list[0] = c.list ? 40 : 0;
         MoveRelearn_OnMember(&s, c.result);
         EXPECT_EQ(s.page.requested_state, c.state) << c.result;
-        EXPECT_EQ(Sounds(), std::vector<std::string>{c.sound}) << c.result;
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{c.sound}) << c.result;
     }
     MoveRelearn_OnMember(&s, 0);
     EXPECT_TRUE(Sounds().empty());
@@ -124,20 +127,20 @@ TEST_F(MoveRelearnHandlers, HiddenMachinesByGenerationAndTheSlotAnswers) {
         s.page.requested_state = 0;
         MoveRelearn_OnSlot(&s, c.slot);
         EXPECT_EQ(s.page.requested_state, c.state) << c.kind << " " << c.slot;
-        EXPECT_EQ(Sounds(), std::vector<std::string>{c.state == 7 ? "5" : "2"});
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{c.state == 7 ? kSoundEventRefused : kSoundEventConfirm});
     }
     // Slots chosen in state 6: an empty slot is refused with sound 5.
     s.members[0].moves[1] = 0;
     MoveRelearn_OnSlot(&s, 2);
-    EXPECT_EQ(Sounds(), std::vector<std::string>{"5"});
+    EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventRefused});
     MoveRelearn_OnSlot(&s, -1);
     EXPECT_EQ(s.page.requested_state, 5);
-    EXPECT_EQ(Sounds(), std::vector<std::string>{"3"});
+    EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventBack});
     // Edition kind 0 knows no hidden machines: any move may be forgotten.
     s.kind = 0;
     MoveRelearn_OnSlot(&s, 1);
     EXPECT_EQ(s.page.requested_state, 8);
-    EXPECT_EQ(Sounds(), std::vector<std::string>{"2"});
+    EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventConfirm});
 }
 
 TEST_F(MoveRelearnHandlers, ReplaceAddAndQuitWriteTheResult) {
@@ -168,7 +171,7 @@ TEST_F(MoveRelearnHandlers, ReplaceAddAndQuitWriteTheResult) {
     MoveRelearn_OnMove(&s, 1);
     EXPECT_EQ(s.page.requested_state, 9);
     MoveRelearn_OnMove(&s, 3);
-    EXPECT_EQ(Sounds(), (std::vector<std::string>{"144", "144", "5"}));
+    EXPECT_EQ(Sounds(), (std::vector<SoundEvent>{kSoundEventEntryChosen, kSoundEventEntryChosen, kSoundEventRefused}));
 }
 
 }  // namespace

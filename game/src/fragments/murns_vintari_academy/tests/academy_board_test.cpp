@@ -152,21 +152,21 @@ TEST_F(CourseBoard, CursorMovesChoicesAndMessages) {
         uint16_t pressed;
         int32_t answer;
         uint16_t course_after, rank_after;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
         int32_t message;
     };
     const std::vector<Case> cases = {
         {"down at an incomplete rank", {}, 0, 0, kDown, 36, 0, 0, {}, 49},
         {"up at rank 0", {0}, 1, 0, kUp, 36, 1, 0, {}, 64},
-        {"down at a complete rank", {0}, 0, 0, kDown, 36, 0, 1, {1}, 50},
-        {"up", {0, 1}, 2, 2, kUp, 36, 2, 1, {1}, 68},
-        {"right to the summary", {0}, 2, 0, kRight, 36, 3, 0, {1}, 83},
+        {"down at a complete rank", {0}, 0, 0, kDown, 36, 0, 1, {kSoundEventCursor}, 50},
+        {"up", {0, 1}, 2, 2, kUp, 36, 2, 1, {kSoundEventCursor}, 68},
+        {"right to the summary", {0}, 2, 0, kRight, 36, 3, 0, {kSoundEventCursor}, 83},
         {"the summary of an incomplete rank", {0}, 3, 1, 0, 36, 3, 1, {}, 81},
         {"the summary of a complete rank", {0, 1, 2}, 3, 2, 0, 36, 3, 2, {}, 85},
         {"A on the summary", {0}, 3, 0, kA, 36, 3, 0, {}, 83},
-        {"A on a lesson", {}, 0, 0, kA, 3, 0, 0, {191}, 49},
-        {"A on a battle", {0}, 2, 1, kA, 31, 2, 1, {191}, 56},
-        {"B", {}, 1, 0, kB, 1, 1, 0, {3}, 52},
+        {"A on a lesson", {}, 0, 0, kA, 3, 0, 0, {kSoundEventAcademyCourse}, 49},
+        {"A on a battle", {0}, 2, 1, kA, 31, 2, 1, {kSoundEventAcademyCourse}, 56},
+        {"B", {}, 1, 0, kB, 1, 1, 0, {kSoundEventBack}, 52},
     };
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {

@@ -95,10 +95,13 @@ TEST_F(LessonReader, TheIndexMovesSilentlyAtItsEndsAndOpensAnEntry) {
         struct Step {
             uint16_t pressed;
             const char* entry;
-            std::vector<int> sounds;
+            std::vector<SoundEvent> sounds;
         };
-        const Step steps[] = {{kUp, "len1", {}}, {kDown, "len2", {1}}, {kDown, "len3", {1}}, {kDown, "len3", {}},
-                              {kUp, "len2", {1}}};
+        const Step steps[] = {{kUp, "len1", {}},
+                              {kDown, "len2", {kSoundEventCursor}},
+                              {kDown, "len3", {kSoundEventCursor}},
+                              {kDown, "len3", {}},
+                              {kUp, "len2", {kSoundEventCursor}}};
         for (const Step& s : steps) {
             const size_t mark = Testing::RecordMark();
             Frame(s.pressed);
@@ -108,7 +111,8 @@ TEST_F(LessonReader, TheIndexMovesSilentlyAtItsEndsAndOpensAnEntry) {
         }
         const size_t mark = Testing::RecordMark();
         EXPECT_EQ(Frame(kA), 3);
-        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{192, 220})) << "the page's event trigger";
+        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventAcademyOpen, SoundEvent(220)}))
+            << "the page's event trigger";
         EXPECT_EQ(r.mode, 1);
         EXPECT_EQ(r.current_script, 151);
         EXPECT_EQ(r.depth, 1u);
@@ -160,7 +164,7 @@ TEST_F(LessonReader, PagesTurnAtMost19PixelsAFrameAndIgnoreWhatTheyMust) {
         mark = Testing::RecordMark();
         Frame(kDown);
         EXPECT_EQ(r.page, 2);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{196});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAcademyPage});
         int32_t last = r.y_offset, largest = 0;
         for (int32_t i = 0; i < 40 && r.scrolling != 0; i++) {
             Frame();
@@ -189,7 +193,8 @@ TEST_F(LessonReader, PagesTurnAtMost19PixelsAFrameAndIgnoreWhatTheyMust) {
         Frame(kRight);
         Frame(kRight);
         Frame(kLeft);
-        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{194, 1, 1}));
+        EXPECT_EQ(Testing::SoundsSince(mark),
+                  (std::vector<SoundEvent>{kSoundEventAcademyConfirm, kSoundEventCursor, kSoundEventCursor}));
         EXPECT_EQ(r.choice, 0);
         EXPECT_EQ(Frame(kA), 3);
         EXPECT_EQ(gAcademy.exit_code, 3);
@@ -242,7 +247,7 @@ TEST_F(LessonReader, AnOpponentsLessonOpensOnItsPageAndReturnsToTheCourse) {
         const size_t mark = Testing::RecordMark();
         EXPECT_EQ(Frame(kA), 31) << "no quiz offer";
         EXPECT_EQ(r.mode, 1);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{3});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventBack});
         Close();
     }));
 }
@@ -263,8 +268,8 @@ TEST_F(LessonReader, TriggersFireInsideTheWindowOncePerOpeningAndLeavingStopsThe
             Frame();
         }
         EXPECT_EQ(t.slots[0].state, 2);
-        const std::vector<int> sounds = Testing::SoundsSince(mark);
-        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 220), 1) << "JVS1 fires once";
+        const std::vector<SoundEvent> sounds = Testing::SoundsSince(mark);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SoundEvent(220)), 1) << "JVS1 fires once";
         EXPECT_EQ(t.slots[1].state, 0);
         // Back to the index: the cry is stopped and its block and the page's region are freed.
         Frame(kB);
@@ -277,8 +282,8 @@ TEST_F(LessonReader, TriggersFireInsideTheWindowOncePerOpeningAndLeavingStopsThe
         Frame();
         mark = Testing::RecordMark();
         OpenFirstLesson();
-        const std::vector<int> again = Testing::SoundsSince(mark);
-        EXPECT_EQ(std::count(again.begin(), again.end(), 220), 1);
+        const std::vector<SoundEvent> again = Testing::SoundsSince(mark);
+        EXPECT_EQ(std::count(again.begin(), again.end(), SoundEvent(220)), 1);
         EXPECT_EQ(t.slots[0].state, 1);
         Close();
     }));

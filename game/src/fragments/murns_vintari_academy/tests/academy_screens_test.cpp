@@ -41,19 +41,19 @@ TEST_F(TopicMenu, MovesButtonsAndSounds) {
         uint16_t pressed;
         int32_t answer;
         uint16_t cursor_after;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
     };
     const std::vector<Case> cases = {
-        {"B beats a move", 1, kB | kDown, 1, 1, {3}},
-        {"down with left on entry 1 goes down", 1, kDown | kLeft, 7, 5, {1}},
+        {"B beats a move", 1, kB | kDown, 1, 1, {kSoundEventBack}},
+        {"down with left on entry 1 goes down", 1, kDown | kLeft, 7, 5, {kSoundEventCursor}},
         {"up on the top row leads nowhere", 2, kUp, 7, 2, {}},
         {"left at the left end leads nowhere", 3, kLeft, 7, 3, {}},
-        {"the bottom right entry goes left to the middle", 4, kLeft, 7, 5, {1}},
-        {"a move beats A", 0, kRight | kA, 7, 1, {1}},
-        {"A on the shelf", 0, kA, 19, 0, {191}},
-        {"A on the creatures", 1, kA, 8, 1, {191}},
-        {"A on the bottom middle opens the controls", 5, kA, 21, 5, {191}},
-        {"A on the bottom right opens the eggs", 4, kA, 23, 4, {191}},
+        {"the bottom right entry goes left to the middle", 4, kLeft, 7, 5, {kSoundEventCursor}},
+        {"a move beats A", 0, kRight | kA, 7, 1, {kSoundEventCursor}},
+        {"A on the shelf", 0, kA, 19, 0, {kSoundEventAcademyCourse}},
+        {"A on the creatures", 1, kA, 8, 1, {kSoundEventAcademyCourse}},
+        {"A on the bottom middle opens the controls", 5, kA, 21, 5, {kSoundEventAcademyCourse}},
+        {"A on the bottom right opens the eggs", 4, kA, 23, 4, {kSoundEventAcademyCourse}},
     };
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {

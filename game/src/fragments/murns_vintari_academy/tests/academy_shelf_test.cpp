@@ -60,7 +60,7 @@ TEST_F(BookShelf, ChangingTheBookReloadsTheSecondList) {
         Step(kRight);
         Step(kLeft);
         EXPECT_EQ(s.count[1], kShelfLeftItems);
-        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{1, 1}));
+        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor}));
         // An item whose text is "end" ends its list there.
         uint8_t* item = &gAcademyShelfItems[(kShelfFirstItems + kShelfRightItems + 2) * kTextListItemBytes];
         const uint8_t saved = item[15];

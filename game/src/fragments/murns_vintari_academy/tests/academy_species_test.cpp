@@ -61,21 +61,21 @@ TEST_F(SpeciesSearch, InputByState) {
         uint16_t pressed;
         int32_t answer;
         uint16_t state_after, name_row_after, type_index_after;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
     };
     const std::vector<Case> cases = {
-        {"down onto cell 17", 2, 1, 0, 1, 7, kDown, 8, 2, 0, 17, {1}},
+        {"down onto cell 17", 2, 1, 0, 1, 7, kDown, 8, 2, 0, 17, {kSoundEventCursor}},
         {"A on cell 17 does nothing", 2, 1, 0, 1, 8, kA, 8, 2, 0, 17, {}},
-        {"a move and A together only move", 2, 1, 0, 0, 3, kDown | kA, 8, 2, 0, 4, {1}},
-        {"right at the right column, then A", 2, 1, 0, 1, 2, kRight | kA, 9, 2, 0, 11, {193}},
-        {"B zooms out of the grid", 2, 1, 0, 0, 4, kB, 8, 6, 0, 4, {3}},
-        {"A on a name opens the list", 1, 0, 1, 0, 0, kA, 9, 1, 1, 0, {193}},
+        {"a move and A together only move", 2, 1, 0, 0, 3, kDown | kA, 8, 2, 0, 4, {kSoundEventCursor}},
+        {"right at the right column, then A", 2, 1, 0, 1, 2, kRight | kA, 9, 2, 0, 11, {kSoundEventAcademyChoose}},
+        {"B zooms out of the grid", 2, 1, 0, 0, 4, kB, 8, 6, 0, 4, {kSoundEventBack}},
+        {"A on a name opens the list", 1, 0, 1, 0, 0, kA, 9, 1, 1, 0, {kSoundEventAcademyChoose}},
         {"down past the last name", 1, 0, 2, 0, 0, kDown, 8, 1, 2, 0, {}},
-        {"up a name", 1, 0, 2, 0, 0, kUp, 8, 1, 1, 0, {1}},
-        {"B on the panels leaves", 0, 1, 0, 0, 0, kB | kLeft, 7, 0, 0, 0, {3}},
-        {"right to the type panel", 0, 0, 0, 0, 0, kRight, 8, 0, 0, 0, {1}},
-        {"A on the name panel zooms", 0, 0, 2, 0, 0, kA, 8, 3, 0, 0, {192}},
-        {"A on the type panel zooms", 0, 1, 0, 1, 5, kA, 8, 4, 0, 0, {192}},
+        {"up a name", 1, 0, 2, 0, 0, kUp, 8, 1, 1, 0, {kSoundEventCursor}},
+        {"B on the panels leaves", 0, 1, 0, 0, 0, kB | kLeft, 7, 0, 0, 0, {kSoundEventBack}},
+        {"right to the type panel", 0, 0, 0, 0, 0, kRight, 8, 0, 0, 0, {kSoundEventCursor}},
+        {"A on the name panel zooms", 0, 0, 2, 0, 0, kA, 8, 3, 0, 0, {kSoundEventAcademyOpen}},
+        {"A on the type panel zooms", 0, 1, 0, 1, 5, kA, 8, 4, 0, 0, {kSoundEventAcademyOpen}},
     };
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {
@@ -202,14 +202,14 @@ TEST_F(SpeciesList, AnEmptyCellIsSilentAndAAndBWaitForTheScroll) {
         g.cursor_column = 5;
         size_t mark = Testing::RecordMark();
         EXPECT_EQ(Step<Academy_RunSpeciesList>(kA), 9);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{});
         g.cursor_column = 4;
         g.moving = 1;
         g.scroll_target = -65;
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Academy_RunSpeciesList>(kA), 9) << "A while the grid scrolls";
         EXPECT_EQ(Step<Academy_RunSpeciesList>(kB), 9) << "B while the grid scrolls";
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{});
         g.moving = 0;
         g.scroll_offset = g.scroll_target = 0;
         EXPECT_EQ(Step<Academy_RunSpeciesList>(kA), 10);
@@ -304,7 +304,7 @@ TEST_F(SpeciesPage, InputFromFrameFiveBStaysOnReturnTenAndTheTableDrawsThreeFram
         for (int i = 0; i < 5; i++) {
             EXPECT_EQ(Step<Academy_RunSpeciesPage>(kA), 10) << "frame " << i;
         }
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{});
         EXPECT_NE(Node(58, "te_1")->flags & kUiVisible, 0) << "button 1 marks te_1";
         EXPECT_EQ(Step<Academy_RunSpeciesPage>(kRight), 10);
         EXPECT_NE(Node(58, "te_2")->flags & kUiVisible, 0);
@@ -312,7 +312,7 @@ TEST_F(SpeciesPage, InputFromFrameFiveBStaysOnReturnTenAndTheTableDrawsThreeFram
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Academy_RunSpeciesPage>(kB), 10) << "return screen 10 stays";
         EXPECT_EQ(gAcademy.model_view_state, 1) << "and keeps the model";
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{3});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventBack});
         EXPECT_EQ(Step<Academy_RunSpeciesPage>(kA), 12);
         EXPECT_EQ(gAcademy.model_view_state, 0);
 
@@ -390,15 +390,15 @@ TEST_F(GroupLists, GroupsSwitchingAndJumps) {
             uint16_t pressed;
             int32_t answer;
             int16_t active_after;
-            std::vector<int> sounds;
+            std::vector<SoundEvent> sounds;
         };
         const std::vector<Case> cases = {
             {"left at grid 0 does nothing", 0, kLeft, 27, 0, {}},
             {"right at grid 1 does nothing", 1, kRight, 27, 1, {}},
-            {"right to grid 1", 0, kRight, 27, 1, {1}},
-            {"left to grid 0", 1, kLeft, 27, 0, {1}},
+            {"right to grid 1", 0, kRight, 27, 1, {kSoundEventCursor}},
+            {"left to grid 0", 1, kLeft, 27, 0, {kSoundEventCursor}},
             {"a jump ignores right and B", 0, kDown | kRight | kB, 27, 0, {}},
-            {"B leaves", 1, kB, 24, -1, {3}},
+            {"B leaves", 1, kB, 24, -1, {kSoundEventBack}},
         };
         for (const Case& c : cases) {
             Groups().active = c.active;

@@ -278,7 +278,8 @@ TEST_F(Entrance, TheFirstArrivalSlidesInAndTakesInputFromFrame27) {
         }
         EXPECT_EQ(first_input, 27);
         EXPECT_EQ(e.back->y, SynthCart::kAcademyPanelY);
-        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{169, 235, 1}));
+        EXPECT_EQ(Testing::SoundsSince(mark),
+                  (std::vector<SoundEvent>{kSoundEventWindowIn, kSoundEventAcademyPanel, kSoundEventCursor}));
         Close();
     }));
 }
@@ -291,14 +292,20 @@ TEST_F(Entrance, ChoicesAandB) {
         int32_t answer;
         int16_t choice_after;
         bool leaving;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
     };
     const std::vector<Case> cases = {
         {"left on the left entry", 1, kLeft, 1, 1, false, {}},
         {"right on the right entry", 0, kRight, 1, 0, false, {}},
-        {"A beats B", 1, kA | kB, 36, 1, false, {190}},
-        {"right with A confirms the right entry", 1, kRight | kA, 7, 0, false, {1, 190}},
-        {"B", 0, kB, 1, 0, true, {3}},
+        {"A beats B", 1, kA | kB, 36, 1, false, {kSoundEventAcademyReturn}},
+        {"right with A confirms the right entry",
+         1,
+         kRight | kA,
+         7,
+         0,
+         false,
+         {kSoundEventCursor, kSoundEventAcademyReturn}},
+        {"B", 0, kB, 1, 0, true, {kSoundEventBack}},
     };
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {

@@ -63,15 +63,15 @@ TEST_F(ControlsPages, TheTopicsChooseAPageAndLightTheChosenOne) {
             const char* what;
             uint16_t pressed;
             int32_t next, choice;
-            std::vector<int> sounds;
+            std::vector<SoundEvent> sounds;
         };
         const std::vector<Case> cases = {
             {"left on the left topic", kLeft, 21, 0, {}},
-            {"right moves to the right topic", kRight, 21, 1, {1}},
+            {"right moves to the right topic", kRight, 21, 1, {kSoundEventCursor}},
             {"right again stays", kRight, 21, 1, {}},
-            {"A opens the right topic's page", kA, 22, 1, {192}},
-            {"left moves back", kLeft, 21, 0, {1}},
-            {"B returns to the board", kB, 7, 0, {3}},
+            {"A opens the right topic's page", kA, 22, 1, {kSoundEventAcademyOpen}},
+            {"left moves back", kLeft, 21, 0, {kSoundEventCursor}},
+            {"B returns to the board", kB, 7, 0, {kSoundEventBack}},
         };
         for (const Case& c : cases) {
             const size_t mark = Testing::RecordMark();
@@ -110,18 +110,18 @@ TEST_F(ControlsPages, APageScrollsAWindowAtATimeAndLeavesAtItsEnd) {
 
         size_t mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateControlsPage>(kUp), 22) << "up at the top";
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{});
         EXPECT_EQ(PageState, kPageIdle);
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateControlsPage>(kDown), 22);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{196});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAcademyPage});
         EXPECT_EQ(PageTarget, -window);
         EXPECT_EQ(Step<Library_UpdateControlsPage>(kB), 22) << "input is ignored while the page moves";
         Settle();
         EXPECT_EQ(PageContent->y, -window);
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateControlsPage>(kA), 21) << "A at the end leaves";
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{192});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAcademyOpen});
 
         // A page that fits its window: the first A still moves it, the next leaves.
         OpenPage(39);

@@ -167,14 +167,14 @@ TEST_F(EggPages, TheHubsCardsListsAndTheInputItIgnores) {
             int16_t cursor;
             uint16_t pressed;
             int16_t cursor_after;
-            std::vector<int> sounds;
+            std::vector<SoundEvent> sounds;
         };
         const std::vector<Case> cases = {
             {"left from the name card", kNameCard, kLeft, kNameCard, {}},
             {"right from the baby card", kBabyCard, kRight, kBabyCard, {}},
-            {"right from the name card to the group card", kNameCard, kRight, kGroupCard, {1}},
-            {"right from the group card to the baby card", kGroupCard, kRight, kBabyCard, {1}},
-            {"left from the baby card to the group card", kBabyCard, kLeft, kGroupCard, {1}},
+            {"right from the name card to the group card", kNameCard, kRight, kGroupCard, {kSoundEventCursor}},
+            {"right from the group card to the baby card", kGroupCard, kRight, kBabyCard, {kSoundEventCursor}},
+            {"left from the baby card to the group card", kBabyCard, kLeft, kGroupCard, {kSoundEventCursor}},
         };
         for (const Case& c : cases) {
             HubCursor = c.cursor;
@@ -192,7 +192,7 @@ TEST_F(EggPages, TheHubsCardsListsAndTheInputItIgnores) {
         while (HubState == 6 && frames++ < 60) {
             const size_t mark = Testing::RecordMark();
             EXPECT_EQ(Step<Library_UpdateEggHub>(kB | kA), 23);
-            EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{}) << "input while the card opens";
+            EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{}) << "input while the card opens";
         }
         EXPECT_EQ(HubState, kHubGroupList);
         EXPECT_TRUE(Shown(Node(140, "gggg")));
@@ -205,12 +205,12 @@ TEST_F(EggPages, TheHubsCardsListsAndTheInputItIgnores) {
         size_t mark = Testing::RecordMark();
         Step<Library_UpdateEggHub>(kRight);
         EXPECT_EQ(LibraryEggGroup, 10);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{});
         Step<Library_UpdateEggHub>(kLeft);
         EXPECT_EQ(LibraryEggGroup, 2);
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateEggHub>(kA), 25);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{193});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAcademyChoose});
         // Back from the grid the list is open again; B closes it and the card grows back.
         Academy_SetScreen(25);
         EXPECT_EQ(Step<Library_UpdateEggGroupGrid>(kB), 23);

@@ -58,9 +58,9 @@ TEST_F(LibraryMoves, LevelRowsByCreature) {
     Library_BuildLevelMoveRows(10);
     EXPECT_EQ(l.level_count, 3);
     EXPECT_EQ(Moves(l.level, kLevelRows), (std::vector<int32_t>{33, 45, 40}));
-    const MoveRow* tackle = Row(l.level, kLevelRows, 33);
-    EXPECT_EQ(tackle->level[0], 15);
-    EXPECT_EQ(tackle->level[1], 1);
+    const MoveRow* twice = Row(l.level, kLevelRows, 33);
+    EXPECT_EQ(twice->level[0], 15);
+    EXPECT_EQ(twice->level[1], 1);
     EXPECT_EQ(Row(l.level, kLevelRows, 45)->level[3], 5);
     EXPECT_EQ(Row(l.level, kLevelRows, 99), nullptr) << "the learnset ends at level 0";
 

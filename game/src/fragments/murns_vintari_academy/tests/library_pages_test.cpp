@@ -297,14 +297,14 @@ TEST_F(LibraryPages, MoveListCellsNotesAndTheWayToTheLearners) {
         EXPECT_EQ(gMoveListCursor.row, 2);
         size_t mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateMoveList>(kA), 14);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{});
         EXPECT_EQ(Step<Library_UpdateMoveList>(kUp), 14);
         for (int i = 0; i < 10; i++) {
             Step<Library_UpdateMoveList>(0);
         }
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateMoveList>(kA), 15);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{194});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAcademyConfirm});
         EXPECT_EQ(LibraryMove, 17);
         const AcademyScroll scroll = gMoveListCursor.scroll;
         // Back from the learners: the same cell and scroll.
@@ -324,7 +324,7 @@ TEST_F(LibraryPages, MoveListCellsNotesAndTheWayToTheLearners) {
         // A type place without a type: only the end cell; A refuses and stays.
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateMoveList>(kA), 14);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{5});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventRefused});
         Close();
     }));
 }

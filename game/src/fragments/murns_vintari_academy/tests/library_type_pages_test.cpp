@@ -70,7 +70,7 @@ TEST_F(TypePages, TheChartMovesItsCursorAndOpensTheCombinationTable) {
         EXPECT_EQ(ChartColumn, 3);
         size_t mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateTypeChart>(kA), 16);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{195});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventAcademyChart});
         EXPECT_EQ(ChartState, kChartCombos);
         EXPECT_EQ(ChartTableType, 3);
         EXPECT_EQ(ComboCount, 9);
@@ -88,7 +88,7 @@ TEST_F(TypePages, TheChartMovesItsCursorAndOpensTheCombinationTable) {
         mark = Testing::RecordMark();
         Step<Library_UpdateTypeChart>(kRight);
         EXPECT_EQ(ChartListOffset, 2) << "the last combination shows";
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{});
         // Back to column 0, then left scrolls back.
         for (int i = 0; i < 6; i++) {
             Step<Library_UpdateTypeChart>(kLeft);
@@ -105,7 +105,7 @@ TEST_F(TypePages, TheChartMovesItsCursorAndOpensTheCombinationTable) {
         // B (as A) goes back to the chart on the table's type.
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateTypeChart>(kB), 16);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{3});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventBack});
         EXPECT_EQ(ChartState, kChartGrid);
         EXPECT_EQ(ChartColumn, 3);
         Close();
@@ -162,7 +162,7 @@ TEST_F(TypePages, TheCreaturesAndMovesPagesShowTheirTypeAndCount) {
         EXPECT_EQ(Node(137, "abtn")->flags & kUiVisible, 0) << "no A prompt for one type";
         size_t mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateTypeSpecies>(kB), 16);
-        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{3});
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<SoundEvent>{kSoundEventBack});
 
         Library_ListSpeciesOfTypePair(3, 5);
         Academy_SetScreen(16);

@@ -86,14 +86,14 @@ protected:
         g_lang = LangFake{};
         KernelTesting::Recorder::Get().Clear();
         sounds().clear();
-        KernelTesting::TheFakes().on_sound_effect = [](int32_t e) { sounds().push_back(e); };
+        KernelTesting::TheFakes().on_sound_effect = [](SoundEvent e) { sounds().push_back(e); };
     }
     void TearDown() override {
         KernelTesting::TheFakes().on_sound_effect = nullptr;
         Testing::ScreenTest::TearDown();
     }
-    static std::vector<int32_t>& sounds() {
-        static std::vector<int32_t> s;
+    static std::vector<SoundEvent>& sounds() {
+        static std::vector<SoundEvent> s;
         return s;
     }
     // Runs the body on the game thread with the common assets open (the menu's sprites load).
@@ -162,7 +162,7 @@ TEST_F(OptionsTest, TheCursorFollowsTheDisplayOrderWithoutWrapAndTheVoiceRowCoun
     });
     EXPECT_EQ(down, (std::vector<int16_t>{1, 5, 6, 2, 3, 4, 4}));
     EXPECT_EQ(up, (std::vector<int16_t>{3, 2, 6, 5, 1, 0, 0}));
-    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), 1), 12);
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), kSoundEventCursor), 12);
     EXPECT_EQ(values[0], 2);
     EXPECT_EQ(off[0], 1);
     EXPECT_EQ(values[1], 4);
@@ -174,16 +174,16 @@ TEST_F(OptionsTest, AfterARuleEditLeavingGoesThroughTheSavePrompt) {
     struct Case {
         int downs;
         int16_t result, state;
-        std::vector<int32_t> tail;
+        std::vector<SoundEvent> tail;
     };
     static const Case cases[] = {
-        {0, kOptionsLeaveAndWrite, 12, {16, 17}},  // save
-        {1, kOptionsLeave, 12, {16, 1, 20}},       // do not save
-        {2, kOptionsNoResult, 2, {16, 1, 1, 3}},   // back: the list again
+        {0, kOptionsLeaveAndWrite, 12, {kSoundEventProceed, kSoundEventSaved}},                       // save
+        {1, kOptionsLeave, 12, {kSoundEventProceed, kSoundEventCursor, kSoundEventLeaveUnsaved}},  // do not save
+        {2, kOptionsNoResult, 2, {kSoundEventProceed, kSoundEventCursor, kSoundEventCursor, kSoundEventBack}},  // back
     };
     static int16_t results[3], states[3];
     static uint8_t stored[3];
-    static std::vector<int32_t> heard[3];
+    static std::vector<SoundEvent> heard[3];
     static std::string mode;
     OnGame([] {
         for (int c = 0; c < 3; c++) {
@@ -222,7 +222,7 @@ TEST_F(OptionsTest, AfterARuleEditLeavingGoesThroughTheSavePrompt) {
 
 TEST_F(OptionsTest, BothEraseQuestionsStartOnNoAndYesTwiceErases) {
     static int16_t first, second, after_no, result;
-    static std::vector<int32_t> heard;
+    static std::vector<SoundEvent> heard;
     OnGame([] {
         OpenList();
         for (int i = 0; i < 5; i++) {
@@ -249,7 +249,8 @@ TEST_F(OptionsTest, BothEraseQuestionsStartOnNoAndYesTwiceErases) {
     EXPECT_EQ(after_no, 2);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(result, kOptionsErased);
-    EXPECT_EQ(heard, (std::vector<int32_t>{1, 16, 1, 67}));
+    EXPECT_EQ(heard,
+              (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventProceed, kSoundEventCursor, kSoundEventErased}));
     EXPECT_GE(flash->erases, 4);  // the banks reset and written
 }
 
@@ -341,7 +342,8 @@ TEST_F(OptionsTest, ALeaveWithOnlyThePortsRowsChangedGoesAtOnceAndWritesNothing)
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(g_lang.calls, (std::vector<std::string>{"text 1", "subtitles 0"}));
-    EXPECT_EQ(sounds(), (std::vector<int32_t>{1, 1, 18, 1, 18, 3}));
+    EXPECT_EQ(sounds(), (std::vector<SoundEvent>{kSoundEventCursor, kSoundEventCursor, kSoundEventToggle,
+                                                 kSoundEventCursor, kSoundEventToggle, kSoundEventBack}));
 }
 
 // Once the leave's result is given the list takes no more input: the three ups and A that would
@@ -361,7 +363,7 @@ TEST_F(OptionsTest, TheListTakesNoInputAfterALeaveWithoutChanges) {
     EXPECT_EQ(result, kOptionsLeave);
     EXPECT_EQ(cursor, 4);
     EXPECT_TRUE(g_lang.calls.empty());
-    EXPECT_EQ(sounds(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(sounds(), (std::vector<SoundEvent>{kSoundEventBack}));
 }
 
 TEST_F(OptionsTest, WithoutItsBarSpritesTheScreenLeavesAsIfUnchanged) {
@@ -417,7 +419,7 @@ TEST_F(OptionsTest, AfterTheRuleEditorSavingKeepsTheNewSetAndNotSavingPutsTheBlo
         EXPECT_EQ(sets, answer == 0 ? 1u : 0u);
         EXPECT_FALSE(dirty);
         ASSERT_FALSE(sounds().empty());
-        EXPECT_EQ(sounds().back(), answer == 0 ? 17 : 20);
+        EXPECT_EQ(sounds().back(), answer == 0 ? kSoundEventSaved : kSoundEventLeaveUnsaved);
     }
 }
 

@@ -108,13 +108,14 @@ TEST_F(OrderSelectTest, ButtonsPickRejectAndPeek) {
         KernelTesting::Recorder::Get().Clear();
         Frame(p.get(), kA);
         Frame(p.get(), kCDown);
-        EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{5, 5})) << "a double pick and a member without a species";
+        EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventRefused, kSoundEventRefused}))
+            << "a double pick and a member without a species";
         EXPECT_EQ(p->order[1], -1);
         KernelTesting::Recorder::Get().Clear();
         Frame(p.get(), kCLeft, kR);
         EXPECT_EQ(p->peekMember, 1) << "R with a member's button shows it";
         EXPECT_EQ(p->order[1], -1) << "and picks nothing";
-        EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{8}));
+        EXPECT_EQ(RecordedEffects(), (std::vector<SoundEvent>{kSoundEventHighlight}));
         Frame(p.get(), 0, kR);
         EXPECT_EQ(p->peekMember, -1);
         EXPECT_EQ(p->showChosen, 1) << "R alone highlights the picks";

@@ -39,17 +39,17 @@ RulesRecord Set(const char* name, int32_t species = 251) {
 // editor's state, help line and panel mode when each effect played.
 struct EditorRun {
     uint32_t result = 0;
-    std::vector<int32_t> effects;
+    std::vector<SoundEvent> effects;
     std::vector<RulesRecord> sets;
     struct Seen {
-        int32_t effect;
+        SoundEvent effect;
         uint8_t state;
         int16_t help;
     };
     std::vector<Seen> seen;
     bool unchanged = false;
     bool flash_untouched = false;  // no page written or sector erased while the editor ran
-    int16_t HelpAt(int32_t effect) const {
+    int16_t HelpAt(SoundEvent effect) const {
         for (const Seen& s : seen) {
             if (s.effect == effect) {
                 return s.help;
@@ -57,7 +57,7 @@ struct EditorRun {
         }
         return -1;
     }
-    int32_t StateAt(int32_t effect, int32_t nth = 0) const {
+    int32_t StateAt(SoundEvent effect, int32_t nth = 0) const {
         for (const Seen& s : seen) {
             if (s.effect == effect && nth-- == 0) {
                 return s.state;
@@ -84,7 +84,7 @@ class RuleEditorRun : public RuleScreenTesting::RuleScreenTest {
         for (Testing::PadRow& row : rows) {
             row.frame += start;
         }
-        KernelTesting::TheFakes().on_sound_effect = [](int32_t effect) {
+        KernelTesting::TheFakes().on_sound_effect = [](SoundEvent effect) {
             if (const RuleEditor* e = RuleEditor_Current()) {
                 run.seen.push_back({effect, e->edit.state, e->help_first});
             }
@@ -140,9 +140,9 @@ TEST_F(RuleEditorRun, NewWithEightSetsIsRefusedAndLeavingUnchangedGivesZero) {
         eight.push_back(Set(("SET " + std::to_string(i)).c_str()));
     }
     const EditorRun run = Play(eight, Testing::Presses({{30, A_BUTTON}, {50, A_BUTTON}, {70, B_BUTTON}}));
-    EXPECT_EQ(run.HelpAt(5), kHelpListFull);
-    EXPECT_EQ(run.StateAt(5), kRuleEditorMessage);
-    EXPECT_FALSE(Contains(run.effects, 163));  // the list never opened
+    EXPECT_EQ(run.HelpAt(kSoundEventRefused), kHelpListFull);
+    EXPECT_EQ(run.StateAt(kSoundEventRefused), kRuleEditorMessage);
+    EXPECT_FALSE(Contains(run.effects, kSoundEventOpenPanel));  // the list never opened
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.sets.size(), 8u);
     EXPECT_TRUE(run.unchanged);
@@ -160,10 +160,10 @@ TEST_F(RuleEditorRun, MoveWithOneSetIsRefusedAndDeletingTheLastSetReturnsToTheTo
                                             {160, A_BUTTON},                           // deleted
                                             {190, B_BUTTON},                           // save and leave
                                         }));
-    EXPECT_EQ(run.HelpAt(5), kHelpTooFewToMove);
+    EXPECT_EQ(run.HelpAt(kSoundEventRefused), kHelpTooFewToMove);
     // The deletion returns to the top menu (sound 3 after 67, state 1).
-    EXPECT_EQ(run.StateAt(67), kRuleEditorTopMenu);
-    EXPECT_EQ(run.HelpAt(67), kHelpTopMenu);
+    EXPECT_EQ(run.StateAt(kSoundEventErased), kRuleEditorTopMenu);
+    EXPECT_EQ(run.HelpAt(kSoundEventErased), kHelpTopMenu);
     EXPECT_EQ(run.result, 1u);
     // Saved into the bank's memory, sealed; the flash is written by a later save.
     EXPECT_TRUE(run.sets.empty());
@@ -189,7 +189,7 @@ TEST_F(RuleEditorRun, TheEighthNewSetGoesStraightToTheTopMenu) {
     }
     const EditorRun run = Play(seven, Testing::Presses({{30, A_BUTTON}, {50, A_BUTTON}, {70, B_BUTTON}, {100, B_BUTTON}}));
     // Done on the eighth: the top menu at once (17 heard in state 1), then save.
-    EXPECT_EQ(run.StateAt(17, 0), kRuleEditorTopMenu);
+    EXPECT_EQ(run.StateAt(kSoundEventSaved, 0), kRuleEditorTopMenu);
     EXPECT_EQ(run.result, 1u);
     ASSERT_EQ(run.sets.size(), 8u);
     EXPECT_EQ(run.sets[7].kind, kRulesCustomKind);
@@ -247,14 +247,14 @@ TEST_F(RuleEditorRun, FiveAllowedSpeciesWarnAndSixLetThePlayerOut) {
         script.insert(script.end(), rest.begin(), rest.end());
         const EditorRun run = Play({Set("FEW", species)}, script);
         if (species == 5) {
-            EXPECT_EQ(run.StateAt(5), kRuleEditorSpeciesWarning);
-            EXPECT_EQ(run.StateAt(146), kRuleEditorEditMenu);  // only after the inversion
+            EXPECT_EQ(run.StateAt(kSoundEventRefused), kRuleEditorSpeciesWarning);
+            EXPECT_EQ(run.StateAt(kSoundEventFinish), kRuleEditorEditMenu);  // only after the inversion
             ASSERT_EQ(run.sets.size(), 1u);
             EXPECT_EQ(RulesBits_Count(run.sets[0].species_set), 246);
             EXPECT_EQ(run.result, 1u);
         } else {
-            EXPECT_FALSE(Contains(run.effects, 5));
-            EXPECT_EQ(run.StateAt(146), kRuleEditorEditMenu);
+            EXPECT_FALSE(Contains(run.effects, kSoundEventRefused));
+            EXPECT_EQ(run.StateAt(kSoundEventFinish), kRuleEditorEditMenu);
             EXPECT_EQ(run.result, 0u);
         }
     }
@@ -277,8 +277,8 @@ TEST_F(RuleEditorRun, TheEditCursorSkipsTheSameItemEntryWhileHeldItemsAreOff) {
     // Edit the set; five steps down reach "done" past the same-item entry; A there finishes.
     const EditorRun run = Play({set}, Steps({D_JPAD, A_BUTTON, A_BUTTON, D_JPAD, D_JPAD, D_JPAD, D_JPAD, D_JPAD, A_BUTTON,
                                             B_BUTTON, B_BUTTON}));
-    EXPECT_FALSE(Contains(run.effects, 18));  // nothing toggled
-    EXPECT_EQ(run.StateAt(17, 0), kRuleEditorChooseSet);
+    EXPECT_FALSE(Contains(run.effects, kSoundEventToggle));  // nothing toggled
+    EXPECT_EQ(run.StateAt(kSoundEventSaved, 0), kRuleEditorChooseSet);
     EXPECT_EQ(run.result, 0u);
 }
 
@@ -295,15 +295,15 @@ TEST_F(RuleEditorRun, LevelDigitsKeepTheirBoundsAndPullTheOtherLevelAndTheSum) {
     EXPECT_EQ(run.sets[0].min_level, 1);
     EXPECT_EQ(run.sets[0].max_level, 1);
     EXPECT_EQ(run.sets[0].level_sum_limit, 3);
-    EXPECT_EQ(std::count(run.effects.begin(), run.effects.end(), 19), 2);
+    EXPECT_EQ(std::count(run.effects.begin(), run.effects.end(), kSoundEventValueStep), 2);
     EXPECT_EQ(run.result, 1u);
 }
 
 TEST_F(RuleEditorRun, PressesWhileWindowsAnimateDoNothing) {
     // The top menu's items open one after another over 16 frames: the early presses are lost.
     const EditorRun run = Play({Set("ONE")}, Testing::Presses({{2, D_JPAD}, {12, B_BUTTON}, {70, B_BUTTON}}), 0);
-    EXPECT_FALSE(Contains(run.effects, 1));
-    EXPECT_EQ(run.effects, (std::vector<int32_t>{17}));
+    EXPECT_FALSE(Contains(run.effects, kSoundEventCursor));
+    EXPECT_EQ(run.effects, (std::vector<SoundEvent>{kSoundEventSaved}));
     EXPECT_EQ(run.result, 0u);
 }
 

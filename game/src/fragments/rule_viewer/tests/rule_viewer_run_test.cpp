@@ -22,7 +22,7 @@ TEST_F(RuleViewerRun, ANullRecordReturnsAtOnceAndDrawsNothing) {
     static bool unchanged;
     static Gfx* before;
     static Gfx* after;
-    static std::vector<int32_t> effects;
+    static std::vector<SoundEvent> effects;
     static uint32_t result;
     ASSERT_TRUE(RunOnGame([] {
         CallerScreen caller;
@@ -44,7 +44,7 @@ TEST_F(RuleViewerRun, APadScriptWalksTheGridTheBoxAndLeavesOnTheCallersScreen) {
     LoadCart(cart);
     static bool unchanged;
     static int32_t heap_before, heap_after;
-    static std::vector<int32_t> effects;
+    static std::vector<SoundEvent> effects;
     ASSERT_TRUE(RunOnGame([] {
         static RulesRecord rules;
         rules = {};
@@ -70,7 +70,10 @@ TEST_F(RuleViewerRun, APadScriptWalksTheGridTheBoxAndLeavesOnTheCallersScreen) {
         unchanged = caller.Unchanged();
         caller.Close();
     }));
-    EXPECT_EQ(effects, (std::vector<int32_t>{4, 2, 18, 1, 3, 1, 2, 4, 3, 3}));
+    EXPECT_EQ(effects,
+              (std::vector<SoundEvent>{kSoundEventPanelOpen, kSoundEventConfirm, kSoundEventToggle, kSoundEventCursor,
+                                       kSoundEventBack, kSoundEventCursor, kSoundEventConfirm, kSoundEventPanelOpen,
+                                       kSoundEventBack, kSoundEventBack}));
     EXPECT_TRUE(unchanged);
     EXPECT_EQ(heap_before, heap_after);
 }

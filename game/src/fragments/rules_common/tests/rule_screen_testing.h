@@ -72,19 +72,19 @@ inline uint32_t RunEditor() {
 }
 
 // The event effects played while the body runs, in order.
-inline std::vector<int32_t> EffectsDuring(const std::function<void()>& body) {
+inline std::vector<SoundEvent> EffectsDuring(const std::function<void()>& body) {
     const std::string prefix = "Sound_PlayEventEffect ";
     const size_t before = Testing::Recorded(prefix).size();
     body();
-    std::vector<int32_t> out;
+    std::vector<SoundEvent> out;
     const std::vector<std::string> all = Testing::Recorded(prefix);
     for (size_t i = before; i < all.size(); i++) {
-        out.push_back(std::stoi(all[i].substr(prefix.size())));
+        out.push_back(SoundEvent(std::stoi(all[i].substr(prefix.size()))));
     }
     return out;
 }
 
-inline bool Contains(const std::vector<int32_t>& v, int32_t x) {
+inline bool Contains(const std::vector<SoundEvent>& v, SoundEvent x) {
     return std::find(v.begin(), v.end(), x) != v.end();
 }
 

@@ -39,8 +39,8 @@ TEST(Briefing, TypesTwoCharactersAFrameAndANewlineEndsTheFrame) {
 }
 
 TEST(Briefing, SlidesInThenTypesAndEndsOnAWithItsSounds) {
-    std::vector<int32_t> sounds;
-    KernelTesting::TheFakes().on_sound_effect = [&sounds](int32_t e) { sounds.push_back(e); };
+    std::vector<SoundEvent> sounds;
+    KernelTesting::TheFakes().on_sound_effect = [&sounds](SoundEvent e) { sounds.push_back(e); };
     Briefing b;
     Briefing_Reset(&b, "ABC");
     b.running = true;
@@ -55,7 +55,8 @@ TEST(Briefing, SlidesInThenTypesAndEndsOnAWithItsSounds) {
     EXPECT_EQ(b.mouth, 3);
     Briefing_Step(&b, A_BUTTON);
     EXPECT_FALSE(b.running);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{166, 165, 295, 140}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventWindowInRight, kSoundEventWindowInLeft, kSoundEventTypeQuiet,
+                                               kSoundEventPick}));
     KernelTesting::TheFakes().on_sound_effect = nullptr;
 }
 
@@ -64,9 +65,9 @@ class BriefingRun : public Testing::ScreenTest {};
 TEST_F(BriefingRun, ROpensTheRuleViewerOnlyOnceTypedAndAEnds) {
     SynthCart::Cart cart = Testing::ScreenCart({"rule-screens", "scene-player"});
     LoadCart(cart);
-    static std::vector<int32_t> sounds;
+    static std::vector<SoundEvent> sounds;
     sounds.clear();
-    KernelTesting::TheFakes().on_sound_effect = [](int32_t e) { sounds.push_back(e); };
+    KernelTesting::TheFakes().on_sound_effect = [](SoundEvent e) { sounds.push_back(e); };
     ASSERT_TRUE(RunOnGame([] {
         // Preset 11, which the viewer is opened on (the image's presets are empty).
         static RulesRecord rules;
@@ -82,12 +83,13 @@ TEST_F(BriefingRun, ROpensTheRuleViewerOnlyOnceTypedAndAEnds) {
         Frag_RunImage(kLinkRange_fragment67, 3, 0);
     }, std::chrono::seconds(60)));
     KernelTesting::TheFakes().on_sound_effect = nullptr;
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 210), 1) << testing::PrintToString(sounds);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kSoundEventRulesOpen), 1) << testing::PrintToString(sounds);
     ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.back(), 140);
-    // The viewer's own sounds come between: it opened (4) and left (3) on B.
-    const auto r = std::find(sounds.begin(), sounds.end(), 210);
-    EXPECT_EQ(std::vector<int32_t>(r + 1, sounds.end()), (std::vector<int32_t>{4, 3, 140}));
+    EXPECT_EQ(sounds.back(), kSoundEventPick);
+    // The viewer's own sounds come between: it opened and left on B.
+    const auto r = std::find(sounds.begin(), sounds.end(), kSoundEventRulesOpen);
+    EXPECT_EQ(std::vector<SoundEvent>(r + 1, sounds.end()),
+              (std::vector<SoundEvent>{kSoundEventPanelOpen, kSoundEventBack, kSoundEventPick}));
 }
 
 }  // namespace

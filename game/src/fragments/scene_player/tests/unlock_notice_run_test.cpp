@@ -33,7 +33,7 @@ std::vector<Testing::PadRow> APresses() {
 TEST_F(UnlockNoticeRun, RecordsTheIndexBeforeTheFirstFrameAndLeavesOnA) {
     SynthCart::Cart cart = Testing::ScreenCart({"scene-player"});
     LoadCart(cart);
-    static std::vector<int32_t> sounds;
+    static std::vector<SoundEvent> sounds;
     static std::vector<int> writes_at_sound;
     static uint8_t progress[8];
     static int writes_before;
@@ -41,7 +41,7 @@ TEST_F(UnlockNoticeRun, RecordsTheIndexBeforeTheFirstFrameAndLeavesOnA) {
     the_flash = flash;
     sounds.clear();
     writes_at_sound.clear();
-    KernelTesting::TheFakes().on_sound_effect = [](int32_t e) {
+    KernelTesting::TheFakes().on_sound_effect = [](SoundEvent e) {
         sounds.push_back(e);
         writes_at_sound.push_back(the_flash->file_writes);
     };
@@ -58,7 +58,8 @@ TEST_F(UnlockNoticeRun, RecordsTheIndexBeforeTheFirstFrameAndLeavesOnA) {
     KernelTesting::TheFakes().on_sound_effect = nullptr;
     EXPECT_EQ(progress[0], 1);  // index 0 + 1, over the 2 it held
     EXPECT_EQ(progress[1], 1);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{169, 169, 102, 167, 168}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventWindowIn, kSoundEventWindowIn, kSoundEventAppear,
+                                               kSoundEventWindowOutLeft, kSoundEventWindowOutRight}));
     ASSERT_FALSE(writes_at_sound.empty());
     EXPECT_GT(writes_at_sound.front(), writes_before);
 }

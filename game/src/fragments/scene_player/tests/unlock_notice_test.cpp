@@ -15,8 +15,8 @@ const uint8_t kA[3] = {200, 40, 40}, kB[3] = {40, 40, 200}, kFlashEnv[3] = {255,
               kFlashPrim[3] = {255, 255, 0};
 
 TEST(UnlockNotice, AIsTakenOnlyAfterTheFlashAndSixtyMoreFrames) {
-    std::vector<int32_t> sounds;
-    KernelTesting::TheFakes().on_sound_effect = [&sounds](int32_t e) { sounds.push_back(e); };
+    std::vector<SoundEvent> sounds;
+    KernelTesting::TheFakes().on_sound_effect = [&sounds](SoundEvent e) { sounds.push_back(e); };
     UnlockNotice n;
     EXPECT_FALSE(UnlockNotice_SetUp(&n, 3, kA, kB, kFlashEnv, kFlashPrim));
     ASSERT_TRUE(UnlockNotice_SetUp(&n, 1, kA, kB, kFlashEnv, kFlashPrim));
@@ -38,7 +38,8 @@ TEST(UnlockNotice, AIsTakenOnlyAfterTheFlashAndSixtyMoreFrames) {
         waited++;
     }
     EXPECT_EQ(waited, 61);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{169, 169, 102, 167, 168}));
+    EXPECT_EQ(sounds, (std::vector<SoundEvent>{kSoundEventWindowIn, kSoundEventWindowIn, kSoundEventAppear,
+                                               kSoundEventWindowOutLeft, kSoundEventWindowOutRight}));
     while (n.running && frames < 2000) {
         UnlockNotice_Step(&n, 0);
         frames++;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kDown = 0x0400;
-constexpr int32_t kStartSound = 53003, kCountSound = 0x2F01;
 
 struct Outcome {
     uint32_t result = 0xFFFF;
@@ -59,12 +58,12 @@ protected:
             if (Testing::LoadMiniGameLibraries()) {
                 Testing::StartMgContext(s, true);
                 Testing::PlayPadScript(rows);
-                Testing::ChainSoundPlay([](int32_t id, int32_t) {
-                    if (id == kStartSound) {
+                Testing::ChainSoundPlay([](SoundRequest id, int32_t) {
+                    if (id == kSoundRequestStart) {
                         if (t.players != 0) gSpinTopTuning.players = t.players;
                         if (t.ko_target >= 0) gSpinTopTuning.ko_target = t.ko_target;
                     }
-                    if (id == kCountSound) {
+                    if (id == kSoundRequestCountdownGo) {
                         for (int i = 0; i < 4; i++) run.counted[i] = gSpinTop.players[i].body.pos;
                     }
                 });

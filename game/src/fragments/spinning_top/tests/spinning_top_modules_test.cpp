@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "testing/DeathRegex.h"
+#include "testing/DlCapture.h"
 #include "testing/MiniGameHarness.h"
 
 namespace {
@@ -97,6 +99,13 @@ protected:
         p(i).body.vel = {0, 0, 0};
     }
     static size_t Count(const std::string& line) { return Testing::Recorded(line).size(); }
+    // Tops 0 and 1 in play, 300 apart, after a collision of ordinary force.
+    static void TwoCollided() {
+        InPlay(0, 300, 0);
+        InPlay(1, 600, 0);
+        const int8_t placement[2] = {0, 0};
+        SpinTop_Collided(&p(0), &p(1), placement, 1e6);
+    }
 };
 
 // ---- Host layout guards ----
@@ -355,10 +364,7 @@ TEST_F(SpinTopModules, AKnockoutNeedsTheWindowAndAHitterStillInPlay) {
     } cases[] = {{0.5, kSpinTopInPlay, 1}, {-1.0, kSpinTopInPlay, 0}, {0.5, kSpinTopFallen, 0}};
     for (const auto& c : cases) {
         SetUp();
-        InPlay(0, 300, 0);
-        InPlay(1, 600, 0);
-        const int8_t placement[2] = {0, 0};
-        SpinTop_Collided(&p(0), &p(1), placement, 1e6);
+        TwoCollided();
         EXPECT_EQ(p(1).last_contact, 0);
         p(1).knock_time = c.knock_time;
         p(0).state = c.hitter_state;
@@ -665,6 +671,55 @@ TEST_F(SpinTopModules, ATrailEntryWithoutAColourHasNoTableEntry) {
     ASSERT_NE(SpinTop_TrailColour(1), nullptr);
     EXPECT_EQ(SpinTop_TrailColour(1)[0], 77);
     gSpinTopTrailColours[8] = 0;
+}
+
+// A top that was hit and then falls out draws its trail with the time since the hit as its share
+// of the stun time: that time runs down to 0 in play and while fallen and stops there, so the
+// trail of a top hit long ago is drawn, and clear in both passes.
+TEST_F(SpinTopModules, TheHitTimeStopsAtZeroAndAnOldHitsTrailIsClear) {
+    const uint8_t colour[8] = {200, 100, 50, 255, 10, 20, 30, 255};
+    for (int k = 0; k < 8; k++) {
+        gSpinTopTrailColours[k] = colour[k];
+    }
+    const struct {
+        int32_t state;
+        double hit_time;  // before the frame
+    } cases[] = {{kSpinTopInPlay, 0.01}, {kSpinTopInPlay, 0.3}, {kSpinTopFallen, 0.01}};
+    std::vector<Gfx> buffer(256);
+    for (const auto& c : cases) {
+        SetUp();
+        TwoCollided();
+        if (c.state == kSpinTopFallen) {
+            SpinTop_SetPlayerState(&p(1), kSpinTopFallen);
+            p(1).body.vel = {0, -500, 0};  // still falling: no landing sequence yet
+        }
+        p(1).hit_time = c.hit_time;
+        SpinTop_UpdatePlayer(&p(1));
+        SpinTop_UpdatePlayer(&p(1));
+        const double settled = c.hit_time - 2.0 / 60.0;
+        EXPECT_DOUBLE_EQ(p(1).hit_time, settled > 0.0 ? settled : 0.0) << c.state << " " << c.hit_time;
+        if (c.state != kSpinTopFallen) {
+            continue;
+        }
+        // Every point projects to (160, 120).
+        std::memset(g().camera.screen, 0, sizeof g().camera.screen);
+        g().camera.screen[3][0] = 160, g().camera.screen[3][1] = 120, g().camera.screen[3][3] = 1;
+        SpinTop_PushTrail(&p(1));
+        gGfxWritePos = buffer.data();
+        SpinTop_DrawTrail(&p(1));
+        const Testing::DlCapture got(buffer.data(), gGfxWritePos, Testing::DlCapture::Calls::kKeep);
+        gGfxWritePos = nullptr;
+        std::vector<uint64_t> env;
+        for (const Testing::DlCommand& command : got.Commands()) {
+            if (command.w0 == 0xFB000000u && command.w1 != 0xFFFFFF80u) {
+                env.push_back(command.w1);
+            }
+        }
+        EXPECT_EQ(env, (std::vector<uint64_t>{0x0A141E00u, 0xFFFFFF00u}));
+    }
+    for (uint8_t& b : gSpinTopTrailColours) {
+        b = 0;
+    }
 }
 
 TEST_F(SpinTopModules, TheDashRingShrinksThenGrowsWhileTheDashRecharges) {

@@ -84,15 +84,15 @@ TEST_F(WidgetPage_, BlendGroupsDecideTheFade) {
 TEST_F(WidgetPage_, TheTransitionsSoundsAtTheRequest) {
     struct Case {
         WidgetRect from, to;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
     };
     const Case cases[] = {
-        {{-100, 100, 50, 50}, {100, 100, 50, 50}, {165}},   // enters from the left
-        {{700, 100, 50, 50}, {100, 100, 50, 50}, {166}},    // from the right
-        {{100, 100, 50, 50}, {100, 600, 50, 50}, {170}},    // leaves downward
-        {{100, 100, 10, 10}, {100, 100, 10, 13}, {172}},    // grows by more than a fifth
+        {{-100, 100, 50, 50}, {100, 100, 50, 50}, {kSoundEventWindowInLeft}},   // enters from the left
+        {{700, 100, 50, 50}, {100, 100, 50, 50}, {kSoundEventWindowInRight}},    // from the right
+        {{100, 100, 50, 50}, {100, 600, 50, 50}, {kSoundEventWindowOut}},    // leaves downward
+        {{100, 100, 10, 10}, {100, 100, 10, 13}, {kSoundEventWindowGrows}},    // grows by more than a fifth
         {{100, 100, 10, 10}, {100, 100, 10, 12}, {}},       // by a fifth: none
-        {{100, 100, 10, 13}, {100, 100, 10, 10}, {171}},    // shrinks
+        {{100, 100, 10, 13}, {100, 100, 10, 10}, {kSoundEventWindowShrinks}},    // shrinks
     };
     for (const Case& c : cases) {
         TestWidget w(c.from, {c.to});
@@ -111,7 +111,7 @@ TEST_F(WidgetPage_, TheTransitionsSoundsAtTheRequest) {
     const size_t mark = Mark();
     Page()->requested_state = 1;
     Widget_UpdateList(Page());
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{165, 172}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventWindowInLeft, kSoundEventWindowGrows}));
 }
 
 TEST_F(WidgetPage_, TwoRequestsInOneFrameTakeTheLast) {

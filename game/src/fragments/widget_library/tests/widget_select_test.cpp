@@ -72,7 +72,7 @@ TEST_F(WidgetSelect, ConfirmCancelAndRefusals) {
     record_.mask = 0b010;  // item 2 disabled
     EXPECT_EQ(Press(g.selection, 0x8000), 2);
     EXPECT_TRUE(g_choices.empty());
-    EXPECT_EQ(SoundsSince(0).back(), 5);
+    EXPECT_EQ(SoundsSince(0).back(), kSoundEventRefused);
     const size_t mark = Mark();
     EXPECT_EQ(Press(g.selection, 0x4000), -1);
     ASSERT_EQ(g_choices.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(WidgetSelect, DirectionsFollowTheLinks) {
     EXPECT_EQ(record_.cursor, 1);
     Press(g.selection, 0x0400 | 0x0100);  // down before right
     EXPECT_EQ(record_.cursor, 2);
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{1}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventCursor}));
     record_.cursor = 3;
     Press(g.selection, 0x0400);
     EXPECT_EQ(record_.cursor, 3);

@@ -34,7 +34,7 @@ inline CreatureRecord Member(uint8_t species, const char* nickname) {
     r.moves[0] = uint8_t(species + 1);
     r.dv = 0x1234;
     std::strcpy(r.nickname, nickname);
-    const std::vector<uint8_t> trainer = TestCodes("ASH");
+    const std::vector<uint8_t> trainer = TestCodes("IVO");
     std::memcpy(r.trainer_handheld, trainer.data(), trainer.size());
     return r;
 }
@@ -57,7 +57,7 @@ inline Bytes GameImage(const std::function<void(Bytes&)>& after = nullptr) {
             const std::vector<uint8_t> name = TestCodes("TEAM" + std::to_string(box));
             std::memcpy(bytes + kSaveHeaderName, name.data(), name.size());
             for (int k = 0; k < 2; k++) {
-                const CreatureRecord r = Member(uint8_t(10 * box + slot + k + 1), "PIKA");
+                const CreatureRecord r = Member(uint8_t(10 * box + slot + k + 1), "TUFT");
                 Creature_ToStored(&r, reinterpret_cast<CreatureStored*>(bytes + kSaveTeamSlotMembers + 60 * k));
             }
             bytes[kSaveTeamSlotValueByte] = uint8_t(slot);
@@ -71,7 +71,7 @@ inline Bytes GameImage(const std::function<void(Bytes&)>& after = nullptr) {
     // Creature-list writes into box 5, items, mail and a custom rule set through the entry layer.
     Save_SetBlockHeader(17, 5, 0, "BOXED", 9);
     for (int k = 0; k < 2; k++) {
-        const CreatureRecord boxed = Member(uint8_t(77 + k), "EMBER");
+        const CreatureRecord boxed = Member(uint8_t(77 + k), "RIVET");
         Save_WriteBlockEntry(17, 5, k, &boxed);
     }
     Save_UpdateBlockChecksum(17, 5);
@@ -82,7 +82,7 @@ inline Bytes GameImage(const std::function<void(Bytes&)>& after = nullptr) {
     Save_UpdateBlockChecksum(18, 0);
     MailRecord mail{};
     std::strcpy(mail.message, "HELLO");
-    std::strcpy(mail.author, "ASH");
+    std::strcpy(mail.author, "IVO");
     mail.author_id = 1234;
     mail.species = 25;
     Save_WriteBlockEntry(22, 0, 0, &mail);
@@ -99,8 +99,8 @@ inline Bytes GameImage(const std::function<void(Bytes&)>& after = nullptr) {
     Settings_SetFlag(5);
     Save_UpdateBlockChecksum(20, 0);
     uint8_t header[kSavePartyHeaderSize] = {0x01, 0x02, 0x03};
-    std::memcpy(header + 10, "RED", 4);
-    const CreatureRecord party[3] = {Member(25, "SPARKY"), Member(4, "CHAR"), Member(7, "SQUIRT")};
+    std::memcpy(header + 10, "TAV", 4);
+    const CreatureRecord party[3] = {Member(25, "TIMBEL"), Member(4, "MOTE"), Member(7, "BOBBIN")};
     Save_StoreSuspendedParty(header, party, 3);
     Save_UpdateBlockChecksum(21, 0);
     Save_SealAllBanks();

@@ -63,7 +63,7 @@ TEST_F(FlashCreatureGame, StoredBytesAreTheGamesConversionOfAHandheldRecord) {
                       {"vintarus", 0x21},
                       {"caught", 0xBEEF},
                       {"level", 30},
-                      {"nickname", "ZIP"},
+                      {"nickname", "NIB"},
                       {"ot_name", "KEN"}};
     HandheldGen2Box box{};
     const Bytes gb = vintari::EncodeGen2Mon(mon, false);

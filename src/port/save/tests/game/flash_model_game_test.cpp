@@ -68,7 +68,7 @@ TEST(FlashModelOnGameImages, EveryByteSurvivesTheDocument) {
     const Json doc = FlashModel::FromImage(GameImage()).Export();
     EXPECT_EQ(doc["valid_elements"], 88);
     EXPECT_EQ(doc["teams"][3][0]["name"], "TEAM3");
-    EXPECT_EQ(doc["teams"][3][0]["entries"][1]["nickname"], "PIKA");
+    EXPECT_EQ(doc["teams"][3][0]["entries"][1]["nickname"], "TUFT");
     EXPECT_EQ(doc["boxes"][2]["box_name"], "FAVES");
     EXPECT_EQ(doc["boxes"][5]["entries"][1]["species"], 78);
     EXPECT_EQ(doc["boxes"][5]["name"], "BOXED");
@@ -76,7 +76,7 @@ TEST(FlashModelOnGameImages, EveryByteSurvivesTheDocument) {
     EXPECT_EQ(doc["other"]["type_22"]["status"]["primary"], "valid");
     EXPECT_EQ(doc["item_lists"][0]["entries"][1], (Json{{"item", 9}, {"quantity", 1}}));
     EXPECT_EQ(doc["settings"]["options"]["output"], 1);
-    EXPECT_EQ(doc["saved_party"]["header"]["name"], "RED");
+    EXPECT_EQ(doc["saved_party"]["header"]["name"], "TAV");
     EXPECT_EQ(doc["saved_party"]["entries"].size(), 3u);
     EXPECT_EQ(doc["saved_party"]["entries"][0]["experience"], 25000);
 }
@@ -111,14 +111,14 @@ TEST(FlashModelOnGameImages, TheGameReadsTheEditsBack) {
                        EXPECT_EQ(member(0, 0, 0).moves[0], 33);
                        EXPECT_EQ(member(0, 0, 0).moves[1], 45);
                    }}},
-        {"nickname", {[](Json& d) { d["teams"][5][3]["entries"][0]["nickname"] = "ZAPPY"; }, 16, 5, 3,
-                      [&] { EXPECT_STREQ(member(5, 3, 0).nickname, "ZAPPY"); }}},
+        {"nickname", {[](Json& d) { d["teams"][5][3]["entries"][0]["nickname"] = "PLUMB"; }, 16, 5, 3,
+                      [&] { EXPECT_STREQ(member(5, 3, 0).nickname, "PLUMB"); }}},
         {"box member", {[](Json& d) { d["boxes"][5]["entries"][1]["experience"] = 54321; }, 17, 0, 5,
                         [] {
                             CreatureRecord r{};
                             ASSERT_EQ(Save_ReadBlockEntry(17, 5, 1, &r), 1);
                             EXPECT_EQ(r.experience, 54321u);
-                            EXPECT_STREQ(r.nickname, "EMBER");
+                            EXPECT_STREQ(r.nickname, "RIVET");
                         }}},
         {"box name", {[](Json& d) { d["boxes"][7]["box_name"] = "KEEP"; }, 17, 0, 7,
                       [] {

@@ -60,16 +60,16 @@ TEST_F(EditorFlashPagesGame, EachEditChangesOnlyItsElementAndTheGameReadsItBack)
         // With the game's save layer open on the written image.
         std::function<void()> game;
     } cases[] = {
-        {"team name", "teams", {16, 0, 0}, [this] { Type("", "ROCKETS", nullptr, 0); },
+        {"team name", "teams", {16, 0, 0}, [this] { Type("", "PELICAN", nullptr, 0); },
          [](const Json& doc) {
-             EXPECT_EQ(brevast_save::TextOf(doc["teams"][0][0]["name"]), "ROCKETS");
+             EXPECT_EQ(brevast_save::TextOf(doc["teams"][0][0]["name"]), "PELICAN");
          },
-         [] { EXPECT_EQ(std::memcmp(TeamSlot(0, 0) + kSaveHeaderName, TestCodes("ROCKETS").data(), 8), 0); }},
+         [] { EXPECT_EQ(std::memcmp(TeamSlot(0, 0) + kSaveHeaderName, TestCodes("PELICAN").data(), 8), 0); }},
         {"a new team creature", "teams", {16, 0, 0},
          [this] {
              Click("+ Add");
              Click("Choose a species  v");
-             Click("#025 ZAPLET");
+             Click("#025 NUMMET");
              Click("Add");
          },
          [](const Json& doc) {

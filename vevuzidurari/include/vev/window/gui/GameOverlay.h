@@ -2,16 +2,20 @@
 
 // The game overlay ("GameOverlay"): short texts over the game picture. Notifications appear in the
 // lower right corner, 40 pixels from the right and bottom edges, stacking upwards 30 pixels apart,
-// white with a one-pixel black shadow, fading out: each drawn frame uses 0.05 of a notification's
-// duration, so a duration of 30 lasts 601 frames. A notification wider than the window less 40
-// pixels on each side is wrapped to that width (WrapText): its lines begin at one edge, its widest
-// ends 40 pixels from the right edge, its last is where a one-line notification's would be and
-// those above it one font height apart; the next notification stacks 30 pixels above its first
-// line. Each notification lies on a dark veil a little larger than its text, fading with it, so
-// that it reads over any picture or window. The overlay is a transparent window over the main
-// viewport that takes no input. It also keeps fonts loaded from Font resources (the current one is
-// "Default", the GUI's own, until another is chosen; "gOverlayFont" records the choice) and
-// registers the Font resource factory when it initialises.
+// white with a one-pixel black shadow, fading out over their duration in seconds: each drawn frame
+// takes the time since the frame before (ImGui's frame time), at most kLongestFrameSeconds, so that
+// the time a picture is not drawn (a message box waiting, a stalled game) is not the notification's.
+// A held notification (HoldNotification, under a key of the caller's) stays at full strength while
+// its holder keeps holding it and fades once it is no longer held. A notification wider than the
+// window less 40 pixels on each side is wrapped to that width (WrapText): its lines begin at one
+// edge, its widest ends 40 pixels from the right edge, its last is where a one-line notification's
+// would be and those above it one font height apart; the next notification stacks 30 pixels above
+// its first line. Each notification lies on a black veil a little larger than its text, opaque
+// until the text has faded to half (then fading with it), so that it reads over any picture or
+// window and nothing under it shows through its words. The overlay is a transparent window over
+// the main viewport that takes no input. It also keeps fonts loaded from Font resources (the
+// current one is "Default", the GUI's own, until another is chosen; "gOverlayFont" records the
+// choice) and registers the Font resource factory when it initialises.
 //
 // The GUI creates it (Vev::Gui::GetGameOverlay); the Fast3D GUI draws it once per GUI frame.
 // Main thread only.
@@ -43,9 +47,13 @@ struct OverlayEntry {
     // 2: a notification.
     int32_t kind = 2;
     std::string text;
-    // In units of which each drawn frame uses 0.05.
+    // A held notification's key (HoldNotification); empty for the others.
+    std::string key;
+    // The fading's seconds, and those left of it.
     float duration = 0.0f;
     float remaining = 0.0f;
+    // Seconds left at full strength before the fading starts (a held notification's).
+    float held = 0.0f;
 };
 
 class GameOverlay : public Component {
@@ -57,9 +65,9 @@ class GameOverlay : public Component {
 
     // The overlay window and every live notification; once per GUI frame.
     void Draw();
-    // Formats the text (printf rules, at most 1023 characters) and shows it for `duration` (see
-    // above). Notifications are always shadowed; the flag is kept for callers. Outside text goes in
-    // as a "%s" argument, never as the format.
+    // Formats the text (printf rules, at most 1023 characters) and shows it for `duration` seconds
+    // (see above). Notifications are always shadowed; the flag is kept for callers. Outside text
+    // goes in as a "%s" argument, never as the format.
     void AddNotification(float duration, bool shadow, const char* format, ...) VEV_PRINTF_FORMAT(4, 5) {
         char text[1024];
         va_list args;
@@ -69,6 +77,14 @@ class GameOverlay : public Component {
         (void)shadow;
         PostNotification(duration, text);
     }
+    // Shows the text under `key` at full strength for `holdSeconds`, then fading over
+    // `fadeSeconds`; held again before it is gone (fading or not), it takes the new text and its
+    // full strength back in its place in the stack. The holder holds it again as long as what it
+    // tells lasts (a write that a screen waits on).
+    void HoldNotification(const std::string& key, const std::string& text, float holdSeconds, float fadeSeconds);
+    // Takes the notification under `key` down at once (what it told is over); nothing when there is
+    // none.
+    void WithdrawNotification(const std::string& key);
     void ClearNotifications();
     size_t GetNotificationCount() const { return mEntries.size(); }
 
@@ -99,7 +115,8 @@ class GameOverlay : public Component {
     // ImGui's id of the "GameOverlay" window; 0 until it was drawn once, then kept.
     uint32_t GetOverlayWindowId();
 
-    static constexpr float kFrameStep = 0.05f;
+    // The most time one drawn frame takes from the notifications.
+    static constexpr float kLongestFrameSeconds = 0.1f;
 
   protected:
     void OnInit(const nlohmann::json& args) override;

@@ -13,6 +13,7 @@
 #include "vev/bridge/controllerbridge.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "fast/Direct3DErrors.h"
 #include "vev/utils/HResultException.h"
 #include "vev/window/FileDrop.h"
@@ -258,7 +259,7 @@ LRESULT GfxWindowBackendDXGI::HandleMessage(HWND window, UINT message, WPARAM wP
             if (mMouseCaptured) ConfineCursor();
             return 0;
         case WM_KILLFOCUS:
-            if (mCvars && mCvars->GetInteger("gAllowBackgroundInputs", 1) == 0) {
+            if (!Vev::ReadSetting(mCvars.get(), Vev::FrameworkSetting::kAllowBackgroundInputs)) {
                 ControllerBlockGameInput(kBackgroundInputBlocker);
             }
             mHasFocus = false;
@@ -410,10 +411,10 @@ void GfxWindowBackendDXGI::SwitchFullscreen(bool enable, bool tell) {
             SetWindowPos(mWindow, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
             ShowWindow(mWindow, SW_SHOWMAXIMIZED);
         } else {
-            mWidth = static_cast<uint32_t>(mConfig ? mConfig->GetInt("Window.Width", 640) : 640);
-            mHeight = static_cast<uint32_t>(mConfig ? mConfig->GetInt("Window.Height", 480) : 480);
-            mX = mConfig ? mConfig->GetInt("Window.PositionX", 100) : 100;
-            mY = mConfig ? mConfig->GetInt("Window.PositionY", 100) : 100;
+            mWidth = static_cast<uint32_t>(Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kWidth));
+            mHeight = static_cast<uint32_t>(Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kHeight));
+            mX = Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kPositionX);
+            mY = Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kPositionY);
             MonitorRecord ignored;
             if (!FindMonitorForRect(mX, mY, static_cast<int32_t>(mWidth), static_cast<int32_t>(mHeight), &ignored)) {
                 mX = 100;
@@ -552,7 +553,7 @@ bool GfxWindowBackendDXGI::IsFrameReady() {
 }
 
 void GfxWindowBackendDXGI::SwapBuffersBegin() {
-    const bool vsync = !mCvars || mCvars->GetInteger("gVsyncEnabled", 1) != 0;
+    const bool vsync = Vev::ReadSetting(mCvars.get(), Vev::FrameworkSetting::kVsync);
     const uint64_t frame100ns = 1'000'000'000ull / (static_cast<uint64_t>(mPacing.targetRate) * 100);
     const uint64_t due = TicksTo(mLastPresent, 10'000'000) + frame100ns;
     const uint64_t now100ns = TicksTo(Now(), 10'000'000);

@@ -14,6 +14,7 @@
 #include "HlslShaderGeneration.h"
 #include "fast/Interpreter.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "fast/Direct3DErrors.h"
 #include "vev/utils/HResultException.h"
 
@@ -580,7 +581,7 @@ void GfxRenderingAPIDX11::DrawTriangles(float buffer[], size_t floatCount, size_
         }
         mContext->OMSetDepthStencilState(mDepthStencil, 0);
     }
-    const float bias = D3D::ZFightBias(mDecal, mCvars ? mCvars->GetInteger("gZFightingMode", 0) : 0,
+    const float bias = D3D::ZFightBias(mDecal, Vev::ReadSetting(mCvars.get(), Vev::FrameworkSetting::kZFightingMode),
                                        mFramebufferHeight);
     if (depthChanged || mDecal != mAppliedDecal || !mBiasValid || bias != mBias) {
         mAppliedDecal = mDecal;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@
 #include "fast/Interpreter.h"
 #include "facet/errors.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/platform/Platform.h"
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
@@ -172,8 +174,11 @@ void GfxRenderingAPIOGL::LoadProgram(Fast::ShaderProgram* base) {
         }
         mAttribProgram = program;
     }
-    glUniform1i(program->uniformLocations[kFrameCount], static_cast<GLint>(mFrameCount));
-    glUniform1f(program->uniformLocations[kNoiseScale], mNoiseScale);
+    ShaderProgram::Applied& a = program->applied;
+    if (!a.valid || a.frameCount != static_cast<int32_t>(mFrameCount)) {
+        glUniform1i(program->uniformLocations[kFrameCount], static_cast<GLint>(mFrameCount));
+        a.frameCount = static_cast<int32_t>(mFrameCount);
+    }
 }
 
 void GfxRenderingAPIOGL::ForgetPrograms() {
@@ -562,7 +567,7 @@ void GfxRenderingAPIOGL::ApplyDecalOffset() {
     }
     // The offset depends on the zfighting mode and the current frame buffer's height: a change of
     // either recomputes it.
-    const int32_t mode = mCvars != nullptr ? mCvars->GetInteger("gZFightingMode", 0) : 0;
+    const int32_t mode = Vev::ReadSetting(mCvars.get(), Vev::FrameworkSetting::kZFightingMode);
     const bool inTable = mCurrentFramebuffer < mFramebuffers.size();
     const uint32_t height = CurrentFramebufferHeight();
     if (mAppliedDecal == 1 && mode == mAppliedZFightingMode && height == mAppliedOffsetHeight &&
@@ -584,10 +589,20 @@ void GfxRenderingAPIOGL::ApplyDecalOffset() {
 }
 
 void GfxRenderingAPIOGL::SetDrawUniforms() {
-    const ShaderProgram* program = mCurrentProgram;
-    glUniform1f(program->uniformLocations[kNoiseScale], mNoiseScale);
-    glUniform1f(program->uniformLocations[kFramebufferHeight], static_cast<float>(CurrentFramebufferHeight()));
-    glUniform1f(program->uniformLocations[kPrimDepth], mPrimDepth);
+    ShaderProgram* program = mCurrentProgram;
+    ShaderProgram::Applied& a = program->applied;
+    const bool fresh = !a.valid;
+    a.valid = true;
+    // Compared by their bits, so that a value that is not a number is set once, not every draw.
+    auto setFloat = [&](Uniform which, float value, float& applied) {
+        if (fresh || std::memcmp(&value, &applied, sizeof value) != 0) {
+            glUniform1f(program->uniformLocations[which], value);
+            applied = value;
+        }
+    };
+    setFloat(kNoiseScale, mNoiseScale, a.noiseScale);
+    setFloat(kFramebufferHeight, static_cast<float>(CurrentFramebufferHeight()), a.framebufferHeight);
+    setFloat(kPrimDepth, mPrimDepth, a.primDepth);
     if (program->usedTextures[0] || program->usedTextures[1]) {
         GLint filtering[2];
         GLint width[2];
@@ -600,9 +615,16 @@ void GfxRenderingAPIOGL::SetDrawUniforms() {
             width[i] = info.width;
             height[i] = info.height;
         }
-        glUniform1iv(program->uniformLocations[kTextureFiltering], 2, filtering);
-        glUniform1iv(program->uniformLocations[kTextureWidth], 2, width);
-        glUniform1iv(program->uniformLocations[kTextureHeight], 2, height);
+        auto setPair = [&](Uniform which, const GLint (&value)[2], int32_t (&applied)[2]) {
+            if (fresh || value[0] != applied[0] || value[1] != applied[1]) {
+                glUniform1iv(program->uniformLocations[which], 2, value);
+                applied[0] = value[0];
+                applied[1] = value[1];
+            }
+        };
+        setPair(kTextureFiltering, filtering, a.filtering);
+        setPair(kTextureWidth, width, a.width);
+        setPair(kTextureHeight, height, a.height);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "fast/VulkanErrors.h"
 #include "fast/VulkanSupport.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/platform/Platform.h"
 
 namespace Fast {
@@ -64,7 +65,7 @@ bool GfxRenderingAPIVK::HasDevice() const {
 }
 
 bool VulkanState::ReadVsync() const {
-    return consoleVariables == nullptr || consoleVariables->GetInteger("gVsyncEnabled", 1) != 0;
+    return Vev::ReadSetting(consoleVariables.get(), Vev::FrameworkSetting::kVsync);
 }
 
 bool GfxRenderingAPIVK::VulkanInit(SDL_Window* sdlWindow) {
@@ -675,6 +676,8 @@ void GfxRenderingAPIVK::RenderImGuiDrawData(ImDrawData* drawData) {
     FramebufferRecord& fb = s.framebuffers[0];
     ImGui_ImplVulkan_RenderDrawData(drawData, fb.mCommandBuffer);
     fb.mBoundPipeline = VK_NULL_HANDLE;
+    fb.mPushValid = false;
+    fb.mBoundVertexBuffer = VK_NULL_HANDLE;
     fb.mBoundViews.fill(VK_NULL_HANDLE);
     fb.mBoundSamplers.fill(VK_NULL_HANDLE);
     fb.mLastDepthState = -1;

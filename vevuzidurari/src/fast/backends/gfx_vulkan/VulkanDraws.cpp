@@ -15,6 +15,7 @@
 #include "fast/CombinerFeatures.h"
 #include "fast/GfxRenderingAPIVK.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 
 namespace Fast {
 
@@ -34,6 +35,8 @@ void VulkanState::RetireProgram(VulkanProgram& program) {
     }
     for (FramebufferRecord& fb : framebuffers) {
         fb.mBoundPipeline = VK_NULL_HANDLE;
+        fb.mPushValid = false;
+        fb.mBoundVertexBuffer = VK_NULL_HANDLE;
         fb.mLastDepthState = -1;
     }
 }
@@ -219,7 +222,7 @@ void GfxRenderingAPIVK::DrawTriangles(float buffer[], size_t floatCount, size_t 
 
     float slope = 0.0f;
     if (mDecal) {
-        const int32_t mode = s.consoleVariables != nullptr ? s.consoleVariables->GetInteger("gZFightingMode", 0) : 0;
+        const int32_t mode = Vev::ReadSetting(s.consoleVariables.get(), Vev::FrameworkSetting::kZFightingMode);
         slope = DecalDepthBiasSlope(mode, s.currentHeight);
     }
     if (slope != fb.mDepthBiasSlope || std::isnan(slope)) {
@@ -267,10 +270,21 @@ void GfxRenderingAPIVK::DrawTriangles(float buffer[], size_t floatCount, size_t 
         const uint32_t id = s.unitTextures[i];
         push.textureFiltering[i] = id < s.textures.size() ? s.textures[id].filtering : 1;
     }
-    vk.vkCmdPushConstants(cmd, s.pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof push, &push);
+    static_assert(sizeof push == sizeof fb.mPushed);
+    if (!fb.mPushValid || std::memcmp(&push, fb.mPushed.data(), sizeof push) != 0) {
+        vk.vkCmdPushConstants(cmd, s.pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof push, &push);
+        std::memcpy(fb.mPushed.data(), &push, sizeof push);
+        fb.mPushValid = true;
+    }
 
     FrameSlot& slot = s.CurrentSlot();
     const uint64_t size = static_cast<uint64_t>(floatCount) * 4;
+    // The floats go where a whole number of this program's vertices fits before them, so that the
+    // buffer stays bound and the draw names its first vertex.
+    const uint64_t stride = static_cast<uint64_t>(program->built.layout.stride) * 4;
+    if (stride != 0) {
+        s.vertexOffset = (s.vertexOffset + stride - 1) / stride * stride;
+    }
     if (s.vertexOffset + size > s.vertexCapacity) {
         // The frame's earlier draws still read the old buffer: it waits for the slot's next turn.
         slot.deferredBuffers.push_back(slot.vertex.buffer);
@@ -286,10 +300,21 @@ void GfxRenderingAPIVK::DrawTriangles(float buffer[], size_t floatCount, size_t 
         VEV_VK_INFO("Vulkan: grew the vertex buffer to {} MB", grown / 1048576);
     }
     std::memcpy(static_cast<uint8_t*>(slot.vertex.mapped) + s.vertexOffset, buffer, size);
-    const VkDeviceSize offset = s.vertexOffset;
-    vk.vkCmdBindVertexBuffers(cmd, 0, 1, &slot.vertex.buffer, &offset);
+    uint32_t firstVertex = 0;
+    if (stride == 0) {
+        const VkDeviceSize offset = s.vertexOffset;
+        vk.vkCmdBindVertexBuffers(cmd, 0, 1, &slot.vertex.buffer, &offset);
+        fb.mBoundVertexBuffer = VK_NULL_HANDLE;
+    } else {
+        if (fb.mBoundVertexBuffer != slot.vertex.buffer) {
+            const VkDeviceSize zero = 0;
+            vk.vkCmdBindVertexBuffers(cmd, 0, 1, &slot.vertex.buffer, &zero);
+            fb.mBoundVertexBuffer = slot.vertex.buffer;
+        }
+        firstVertex = static_cast<uint32_t>(s.vertexOffset / stride);
+    }
     s.vertexOffset += size;
-    vk.vkCmdDraw(cmd, static_cast<uint32_t>(triangleCount * 3), 1, 0, 0);
+    vk.vkCmdDraw(cmd, static_cast<uint32_t>(triangleCount * 3), 1, firstVertex, 0);
 }
 
 }  // namespace Fast

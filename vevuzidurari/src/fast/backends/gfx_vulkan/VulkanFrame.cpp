@@ -226,6 +226,8 @@ void VulkanState::EndFrame() {
         fb.mCommandBuffer = VK_NULL_HANDLE;
         fb.mInRenderPass = false;
         fb.mBoundPipeline = VK_NULL_HANDLE;
+        fb.mPushValid = false;
+        fb.mBoundVertexBuffer = VK_NULL_HANDLE;
         fb.mDepthBiasSlope = 0.0f;
         fb.mLastDepthState = -1;
         fb.mViewport = VkViewport{};

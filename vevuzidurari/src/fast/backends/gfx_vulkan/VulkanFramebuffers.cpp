@@ -15,6 +15,7 @@
 #include "fast/GfxRenderingAPIVK.h"
 #include "fast/SampleRing.h"
 #include "vev/platform/Platform.h"
+#include "vev/utils/FloatToInt.h"
 
 namespace Fast {
 
@@ -752,7 +753,9 @@ DepthPointMap GfxRenderingAPIVK::ReadPixelDepths(int id, const std::set<DepthPoi
     const auto* depths = static_cast<const float*>(s.MapReadback(s.readback));
     size_t i = 0;
     for (const DepthPoint& p : points) {
-        result[p] = static_cast<uint16_t>(depths[i++] * 65532.0f);
+        // Truncated to an integer, its low 16 bits kept (a sample past 1.0 or not a number, as a
+        // multisampled picture's copy may give, is defined too).
+        result[p] = static_cast<uint16_t>(Vev::TruncToInt32(depths[i++] * 65532.0f));
     }
     if (wasInPass) {
         StartDrawToFramebuffer(id, 0.0f);

@@ -22,6 +22,7 @@
 #include "fast/CombinerFeatures.h"
 #include "fast/ShaderDiskCache.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 #include "vev/resource/ResourceManager.h"
@@ -336,7 +337,7 @@ bool VulkanState::StartShaderWarmup(const std::vector<ProgramKey>& list) {
             }
         }
     }
-    const int msaa = consoleVariables != nullptr ? consoleVariables->GetInteger("gMSAAValue", 1) : 1;
+    const int msaa = Vev::ReadSetting(consoleVariables.get(), Vev::FrameworkSetting::kMsaa);
     warmupSamples = ChooseWarmupSamples(msaa, deviceProperties.limits.framebufferColorSampleCounts);
 
     std::set<VulkanProgramId> queued;

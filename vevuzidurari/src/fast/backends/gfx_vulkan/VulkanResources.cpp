@@ -433,6 +433,8 @@ void VulkanState::BeginFramebufferPass(int id) {
     fb.mDepthBiasSlope = 0.0f;
     fb.mLastDepthState = -1;
     fb.mBoundPipeline = VK_NULL_HANDLE;
+    fb.mPushValid = false;
+    fb.mBoundVertexBuffer = VK_NULL_HANDLE;
     fb.mBoundViews.fill(VK_NULL_HANDLE);
     fb.mBoundSamplers.fill(VK_NULL_HANDLE);
 }

@@ -128,6 +128,11 @@ struct FramebufferRecord {
     std::array<VkSampler, 6> mBoundSamplers{};
     float mDepthBiasSlope = 0.0f;
     int32_t mLastDepthState = -1;
+    // The push constants and the vertex buffer the command buffer holds (a pipeline of another
+    // layout, the GUI's, forgets them: they go with mBoundPipeline).
+    bool mPushValid = false;
+    std::array<uint8_t, 20> mPushed{};
+    VkBuffer mBoundVertexBuffer = VK_NULL_HANDLE;
     VkViewport mViewport{};
     VkRect2D mScissor{};
     // The area of the picture that changes (SetChangedArea): a render pass begun while it is

@@ -13,6 +13,7 @@
 #include "fast/SdlVideo.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/platform/Platform.h"
 #include "vev/window/FileDrop.h"
 
@@ -286,7 +287,7 @@ void GfxWindowBackendSDL::SetFullscreenImpl(bool on, bool callCallback) {
     if (on) {
         const SDL_DisplayMode* mode = nullptr;
         SDL_DisplayMode closest{};
-        const bool windowed = mConsoleVariables && mConsoleVariables->GetInteger("gSdlWindowedFullscreen", 0) != 0;
+        const bool windowed = Vev::ReadSetting(mConsoleVariables.get(), Vev::FrameworkSetting::kWindowedFullscreen);
         if (!windowed) {
             const SDL_DisplayMode* desktop = display != 0 ? SDL_GetDesktopDisplayMode(display) : nullptr;
             if (desktop != nullptr && SDL_GetClosestFullscreenDisplayMode(display, desktop->w, desktop->h,
@@ -311,10 +312,10 @@ void GfxWindowBackendSDL::SetFullscreenImpl(bool on, bool callCallback) {
         spdlog::error(SDL_GetError());
     }
     if (!on) {
-        mWidth = static_cast<uint32_t>(mConfig ? mConfig->GetInt("Window.Width", 640) : 640);
-        mHeight = static_cast<uint32_t>(mConfig ? mConfig->GetInt("Window.Height", 480) : 480);
-        int32_t x = mConfig ? mConfig->GetInt("Window.PositionX", 100) : 100;
-        int32_t y = mConfig ? mConfig->GetInt("Window.PositionY", 100) : 100;
+        mWidth = static_cast<uint32_t>(Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kWidth));
+        mHeight = static_cast<uint32_t>(Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kHeight));
+        int32_t x = Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kPositionX);
+        int32_t y = Vev::ReadSetting(mConfig.get(), Vev::FrameworkSetting::kPositionY);
         if (display == 0) {
             x = 100;
             y = 100;
@@ -503,7 +504,7 @@ void GfxWindowBackendSDL::HandleSingleEvent(const SDL_Event& event) {
 }
 
 void GfxWindowBackendSDL::SwapBuffersBegin() {
-    const bool vsync = !mConsoleVariables || mConsoleVariables->GetInteger("gVsyncEnabled", 1) != 0;
+    const bool vsync = Vev::ReadSetting(mConsoleVariables.get(), Vev::FrameworkSetting::kVsync);
     if (vsync != mVsync) {
         mVsync = vsync;
         mSwapWaits = SDL_GL_SetSwapInterval(vsync ? 1 : 0) && vsync;

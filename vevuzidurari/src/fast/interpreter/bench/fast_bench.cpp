@@ -15,7 +15,9 @@
 // submits the same triangles straight to OpenGL in batches, in alternating rounds, and prints the
 // ratios of the processor time of the whole process (the software driver's threads too): on the
 // null rendering API against the peer without submission (x_peer_null), and on OpenGL against the
-// peer with it (x_peer_gl), at 320 x 240 and 1440 x 1080 with 1 and 4 samples. BM_EmptyListOnOpenGL
+// peer with it (x_peer_gl), at 320 x 240, 640 x 480, 1440 x 1080 and 2880 x 2160 with 1 sample
+// and at 1440 x 1080 with 4. BM_HeavyFrameVsItsReplay runs it against a plain loop of its own
+// recorded draws (the same triangles, textures and programs). BM_EmptyListOnOpenGL
 // times a frame whose list draws nothing, drawn and (again_cpu_ms) shown again.
 //
 // Wall times on a shared machine swing by up to 2 x: to compare two builds of the interpreter,
@@ -46,6 +48,7 @@
 #include "testing/BenchSmoke.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
+#include "testing/GlDrawRecording.h"
 #include "testing/HeavyFrame.h"
 #include "testing/RenderingApiFakes.h"
 #include "testing/SdlTestWindow.h"
@@ -430,6 +433,7 @@ double Median(std::vector<double> v) {
 // A hidden window of the given size with the OpenGL rendering API on its context, and the
 // interpreter drawing into it through a window backend that reports that size.
 struct GlRig {
+    uint32_t width, height, samples;
     Testing::SdlTestWindow window;
     std::shared_ptr<Vev::ResourceManager> resources = std::make_shared<Vev::ResourceManager>(nullptr);
     std::shared_ptr<Vev::ConsoleVariable> cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
@@ -437,8 +441,15 @@ struct GlRig {
     Testing::FakeWindowBackend backend;
     Interpreter interp;
 
+    // A benchmark's arguments: width, height, samples.
+    explicit GlRig(const benchmark::State& state)
+        : GlRig(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)),
+                static_cast<uint32_t>(state.range(2))) {}
     GlRig(uint32_t width, uint32_t height, uint32_t samples)
-        : window(Testing::SdlTestWindow::Api::OpenGL, static_cast<int>(width), static_cast<int>(height)) {
+        : width(width),
+          height(height),
+          samples(samples),
+          window(Testing::SdlTestWindow::Api::OpenGL, static_cast<int>(width), static_cast<int>(height)) {
         if (!window.Ok()) {
             return;
         }
@@ -715,10 +726,8 @@ double CpuPerFrame(int count, F&& frame) {
 // Arguments: width, height, samples. The interpreter draws into the window at its size (the game
 // frame buffer has the window's size, and with samples is resolved onto the window).
 void BM_HeavyFrameVsPlainPeer(benchmark::State& state) {
-    const auto width = static_cast<uint32_t>(state.range(0));
-    const auto height = static_cast<uint32_t>(state.range(1));
-    const auto samples = static_cast<uint32_t>(state.range(2));
-    GlRig gl(width, height, samples);
+    GlRig gl(state);
+    const uint32_t width = gl.width, height = gl.height, samples = gl.samples;
     if (!gl.Ok()) {
         state.SkipWithError(gl.window.Error().c_str());
         return;
@@ -760,19 +769,58 @@ void BM_HeavyFrameVsPlainPeer(benchmark::State& state) {
     gl.window.MakeCurrent();
     gl.interp.Destroy();
 }
-BENCHMARK(BM_HeavyFrameVsPlainPeer)
-    ->Args({320, 240, 1})
-    ->Args({1440, 1080, 1})
-    ->Args({1440, 1080, 4})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// The window sizes every heavy-frame comparison runs at (width, height, samples).
+void AtEverySize(benchmark::internal::Benchmark* b) {
+    b->Args({640, 480, 1})->Args({1440, 1080, 1})->Args({2880, 2160, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_HeavyFrameVsPlainPeer)->Args({320, 240, 1})->Args({1440, 1080, 4})->Apply(AtEverySize);
+
+// The heavy frame against a plain loop of its own draws: one of its pictures recorded and drawn
+// again by Testing::PlainGlReplay (testing/GlDrawRecording.h: the same triangles, textures and
+// programs, each state set where it changes). What the program's frame costs beside the draws
+// themselves: the walk, the state changes, the frame buffers' passes. Arguments: width, height,
+// samples. Counters: whole-process processor milliseconds per frame (gl_ms, replay_ms) and their
+// ratio x_replay, medians of alternating rounds.
+void BM_HeavyFrameVsItsReplay(benchmark::State& state) {
+    GlRig gl(state);
+    if (!gl.Ok()) {
+        state.SkipWithError(gl.window.Error().c_str());
+        return;
+    }
+    HeavyFrame heavy;
+    gl.Frame(heavy.top.data());  // programs made before the recording
+    Testing::GlDrawRecording recording;
+    Testing::RecordGlDraws(recording, [&] { gl.Frame(heavy.top.data()); });
+    Testing::PlainGlReplay replay(gl.window, static_cast<int>(gl.width), static_cast<int>(gl.height),
+                                  static_cast<GLsizei>(gl.samples));
+    if (!replay.Ok() || !replay.Prepare(recording, gl.window)) {
+        state.SkipWithError("the replay's context or its program copies could not be made");
+        return;
+    }
+    replay.Frame(recording);
+    const int frames = Testing::BenchAmount(20, 2);
+    std::vector<double> ours, peer, ratio;
+    for (auto _ : state) {
+        for (int round = 0; round < Testing::BenchAmount(7, 1); round++) {
+            ours.push_back(CpuPerFrame(frames, [&] { gl.Frame(heavy.top.data()); }));
+            peer.push_back(CpuPerFrame(frames, [&] { replay.Frame(recording); }));
+            ratio.push_back(ours.back() / peer.back());
+        }
+    }
+    state.counters["gl_ms"] = Median(ours) * 1e3;
+    state.counters["replay_ms"] = Median(peer) * 1e3;
+    state.counters["x_replay"] = Median(ratio);
+    state.counters["draws"] = static_cast<double>(recording.draws.size());
+    gl.window.MakeCurrent();
+    gl.interp.Destroy();
+}
+BENCHMARK(BM_HeavyFrameVsItsReplay)->Args({640, 480, 4})->Apply(AtEverySize);
 
 // A frame whose list draws nothing (a lone G_ENDDL): what the frame cycle's own passes cost.
 // Arguments: width, height, samples. Counters: wall and whole-process processor milliseconds per
 // frame (medians of the rounds).
 void BM_EmptyListOnOpenGL(benchmark::State& state) {
-    GlRig gl(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)),
-             static_cast<uint32_t>(state.range(2)));
+    GlRig gl(state);
     if (!gl.Ok()) {
         state.SkipWithError(gl.window.Error().c_str());
         return;

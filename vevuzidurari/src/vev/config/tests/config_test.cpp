@@ -163,7 +163,7 @@ TEST_F(ConfigFile, TheNewestWriteWinsWhenAKeyChangesBetweenValueAndGroup) {
 }
 
 TEST_F(ConfigFile, OddTextAndOddFilesStillSave) {
-    WriteFile(ConfigPath(), R"({"Empty": {}, "List": []})");
+    WriteFile(ConfigPath(), R"({"CVars": {"gA": 1}, "Empty": {}, "List": []})");
     Vev::Config config(ConfigPath());
     config.SetString("Bad.Utf8", std::string("a\xff\xfe") + "b");
     config.SetInt("Odd.a~b/c", 1);
@@ -242,7 +242,7 @@ TEST_F(ConfigFile, ADocumentNestedTooDeepIsRefusedAsBroken) {
         {nested(100000, "[", "]", ""), true},
         {"{\"Window\":" + nested(100000, "{\"a\":", "}", "1") + "}", true},
         {nested(513, "[", "]", ""), true},
-        {"{\"Deep\":" + nested(511, "[", "]", "7") + "}", false},
+        {"{\"CVars\":{\"Deep\":" + nested(510, "[", "]", "7") + "}}", false},
     };
     for (const Case& c : cases) {
         fs::remove(ConfigPath() + ".broken");
@@ -254,7 +254,7 @@ TEST_F(ConfigFile, ADocumentNestedTooDeepIsRefusedAsBroken) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         if (!c.refused) {
             EXPECT_EQ(mSink->Count(spdlog::level::err, ""), 0);
-            EXPECT_TRUE(config.Contains("Deep"));
+            EXPECT_TRUE(config.Contains("CVars.Deep"));
             continue;
         }
         EXPECT_EQ(mSink->Count(spdlog::level::err, "nested deeper than 512 levels"), 1) << c.text.size();
@@ -265,6 +265,39 @@ TEST_F(ConfigFile, ADocumentNestedTooDeepIsRefusedAsBroken) {
         EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), c.text) << "the user's file is kept whole";
         EXPECT_EQ(config.GetInt("Window.Width", 0), 1);
     }
+}
+
+// What the settings' one rule calls no settings (none of the known sections holds a value, a
+// known section of another type) is refused as a broken file is, with its reason: moved aside
+// whole, one warning, defaults. A file of the program's own sections, other ones beside them,
+// loads.
+TEST_F(ConfigFile, AFileThatIsNoSettingsIsRefusedAsBroken) {
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"Foo": 1})", "not settings (what it holds is in none of the settings' sections"},
+        {R"({"cvars": {"gA": 1}})", "not settings (what it holds is in none of the settings' sections"},
+        {R"({"CVars": 5, "Window": {"a": 1}})", "not of the settings' shape (its CVars section is a number"},
+        {R"({"ConfigVersion": 2})", "without settings (nothing in it holds a value)"},
+    };
+    for (const auto& [text, reason] : refused) {
+        SCOPED_TRACE(text);
+        fs::remove(ConfigPath() + ".broken");
+        WriteFile(ConfigPath(), text);
+        mSink = std::make_shared<ConfigTest::CaptureSink>();
+        spdlog::default_logger()->sinks() = {mSink};
+        Vev::Config config(ConfigPath());
+        EXPECT_EQ(mSink->Count(spdlog::level::err, std::string("Config file ") + ConfigPath() + " is " + reason), 1);
+        EXPECT_EQ(mSink->Count(spdlog::level::warn, "moved it to " + ConfigPath() + ".broken"), 1);
+        EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), text);
+        EXPECT_EQ(config.GetDocument(), json::object());
+    }
+    fs::remove(ConfigPath() + ".broken");
+    WriteFile(ConfigPath(), R"({"CVars": {"gA": 1}, "Later": {"b": 2}})");
+    mSink = std::make_shared<ConfigTest::CaptureSink>();
+    spdlog::default_logger()->sinks() = {mSink};
+    Vev::Config config(ConfigPath());
+    EXPECT_EQ(mSink->Count(spdlog::level::err, ""), 0);
+    EXPECT_EQ(config.GetInt("Later.b", 0), 2);
+    EXPECT_FALSE(fs::exists(ConfigPath() + ".broken"));
 }
 
 // The save never writes through a link left at the temporary name: the link goes, a fresh file
@@ -377,7 +410,7 @@ class RecordingUpdater : public Vev::ConfigVersionUpdater {
 };
 
 TEST_F(ConfigFile, VersionUpdatersRunOnceInAscendingOrder) {
-    WriteFile(ConfigPath(), R"({"ConfigVersion": 1})");
+    WriteFile(ConfigPath(), R"({"ConfigVersion": 1, "CVars": {"gA": 1}})");
     Vev::Config config(ConfigPath());
     std::vector<uint32_t> ran;
     EXPECT_TRUE(config.RegisterVersionUpdater(std::make_shared<RecordingUpdater>(3, ran)));

@@ -22,6 +22,9 @@ using ConfigTest::ReadFile;
 using ConfigTest::WriteFile;
 using json = nlohmann::json;
 
+// Settings without a console variable.
+constexpr const char* kNoVariables = R"({"Window": {"Width": 1}})";
+
 std::array<int, 4> Channels(Vev::CVarColor c) {
     return {c.r, c.g, c.b, c.a};
 }
@@ -70,7 +73,7 @@ TEST_F(ConsoleVariables, GettersNeverConvertBetweenTypes) {
 }
 
 TEST_F(ConsoleVariables, StringPointersOutliveLaterSetsAndClears) {
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
     cvars->SetString("gPort.TextLanguage", "english");
     const char* first = cvars->GetString("gPort.TextLanguage", "");
     std::string input = "caller's buffer";
@@ -111,12 +114,15 @@ TEST_F(ConsoleVariables, LoadWalksTheCVarsSection) {
     ASSERT_NE(cvars->Get("gRgb"), nullptr);
     EXPECT_EQ(cvars->Get("gRgb")->Type, Vev::CVarType::Color24);
 
-    // A section that is an array or a single value still gives variables.
-    cvars = LoadFrom(R"({"CVars": [5, 6]})");
-    EXPECT_EQ(cvars->GetInteger("0", 0), 5);
-    EXPECT_EQ(cvars->GetInteger("1", 0), 6);
-    cvars = LoadFrom(R"({"CVars": 7})");
-    EXPECT_EQ(cvars->GetInteger("", 0), 7);
+    // A section that is an array or a single value makes the file no settings: it is set aside and
+    // gives no variable.
+    for (const char* text : {R"({"CVars": [5, 6]})", R"({"CVars": 7})"}) {
+        fs::remove(ConfigPath() + ".broken");
+        cvars = LoadFrom(text);
+        EXPECT_EQ(cvars->GetInteger("0", 0), 0) << text;
+        EXPECT_EQ(cvars->GetInteger("", 0), 0) << text;
+        EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), text);
+    }
 }
 
 TEST_F(ConsoleVariables, MalformedEntriesAreSkippedOneByOne) {
@@ -132,9 +138,9 @@ TEST_F(ConsoleVariables, MalformedEntriesAreSkippedOneByOne) {
     EXPECT_EQ(cvars->GetInteger("gFine", 0), 3);
     EXPECT_EQ(mSink->Count(spdlog::level::warn, "Skipping console variable"), 3);
 
-    cvars = LoadFrom("[1, 2]");
+    cvars = LoadFrom("[1, 2]");  // no settings: set aside before the variables look
     EXPECT_EQ(cvars->GetInteger("0", -1), -1);
-    EXPECT_EQ(mSink->Count(spdlog::level::warn, "not an object"), 1);
+    EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), "[1, 2]");
 }
 
 TEST_F(ConsoleVariables, TheOldTextFileIsImportedOnceAndDeleted) {
@@ -151,7 +157,7 @@ TEST_F(ConsoleVariables, TheOldTextFileIsImportedOnceAndDeleted) {
               "gAfterBad = 2\n"
               "\n"
               "gIgnoredPieces = 4 = 5\n");
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
     EXPECT_EQ(cvars->GetInteger("gInt", 0), 1);
     EXPECT_EQ(cvars->GetFloat("gFloat", 0.0f), 0.5f);
     EXPECT_STREQ(cvars->GetString("gText", ""), "two words");
@@ -164,7 +170,7 @@ TEST_F(ConsoleVariables, TheOldTextFileIsImportedOnceAndDeleted) {
     EXPECT_EQ(mSink->Count(spdlog::level::warn, "is not a colour"), 2);
     EXPECT_FALSE(fs::exists(legacy));
     // Imported, not saved: the engine set-up saves them.
-    EXPECT_EQ(ReadFile(ConfigPath()), "{}");
+    EXPECT_EQ(ReadFile(ConfigPath()), kNoVariables);
 }
 
 // Import time grows with the file, not with its square: lines of two million quote or hash marks
@@ -174,7 +180,7 @@ TEST_F(ConsoleVariables, TheOldTextFileImportsInLinearTime) {
     WriteFile(legacy, "gQuotes = " + std::string(2000000, '"') + "\n" + "gHashes = " + std::string(2000000, '#') +
                           "\ngAfter = 3\n");
     const auto start = std::chrono::steady_clock::now();
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     constexpr auto kBound = std::chrono::seconds(30);  // instrumented, yet far below the square's minutes
 #else
@@ -188,7 +194,7 @@ TEST_F(ConsoleVariables, TheOldTextFileImportsInLinearTime) {
 }
 
 TEST_F(ConsoleVariables, SaveBatchesWriteOnceAtTheOutermostEnd) {
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
     {
         Vev::ConsoleVariable::SaveBatch outer(cvars);
         cvars->SetInteger("gA", 1);
@@ -216,7 +222,7 @@ TEST_F(ConsoleVariables, SaveBatchesWriteOnceAtTheOutermostEnd) {
 }
 
 TEST_F(ConsoleVariables, ClearsAndCopies) {
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
     cvars->SetColor("gC", Vev::CVarColor{1, 2, 3, 4});
     cvars->SetString("gC.Type", "stray");
     cvars->SetInteger("gControllers.Port1.HasConfig", 1);
@@ -252,7 +258,7 @@ TEST_F(ConsoleVariables, ClearsAndCopies) {
 }
 
 TEST_F(ConsoleVariables, TheRevisionCountsChangesOfValueOnly) {
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
     cvars->SetInteger("gA", 1);
     cvars->SetString("gS", "text");
     cvars->SetFloat("gF", 0.5f);
@@ -280,7 +286,7 @@ TEST_F(ConsoleVariables, TheRevisionCountsChangesOfValueOnly) {
 }
 
 TEST_F(ConsoleVariables, LoadReplacesTheTableFromTheFile) {
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
     cvars->SetInteger("gSaved", 1);
     cvars->Save();
     cvars->SetInteger("gMemoryOnly", 2);
@@ -300,7 +306,7 @@ TEST_F(ConsoleVariables, LoadReplacesTheTableFromTheFile) {
 }
 
 TEST_F(ConsoleVariables, ReadersOnOtherThreadsSeeWholeValues) {
-    auto cvars = LoadFrom("{}");
+    auto cvars = LoadFrom(kNoVariables);
     cvars->SetString("gPort.TextLanguage", "start");
     std::atomic<bool> stop{false};
     std::vector<std::thread> readers;

@@ -4,6 +4,7 @@
 
 #include "../ControllerLog.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/controldeck/ControlPort.h"
 #include "vev/controller/controldevice/controller/Controller.h"
 #include "vev/controller/controldevice/controller/mapping/ControllerDefaultMappings.h"
@@ -105,7 +106,7 @@ bool ControlDeck::GamepadGameInputBlocked() {
     }
     auto gui = GetWindow()->GetGuiBase();
     if (gui && gui->IsMenuShown()) {
-        return GetConsoleVariables()->GetInteger("gControlNav", 0) != 0;
+        return ReadSetting(*GetConsoleVariables(), FrameworkSetting::kControlNav);
     }
     return false;
 }

@@ -523,6 +523,28 @@ void SimulateFullDisk(int64_t bytesLeft) {
     gFullDiskAfter.store(bytesLeft < 0 ? -1 : bytesLeft);
 }
 
+FileStamp StampFile(const std::filesystem::path& path) {
+    FileStamp stamp;
+    struct stat info {};
+    if (::stat(path.empty() ? "." : path.c_str(), &info) != 0) {
+        return stamp;
+    }
+    const auto nanoseconds = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
+    stamp.exists = true;
+    stamp.volume = uint64_t(info.st_dev);
+    stamp.file = uint64_t(info.st_ino);
+    stamp.size = uint64_t(info.st_size);
+    stamp.modified = nanoseconds(info.st_mtim);
+    // A change of the file's flags (made immutable or append-only), its mode, owner or links
+    // moves this time too.
+    stamp.changed = nanoseconds(info.st_ctim);
+    stamp.mode = uint32_t(info.st_mode);
+    stamp.owner = uint32_t(info.st_uid);
+    stamp.group = uint32_t(info.st_gid);
+    stamp.links = uint64_t(info.st_nlink);
+    return stamp;
+}
+
 int64_t AvailableBytes(const std::filesystem::path& folder) {
     struct statvfs info {};
     if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) {

@@ -85,38 +85,82 @@ TEST(PortableFiles, AFolderAtTheLocksNameBlocksTheLock) {
 }
 
 // A file set aside goes under the first free name, never over a copy set aside before, and says
-// which copies were there; a folder goes aside whole; a name taken refuses the plain rename too.
+// how many copies were there (a folder at one of the names is none); a folder goes aside whole; a
+// file no name is free for stays where it is, whole.
 TEST(PortableFiles, ASecondCopySetAsideGoesBesideTheFirst) {
     Testing::TempDir dir{"platform-set-aside"};
     const std::filesystem::path file = dir.Path() / "settings.json";
     Testing::WriteText(file, "first");
-    std::vector<std::filesystem::path> earlier;
+    size_t earlier = 7;
     std::string reason;
     EXPECT_EQ(Platform::SetAsideFile(file, ".broken", &earlier, reason), dir.Path() / "settings.json.broken");
-    EXPECT_TRUE(earlier.empty());
-    for (const char* text : {"second", "third"}) {
+    EXPECT_EQ(earlier, 0u);
+    std::filesystem::create_directories(dir.Path() / "settings.json.broken-2");  // no copy
+    const std::pair<const char*, size_t> rounds[] = {{"second", 1}, {"third", 2}};
+    for (const auto& [text, copies] : rounds) {
         Testing::WriteText(file, text);
         Platform::SetAsideFile(file, ".broken", &earlier, reason);
+        EXPECT_EQ(earlier, copies) << text;
     }
-    EXPECT_EQ(earlier, (std::vector<std::filesystem::path>{dir.Path() / "settings.json.broken",
-                                                          dir.Path() / "settings.json.broken",
-                                                          dir.Path() / "settings.json.broken-2"}));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken"), "first");
-    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken-2"), "second");
-    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken-3"), "third");
+    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken-3"), "second");
+    EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken-4"), "third");
+    EXPECT_EQ(Platform::BesideEarlierCopies(0), "");
+    EXPECT_EQ(Platform::BesideEarlierCopies(1), ", beside an earlier copy");
+    EXPECT_EQ(Platform::BesideEarlierCopies(2), ", beside 2 earlier copies");
 
     std::filesystem::create_directories(file / "inner");
-    EXPECT_EQ(Platform::SetAsideFile(file, ".broken", nullptr, reason), dir.Path() / "settings.json.broken-4");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "settings.json.broken-4" / "inner"));
+    EXPECT_EQ(Platform::SetAsideFile(file, ".broken", nullptr, reason), dir.Path() / "settings.json.broken-5");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "settings.json.broken-5" / "inner"));
     EXPECT_TRUE(Platform::SetAsideFile(file, ".broken", nullptr, reason).empty());  // nothing there
     EXPECT_FALSE(reason.empty());
+
+    for (int n = 6; n <= 999; n++) {
+        Testing::WriteText(dir.Path() / ("settings.json.broken-" + std::to_string(n)), "older");
+    }
+    Testing::WriteText(file, "the last");
+    EXPECT_TRUE(Platform::SetAsideFile(file, ".broken", &earlier, reason).empty());
+    EXPECT_EQ(reason, "every name from settings.json.broken to settings.json.broken-999 is taken");
+    EXPECT_EQ(earlier, 997u);
+    EXPECT_EQ(Testing::ReadText(file), "the last");
+    for (int n = 5; n <= 999; n++) {
+        std::filesystem::remove_all(dir.Path() / ("settings.json.broken-" + std::to_string(n)));
+    }
 
     Testing::WriteText(file, "fourth");
     EXPECT_EQ(Platform::RenameFileNoReplace(file, dir.Path() / "settings.json.broken", reason),
               Platform::RenameResult::Taken);
     EXPECT_EQ(Testing::ReadText(file), "fourth");
     EXPECT_EQ(Testing::ReadText(dir.Path() / "settings.json.broken"), "first");
+}
+
+// A file's stamp stays while it is only read, and tells a change of its bytes or its access, and
+// another file put in its place (which SameFile tells too); nothing there has no stamp.
+TEST(PortableFiles, AFilesStampTellsItApartAndChanged) {
+    Testing::TempDir dir{"platform-stamp"};
+    const std::filesystem::path file = dir.Path() / "card.sav";
+    EXPECT_FALSE(Platform::StampFile(file).exists);
+    Testing::WriteText(file, "first");
+    const Platform::FileStamp first = Platform::StampFile(file);
+    ASSERT_TRUE(first.exists);
+    EXPECT_EQ(Testing::ReadText(file), "first");
+    EXPECT_EQ(Platform::StampFile(file), first);
+    EXPECT_TRUE(Platform::StampFile(file).SameFile(first));
+
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    const Platform::FileStamp locked = Platform::StampFile(file);
+    EXPECT_FALSE(locked == first) << "its access changed";
+    EXPECT_TRUE(locked.SameFile(first));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+    Testing::WriteText(dir.Path() / "other.sav", "first");
+    std::filesystem::rename(dir.Path() / "other.sav", file);
+    const Platform::FileStamp other = Platform::StampFile(file);
+    EXPECT_TRUE(other.exists);
+    EXPECT_FALSE(other.SameFile(first)) << "another file in its place";
+    EXPECT_FALSE(other == first);
+    EXPECT_FALSE(Platform::FileStamp{}.SameFile(Platform::FileStamp{}));
 }
 
 // The room left is the system's count, or a simulated full disk's when that is less.

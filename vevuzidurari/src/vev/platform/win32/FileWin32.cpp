@@ -429,6 +429,48 @@ void SimulateFullDisk(int64_t bytesLeft) {
     gFullDiskAfter.store(bytesLeft < 0 ? -1 : bytesLeft);
 }
 
+FileStamp StampFile(const std::filesystem::path& path) {
+    FileStamp stamp;
+    const std::filesystem::path where = path.empty() ? std::filesystem::path(L".") : path;
+    // Attributes only, shared every way: the look never stands in another program's way.
+    const HANDLE file = CreateFileW(where.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return stamp;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    const bool times = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) != 0;
+    CloseHandle(file);
+    if (!known) {
+        return stamp;
+    }
+    stamp.exists = true;
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.file = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const int64_t written =
+        (int64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | int64_t(info.ftLastWriteTime.dwLowDateTime);
+    stamp.modified = written * 100;
+    stamp.changed = times ? int64_t(basic.ChangeTime.QuadPart) * 100 : stamp.modified;
+    stamp.mode = info.dwFileAttributes;
+    stamp.links = info.nNumberOfLinks;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        // Held: another program has it open without letting it be renamed over or removed (a
+        // sync or scan tool), so no write replaces it until that program lets it go.
+        const HANDLE probe = CreateFileW(where.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            stamp.held = GetLastError() == ERROR_SHARING_VIOLATION;
+        } else {
+            CloseHandle(probe);
+        }
+    }
+    return stamp;
+}
+
 int64_t AvailableBytes(const std::filesystem::path& folder) {
     ULARGE_INTEGER available{};
     const std::filesystem::path where = folder.empty() ? std::filesystem::path(L".") : folder;

@@ -119,6 +119,16 @@ TEST_F(ManagerTest, FailuresAreRecordedAndRetried) {
     EXPECT_EQ(mManager->LoadResourceProcess(ResourceIdentifier(unknown)), nullptr);
     EXPECT_TRUE(log.Has("Failed to load resource file at hash " + std::to_string(unknown)));
 
+    // A missing file logs the look for its meta file, the look for itself and the failure, nothing
+    // more.
+    {
+        LogCapture alone("%v");
+        EXPECT_EQ(mManager->LoadResourceProcessSync("absent.glsl"), nullptr);
+        EXPECT_EQ(alone.Text(), "Could not load File absent.glsl.meta in ResourceManager\n"
+                                "Could not load File absent.glsl in ResourceManager\n"
+                                "Failed to load resource file at path absent.glsl\n");
+    }
+
     // A parse error leaves no entry and reaches the caller.
     const std::string bad = WithHeader(kJson, "{\"a\": ");
     ASSERT_TRUE(mManager->GetArchiveManager()->WriteFile(

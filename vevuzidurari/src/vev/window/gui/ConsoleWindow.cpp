@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/core/Context.h"
 #include "vev/debug/Console.h"
 #include "vev/log/LogTap.h"
@@ -104,7 +105,7 @@ void ConsoleWindow::OnInit(const nlohmann::json& args) {
         mInputBuffer = new char[kBufferSize]();
         mFilterBuffer = new char[kBufferSize]();
     }
-    mLogQueue->enabled.store(mConsoleVariables && mConsoleVariables->GetInteger("gSinkEnabled", 0) != 0);
+    mLogQueue->enabled.store(ReadSetting(mConsoleVariables.get(), FrameworkSetting::kSinkEnabled));
     SetLogTap([queue = mLogQueue](int32_t level, std::string_view text) { queue->Push(level, text); });
     gTappedQueue = mLogQueue.get();
     if (!mConsole) {
@@ -488,7 +489,7 @@ void ConsoleWindow::QueueLogLine(int32_t level, std::string_view text) {
 }
 
 void ConsoleWindow::MoveQueuedLogLines() {
-    mLogQueue->enabled.store(mConsoleVariables && mConsoleVariables->GetInteger("gSinkEnabled", 0) != 0,
+    mLogQueue->enabled.store(ReadSetting(mConsoleVariables.get(), FrameworkSetting::kSinkEnabled),
                              std::memory_order_relaxed);
     std::deque<ConsoleOutputLine> queued;
     {
@@ -687,7 +688,7 @@ void ConsoleWindow::DrawElement() {
         ClearChannel(mCurrentChannel);
     }
 
-    if (mConsoleVariables && mConsoleVariables->GetInteger("gSinkEnabled", 0) != 0) {
+    if (ReadSetting(mConsoleVariables.get(), FrameworkSetting::kSinkEnabled)) {
         ImGui::SameLine();
         ImGui::SetNextItemWidth(150);
         if (ImGui::BeginCombo("##channel", mCurrentChannel.c_str())) {

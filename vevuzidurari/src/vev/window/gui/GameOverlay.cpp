@@ -169,6 +169,23 @@ void GameOverlay::PostNotification(float duration, const std::string& text) {
     mNeedsCleanup = true;
 }
 
+void GameOverlay::HoldNotification(const std::string& key, const std::string& text, float holdSeconds,
+                                   float fadeSeconds) {
+    auto it = std::find_if(mEntries.begin(), mEntries.end(), [&](const auto& e) { return e.second.key == key; });
+    OverlayEntry& entry = it != mEntries.end() ? it->second : mEntries[mNextNotificationId++];
+    entry.kind = 2;
+    entry.key = key;
+    entry.text = text;
+    entry.held = holdSeconds;
+    entry.duration = fadeSeconds;
+    entry.remaining = fadeSeconds;
+    mNeedsCleanup = true;
+}
+
+void GameOverlay::WithdrawNotification(const std::string& key) {
+    std::erase_if(mEntries, [&](const auto& e) { return e.second.key == key; });
+}
+
 void GameOverlay::ClearNotifications() {
     mEntries.clear();
 }
@@ -206,6 +223,8 @@ void GameOverlay::Draw() {
     };
     const char* none = "";
     const float lineHeight = CalcOverlayTextSize(none, none).y;
+    // The time since the frame before, as the notifications count it.
+    const float step = std::clamp(ImGui::GetIO().DeltaTime, 0.0f, kLongestFrameSeconds);
     float offset = 0.0f;
     bool front = false;
     for (auto& [id, entry] : mEntries) {
@@ -218,7 +237,7 @@ void GameOverlay::Draw() {
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
             front = true;
         }
-        const float alpha = entry.remaining / entry.duration;
+        const float alpha = entry.held > 0.0f ? 1.0f : entry.remaining / entry.duration;
         const bool oneLine = entry.text.find('\n') == std::string::npos && GetTextWidth(entry.text.c_str()) <= room;
         const std::vector<std::string> lines =
             oneLine ? std::vector<std::string>{entry.text} : WrapText(entry.text, room, measure);
@@ -228,19 +247,24 @@ void GameOverlay::Draw() {
         for (const std::string& line : lines) {
             widest = std::max(widest, GetTextWidth(line.c_str()));
         }
-        // A dark veil under the lines, so that they read over a bright picture or another window's
-        // text as well as over a dark picture.
+        // A black veil under the lines, opaque until they have faded to half, so that they read
+        // over a bright picture or another window's text as well as over a dark picture, and
+        // nothing of what lies under them mixes with their words.
         const ImVec2 at = ImGui::GetWindowPos();
         ImGui::GetWindowDrawList()->AddRectFilled(
             ImVec2(at.x + viewport->Size.x - kEdge - widest - kVeil, at.y + first - kVeil),
             ImVec2(at.x + viewport->Size.x - kEdge + kVeil, at.y + last + lineHeight + kVeil),
-            ImGui::GetColorU32(ImVec4(0.0f, 0.0f, 0.0f, 0.8f * alpha)), kVeil);
+            ImGui::GetColorU32(ImVec4(0.0f, 0.0f, 0.0f, std::min(1.0f, 2.0f * alpha))), kVeil);
         for (size_t i = 0; i < lines.size(); i++) {
             DrawShadowedText(viewport->Size.x - widest - kEdge, first + static_cast<float>(i) * lineHeight, true,
                              ImVec4(1.0f, 1.0f, 1.0f, alpha), "%s", lines[i].c_str());
         }
         offset += kStack + static_cast<float>(lines.size() - 1) * lineHeight;
-        entry.remaining -= kFrameStep;
+        entry.held -= step;
+        if (entry.held < 0.0f) {
+            entry.remaining += entry.held;  // what the frame took past the hold
+            entry.held = 0.0f;
+        }
     }
     ImGui::End();
 }

@@ -7,6 +7,7 @@
 
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/MouseStateManager.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/physicaldevice/SDLAddRemoveDeviceEventHandler.h"
@@ -127,11 +128,11 @@ void Gui::OnInit(const nlohmann::json&) {
     mImGuiIo->IniFilename = mImGuiIniPath.c_str();
     mImGuiIo->LogFilename = mImGuiLogPath.c_str();
 
-    if (SupportsViewports() && mConsoleVariables->GetInteger("gEnableMultiViewports", 1) != 0) {
+    if (SupportsViewports() && ReadSetting(*mConsoleVariables, FrameworkSetting::kMultiViewports)) {
         // No multi-viewport support in this ImGui; a GUI that had it would enable it here.
     }
 
-    if (mConsoleVariables->GetInteger("gControlNav", 0) != 0 && IsMenuOrMenuBarVisible()) {
+    if (ReadSetting(*mConsoleVariables, FrameworkSetting::kControlNav) && IsMenuOrMenuBarVisible()) {
         mImGuiIo->ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     } else {
         mImGuiIo->ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
@@ -330,7 +331,7 @@ void Gui::BlockGamepadNavigation() {
 }
 
 void Gui::UnblockGamepadNavigation() {
-    if (mImGuiIo != nullptr && mConsoleVariables && mConsoleVariables->GetInteger("gControlNav", 0) != 0 &&
+    if (mImGuiIo != nullptr && ReadSetting(mConsoleVariables.get(), FrameworkSetting::kControlNav) &&
         IsMenuOrMenuBarVisible()) {
         mImGuiIo->ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     }
@@ -359,7 +360,7 @@ bool Gui::IsMouseOverTopPopup() {
 }
 
 void Gui::HandleMenuKeys() {
-    const bool controlNav = mConsoleVariables && mConsoleVariables->GetInteger("gControlNav", 0) != 0;
+    const bool controlNav = ReadSetting(mConsoleVariables.get(), FrameworkSetting::kControlNav);
     const bool f1 = ImGui::IsKeyPressed(ImGuiKey_F1, false);
     const bool escape = ImGui::IsKeyPressed(ImGuiKey_Escape, false);
     const bool back = controlNav && ImGui::IsKeyPressed(ImGuiKey_GamepadBack, false);

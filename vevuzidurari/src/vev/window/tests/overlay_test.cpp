@@ -47,10 +47,11 @@ class OverlayTest : public testing::Test {
         ASSERT_EQ(gui->GetGameOverlay(), overlay);  // an initialised overlay is kept
     }
     void TearDown() override { gui->ShutdownImGui(); }
-    // One GUI frame in which the overlay is drawn.
-    void Frame() {
+    // One GUI frame in which the overlay is drawn, `seconds` after the one before.
+    void Frame(float seconds = 1.0f / 60.0f) {
         overlay->drawn.clear();
         gui->BeginImGuiFrame();
+        ImGui::GetIO().DeltaTime = seconds;
         overlay->Draw();
         gui->RenderImGuiFrame();
     }
@@ -61,24 +62,35 @@ class OverlayTest : public testing::Test {
     std::shared_ptr<Testing::HeadlessGui> gui;
 };
 
-TEST_F(OverlayTest, ANotificationOfThirtyLastsSixHundredAndOneFramesAndFades) {
-    overlay->AddNotification(30.0f, true, "Saved");
-    int frames = 0;
-    float previousAlpha = 2.0f;
-    for (int i = 0; i < 700; i++) {
-        Frame();
-        if (overlay->drawn.empty()) {
-            break;
+// A notification's duration is seconds of drawn time, whatever the frame rate: each frame takes
+// ImGui's frame time, at most a tenth of a second (a frame after a long wait takes no more). It
+// fades from full strength on its first frame.
+TEST_F(OverlayTest, ANotificationLastsItsSecondsAtAnyFrameRateAndFades) {
+    struct Case {
+        float frameSeconds;
+        int frames;
+    } cases[] = {{1.0f / 60.0f, 1800}, {1.0f / 144.0f, 4320}, {0.05f, 600}, {20.0f, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameSeconds);
+        overlay->ClearNotifications();
+        overlay->AddNotification(30.0f, true, "Saved");
+        int frames = 0;
+        float previousAlpha = 2.0f;
+        for (int i = 0; i < 5000; i++) {
+            Frame(c.frameSeconds);
+            if (overlay->drawn.empty()) {
+                break;
+            }
+            ASSERT_EQ(overlay->drawn.size(), 1u);
+            if (frames == 0) {
+                EXPECT_EQ(overlay->drawn[0].alpha, 1.0f);
+            }
+            EXPECT_LT(overlay->drawn[0].alpha, previousAlpha);
+            previousAlpha = overlay->drawn[0].alpha;
+            frames++;
         }
-        ASSERT_EQ(overlay->drawn.size(), 1u);
-        if (frames == 0) {
-            EXPECT_EQ(overlay->drawn[0].alpha, 1.0f);
-        }
-        EXPECT_LT(overlay->drawn[0].alpha, previousAlpha);
-        previousAlpha = overlay->drawn[0].alpha;
-        frames++;
+        EXPECT_NEAR(frames, c.frames, 1);
     }
-    EXPECT_EQ(frames, 601);
     // The spent entry goes at the cleanup after the next addition.
     EXPECT_EQ(overlay->GetNotificationCount(), 1u);
     overlay->AddNotification(0.0f, true, "never shown");
@@ -86,6 +98,46 @@ TEST_F(OverlayTest, ANotificationOfThirtyLastsSixHundredAndOneFramesAndFades) {
     EXPECT_TRUE(overlay->drawn.empty());
     EXPECT_EQ(overlay->GetNotificationCount(), 0u);
     EXPECT_NE(overlay->GetOverlayWindowId(), 0u);
+}
+
+// A held notification stays at full strength while it is held again within its hold, however long
+// that goes on; held again it takes its new text in its own place (no second one); no longer held
+// it fades over its seconds and goes; held again while fading it is back at full strength; and
+// withdrawn it is gone at once, the others staying where they are.
+TEST_F(OverlayTest, AHeldNotificationStaysWhileItIsHeldThenFades) {
+    overlay->AddNotification(600.0f, true, "other");
+    overlay->HoldNotification("card", "not written", 2.0f, 30.0f);
+    for (int i = 0; i < 3600; i++) {  // a minute at 60 frames a second, held again every second
+        if (i % 60 == 59) {
+            overlay->HoldNotification("card", i < 1800 ? "not written" : "still not written", 2.0f, 30.0f);
+        }
+        Frame();
+        ASSERT_EQ(overlay->drawn.size(), 2u) << i;
+        ASSERT_EQ(overlay->drawn[1].alpha, 1.0f) << i;
+    }
+    EXPECT_EQ(overlay->drawn[1].text, "still not written");
+    EXPECT_EQ(overlay->GetNotificationCount(), 2u);
+    // No longer held: two seconds more at full strength, then thirty of fading.
+    int frames = 0;
+    for (; frames < 3000; frames++) {
+        Frame();
+        if (overlay->drawn.size() < 2) {
+            break;
+        }
+        if (frames == 1000) {
+            EXPECT_LT(overlay->drawn[1].alpha, 1.0f);
+            overlay->HoldNotification("card", "not written", 2.0f, 30.0f);
+        }
+    }
+    EXPECT_NEAR(frames, 1000 + 32 * 60, 2);
+    overlay->HoldNotification("card", "not written", 2.0f, 30.0f);
+    Frame();
+    ASSERT_EQ(overlay->drawn.size(), 2u);
+    overlay->WithdrawNotification("card");
+    overlay->WithdrawNotification("nothing under this key");
+    Frame();
+    ASSERT_EQ(overlay->drawn.size(), 1u);
+    EXPECT_EQ(overlay->drawn[0].text, "other");
 }
 
 TEST_F(OverlayTest, NotificationsStackFromTheLowerRightAndShowTheirTextLiterally) {

@@ -45,6 +45,17 @@ TEST(GuTest, FixedPointLayout) {
     guMtxF2L(mf, &m);
     EXPECT_EQ(w[0] >> 16, 0u);
     EXPECT_EQ(w[8] >> 16, 0u);
+
+    // An element beyond the 16.16 range keeps its sign at the range's end; not-a-number is 0.
+    mf[0][0] = 40000.0f;
+    mf[0][1] = -40000.0f;
+    mf[0][2] = std::nanf("");
+    mf[0][3] = 0.0f;
+    guMtxF2L(mf, &m);
+    EXPECT_EQ(w[0], 0x7FFF8000u);
+    EXPECT_EQ(w[8], 0xFFFF0000u);
+    EXPECT_EQ(w[1], 0u);
+    EXPECT_EQ(w[9], 0u);
 }
 
 TEST(GuTest, ConcatenationMayWriteIntoAnInput) {

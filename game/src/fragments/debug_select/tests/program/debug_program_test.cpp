@@ -3,8 +3,8 @@
 // nineteen rows (the cursor's yellow, the port rows in the right column), up three times and A
 // open Battle Debug and B brings the select back on that row; a pad script plays a track in the
 // music player and leaves it; the model viewer, the screen viewer, the pose editor, the trainer
-// viewer and the message checker open from their rows. With NORVANE_SHOT_DIR set, the pictures
-// are written there as PNGs.
+// viewer, the VS record maker (its panels framed) and the message checker open from their rows.
+// With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -154,7 +154,7 @@ TEST(DebugProgram, TheViewersEditorAndCheckerOpenFromTheirRows) {
     };
     for (const Tool& t : {Tool{"debug:1", "debug-model-viewer.png"}, Tool{"debug:2", "debug-screen-viewer.png"},
                           Tool{"debug:8", "debug-pose-editor.png"}, Tool{"debug:10", "debug-trainer-viewer.png"},
-                          Tool{"debug:13", "debug-message-checker.png"}, Tool{"debug:6", "debug-ai-editor.png"}}) {
+                          Tool{"debug:13", "debug-message-checker.png"}, Tool{"debug:6", "debug-ai-editor.png"}, Tool{"debug:12", "debug-vs-maker.png"}}) {
         const Testing::ProgramRun run = RunDebug(t.scene, {90}, 110);
         ExpectCleanRun(run);
         const Testing::Capture* shot = Testing::FirstShot(run, 90, 109);
@@ -179,6 +179,12 @@ TEST(DebugProgram, TheViewersEditorAndCheckerOpenFromTheirRows) {
             EXPECT_GT(Count(*shot, 80, 160, 60, 76, [](const Rgb& c) { return c.r > 220 && c.b > 150 && c.b < 230; }), 20);
             EXPECT_GT(Count(*shot, 100, 160, 160, 176, [](const Rgb& c) { return c.r > 100 && c.r < 160; }), 20);
             EXPECT_GT(Count(*shot, 320, 360, 160, 176, [](const Rgb& c) { return c.r > 100 && c.r < 160; }), 5);
+        } else if (std::string(t.scene) == "debug:12") {
+            // The side panels' frames in the frame sheet's white round their fills: the left and
+            // bottom sides of side 1's panel (its fill from (68, 248)), its fill between.
+            EXPECT_GT(Count(*shot, 62, 74, 300, 400, White), 1000) << "the left side";
+            EXPECT_GT(Count(*shot, 100, 280, 426, 438, White), 1500) << "the bottom side";
+            EXPECT_EQ(Count(*shot, 90, 280, 330, 400, White), 0) << "the fill";
         } else if (std::string(t.scene) == "debug:10") {
             // Trainer 0's first face (red) at double size left of its normal size.
             EXPECT_GT(Count(*shot, 180, 290, 250, 360, [](const Rgb& c) { return c.r > 200 && c.g < 60; }), 1000);

@@ -89,7 +89,7 @@ TEST(AiEditorMoves, NeighboursWrapAndALoneFieldStays) {
     gAiEditor.field = 5;
     AiEditor_HandleInput(R_JPAD, R_JPAD);
     EXPECT_EQ(gAiEditor.field, 5);
-    EXPECT_EQ(RecordedEffects(), std::vector<int32_t>{1});
+    EXPECT_EQ(RecordedEffects(), std::vector<SoundEvent>{kSoundEventCursor});
 }
 
 // Without its end entry the table counts 81 fields.
@@ -181,7 +181,8 @@ TEST(AiEditorValues, BPagesAndLeave) {
     AiEditor_HandleInput(0, R_TRIG);
     EXPECT_EQ(gAiEditor.page, 1);
     EXPECT_EQ(gAiEditor.field, 0) << "page 1 has no field: the page's first of page 0 stays";
-    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{3, 1, 1, 1}));
+    EXPECT_EQ(RecordedEffects(),
+              (std::vector<SoundEvent>{kSoundEventBack, kSoundEventCursor, kSoundEventCursor, kSoundEventCursor}));
     gAiEditor.field = 0;
     AiEditor_HandleInput(0, A_BUTTON | B_BUTTON);
     EXPECT_EQ(gAiEditor.running, 0);

@@ -28,19 +28,19 @@ TEST_F(MusicPlayer, TracksWrapBStopsOnlyAPlayingTrackAndARestarts) {
         int32_t row, selected, playing;
         uint16_t repeated, pressed;
         int32_t after_row, after_selected, after_playing, left;
-        std::vector<int> sounds;
+        std::vector<SoundEvent> sounds;
     };
     static const Case cases[] = {
-        {0, 1, 0, L_JPAD, 0, 0, 97, 0, 0, {1}},
-        {0, 97, 0, R_JPAD, 0, 0, 1, 0, 0, {1}},
-        {0, 96, 0, R_JPAD, 0, 0, 97, 0, 0, {1}},
+        {0, 1, 0, L_JPAD, 0, 0, 97, 0, 0, {kSoundEventCursor}},
+        {0, 97, 0, R_JPAD, 0, 0, 1, 0, 0, {kSoundEventCursor}},
+        {0, 96, 0, R_JPAD, 0, 0, 97, 0, 0, {kSoundEventCursor}},
         {0, 5, 0, U_JPAD, 0, 0, 5, 0, 0, {}},         // up on row 0: no move, no sound
         {1, 5, 0, D_JPAD, 0, 1, 5, 0, 0, {}},         // down on row 1 likewise
         {0, 5, 0, 0, B_BUTTON, 0, 5, 0, 0, {}},       // B with nothing playing does nothing
         {0, 5, 3, 0, B_BUTTON, 0, 5, 0, 0, {}},       // B stops the playing track
         {0, 3, 3, 0, A_BUTTON, 0, 3, 3, 0, {}},       // A restarts the same track
-        {1, 3, 3, 0, A_BUTTON, 1, 3, 3, 1, {2}},      // A on the leave row leaves
-        {0, 3, 0, D_JPAD, A_BUTTON, 1, 3, 0, 1, {1, 2}},
+        {1, 3, 3, 0, A_BUTTON, 1, 3, 3, 1, {kSoundEventConfirm}},      // A on the leave row leaves
+        {0, 3, 0, D_JPAD, A_BUTTON, 1, 3, 0, 1, {kSoundEventCursor, kSoundEventConfirm}},
     };
     static std::vector<std::string> faults;
     static std::vector<std::string> music;

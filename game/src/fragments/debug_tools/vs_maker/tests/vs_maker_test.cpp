@@ -1,7 +1,8 @@
 // The VS record maker on the booted kernel with the cartridge fakes and the fake flash: its status
 // by the first rule that applies, take-in leaving the battle names empty, the AI number's steps
 // modulo 256, the checksum of a zeroed record, widgets whose value is none of the tool's, and the
-// save: the development area written, the record replacing card 1 with the other cards kept.
+// save: the development area written, the record replacing card 1 with the other cards kept; the
+// page's panel frames as drawn.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,9 +11,13 @@
 #include "data/creature_list.h"
 #include "data/save.h"
 #include "fragments/debug_tools/vs_maker/vs_maker.h"
+#include "graphics/display_list.h"
+#include "graphics/sprite.h"
+#include "kernel/assets.h"
 #include "libultra/os_cont.h"
 #include "pending_fakes.h"
 #include "testing/CartWrites.h"
+#include "testing/DlCapture.h"
 #include "testing/ScreenHarness.h"
 
 namespace {
@@ -61,8 +66,8 @@ TEST_F(VsMaker, TheStatusNamesTheFirstThingMissing) {
         VsRecord_Bytes(&s.record)[kVsDataByte] = 1;
         VsMaker_TookIn();
         seen.push_back({"taken in: the battle names are empty", s.status});
-        std::strcpy(s.sides[0].battle_name, "RED");
-        std::strcpy(s.sides[1].battle_name, "BLUE");
+        std::strcpy(s.sides[0].battle_name, "TAV");
+        std::strcpy(s.sides[1].battle_name, "SELO");
         VsMaker_UpdateStatus();
         seen.push_back({"no AI numbers", s.status});
         s.sides[0].ai = s.sides[1].ai = 3;
@@ -254,6 +259,75 @@ TEST_F(VsMaker, SavingReplacesCardOneAndKeepsTheOthers) {
     EXPECT_GE(seen.cart_bytes, 2u) << "each save writes the development area";
     EXPECT_EQ(seen.cart_marker, 0x3350);
     EXPECT_NE(seen.cart_checksum, 0);
+}
+
+// Each of the page's seven panels: filled 8 pixels inside, then framed with six rectangles of the
+// window frame sheet (sprite 257/4, four 16 x 16 corners stacked) under a white primitive colour:
+// each left corner's row stretched on to its right corner, the sides the top corners' last rows
+// stretched down.
+TEST_F(VsMaker, EachPanelIsFramedWithSixPiecesOfTheFrameSheetUnderWhite) {
+    struct Rect {
+        int x, y, w, h, s, t, dsdx, dtdy;
+        bool operator==(const Rect&) const = default;
+    };
+    struct Panel {
+        Rect fill;
+        uint64_t prim = 0;  // the primitive colour set before the frame
+        std::vector<Rect> frame;
+    };
+    static std::vector<Panel> panels;
+    panels.clear();
+    ASSERT_TRUE(RunOnGame([] {
+        Archive_OpenCommon(kAssetSprites);
+        Sprite_LoadFile(257);
+        VsMaker_Reset();
+        static uint16_t pixels[4];
+        static GfxImage screen{0, 2, 640, 480, pixels, nullptr};
+        KernelTesting::TheFakes().ResetList();
+        Gfx_SetColorImage(&gGfxWritePos, &screen);
+        const Gfx* start = gGfxWritePos;
+        VsMaker_DrawContent();
+        const Testing::DlCapture got(start, gGfxWritePos, Testing::DlCapture::Calls::kKeep);
+        // Every fill rectangle after the screen's clear opens a panel; the rectangles and the
+        // primitive colour up to the next fill are its frame.
+        bool cleared = false;
+        for (size_t i = 0; i < got.size(); i++) {
+            const uint32_t op = got[i].w0 >> 24, a = got[i].w0, b = uint32_t(got[i].w1);
+            if (op == 0xF6) {
+                if (cleared) {
+                    const int x = int(b >> 14 & 0x3FF), y = int(b >> 2 & 0x3FF);
+                    panels.push_back({{x, y, int(a >> 14 & 0x3FF) - x + 1, int(a >> 2 & 0x3FF) - y + 1, 0, 0, 0, 0}});
+                }
+                cleared = true;
+            } else if (!panels.empty() && op == 0xFA && panels.back().frame.empty()) {
+                panels.back().prim = got[i].w1;
+            } else if (!panels.empty() && op == 0xE4 && i + 2 < got.size()) {
+                const uint32_t st = uint32_t(got[i + 1].w1), steps = uint32_t(got[i + 2].w1);
+                const int x = int(b >> 14 & 0x3FF), y = int(b >> 2 & 0x3FF);
+                panels.back().frame.push_back({x, y, int(a >> 14 & 0x3FF) - x, int(a >> 2 & 0x3FF) - y,
+                                               int(int16_t(st >> 16)), int(int16_t(st)), int(int16_t(steps >> 16)),
+                                               int(int16_t(steps))});
+            }
+        }
+    }));
+    const Rect places[7] = {{60, 75, 145, 125},  {200, 75, 400, 125},  {140, 195, 360, 50}, {60, 240, 265, 200},
+                            {320, 240, 265, 200}, {130, 255, 110, 60}, {390, 255, 110, 60}};
+    ASSERT_GE(panels.size(), 7u);
+    for (int p = 0; p < 7; p++) {
+        const auto [x, y, w, h, s, t, dsdx, dtdy] = places[p];
+        EXPECT_EQ(panels[p].fill, (Rect{x + 8, y + 8, w - 16, h - 16, 0, 0, 0, 0})) << p;
+        EXPECT_EQ(panels[p].prim, 0xFFFFFFFFu) << p;
+        const std::vector<Rect> frame = {
+            {x, y, w - 16, 16, 0, 0, 1024, 1024},
+            {x + w - 16, y, 16, 16, 0, 16 * 32, 1024, 1024},
+            {x, y + 16, 16, h - 32, 0, 15 * 32, 1024, 0},
+            {x + w - 16, y + 16, 16, h - 32, 0, 31 * 32, 1024, 0},
+            {x, y + h - 16, w - 16, 16, 0, 32 * 32, 1024, 1024},
+            {x + w - 16, y + h - 16, 16, 16, 0, 48 * 32, 1024, 1024},
+        };
+        ASSERT_GE(panels[p].frame.size(), 6u) << p;
+        EXPECT_EQ(std::vector<Rect>(panels[p].frame.begin(), panels[p].frame.begin() + 6), frame) << p;
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct FakeCartridge {
     uint16_t id;
     char name[12];
 };
-constexpr FakeCartridge kCartridges[2] = {{1, 12345, "RED"}, {4, 54321, "GOLD"}};
+constexpr FakeCartridge kCartridges[2] = {{1, 12345, "TAV"}, {4, 54321, "MIRA"}};
 
 bool Cartridges() {
     static const bool on = std::getenv("ENTRY_DEMO_CARTRIDGES") != nullptr;

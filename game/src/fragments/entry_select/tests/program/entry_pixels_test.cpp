@@ -414,7 +414,7 @@ TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
     }
     EXPECT_FALSE(Near(fill, {IconRgb(0).r, IconRgb(0).g, IconRgb(0).b})) << "the window's fill";
     // Under each cartridge's icon its player name centred at the place's label (134 and 258, y 265)
-    // in white font 8, as the cartridge gives it ("RED": three glyphs, "GOLD": four), and the id
+    // in white font 8, as the cartridge gives it ("TAV": three glyphs, "MIRA": four), and the id
     // line ("%s %05d") 24 rows below it.
     const Rgb white{255, 255, 255};
     ExpectLine(*shot, 8, 134, 265, 1, 24, white, "slot 1's player name");

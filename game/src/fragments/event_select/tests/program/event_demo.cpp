@@ -24,7 +24,7 @@
 namespace {
 
 void GivePlayers(EventSelectScreen* s) {
-    const char* names[2] = {"RED", "BLUE"};
+    const char* names[2] = {"TAV", "SELO"};
     for (int p = 0; p < 2; p++) {
         EventPlayer& player = s->players[p];
         player.status = 0;

@@ -78,7 +78,7 @@ TEST(BookGameProgram, TheHubOpensTheBooksListEntryAndAreaMapAndComesBack) {
     Testing::TempDir dir{"synth-book"};
     SynthCart::GbSaveSpec spec;
     spec.owned = 160;
-    const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", spec);
+    const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "card-b", spec);
     const std::string save_before = ReadFile(card.save);
     Testing::ProgramRunOptions o;
     o.program = NORVANE_LAB_GAME;

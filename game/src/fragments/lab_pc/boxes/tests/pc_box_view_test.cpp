@@ -40,10 +40,10 @@ protected:
         gPcBoxView->column = int16_t(column);
         gPcBoxView->row = int16_t(row);
     }
-    std::vector<int> Sounds() {
-        std::vector<int> s;
+    std::vector<SoundEvent> Sounds() {
+        std::vector<SoundEvent> s;
         for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(std::stoi(e.substr(22)));
+            s.push_back(SoundEvent(std::stoi(e.substr(22))));
         }
         return s;
     }
@@ -58,7 +58,7 @@ TEST_F(PcBoxViewTest, CellsPastTheBoxAreGreyAndRefuseA) {
     }
     Go(2, 3);  // cell 20
     Press(kA);
-    EXPECT_EQ(Sounds(), std::vector<int>{73});
+    EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
     EXPECT_TRUE(Testing::Recorded("CreatureInfo_Open").empty());
 }
 
@@ -75,14 +75,14 @@ TEST_F(PcBoxViewTest, TheCursorWrapsOnEveryEdge) {
         Press(c.key);
         EXPECT_EQ(gPcBoxView->column, c.toColumn);
         EXPECT_EQ(gPcBoxView->row, c.toRow);
-        EXPECT_EQ(Sounds(), std::vector<int>{70});
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabCursor});
     }
 }
 
 TEST_F(PcBoxViewTest, ACreatureOpensItsPagesOverTheView) {
     Go(1, 3);  // cell 19, the last creature
     Press(kA);
-    EXPECT_EQ(Sounds(), std::vector<int>{71});
+    EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabConfirm});
     EXPECT_EQ(Testing::Recorded("CreatureInfo_Open"), std::vector<std::string>{"CreatureInfo_Open 0 0 0"});
     EXPECT_EQ(gPcCurrentEntry, box->entries[19]);
     auto& f = PcTesting::TheShareFakes();
@@ -99,7 +99,7 @@ TEST_F(PcBoxViewTest, ACreatureOpensItsPagesOverTheView) {
     KernelTesting::Recorder::Get().Clear();
     Press(kB);
     Frames(20);
-    EXPECT_EQ(Sounds().front(), 72);
+    EXPECT_EQ(Sounds().front(), kSoundEventLabBack);
     EXPECT_EQ(gPcBoxView->panel, kLabNoPanel);
     EXPECT_EQ(gLabShared.screenVisible, 1u);
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);

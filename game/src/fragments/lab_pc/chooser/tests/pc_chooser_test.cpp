@@ -77,10 +77,10 @@ protected:
         src.Install();
         return e;
     }
-    std::vector<int> Sounds() {
-        std::vector<int> s;
+    std::vector<SoundEvent> Sounds() {
+        std::vector<SoundEvent> s;
         for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(std::stoi(e.substr(22)));
+            s.push_back(SoundEvent(std::stoi(e.substr(22))));
         }
         KernelTesting::Recorder::Get().Clear();
         return s;
@@ -104,10 +104,10 @@ TEST_F(PcChooserTest, AnEmptyListRefusesAAndBCloses) {
         Frames(12);
         Sounds();
         Press(kA);
-        EXPECT_EQ(Sounds(), std::vector<int>{73});
+        EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
         ASSERT_NE(gPcChooser, nullptr);
         Press(kB);
-        EXPECT_EQ(Sounds().front(), 72);
+        EXPECT_EQ(Sounds().front(), kSoundEventLabBack);
         Frames(12);
         EXPECT_EQ(gPcChooser, nullptr);
         EXPECT_EQ(gLabShared.screenHasFocus, 1u);
@@ -134,7 +134,7 @@ TEST_F(PcChooserTest, ThePpItemRefusesAFullByteAndRaisesAnother) {
     ASSERT_TRUE(PanelOpen(gPcChooser->movePanel));
     Sounds();
     Press(kA);  // the first move: its PP byte is above 191
-    EXPECT_EQ(Sounds(), std::vector<int>{73});
+    EXPECT_EQ(Sounds(), std::vector<SoundEvent>{kSoundEventLabRefused});
     EXPECT_EQ(MessageShown(), Msg(37, 97));
     EXPECT_EQ(gPcChooser->step, 4) << "the move list stays";
     EXPECT_EQ(gPcChooser->yesNoPanel, kLabNoPanel);
@@ -374,7 +374,7 @@ TEST_F(PcChooserTest, AWrittenLetterTakesTheFirstFreeConsoleSlot) {
         gPcMailLists[list] = PcMailList{0, capacities[list], mail[list], 0};
     }
     gBoxListMailSlots[0] = gBoxListMailSlots[1] = 1;
-    std::snprintf(gLabShared.trainerName, sizeof gLabShared.trainerName, "GOLD");
+    std::snprintf(gLabShared.trainerName, sizeof gLabShared.trainerName, "MIRA");
     gLabShared.trainerId = 4321;
     gPcMailUsedNotice = 0;
     PcListEntry* e = Add(stored, Creature(25, 10));
@@ -392,7 +392,7 @@ TEST_F(PcChooserTest, AWrittenLetterTakesTheFirstFreeConsoleSlot) {
     EXPECT_EQ(gBoxListMailSlots[2], 1);
     const MailRecord& letter = mail[2][2];
     EXPECT_STREQ(letter.message, "HELLO");
-    EXPECT_STREQ(letter.author, "GOLD");
+    EXPECT_STREQ(letter.author, "MIRA");
     EXPECT_EQ(letter.author_id, 4321);
     EXPECT_EQ(letter.species, 25);
     EXPECT_EQ(letter.item, kMailItem);

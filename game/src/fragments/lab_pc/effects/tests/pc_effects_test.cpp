@@ -84,7 +84,7 @@ TEST_F(PcEffects, HeldItemsChangeHandsHalfWay) {
     EXPECT_EQ(other->modified, 1u);
     const size_t mark = Testing::RecordMark();
     EXPECT_EQ(FramesUntil([] { return gLabSwapFx.kind == 0; }), 14);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{94}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventPcActDone}));
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
     EXPECT_EQ(gLabSwapFx.subject, nullptr);
     EXPECT_TRUE(Testing::Recorded("PcMail_NoticeFreeSlots").empty());
@@ -202,7 +202,7 @@ TEST_F(PcEffects, TwoListItemsChangeHalfWay) {
     EXPECT_EQ(b[1], 4);
     const size_t mark = Testing::RecordMark();
     FramesUntil([] { return gLabSwapFx.kind == 0; });
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{94}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventPcActDone}));
     EXPECT_EQ(gPcTwoListState, 0u);
     // Only row 1 of the right side was drawn, on every frame: x 369, y 155.
     EXPECT_EQ(Testing::Recorded("PcItem_DrawRow").size(), 30u);

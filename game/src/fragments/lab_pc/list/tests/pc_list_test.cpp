@@ -80,7 +80,7 @@ TEST_F(PcList, ColumnSetsCycleAndTheHeaderFieldsWrap) {
     EXPECT_EQ(gPcColumnSet, 3);
     Press(kCRight);
     EXPECT_EQ(gPcColumnSet, 0);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{75, 75}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabPage, kSoundEventLabPage}));
     Press(kCRight);  // stats, 7 columns: header fields 0-8
     Press(kR);
     ASSERT_EQ(gPcListScreen->rowMode, 0u);
@@ -144,7 +144,7 @@ TEST_F(PcList, BLeavesThroughTheDialogThePartyAndTheChangesCallFor) {
         const size_t mark = Testing::RecordMark();
         Press(kB);
         ASSERT_NE(gPcLeaveDialog, nullptr);
-        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{72}));
+        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabBack}));
         EXPECT_EQ(gPcLeaveDialog->kind, c.kind);
         const LabPanel& panel = gLabPanels[gPcLeaveDialog->panel];  // centred on the place given
         EXPECT_NEAR(panel.x + panel.w / 2, 380, 1);
@@ -207,7 +207,7 @@ TEST_F(PcList, AnEmptyListRefusesAAndStillLeaves) {
     OpenList();
     const size_t mark = Testing::RecordMark();
     Press(kA);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabRefused}));
     Press(kB);
     UntilDialogOpen();
     Press(kA);
@@ -228,7 +228,7 @@ TEST_F(PcList, SecondCreatureOfAHeldItemExchange) {
     Press(kA);  // the first pick again
     Select(1);
     Press(kA);  // an egg
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73, 73}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabRefused, kSoundEventLabRefused}));
     EXPECT_EQ(gPcScreenStatus, uint32_t(kPcSecondCreature));
     EXPECT_TRUE(Calls("PcItemSwap_Start").empty());
     Select(2);
@@ -278,7 +278,7 @@ TEST_F(PcList, MailThatMayNotMoveIsRefused) {
         Press(kA);
         EXPECT_EQ(Calls("PcItemSwap_Start").empty(), c.refused);
         if (c.refused) {
-            EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{71}));
+            EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabConfirm}));
             EXPECT_EQ(gPcScreenStatus, uint32_t(kPcMessageBoxOpen));
             EXPECT_EQ(gLabShared.screenHasFocus, 0u);
         }
@@ -303,7 +303,7 @@ TEST_F(PcList, BagItemPick) {
     Press(kA);
     Select(1);
     Press(kA);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73, 71}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabRefused, kSoundEventLabConfirm}));
     EXPECT_EQ(gPcCurrentEntry, gPcList[1]);
     EXPECT_EQ(Calls("PcItemPick_End"), (std::vector<std::string>{"PcItemPick_End 1"}));
     gPcFollowUp = 2;

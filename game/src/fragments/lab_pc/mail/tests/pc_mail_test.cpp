@@ -128,7 +128,7 @@ TEST_F(PcMail, MovedLetterGetsAnEmptyPlaceThatBTakesBack) {
     const size_t mark = Testing::RecordMark();
     Frames(30);
     EXPECT_EQ(gLabSwapFx.kind, 0u);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{94}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventPcActDone}));
     ASSERT_EQ(gPcMailLists[kPcConsoleMailbox].count, 2);
     EXPECT_EQ(Author(kPcConsoleMailbox, 0), "G1");
     EXPECT_EQ(Author(kPcConsoleMailbox, 1), "A1");  // at the empty place
@@ -150,12 +150,12 @@ TEST_F(PcMail, ReorderRefusesThePickedLetterItself) {
     EXPECT_EQ(gPcMailScreen->picked, 0);
     size_t mark = Testing::RecordMark();
     Press(kA);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabRefused}));
     EXPECT_EQ(gLabSwapFx.kind, 0u);
     LabUi_SetScrollPosition(&gPcMailScreen->lists[0], 0, 2);
     mark = Testing::RecordMark();
     Press(kA);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{93, 99}));
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventPcAct, kSoundEventPcMark}));
     EXPECT_EQ(gLabSwapFx.kind, 16u);
     Frames(30);
     EXPECT_EQ(Author(kPcCartMailbox, 0), "A3");
@@ -192,7 +192,7 @@ TEST_F(PcMail, RefusalsChangeNothing) {
         Command(c.command);
         const size_t mark = Testing::RecordMark();
         Press(kA);
-        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73}));
+        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabRefused}));
         // The refusal's box over the screen at (320, 240) with its text; input waits behind it.
         ASSERT_NE(gEvolveMsgBox, nullptr);
         EXPECT_STREQ(gEvolveMsgBox->text, Msg_Get(35, c.message));
@@ -353,7 +353,7 @@ TEST_F(PcMail, BLeavesThroughTheDialogAndHandsBackToTheMenu) {
         const size_t mark = Testing::RecordMark();
         Press(kB);
         ASSERT_NE(gPcLeaveDialog, nullptr);
-        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{72}));
+        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<SoundEvent>{kSoundEventLabBack}));
         EXPECT_EQ(gPcLeaveDialog->kind, changed ? 2 : 0);
         const LabPanel& panel = gLabPanels[gPcLeaveDialog->panel];  // centred on the place given
         EXPECT_NEAR(panel.x + panel.w / 2, 320, 1);

@@ -64,7 +64,7 @@ std::string ReadFile(const std::string& path) {
 
 struct Card {
     Testing::TempDir dir{"synth-pc"};
-    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "card-b", SynthCart::GbSaveSpec{});
 };
 
 // The card's battery save as the save model reads it.
@@ -76,7 +76,7 @@ brevast_save::Json CardDocument(const Card& card) {
 // A creature of the card's trainer, made by the save model.
 brevast_save::Json TrainersCreature(int species, const char* nickname) {
     brevast_save::Json mon = brevast_save::vintari::MakeGen2Mon(
-        {{"species", species}, {"level", 12}, {"moves", {{{"move", 1}}}}, {"nickname", nickname}, {"ot_name", "GOLD"},
+        {{"species", species}, {"level", 12}, {"moves", {{{"move", 1}}}}, {"nickname", nickname}, {"ot_name", "MIRA"},
          {"ot_id", 12345}})["mon"];
     mon.erase("_info");
     return mon;
@@ -97,7 +97,7 @@ void Edit(const Card& card, const std::function<void(brevast_save::Json&)>& chan
 // model keeps, as the model has no species data here) and its first box holds one more.
 void PutInFirstCartBox(const Card& card, int species, const char* nickname) {
     Edit(card, [&](brevast_save::Json& doc) {
-        doc["party"] = brevast_save::Json::array({TrainersCreature(1, "SEED")});
+        doc["party"] = brevast_save::Json::array({TrainersCreature(1, "PITH")});
         doc["boxes"][0].push_back(TrainersCreature(species, nickname));
     });
     Edit(card, [](brevast_save::Json& doc) {
@@ -115,7 +115,7 @@ void PutParty(const Card& card, const std::vector<std::pair<int, int>>& species_
     Edit(card, [&](brevast_save::Json& doc) {
         doc["party"] = brevast_save::Json::array();
         for (const auto& [species, item] : species_and_items) {
-            doc["party"].push_back(TrainersCreature(species, species == 1 ? "SEED" : "SPARK"));
+            doc["party"].push_back(TrainersCreature(species, species == 1 ? "PITH" : "GLOAM"));
         }
     });
     Edit(card, [&](brevast_save::Json& doc) {
@@ -494,7 +494,7 @@ TEST(PcGameProgram, ACreatureMovedFromTheCartridgeToAConsoleBoxIsSaved) {
     constexpr uint16_t kDown = 0x0400, kR = 0x0010;
     constexpr uint64_t kLast = 1400;
     Card card;
-    PutInFirstCartBox(card, 25, "SPARK");
+    PutInFirstCartBox(card, 25, "GLOAM");
     ASSERT_EQ(CardDocument(card)["boxes"][0].size(), 1u);
     ASSERT_EQ(CardDocument(card)["party"][0]["hp"], 30);
     const Testing::ProgramRun run = RunLab(card,
@@ -608,7 +608,7 @@ TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
     constexpr uint16_t kUp = 0x0800;
     constexpr uint64_t kLast = 1400;
     Card card;
-    PutInFirstCartBox(card, 25, "PIKA");
+    PutInFirstCartBox(card, 25, "TUFT");
     // The party's creature at level 10 with its experience on the synthetic tables' growth (the
     // PC takes a creature's level from its experience), and the bag's level item.
     Edit(card, [](brevast_save::Json& doc) {
@@ -672,7 +672,7 @@ TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
 TEST(PcGameProgram, TheCreatureMenusHeldItemMenuTakesTheItemToTheBag) {
     constexpr uint64_t kLast = 1200;
     Card card;
-    PutInFirstCartBox(card, 25, "PIKA");
+    PutInFirstCartBox(card, 25, "TUFT");
     Edit(card, [](brevast_save::Json& doc) {
         doc["bag"] = brevast_save::Json::array();
         doc["party"][0]["item"] = 30;

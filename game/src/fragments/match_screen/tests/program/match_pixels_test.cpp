@@ -1,10 +1,11 @@
 // The match screen on the engine set-up: the match demo program (the real kernel with its
 // graphics thread, the model loader and the OpenGL interpreter) runs the screen after a won cup
-// battle under a display; the picture read back while the HP bars drain holds the side pictures,
-// the HP bars and the flashing frames, the one after the drain the faint marks of side 2. Before
-// the battle the banner shows over the party panels; in a 16:9 window the board keeps the middle
-// while the star burst's trails fly. Each run is a process of its own under a display of its own.
-// With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// battle under a display. As the status panels' covers lift, side 1's go from its left cell and
+// side 2's from its right one; the picture read back while the HP bars drain holds the side
+// pictures, the HP bars and the flashing frames, the one after the drain the faint marks of side
+// 2. Before the battle the banner shows over the party panels; in a 16:9 window the board keeps
+// the middle while the star burst's trails fly. Each run is a process of its own under a display
+// of its own. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,16 +64,45 @@ Testing::ProgramRun RunDemo(std::vector<std::string> env) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_MATCH_DEMO;
     o.env = std::move(env);
-    o.shots = {102, 201, 450};
+    o.shots = {78, 102, 201, 450};
     return Testing::RunProgramOnCart(MatchImage(), 480, o);
 }
 
-TEST(MatchProgram, TheStatusPanelsWhileTheHpBarsDrain) {
+// The share of black pixels in the 40 x 10 box around (x, y): an open cell shows the black under
+// its portrait (the image renders none), a covered one the cover's bars.
+double BlackShare(const Testing::Capture& shot, int x, int y) {
+    int n = 0;
+    for (int dy = -5; dy < 5; dy++) {
+        for (int dx = -20; dx < 20; dx++) n += Black(At(shot, x + dx, y + dy)) ? 1 : 0;
+    }
+    return n / 400.0;
+}
+
+TEST(MatchProgram, TheStatusPanelsAsTheirCoversLiftAndWhileTheHpBarsDrain) {
     const Testing::ProgramRun run = RunDemo({});
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[freeze]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // The first cover of each side has lifted, the other two not yet: side 1's from its left
+    // cell, side 2's from its right one (its portraits are left of its picture).
+    const Testing::Capture* lifting = Shot(run, "stop_00078");
+    ASSERT_NE(lifting, nullptr) << run.log;
+    Testing::KeepShot(*lifting, "match-screen-after-battle-covers-lifting.png");
+    const struct {
+        const char* what;
+        int x, y;
+        bool open;
+    } cells[] = {{"side 1's left cell", 250, 180, true},   {"side 1's middle cell", 385, 180, false},
+                 {"side 1's right cell", 520, 180, false}, {"side 2's left cell", 110, 390, false},
+                 {"side 2's middle cell", 245, 390, false}, {"side 2's right cell", 380, 390, true}};
+    for (const auto& c : cells) {
+        if (c.open) {
+            EXPECT_GT(BlackShare(*lifting, c.x, c.y), 0.9) << c.what << " open";
+        } else {
+            EXPECT_LT(BlackShare(*lifting, c.x, c.y), 0.5) << c.what << " covered";
+        }
     }
     const Testing::Capture* drain = Shot(run, "stop_00102");
     const Testing::Capture* later = Shot(run, "stop_00201");

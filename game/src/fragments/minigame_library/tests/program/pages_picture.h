@@ -31,7 +31,7 @@ constexpr int32_t kBarStep = 14;
 constexpr uint8_t kBarColours[4][3] = {{0x2F, 0x2F, 0xC3}, {0x2D, 0x79, 0x08}, {0xD1, 0x1C, 0x1C}, {0xDD, 0x82, 0x00}};
 
 // Player 0's own creature and its nickname; the own-creature mark at (192, 40).
-constexpr const char* kNickname = "PIKA";
+constexpr const char* kNickname = "TUFT";
 constexpr int32_t kMarkX = 192;
 constexpr int32_t kMarkY = 40;
 

@@ -76,7 +76,7 @@ Bytes Card(const std::string& title, uint16_t id, uint8_t lowest = 1) {
     Bytes c(kCardSize, 0);
     for (size_t side = 0; side < 2; side++) {
         const size_t h = side * kSideSize;
-        const Bytes name = SynthCart::GbName(side == 0 ? "RED" : "BLUE");
+        const Bytes name = SynthCart::GbName(side == 0 ? "TAV" : "SELO");
         std::memcpy(&c[h], name.data(), name.size());
         c[h + 11] = 64;  // the trainer picture: archive 15's file 64, image by side
         c[h + 12] = uint8_t(side);
@@ -227,7 +227,7 @@ struct Card7 {
     explicit Card7(bool section, bool party = false, uint8_t lowest = 1) {
         SynthCart::GbSaveSpec spec;
         spec.kind = 7;
-        spec.name = "KRIS";
+        spec.name = "PELA";
         files = SynthCart::WriteGbCard(dir.Path().string(), "quessel", spec);
         if (party) {
             PutParty(files.save);

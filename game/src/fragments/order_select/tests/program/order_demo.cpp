@@ -65,7 +65,7 @@ MemoryScreenSnapshot MemoryPanel() {
     s.picture = 70 << 8;
     s.entries = 3;
     const char* names[3] = {"VOLTIK", "EMBRAL", "PEBBIT"};
-    const char* items[3] = {"Gold Berry", "", "Quick Fang"};
+    const char* items[3] = {"Tallow Nut", "", "Brisk Husk"};
     for (int i = 0; i < 3; i++) {
         MemoryScreenEntry& e = s.team[i];
         Text(e.name, sizeof e.name, names[i]);

@@ -98,6 +98,40 @@ TEST_F(GlApi, DrawsReadBackAsRgba5551) {
     }
 }
 
+// A program keeps its uniform values between draws and is given only those that changed: each
+// draw still sees its own texture's filtering.
+TEST_F(GlApi, EachDrawOfAProgramSeesItsOwnTexturesFiltering) {
+    api->SetTextureFilter(0);
+    const std::vector<uint8_t> redGreen = {255, 0, 0, 255, 0, 255, 0, 255};
+    GlTest::VertexValues tex;
+    tex.color[1] = 0.6f;
+    tex.clampS = 0.75f;
+    tex.clampT = 0.5f;
+    const uint64_t filtered = kNone | kClamp(0, 0) | kClamp(0, 1) | kFiltered;
+    GlTest::VertexValues shade;
+    shade.color[0] = U8(200), shade.color[1] = U8(100), shade.color[2] = U8(40);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        const int fb = GlTest::MakeTarget(*api, 16, 8);
+        api->ClearFramebufferColor(0, 0, 0, 1);
+        Texture(redGreen, 2, 1);
+        GlTest::DrawQuad(*api, kTexShade, filtered, tex, -1, 0, 1, 1);  // rows 0-3, point-sampled
+        GlTest::DrawQuad(*api, kShade, kNone, shade, -1, 0, -0.75f, 1);  // columns 0 and 1 of rows 0-3
+        const uint32_t linear = Texture(redGreen, 2, 1);
+        api->SetSamplerParameters(0, true, 0, 0);
+        GlTest::DrawQuad(*api, kTexShade, filtered, tex, -1, -1, 1, 0);  // rows 4-7, three-point
+        const auto pixels = GlTest::Read5551(*api, fb);
+        EXPECT_EQ(pixels[2 * 16 + 0], To5551(200, 100, 40, true));
+        EXPECT_EQ(pixels[2 * 16 + 7], To5551(255, 0, 0, true));
+        EXPECT_EQ(pixels[2 * 16 + 8], To5551(0, 153, 0, true));
+        const uint16_t left = pixels[5 * 16 + 7];
+        EXPECT_NEAR(left >> 11, 143 >> 3, 1);
+        EXPECT_NEAR((left >> 6) & 31, 67 >> 3, 1);
+        EXPECT_EQ(pixels[5 * 16 + 0], To5551(255, 0, 0, true));
+        api->DeleteTexture(linear);
+    }
+}
+
 TEST_F(GlApi, DepthByOnePointAndByTheBlitPath) {
     struct Case {
         const char* what;

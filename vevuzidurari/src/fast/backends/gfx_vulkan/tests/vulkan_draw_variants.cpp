@@ -51,6 +51,17 @@ uint16_t To5551(int r, int g, int b, bool a) {
 
 using Vertex = Testing::QuadVertex;
 
+// A 2 x 1 texture, red on the left and green on the right, and a quad's vertex that samples it
+// with the coordinates clamped at the texel centres and the shade scaling green to 153.
+const std::vector<uint8_t> kRedGreen = {255, 0, 0, 255, 0, 255, 0, 255};
+Vertex RedGreenVertex() {
+    Vertex tex;
+    tex.color[1] = 0.6f;
+    tex.clampS = 0.75f;
+    tex.clampT = 0.5f;
+    return tex;
+}
+
 // The API with helpers for frames, targets, draws and read-backs.
 struct Draws {
     explicit Draws(VkTest::Harness& harness) : h(harness), api(*harness.api), s(harness.api->State()) {}
@@ -134,12 +145,7 @@ TEST(VulkanDraws, ShadeAndTexturedProgramsReadBack) {
     VK_TEST_HARNESS(h, 160, 120);
     ASSERT_TRUE(h.Start());
     Draws d(h);
-    // Red on the left, green on the right; the clamp holds the coordinates at the texel centres.
-    const std::vector<uint8_t> redGreen = {255, 0, 0, 255, 0, 255, 0, 255};
-    Vertex tex;
-    tex.color[1] = 0.6f;  // the shade scales green to 153
-    tex.clampS = 0.75f;
-    tex.clampT = 0.5f;
+    const Vertex tex = RedGreenVertex();
     const uint64_t clamped = kNone | kClamp(0, 0) | kClamp(0, 1);
 
     struct Case {
@@ -162,7 +168,7 @@ TEST(VulkanDraws, ShadeAndTexturedProgramsReadBack) {
         d.Begin();
         d.DrawTo(target);
         ASSERT_TRUE(h.api->ClearFramebufferColor(0, 0, 0, 1));
-        const uint32_t t = d.Texture(0, redGreen, 2, 1, c.linear);
+        const uint32_t t = d.Texture(0, kRedGreen, 2, 1, c.linear);
         EXPECT_EQ(d.s.textures[t].filtering, c.expectedFiltering);
         // A filtered texture's draw carries the filtered bit (the interpreter sets it per draw).
         d.Quad(kTexShade, clamped | (c.linear ? kFiltered : 0), tex);
@@ -198,7 +204,7 @@ TEST(VulkanDraws, ShadeAndTexturedProgramsReadBack) {
         h.api->ClearFramebuffer(true, true);
         Vertex blue;
         blue.color[0] = 0.0f, blue.color[1] = 0.3f, blue.color[2] = 1.0f;
-        d.Texture(0, redGreen, 2, 1, true);
+        d.Texture(0, kRedGreen, 2, 1, true);
         d.Quad(kTexShade, clamped, tex, -1, -1, 0, 1);
         d.Quad(kShade, kNone, blue, 0, -1, 1, 1);
         h.api->ReadFramebufferPixels(0, 160, 120, window.data());
@@ -216,6 +222,44 @@ TEST(VulkanDraws, ShadeAndTexturedProgramsReadBack) {
         EXPECT_TRUE(VkTest::WritePng(std::string(shots) + "/vulkan-draws.png", Fast::gFullScreenCapture,
                                      Fast::gFullScreenCaptureWidth, Fast::gFullScreenCaptureHeight));
     }
+}
+
+// Draws in one frame share the command buffer's push constants and vertex buffer, which are set
+// only where they change: each draw still sees its own texture's filtering and its own vertices,
+// also after a draw of a program with another vertex layout.
+TEST(VulkanDraws, EachDrawOfAFrameSeesItsOwnFilteringAndVertices) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 160, 120);
+    ASSERT_TRUE(h.Start());
+    Draws d(h);
+    const Vertex tex = RedGreenVertex();
+    const uint64_t filtered = kNone | kClamp(0, 0) | kClamp(0, 1) | kFiltered;
+    Vertex shade;
+    shade.color[0] = 200 / 255.0f, shade.color[1] = 100 / 255.0f, shade.color[2] = 40 / 255.0f;
+    h.api->SetTextureFilter(0);
+    h.api->ForgetPrograms();
+    const int target = d.Target(16, 8);
+    for (int frame = 0; frame < 2; frame++) {
+        SCOPED_TRACE(frame);
+        d.Begin();
+        d.DrawTo(target);
+        ASSERT_TRUE(h.api->ClearFramebufferColor(0, 0, 0, 1));
+        d.Texture(0, kRedGreen, 2, 1, false);
+        d.Quad(kTexShade, filtered, tex, -1, 0, 1, 1);             // rows 0-3, point-sampled
+        d.Quad(kShade, kNone, shade, -1, 0, -0.75f, 1);             // columns 0 and 1 of rows 0-3
+        d.Texture(0, kRedGreen, 2, 1, true);
+        d.Quad(kTexShade, filtered, tex, -1, -1, 1, 0);            // rows 4-7, three-point
+        const auto pixels = d.Read(target, 16, 8);
+        EXPECT_EQ(pixels[2 * 16 + 0], To5551(200, 100, 40, true));
+        EXPECT_EQ(pixels[2 * 16 + 7], To5551(255, 0, 0, true));
+        EXPECT_EQ(pixels[2 * 16 + 8], To5551(0, 153, 0, true));
+        const Channels left = Split(pixels[5 * 16 + 7]);
+        EXPECT_NEAR(left.r, 143 >> 3, 1);
+        EXPECT_NEAR(left.g, 67 >> 3, 1);
+        EXPECT_EQ(pixels[5 * 16 + 0], To5551(255, 0, 0, true));
+        d.End();
+    }
+    h.api->ForgetPrograms();
 }
 
 // Frame buffers: unchanged parameters, a kept picture on a resize, fresh targets, sample counts,

@@ -2,6 +2,7 @@
 
 #include "../../ControllerLog.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/controldevice/controller/ControllerButton.h"
 #include "vev/controller/controldevice/controller/ControllerGyro.h"
 #include "vev/controller/controldevice/controller/ControllerLED.h"
@@ -53,7 +54,7 @@ void Controller::SetControlDeck(std::shared_ptr<ControlDeck> controlDeck) {
 }
 
 bool Controller::HasConfig() {
-    return mConsoleVariables->GetInteger(Sprintf("gControllers.Port%d.HasConfig", mPortIndex + 1).c_str(), 0) != 0;
+    return ReadSetting(*mConsoleVariables, FrameworkSetting::kControllerHasConfig, mPortIndex);
 }
 
 void Controller::ClearAllMappings() {
@@ -90,7 +91,7 @@ void Controller::AddDefaultMappings(PhysicalDeviceType physicalDeviceType) {
     mLeftStick->AddDefaultMappings(physicalDeviceType);
     mRightStick->AddDefaultMappings(physicalDeviceType);
     mRumble->AddDefaultMappings(physicalDeviceType);
-    mConsoleVariables->SetInteger(Sprintf("gControllers.Port%d.HasConfig", mPortIndex + 1).c_str(), 1);
+    WriteSetting(*mConsoleVariables, FrameworkSetting::kControllerHasConfig, mPortIndex, true);
     mConsoleVariables->Save();
 }
 

@@ -5,6 +5,7 @@
 
 #include "IdList.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/controldevice/controller/mapping/factories/ButtonMappingFactory.h"
 #include "vev/controller/controldevice/controller/mapping/mouse/MouseMappings.h"
@@ -235,7 +236,7 @@ bool ControllerButton::AddOrEditButtonMappingFromRawPress(uint16_t bitmask, cons
     AddButtonMapping(mapping);
     mapping->SaveToConfig();
     SaveButtonMappingIdsToConfig();
-    mConsoleVariables->SetInteger(Sprintf("gControllers.Port%d.HasConfig", mPortIndex + 1).c_str(), 1);
+    WriteSetting(*mConsoleVariables, FrameworkSetting::kControllerHasConfig, mPortIndex, true);
     mConsoleVariables->Save();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "mapping/output/SensorInput.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/controldevice/controller/mapping/factories/GyroMappingFactory.h"
 #include "vev/controller/controldevice/controller/mapping/sdl/SDLGyroMapping.h"
@@ -82,7 +83,7 @@ bool ControllerGyro::AddGyroMappingFromRawPress() {
     mGyroMapping = std::move(mapping);
     mGyroMapping->SaveToConfig();
     SaveGyroMappingIdToConfig();
-    mConsoleVariables->SetInteger(Sprintf("gControllers.Port%d.HasConfig", mPortIndex + 1).c_str(), 1);
+    WriteSetting(*mConsoleVariables, FrameworkSetting::kControllerHasConfig, mPortIndex, true);
     mConsoleVariables->Save();
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "IdList.h"
 #include "mapping/output/SensorInput.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/controldevice/controller/mapping/factories/LEDMappingFactory.h"
 #include "vev/controller/controldevice/controller/mapping/sdl/SDLLEDMapping.h"
@@ -117,7 +118,7 @@ bool ControllerLED::AddLEDMappingFromRawPress() {
     AddLEDMapping(mapping);
     mapping->SaveToConfig();
     SaveLEDMappingIdsToConfig();
-    mConsoleVariables->SetInteger(Sprintf("gControllers.Port%d.HasConfig", mPortIndex + 1).c_str(), 1);
+    WriteSetting(*mConsoleVariables, FrameworkSetting::kControllerHasConfig, mPortIndex, true);
     mConsoleVariables->Save();
     return true;
 }

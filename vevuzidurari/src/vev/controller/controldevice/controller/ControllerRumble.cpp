@@ -9,6 +9,7 @@
 #include "IdList.h"
 #include "mapping/output/SensorInput.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/controldevice/controller/mapping/factories/RumbleMappingFactory.h"
 #include "vev/controller/controldevice/controller/mapping/sdl/SDLRumbleMapping.h"
@@ -173,7 +174,7 @@ bool ControllerRumble::AddRumbleMappingFromRawPress() {
     AddRumbleMapping(mapping);
     mapping->SaveToConfig();
     SaveRumbleMappingIdsToConfig();
-    mConsoleVariables->SetInteger(Sprintf("gControllers.Port%d.HasConfig", mPortIndex + 1).c_str(), 1);
+    WriteSetting(*mConsoleVariables, FrameworkSetting::kControllerHasConfig, mPortIndex, true);
     mConsoleVariables->Save();
     return true;
 }

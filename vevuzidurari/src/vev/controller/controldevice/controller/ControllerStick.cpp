@@ -7,6 +7,7 @@
 #include "IdList.h"
 #include "libultra/os_cont.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/config/FrameworkSettings.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/controldevice/controller/mapping/factories/ButtonMappingFactory.h"
 #include "vev/controller/controldevice/controller/mapping/mouse/MouseMappings.h"
@@ -378,7 +379,7 @@ bool ControllerStick::AddOrEditAxisDirectionMappingFromRawPress(Direction direct
     AddAxisDirectionMapping(direction, mapping);
     mapping->SaveToConfig();
     SaveAxisDirectionMappingIdsToConfig();
-    mConsoleVariables->SetInteger(Sprintf("gControllers.Port%d.HasConfig", mPortIndex + 1).c_str(), 1);
+    WriteSetting(*mConsoleVariables, FrameworkSetting::kControllerHasConfig, mPortIndex, true);
     mConsoleVariables->Save();
     return true;
 }

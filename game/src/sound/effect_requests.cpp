@@ -11,6 +11,7 @@
 #include "sound/game_sound.h"
 #include "sound/sound_engine.h"
 #include "sound/sound_hooks.h"
+#include "sound/sound_requests.h"
 
 SoundRequestState gSoundRequests;
 
@@ -21,6 +22,35 @@ namespace {
 
 constexpr int kEntryCount = 173;
 constexpr uint8_t kBankSizes[13] = {8, 15, 18, 12, 8, 11, 13, 6, 26, 12, 12, 7, 25};
+
+// A named request, the control ids aside, plays an entry of its own bank: its index lies inside the
+// bank's size (an index past it would read the next bank's entries).
+constexpr bool InItsBank(int32_t id) {
+    const int32_t bank = (id >> 12) & 0xF;
+    return (id >= kSoundRequestStopAndRestartEffects && id <= kSoundRequestRestartEffects) ||
+           (bank < 13 && (id & 0xFF) < kBankSizes[bank]);
+}
+#define SOUND_REQUEST(name, id) static_assert(InItsBank(id), #name " plays an index outside its bank");
+#include "sound/sound_requests.def"
+#undef SOUND_REQUEST
+
+// The rows ascend by id, so two rows of one id (or a row out of its place) do not build.
+namespace request_rows {
+enum Row : int32_t {
+#define SOUND_REQUEST(name, id) name,
+#include "sound/sound_requests.def"
+#undef SOUND_REQUEST
+};
+constexpr int32_t kIds[] = {
+#define SOUND_REQUEST(name, id) id,
+#include "sound/sound_requests.def"
+#undef SOUND_REQUEST
+};
+#define SOUND_REQUEST(name, id) \
+    static_assert(name == 0 || kIds[name] > kIds[name - 1], #name " does not come after the row before it");
+#include "sound/sound_requests.def"
+#undef SOUND_REQUEST
+}  // namespace request_rows
 
 // A sound table entry, 16 bytes in host order.
 struct SoundEntry {
@@ -302,32 +332,32 @@ float Sound_RandomPitchFactor(int32_t kind) {
     return 1.0f + (f - 1.0f) * float(steps) / float(count);
 }
 
-void Sound_Play(int32_t id) {
-    if (id == 0x5F0A) {
+void Sound_Play(SoundRequest id) {
+    if (id == kSoundRequestLapRaceFinalLap) {
         Sound_StopMusic(5);
     }
     Sound_ResolveRequest(id, 0, StartPosition(), 1.0f, 0);
 }
 
-void Sound_PlayWithOption(int32_t id, int32_t option) {
+void Sound_PlayWithOption(SoundRequest id, int32_t option) {
     Sound_ResolveRequest(id, 0, StartPosition(), 1.0f, option);
 }
 
-void Sound_PlayVariantAt(int32_t id, int32_t variant, const void* position) {
-    if (id >= 4093 && id <= 4095) {
+void Sound_PlayVariantAt(SoundRequest id, int32_t variant, const void* position) {
+    if (id >= kSoundRequestStopAndRestartEffects && id <= kSoundRequestRestartEffects) {
         Sound_HandleControlId(id);
         return;
     }
     Sound_ResolveRequest(id, std::min(variant, 3), static_cast<const int8_t*>(position), 1.0f, 0);
 }
 
-void Sound_PlayAt(int32_t id, const void* position) {
+void Sound_PlayAt(SoundRequest id, const void* position) {
     Sound_PlayVariantAt(id, 0, position);
 }
 
-void Sound_PlayPitchedAt(int32_t id, int32_t variant, const void* position, float pitch) {
+void Sound_PlayPitchedAt(SoundRequest id, int32_t variant, const void* position, float pitch) {
     variant = std::min(variant, 3);
-    if (id == 0x4000) {
+    if (id == kSoundRequestSpinTopHum) {
         double p = double(pitch) * 0.5 + 0.25;
         p += variant == 0 ? -0.05 : variant == 3 ? -0.1 : variant == 1 ? 0.05 : 0.0;
         pitch = float(p);
@@ -335,24 +365,24 @@ void Sound_PlayPitchedAt(int32_t id, int32_t variant, const void* position, floa
     Sound_ResolveRequest(id, variant, static_cast<const int8_t*>(position), pitch, 0);
 }
 
-void Sound_PlayForSide(int32_t id, int32_t side) {
-    static constexpr float kPitch3F02[4] = {1.34f, 1.0f, 0.85f, 0.68f};
-    static constexpr float kPitch7F01[4] = {0.97f, 1.0f, 0.98f, 0.99f};
+void Sound_PlayForSide(SoundRequest id, int32_t side) {
+    static constexpr float kPressPitch[4] = {1.34f, 1.0f, 0.85f, 0.68f};
+    static constexpr float kCatchPitch[4] = {0.97f, 1.0f, 0.98f, 0.99f};
     float pitch = 1.0f;
-    if (id == 0x3F02 || id == 0x7F01) {
+    if (id == kSoundRequestParadePress || id == kSoundRequestDropCatchCatch) {
         if (side < 0 || side > 3) {
             return;
         }
-        pitch = (id == 0x3F02 ? kPitch3F02 : kPitch7F01)[side];
+        pitch = (id == kSoundRequestParadePress ? kPressPitch : kCatchPitch)[side];
     }
     Sound_ResolveRequest(id, std::min(side, 3), SidePosition(id, side), pitch, 0);
 }
 
-int32_t Sound_HandleControlId(int32_t id) {
-    if (id == 4093 || id == 4094) {
+int32_t Sound_HandleControlId(SoundRequest id) {
+    if (id == kSoundRequestStopAndRestartEffects || id == kSoundRequestStopEffects) {
         StopPlayerInline();
     }
-    if (id == 4093 || id == 4095) {
+    if (id == kSoundRequestStopAndRestartEffects || id == kSoundRequestRestartEffects) {
         Sound_RestartEffectPlayer();
     }
     return id;
@@ -390,7 +420,7 @@ void Sound_RestartEffectsAndRestoreMusic() {
 void Sound_RestartEffectsAndPlayCue() {
     StopPlayerInline();
     Sound_RestartEffectPlayer();
-    Sound_ResolveRequest(0xCF07, 0, StartPosition(), 1.0f, 0);
+    Sound_ResolveRequest(kSoundRequestPause, 0, StartPosition(), 1.0f, 0);
     const SequencePlayer& music = gSoundEngine.players[0];
     if (music.enabled != 0 && music.seq_id == 92) {
         AudioCmd_QueueInt(0x83000000u, 30);
