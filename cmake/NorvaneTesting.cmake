@@ -11,6 +11,9 @@ if(NORVANE_BUILD_TESTS)
     # Helpers shared by the tests of several areas (tests/support/testing/).
     add_library(norvane_test_support INTERFACE)
     target_include_directories(norvane_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests/support)
+    # The main of every test program (in place of GoogleTest's own, testing/TestMain.cpp).
+    add_library(norvane_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/testing/TestMain.cpp)
+    target_link_libraries(norvane_test_main PUBLIC norvane_test_support GTest::gtest)
 endif()
 
 # The test programs the Windows build runs under Wine. Their files named *_posix_test.cpp test what
@@ -44,7 +47,7 @@ function(norvane_add_test name)
                 list(APPEND libs ${lib})
             endif()
         endforeach()
-        target_link_libraries(${name} PRIVATE ${libs} norvane_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${name} PRIVATE ${libs} norvane_test_support GTest::gtest GTest::gmock norvane_test_main)
         add_test(NAME ${name}.not_on_windows COMMAND ${CMAKE_COMMAND} -E echo
             "skipped: ${name} uses POSIX test helpers (setenv, mkdtemp, fork, rlimits, alarm) not ported to Windows")
         set_tests_properties(${name}.not_on_windows PROPERTIES LABELS "${T_LABELS}" SKIP_REGULAR_EXPRESSION "skipped:")
@@ -71,7 +74,7 @@ function(norvane_add_test name)
         endif()
     endif()
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} norvane_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} norvane_test_support GTest::gtest GTest::gmock norvane_test_main)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()

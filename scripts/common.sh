@@ -90,5 +90,20 @@ NORVANE_WINDOWS_BUILD_DIR=${NORVANE_WINDOWS_BUILD_DIR:-$NORVANE_ROOT/build-windo
 NORVANE_NEWER_WINE_ROOT=$NORVANE_CACHE/windows/wine-trixie
 NORVANE_NEWER_WINE_PREFIX=$NORVANE_CACHE/windows/wine-trixie-prefix
 
+# What the Wine prefixes of the Windows tests are made and run with (scripts/setup, scripts/newer-wine,
+# scripts/wine-run): no .NET, HTML or menu add-ons (the menu builder would write the desktop's menus
+# into the home folder and keep every new Wine server busy for seconds after its start), and no
+# debugger for an unhandled exception: Wine's debugger shows a box that waits for a click on the
+# display and at times ends the crashed program with status 0 (a crash taken for a pass); without
+# it the program ends with the exception's code. A prefix made with other settings is made again.
+NORVANE_WINE_DLL_OVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+NORVANE_WINE_PREFIX_STAMP="no add-ons, no menus, no debugger"
+# norvane_wine_prefix_ready PREFIX: true when the prefix was made with the settings above.
+norvane_wine_prefix_ready() { [ "$(cat "$1/.norvane-ready" 2>/dev/null)" = "$NORVANE_WINE_PREFIX_STAMP" ]; }
+# norvane_wine_prefix_settings WINE...: sets the settings above in $WINEPREFIX with that Wine.
+norvane_wine_prefix_settings() {
+    "$@" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f
+}
+
 # winepath_z PATH: the Windows form of a path of this machine (Wine maps / to drive Z:).
 winepath_z() { local p=${1//\//\\}; echo "Z:$p"; }

@@ -232,6 +232,7 @@ struct SaveEditor::Impl {
     std::optional<ConfirmPanel> confirm;
     std::string status;
     uint64_t status_until = 0;
+    ImVec2 status_min, status_max;  // where the title bar's status was last drawn (screen pixels)
     std::string error;
     ImGuiID chooser_activation = 0;  // a text box that takes the keyboard focus when next drawn
     std::map<ImGuiID, std::string> text_inputs;

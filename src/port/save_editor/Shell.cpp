@@ -127,20 +127,29 @@ void SaveEditor::Impl::Draw(ImVec2 top_left, ImVec2 bottom_right) {
         ImGui::TextUnformatted(display_path.c_str());
         ImGui::PopStyleColor();
         ImGui::SameLine();
+        const char* said = "All changes saved";
+        uint32_t said_colour = EditorColor::kGrey;
         if (!status.empty() && now_ms() < status_until) {
-            ImGui::PushStyleColor(ImGuiCol_Text, Packed(EditorColor::kSuccess));
-            ImGui::TextUnformatted(status.c_str());
+            said = status.c_str();
+            said_colour = EditorColor::kSuccess;
         } else if (dirty) {
-            ImGui::PushStyleColor(ImGuiCol_Text, Packed(EditorColor::kWarning));
-            ImGui::TextUnformatted("Unsaved changes");
-        } else {
-            ImGui::PushStyleColor(ImGuiCol_Text, Packed(EditorColor::kGrey));
-            ImGui::TextUnformatted("All changes saved");
+            said = "Unsaved changes";
+            said_colour = EditorColor::kWarning;
         }
-        ImGui::PopStyleColor();
-
+        // The status stands between the file's name and the buttons when it fits there; a longer
+        // one (a long file name, a save's sentence) goes under the title bar, wrapped to the panel.
         const float b = (large ? 110.0f : 84.0f) * s;
-        ImGui::SameLine(right - (3.0f * b + 16.0f * s));
+        const float buttons = right - (3.0f * b + 16.0f * s);
+        const bool status_fits =
+            ImGui::GetCursorPosX() + ImGui::CalcTextSize(said).x + ImGui::GetStyle().ItemSpacing.x <= buttons;
+        if (status_fits) {
+            ImGui::PushStyleColor(ImGuiCol_Text, Packed(said_colour));
+            ImGui::TextUnformatted(said);
+            ImGui::PopStyleColor();
+            status_min = ImGui::GetItemRectMin();
+            status_max = ImGui::GetItemRectMax();
+        }
+        ImGui::SameLine(buttons);
         const bool modal = Modal();
         ImGui::BeginDisabled(!dirty || modal);
         if (PlainButton("Discard", ImVec2(b, ButtonHeight()))) {
@@ -157,6 +166,15 @@ void SaveEditor::Impl::Draw(ImVec2 top_left, ImVec2 bottom_right) {
             RequestClose();
         }
         ImGui::EndDisabled();
+        if (!status_fits) {
+            ImGui::PushStyleColor(ImGuiCol_Text, Packed(said_colour));
+            ImGui::PushTextWrapPos(right);
+            ImGui::TextUnformatted(said);
+            ImGui::PopTextWrapPos();
+            ImGui::PopStyleColor();
+            status_min = ImGui::GetItemRectMin();
+            status_max = ImGui::GetItemRectMax();
+        }
 
         if (!error.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, Packed(EditorColor::kError));

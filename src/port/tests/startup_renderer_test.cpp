@@ -74,9 +74,13 @@ int StartProgram(const std::filesystem::path& home, const char* fromTests, const
     for (const auto& [name, value] : env) {
         Vev::Platform::SetEnvironment(name, value.c_str());
     }
+    // The test's own working folder is put back: a folder that is a process's working folder cannot
+    // be removed on Windows, and the test's home would stay behind.
+    const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(home);
     const std::string command = "\"\"" + program.make_preferred().string() + "\" " + arguments + " 2> err.txt\"";
     const int status = std::system(command.c_str());
+    std::filesystem::current_path(previous);
     for (const auto& [name, value] : env) {
         Vev::Platform::SetEnvironment(name, nullptr);
     }

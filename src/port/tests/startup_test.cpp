@@ -42,6 +42,7 @@
 #include "port/runtime/Sha1.h"
 #include "port/StartUp.h"
 #include "port/save/AtomicSave.h"
+#include "testing/ChildProcess.h"
 #include "testing/PrivateDisplay.h"
 #include "testing/TempDir.h"
 
@@ -715,8 +716,8 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
     ASSERT_TRUE(WaitUntilLocked(lock));
 
     const std::string err = (home.Path() / "second.err").string();
-    const pid_t second = fork();
-    if (second == 0) {
+    // The second copy ends with the test, also when a check fails before it was told to.
+    Testing::ChildProcess secondCopy([&] {
         const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 2);
         unsetenv("PORT_NO_MESSAGE_BOX");
@@ -729,19 +730,9 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
         }
         execl(NORVANE_FAKE_GAME, NORVANE_FAKE_GAME, "small.z64", static_cast<char*>(nullptr));
         _exit(127);
-    }
-    ASSERT_GT(second, 0);
-    // The second copy ends with the test, also when a check fails before it was told to.
-    struct Reaped {
-        pid_t pid;
-        bool done = false;
-        ~Reaped() {
-            if (!done) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaped{second};
+    });
+    ASSERT_TRUE(secondCopy.Started());
+    const pid_t second = secondCopy.Pid();
     // The box's helper appears, or the second copy ends without one.
     std::vector<pid_t> box;
     const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -755,11 +746,9 @@ TEST_F(StartUp, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndItsBox) {
 
     ASSERT_EQ(kill(second, SIGTERM), 0);
     int status = -1;
-    pid_t ended = 0;
-    for (int i = 0; i < 200 && (ended = waitpid(second, &status, WNOHANG)) == 0; i++) {
+    for (int i = 0; i < 200 && !secondCopy.Ended(status); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    reaped.done = ended == second;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     bool boxGone = false;
     for (int i = 0; i < 60 && !boxGone; i++) {
@@ -867,18 +856,18 @@ TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "Shift held" : "no key");
         Testing::WriteText(home.Path() / "norvane.cfg.json", config);
-        pid_t holder = -1;
+        // Ended with the test, also when a check below fails.
+        Testing::ChildProcess holder;
         if (held) {
             // xdotool holds the key while it runs: the server lets go of it when the client ends.
-            holder = fork();
-            if (holder == 0) {
+            holder = Testing::ChildProcess([&] {
                 setenv("DISPLAY", display.Name().c_str(), 1);
                 // The pointer away from where the window opens, so the window gets no focus.
                 execlp("xdotool", "xdotool", "mousemove", "1270", "1010", "keydown", "shift", "sleep", "120",
                        static_cast<char*>(nullptr));
                 _exit(127);
-            }
-            ASSERT_GT(holder, 0);
+            });
+            ASSERT_TRUE(holder.Started());
             for (int i = 0; i < 100 && !ShiftDownOn(display.Name()); i++) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
@@ -888,9 +877,9 @@ TEST_F(StartUp, AShiftHeldFromBeforeTheStartShowsTheLauncher) {
                                    "DISPLAY=" + display.Name() + " PORT_ANY_ROM=1 PORT_TRACE_STARTUP=1 PORT_QUIT_AT=30 " +
                                        "PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'",
                                    "", 60);
-        if (holder > 0) {
-            kill(holder, SIGTERM);
-            waitpid(holder, nullptr, 0);
+        if (holder.Started()) {
+            holder.Signal(SIGTERM);
+            holder.Wait();
             // A client that ends leaves its keys down.
             ASSERT_EQ(std::system(("DISPLAY=" + display.Name() + " xdotool keyup shift").c_str()), 0);
             ASSERT_FALSE(ShiftDownOn(display.Name()));

@@ -80,6 +80,7 @@ TEST(WindowProgram, IsAWindowProgramThatWritesToThePipeOrTheConsoleItWasStartedF
                 command, fromConsole ? Testing::StandardStreams::None : Testing::StandardStreams::Pipe, nullptr,
                 folder.Path());
             ASSERT_TRUE(run.started);
+            ASSERT_FALSE(run.timedOut) << "it had not ended within a minute";
             EXPECT_EQ(run.exitCode, c.exitCode);
             const std::string shown = fromConsole ? console.Text() : run.captured;
             EXPECT_NE(shown.find(c.line), std::string::npos) << c.line << " in\n" << shown;

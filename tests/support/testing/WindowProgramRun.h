@@ -20,22 +20,44 @@ enum class StandardStreams { Pipe, File, None };
 
 struct WindowProgramRun {
     bool started = false;
+    bool timedOut = false;  // it had not ended within the limit and was ended by force
     DWORD exitCode = 0;
     std::string captured;  // what reached the pipe or the file
 };
 
+// What the pipe holds now, appended to `captured`; never waits for more.
+inline void ReadWhatThePipeHolds(HANDLE readEnd, std::string& captured) {
+    char buffer[4096];
+    DWORD available = 0;
+    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        DWORD got = 0;
+        if (!ReadFile(readEnd, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr) ||
+            got == 0) {
+            return;
+        }
+        captured.append(buffer, got);
+    }
+}
+
 // Runs `commandLine` (the program's path quoted, then its arguments) in `folder` with the
 // streams given and PORT_CONSOLE set to `portConsole` (null: unset) for it, and waits until it
-// ends (at most 60 s, a hang's limit).
+// ends, at most `limitMs` (a hang's limit): a program still running then is ended by force and
+// the run says so. What the program started itself ends with the run. The pipe is read while the program runs and up to what it holds once the
+// program has ended, never until every holder of its other end has gone: a process the program
+// left behind cannot keep the test waiting.
 inline WindowProgramRun RunWindowProgram(const std::wstring& commandLine, StandardStreams streams,
-                                         const char* portConsole, const std::filesystem::path& folder) {
+                                         const char* portConsole, const std::filesystem::path& folder,
+                                         DWORD limitMs = 60000) {
     WindowProgramRun run;
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE handed = nullptr;
     const std::filesystem::path file = folder / "streams.txt";
-    if (streams == StandardStreams::Pipe && !CreatePipe(&readEnd, &handed, &inherit, 0)) {
-        return run;
+    if (streams == StandardStreams::Pipe) {
+        if (!CreatePipe(&readEnd, &handed, &inherit, 0)) {
+            return run;
+        }
+        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);  // only the writing end goes to the program
     }
     if (streams == StandardStreams::File) {
         handed = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -52,25 +74,45 @@ inline WindowProgramRun RunWindowProgram(const std::wstring& commandLine, Standa
     startup.hStdError = handed;
     PROCESS_INFORMATION process{};
     std::wstring line = commandLine;
-    run.started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, handed != nullptr, DETACHED_PROCESS,
-                                 nullptr, folder.c_str(), &startup, &process) != 0;
+    // The program and whatever it starts are in a job that ends them all when the run is over.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    run.started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, handed != nullptr,
+                                 DETACHED_PROCESS | CREATE_SUSPENDED, nullptr, folder.c_str(), &startup, &process) != 0;
     SetEnvironmentVariableA("PORT_CONSOLE", nullptr);
     if (handed != nullptr) {
         CloseHandle(handed);
     }
     if (run.started) {
-        if (readEnd != nullptr) {
-            char buffer[4096];
-            DWORD got = 0;
-            while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-                run.captured.append(buffer, got);
+        AssignProcessToJobObject(job, process.hProcess);
+        ResumeThread(process.hThread);
+        // The pipe is emptied while the program runs, so that it never waits on a full pipe.
+        const ULONGLONG deadline = GetTickCount64() + limitMs;
+        for (;;) {
+            if (readEnd != nullptr) {
+                ReadWhatThePipeHolds(readEnd, run.captured);
+            }
+            const DWORD waited = WaitForSingleObject(process.hProcess, readEnd != nullptr ? 10 : limitMs);
+            if (waited == WAIT_OBJECT_0) {
+                break;
+            }
+            if (waited != WAIT_TIMEOUT || GetTickCount64() >= deadline) {
+                run.timedOut = true;
+                TerminateJobObject(job, 1);
+                WaitForSingleObject(process.hProcess, INFINITE);
+                break;
             }
         }
-        WaitForSingleObject(process.hProcess, 60000);
+        if (readEnd != nullptr) {
+            ReadWhatThePipeHolds(readEnd, run.captured);
+        }
         GetExitCodeProcess(process.hProcess, &run.exitCode);
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
     }
+    CloseHandle(job);
     if (readEnd != nullptr) {
         CloseHandle(readEnd);
     }

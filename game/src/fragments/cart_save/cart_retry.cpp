@@ -1,11 +1,16 @@
-// A cartridge write's retries: the re-insert poll followed, the count down to the write again, the
-// screen's sounds and status box.
+// A cartridge write session: the start, the attempts, the re-insert poll followed, the count down
+// to the next attempt, B's give-up, and the write of every save part with what follows it.
 #include "fragments/cart_save/cart_retry.h"
 
+#include <cstdio>
+
 #include "gbcart/gbcart.h"
+#include "kernel/input.h"
 #include "sound/game_sound.h"
 
 namespace {
+
+constexpr uint16_t kB = 0x4000;
 
 void Show(const CartRetryScreen* screen, int32_t status) {
     if (screen->show != nullptr) {
@@ -25,7 +30,7 @@ void CountSound(const CartRetry* retry, const CartRetryScreen* screen) {
     }
 }
 
-// One answer of the poll while the retry waits for the cartridge.
+// One answer of the poll while the session waits for the cartridge.
 void Follow(CartRetry* retry, int32_t port, const CartRetryScreen* screen) {
     switch (GbCart_PollReinsert(port)) {
         case kGbCartReinsertOut:
@@ -46,35 +51,92 @@ void Follow(CartRetry* retry, int32_t port, const CartRetryScreen* screen) {
     }
 }
 
+void Failed(CartRetry* retry, int32_t port, const CartRetryScreen* screen) {
+    retry->state = kCartRetryWaiting;
+    retry->countdown = 0;
+    retry->later = 1;
+    Play(screen->failedSound);
+    Show(screen, kCartRetryFailed);
+    if (screen->firstPoll == kCartRetryPollAtFailure) {
+        Follow(retry, port, screen);
+    }
+}
+
+// B while the write waits: true once given up (false when the screen gives no give-up, nothing
+// waits, B is not pressed, or the screen cannot put its saves back yet).
+bool GiveUp(CartRetry* retry, int32_t port, const CartRetryScreen* screen) {
+    const CartRetryGiveUp& g = screen->giveUp;
+    if (g.kept == nullptr || !CartRetry_Busy(retry) || (Input_Pressed(0) & kB) == 0) {
+        return false;
+    }
+    if (g.putBack != nullptr && !g.putBack(screen->context)) {
+        Play(g.refusedSound);
+        return false;
+    }
+    Play(g.sound);
+    if (g.putBack == nullptr) {
+        GbCart_ReloadSlot(port);
+    }
+    std::fprintf(stderr, "%s the write to the cartridge in port %d was given up: %s\n",
+                 g.log != nullptr ? g.log : "[cartsave]", int(port) + 1, g.kept);
+    *retry = {};
+    return true;
+}
+
 }  // namespace
 
-bool CartRetry_Step(CartRetry* retry, int32_t port, const CartRetryScreen* screen) {
+void CartRetry_Start(CartRetry* retry, const CartRetryScreen* screen) {
+    *retry = {};
+    Play(screen->startSound);
+}
+
+CartRetryOutcome CartRetry_Step(CartRetry* retry, int32_t port, const CartRetryScreen* screen) {
+    if (GiveUp(retry, port, screen)) {
+        return kCartRetryGaveUp;
+    }
     if (retry->state == kCartRetryWaiting) {
         Follow(retry, port, screen);
-        return false;
+        return kCartRetryBusy;
     }
     if (retry->state == kCartRetryCounting) {
         retry->countdown = uint8_t(retry->countdown > 0 ? retry->countdown - 1 : 0);
         CountSound(retry, screen);
         if (retry->countdown > 0) {
-            return false;
+            return kCartRetryBusy;
         }
         retry->state = kCartRetryWriteDue;
-        return screen->writeWhenCounted;
+        if (screen->writeAt == kCartRetryWriteAfterCount) {
+            return kCartRetryBusy;
+        }
     }
-    return true;
-}
-
-void CartRetry_Failed(CartRetry* retry, int32_t port, const CartRetryScreen* screen) {
-    retry->state = kCartRetryWaiting;
-    retry->countdown = 0;
-    Play(screen->failedSound);
-    Show(screen, kCartRetryFailed);
-    if (screen->pollOnFailure) {
-        Follow(retry, port, screen);
+    if (screen->write != nullptr && screen->write(screen->context, port)) {
+        *retry = {};
+        return kCartRetryWritten;
     }
+    Failed(retry, port, screen);
+    return kCartRetryBusy;
 }
 
 bool CartRetry_Busy(const CartRetry* retry) {
     return retry->state != kCartRetryWriteDue;
+}
+
+CartRetryAttempt CartRetry_Attempt(const CartRetry* retry) {
+    return retry->later != 0 ? kCartRetryLater : kCartRetryFirst;
+}
+
+int32_t CartRetry_WriteAll(int32_t port, CartRetryAttempt attempt, CartRetryReload reload) {
+    const int32_t written = GbCart_WriteAllBlocks(port);
+    if (attempt == kCartRetryLater) {
+        GbCart_EndAccess(port);
+    }
+    if (written != 0 && reload == kCartRetryReloadOnceWritten) {
+        GbCart_ReloadSlot(port);
+    }
+    return written;
+}
+
+void CartRetry_PartsWritten(int32_t port) {
+    GbCart_EndAccess(port);
+    GbCart_ReloadSlot(port);
 }

@@ -20,10 +20,25 @@ void ShowError(void* context, int32_t status) {
     }
 }
 
-// Once the cartridge is back the write starts again (sound 330) and comes at the next step, as
-// the first one does.
+bool WriteAll(void*, int32_t port) {
+    return GbCart_WriteAllBlocks(port) != 0;
+}
+
+// Sound 330 as the write starts and again once the cartridge is back, the write at the next step
+// either way; sound 5 for a failed one, whose first poll comes with the next step. The dialog's
+// write is every save part, its callers' blocks kept as they are once written (the access not
+// ended, the slot not read again).
 CartRetryScreen Screen(CartSaveDialog* dialog) {
-    return {kSoundEventRefused, kSoundEventCartWrite, 1, 1, true, false, ShowError, dialog};
+    return {.startSound = kSoundEventCartWrite,
+            .failedSound = kSoundEventRefused,
+            .retrySound = kSoundEventCartWrite,
+            .countdown = 1,
+            .retrySoundAt = 1,
+            .writeAt = kCartRetryWriteAsCounted,
+            .firstPoll = kCartRetryPollNextStep,
+            .show = ShowError,
+            .write = WriteAll,
+            .context = dialog};
 }
 
 }  // namespace
@@ -38,26 +53,19 @@ void CartSave_Init(CartSaveDialog* dialog) {
 }
 
 int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
-    if (dialog->result != kCartSaveWriting && dialog->result != kCartSaveError) {
-        Sound_PlayEventEffect(kSoundEventCartWrite);
-        dialog->result = kCartSaveWriting;
-        dialog->retry = {};
-        return 0;
-    }
     const CartRetryScreen screen = Screen(dialog);
-    if (!CartRetry_Step(&dialog->retry, port, &screen)) {
-        dialog->result = dialog->retry.state == kCartRetryWaiting ? kCartSaveError : kCartSaveWriting;
+    if (dialog->result != kCartSaveWriting && dialog->result != kCartSaveError) {
+        CartRetry_Start(&dialog->retry, &screen);
+        dialog->result = kCartSaveWriting;
         return 0;
     }
-    if (GbCart_WriteAllBlocks(port) != 0) {
+    if (CartRetry_Step(&dialog->retry, port, &screen) == kCartRetryWritten) {
         Sound_PlayEventEffect(kSoundEventSaved);
         dialog->result = kCartSaveIdle;
         dialog->error_shown = 0;
-        dialog->retry = {};
         return 1;
     }
-    CartRetry_Failed(&dialog->retry, port, &screen);
-    dialog->result = kCartSaveError;
+    dialog->result = dialog->retry.state == kCartRetryWaiting ? kCartSaveError : kCartSaveWriting;
     return 0;
 }
 

@@ -44,9 +44,8 @@ struct Confirm {
     int32_t kind;
     uint8_t choice;
     int16_t delay;
-    uint32_t firstWrite;
     int16_t checksumProgress, writeProgress;
-    CartRetry retry;
+    CartRetry retry;  // the write session: its attempts, waiting for a cartridge, counting down
     int16_t status;
     // A side of which a part is on disk: giving up puts its kept save back.
     uint8_t touched[2];
@@ -173,7 +172,8 @@ void SwapMail() {
 
 // Puts back every side of which a part reached the disk, and reloads both slots from their saves:
 // false while a side cannot be restored yet (its cartridge is still out).
-bool GiveUp(Confirm* c) {
+bool PutBack(void* context) {
+    const Confirm* c = static_cast<const Confirm*>(context);
     for (int32_t side = 0; side < 2; side++) {
         if (GbCart_RestoreSaveCopy(Port(side)) == 0) {
             if (c->touched[side] != 0) {
@@ -182,6 +182,35 @@ bool GiveUp(Confirm* c) {
         }
     }
     return true;
+}
+
+void ShowStatus(void* context, int32_t status) {
+    static_cast<Confirm*>(context)->status = int16_t(status);
+}
+
+bool WriteBoth(void*, int32_t) {
+    return Exchange_WriteCartridges();
+}
+
+// The write of both cartridges as a session on the side being worked on: sound 330 (331 for save
+// and continue) as it starts and on the count's first frame once the cartridge is back.
+CartRetryScreen Saving(Confirm* c) {
+    const int32_t sound = gExchangeContinue != 0 ? kSoundEventCartWriteAndContinue : kSoundEventCartWrite;
+    return {.startSound = sound,
+            .failedSound = kSoundEventRefused,
+            .retrySound = sound,
+            .countdown = 3,
+            .retrySoundAt = 2,
+            .writeAt = kCartRetryWriteAsCounted,
+            .firstPoll = kCartRetryPollAtFailure,
+            .show = ShowStatus,
+            .write = WriteBoth,
+            .giveUp = {.sound = kSoundEventBack,
+                       .log = "[exchange]",
+                       .kept = "both cartridges hold their saves as before the trade",
+                       .putBack = PutBack,
+                       .refusedSound = kSoundEventRefused},
+            .context = c};
 }
 
 void StepChoosing(Confirm* c, uint16_t pressed) {
@@ -222,62 +251,49 @@ void StepChoosing(Confirm* c, uint16_t pressed) {
             Exchange_CloseConfirm();
             return;
         }
-        Sound_PlayEventEffect(c->choice == 0 ? kSoundEventCartWrite : kSoundEventCartWriteAndContinue);
         gExchangeContinue = c->choice == 1 ? 1 : 0;
+        const CartRetryScreen screen = Saving(c);
+        CartRetry_Start(&c->retry, &screen);
         gExchangeSaveState = 3;
         c->delay = 2;
-        c->firstWrite = 1;
         c->checksumProgress = c->writeProgress = 0;
-        c->retry = {};
         c->status = -1;
         c->touched[0] = c->touched[1] = 0;
     }
 }
 
-void ShowStatus(void* context, int32_t status) {
-    static_cast<Confirm*>(context)->status = int16_t(status);
-}
-
 // The write's retries, on the side being worked on: a failed write (sound 5) waits for its
 // cartridge, three frames are counted down once it is back (sound 330, 331 for save and continue,
-// on the first), and the write comes on the third.
-void StepWriting(Confirm* c, uint16_t pressed) {
+// on the first), and the write comes on the third. B while it waits gives up once both saves are
+// as they were (sound 3; sound 5 while a side cannot be put back yet), and the screen ends as
+// quitting without saving.
+void StepWriting(Confirm* c) {
     if (c->delay >= 2) {
         c->delay--;
         return;
     }
-    if (CartRetry_Busy(&c->retry) && (pressed & kB) != 0) {
-        // Giving up: both saves as they were, and the screen ends as quitting without saving.
-        if (GiveUp(c)) {
-            Sound_PlayEventEffect(kSoundEventBack);
-            c->retry = {};
+    const CartRetryScreen screen = Saving(c);
+    switch (CartRetry_Step(&c->retry, Port(WorkSide(c)), &screen)) {
+        case kCartRetryWritten:
+            for (int32_t side = 0; side < 2; side++) {
+                GbCart_ForgetSaveCopy(Port(side));
+            }
+            std::fprintf(stderr, "[exchange] the trade is saved on the cartridges in ports %d and %d\n", Port(0) + 1,
+                         Port(1) + 1);
+            gExchangeSaveState = 0;
+            Exchange_CloseConfirm();
+            c->status = -1;
+            Sound_PlayEventEffect(kSoundEventSaved);
+            break;
+        case kCartRetryGaveUp:
             c->status = -1;
             gExchangeContinue = 0;
             gExchangeSaveState = 0;
             Exchange_CloseConfirm();
-            return;
-        }
-        Sound_PlayEventEffect(kSoundEventRefused);
+            break;
+        case kCartRetryBusy:
+            break;
     }
-    const int32_t retrySound = gExchangeContinue != 0 ? kSoundEventCartWriteAndContinue : kSoundEventCartWrite;
-    const CartRetryScreen screen{kSoundEventRefused, retrySound, 3, 2, true, true, ShowStatus, c};
-    if (!CartRetry_Step(&c->retry, Port(WorkSide(c)), &screen)) {
-        return;
-    }
-    if (Exchange_WriteCartridges()) {
-        for (int32_t side = 0; side < 2; side++) {
-            GbCart_ForgetSaveCopy(Port(side));
-        }
-        std::fprintf(stderr, "[exchange] the trade is saved on the cartridges in ports %d and %d\n", Port(0) + 1,
-                     Port(1) + 1);
-        gExchangeSaveState = 0;
-        Exchange_CloseConfirm();
-        c->status = -1;
-        Sound_PlayEventEffect(kSoundEventSaved);
-        return;
-    }
-    // The side that failed is the one worked on now.
-    CartRetry_Failed(&c->retry, Port(WorkSide(c)), &screen);
 }
 
 const char* M(int32_t n) {
@@ -430,7 +446,7 @@ void Exchange_TradeConfirmUpdate() {
             }
             break;
         case 1: StepChoosing(c, pressed); break;
-        case 3: StepWriting(c, pressed); break;
+        case 3: StepWriting(c); break;
         default: break;
     }
     if (g_confirm != nullptr) {
@@ -443,8 +459,7 @@ bool Exchange_WriteCartridges() {
     if (c == nullptr) {
         return false;
     }
-    if (c->firstWrite != 0) {
-        c->firstWrite = 0;
+    if (CartRetry_Attempt(&c->retry) == kCartRetryFirst) {
         for (int32_t side = 0; side < 2; side++) {
             GbCart_KeepSaveCopy(Port(side));
         }
@@ -472,8 +487,7 @@ bool Exchange_WriteCartridges() {
             return false;
         }
         c->writeProgress++;
-        GbCart_EndAccess(port);
-        GbCart_ReloadSlot(port);
+        CartRetry_PartsWritten(port);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "data/species.h"
+#include "fragments/cart_save/cart_retry.h"
 #include "fragments/lab_gift_select/gift_select.h"
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
@@ -377,11 +378,8 @@ int32_t Gift_Finish(int32_t day, int32_t logVisit, int32_t decline, int32_t give
         r.logPending = uint8_t(logVisit != 0);
     }
     // The cartridge first: a gift the console save marks received must be on the cartridge.
-    const int32_t written = GbCart_WriteAllBlocks(r.slot);
-    if (give == 0) {
-        GbCart_EndAccess(r.slot);
-    }
-    if (written == 0) {
+    const CartRetryAttempt attempt = give != 0 ? kCartRetryFirst : kCartRetryLater;
+    if (CartRetry_WriteAll(r.slot, attempt, kCartRetryReloadAtScreenEnd) == 0) {
         return 0;
     }
     r.cartWritten = 1;

@@ -107,44 +107,53 @@ void ShowResult(void* context, int32_t status) {
     static_cast<GiftScreen*>(context)->checkResult = uint8_t(status);
 }
 
+bool Exchange(void*, int32_t) {
+    return GiftScreen_Exchange() != 0;
+}
+
+// The exchange's write: a failed write (sound 5) waits for the cartridge; once it is back three
+// frames wait (no sound) and the exchange is tried on the fourth. B while it waits gives up (sound
+// 3): the slot is read again from its file, nothing of the visit is stored, and the room is left as
+// after the goodbye.
+CartRetryScreen Saving(GiftScreen* s) {
+    return {.failedSound = kSoundEventRefused,
+            .countdown = 4,
+            .writeAt = kCartRetryWriteAsCounted,
+            .firstPoll = kCartRetryPollAtFailure,
+            .show = ShowResult,
+            .write = Exchange,
+            .giveUp = {.sound = kSoundEventBack, .log = "[lab]", .kept = "nothing of the visit is stored"},
+            .context = s};
+}
+
 void StepExchange(GiftScreen* s) {
-    if (CartRetry_Busy(&s->retry) && (Pressed() & kB) != 0) {
-        // Giving up after a failed write: the slot is read again from its file, nothing of the
-        // visit is stored, and the room is left as after the goodbye.
-        Sound_PlayEventEffect(kSoundEventBack);
-        GbCart_ReloadSlot(s->slot);
-        std::fprintf(stderr, "[lab] the gift was not written to the cartridge in port %u; nothing is stored\n",
-                     unsigned(s->slot) + 1);
-        s->cartWritten = 0;
-        s->recordOnly = 0;
-        s->notRecordedToday = 0;
-        s->retry = {};
-        s->giftPhase = 0;
-        s->leave = 1;
-        return;
+    const CartRetryScreen screen = Saving(s);
+    switch (CartRetry_Step(&s->retry, s->slot, &screen)) {
+        case kCartRetryGaveUp:
+            s->cartWritten = 0;
+            s->recordOnly = 0;
+            s->notRecordedToday = 0;
+            s->giftPhase = 0;
+            s->leave = 1;
+            break;
+        case kCartRetryWritten:
+            s->checkResult = 255;
+            s->giftPhase = 0;
+            Music_Start(50);
+            s->musicTrack = 50;
+            Msg_SetStringVar(70, GiftScreen_PresentName(s->cartPresent));
+            GiftScreen_ShowEntry(s->cartPresent < 256 ? 9 : 8);
+            break;
+        case kCartRetryBusy:
+            break;
     }
-    // A failed write (sound 5) waits for the cartridge; once it is back three frames wait (no
-    // sound) and the exchange is tried on the fourth.
-    const CartRetryScreen screen{kSoundEventRefused, kCartRetryNoSound, 4, 0, true, true, ShowResult, s};
-    if (!CartRetry_Step(&s->retry, s->slot, &screen)) {
-        return;
-    }
-    if (GiftScreen_Exchange() != 0) {
-        s->checkResult = 255;
-        s->giftPhase = 0;
-        Music_Start(50);
-        s->musicTrack = 50;
-        Msg_SetStringVar(70, GiftScreen_PresentName(s->cartPresent));
-        GiftScreen_ShowEntry(s->cartPresent < 256 ? 9 : 8);
-        return;
-    }
-    s->giftToMake = 0;
-    CartRetry_Failed(&s->retry, s->slot, &screen);
 }
 
 void TakeInput(GiftScreen* s, uint16_t message) {
     const uint16_t pressed = Pressed();
     if (message == 58) {
+        const CartRetryScreen screen = Saving(s);
+        CartRetry_Start(&s->retry, &screen);
         s->giftPhase = 1;
         s->hostPose = 2;
         s->icon = GiftScreen_GetEntry(s->entry).icon;
@@ -420,6 +429,8 @@ int32_t GiftScreen_Exchange() {
     s->cartPresent = gGiftRecords.firstGift;
     s->gamePresent = gGiftRecords.secondGift;
     if (written == 0) {
+        // The presents are chosen: a later try only writes again.
+        s->giftToMake = 0;
         return 0;
     }
     // The console save's records followed once the cartridge held its present.

@@ -94,7 +94,8 @@ uint16_t GiftScreen_GetGreeting();
 // The entry shown after A on an entry (leave: the leave flag is set instead).
 uint16_t GiftScreen_NextEntry(uint16_t message);
 void GiftScreen_PickTalkAfterGift(uint16_t* message);
-// The exchange's one try: 1 the cartridge took the gift.
+// The exchange's one try: 1 the cartridge took the gift; after a failed one the presents stay
+// chosen (giftToMake 0), so that a later try only writes again.
 int32_t GiftScreen_Exchange();
 // A present's name: an item's below 256, else the decoration's text of message file 60.
 const char* GiftScreen_PresentName(uint16_t present);

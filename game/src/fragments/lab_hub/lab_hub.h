@@ -73,9 +73,8 @@ struct LabItemGift {
     uint8_t placeFull[3];
     uint8_t item;
     uint32_t confirmPending;
-    uint32_t firstTry;
     uint8_t phase;       // 0 choosing, 1 the saving text's frame, 2 writing
-    CartRetry retry;     // the write loop: write now, waiting for the cartridge, counting down
+    CartRetry retry;     // the write session: its attempts, waiting for the cartridge, counting down
     uint8_t noticeMode;  // 255 none
     LabDisabledSet disabled;
 };
@@ -101,7 +100,6 @@ struct LabCreatureGift {
     PcBoxEntry entries[2];
     PcBoxList* placed;  // the list the gift went into, until it is written
     uint32_t confirmPending;
-    uint32_t firstTry;
     uint8_t phase;
     CartRetry retry;
     uint8_t noticeMode;

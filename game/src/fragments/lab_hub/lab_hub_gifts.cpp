@@ -115,59 +115,55 @@ void EndCreatureDialog() {
     gLabShared.screenVisible = 1;
 }
 
-// The write loop of a dialog's saving phase: a failed write (sound 5) waits for the cartridge,
-// three updates are counted down once it is back (sound 330 on the second), and the write comes
-// on the third. Answers whether the gift is written.
-template <typename Dialog>
-bool StepWrite(Dialog* d, bool (*write)()) {
-    const auto show = [](void* context, int32_t status) { static_cast<Dialog*>(context)->noticeMode = uint8_t(status); };
-    const CartRetryScreen screen{kSoundEventRefused, kSoundEventCartWrite, 3, 1, true, true, show, d};
-    if (!CartRetry_Step(&d->retry, gLabShared.port, &screen)) {
-        return false;
-    }
-    if (write()) {
-        return true;
-    }
-    CartRetry_Failed(&d->retry, gLabShared.port, &screen);
-    return false;
+bool WriteGift(LabItemGift*) {
+    return LabHub_WriteItemGift();
 }
 
-// A dialog as it opens: nothing confirmed or tried yet, the write due once chosen, no notice.
+bool WriteGift(LabCreatureGift*) {
+    return LabHub_WriteCreatureGift();
+}
+
+// A dialog's write: sound 330 as it starts; a failed write (sound 5) waits for the cartridge,
+// three updates are counted down once it is back (sound 330 on the second), and the write comes
+// on the third. B after a failed write gives the gift up (sound 3): the slot is read again from its
+// file, so nothing the first try put into the save images stays, and the gift stays offered.
+template <typename Dialog>
+CartRetryScreen Saving(Dialog* d, const char* kept) {
+    return {.startSound = kSoundEventCartWrite,
+            .failedSound = kSoundEventRefused,
+            .retrySound = kSoundEventCartWrite,
+            .countdown = 3,
+            .retrySoundAt = 1,
+            .writeAt = kCartRetryWriteAsCounted,
+            .firstPoll = kCartRetryPollAtFailure,
+            .show = [](void* context, int32_t status) { static_cast<Dialog*>(context)->noticeMode = uint8_t(status); },
+            .write = [](void* context, int32_t) { return WriteGift(static_cast<Dialog*>(context)); },
+            .giveUp = {.sound = kSoundEventBack, .log = "[lab]", .kept = kept},
+            .context = d};
+}
+
+// A dialog as it opens: nothing confirmed or tried yet, no notice.
 template <typename Dialog>
 void ResetSaving(Dialog* d) {
     d->confirmPending = 0;
-    d->firstTry = 1;
     d->phase = 0;
     d->retry = {};
     d->noticeMode = 255;
 }
 
-// B after a failed write gives the gift up: the slot is read again from its file, so nothing the
-// first try put into the save images stays, and the gift stays offered.
+// The steps after a dialog's choice: the confirmation (any key starts the write), one saving
+// frame, then the write. A gift given up is taken back by undo out of the lists the first try
+// put it into. Answers false while the dialog's own choice is shown.
 template <typename Dialog>
-bool GivesUp(const Dialog* d) {
-    return d->firstTry == 0 && CartRetry_Busy(&d->retry) && (Pressed() & kB) != 0;
-}
-
-void GiveUpNotice(const char* what) {
-    Sound_PlayEventEffect(kSoundEventBack);
-    GbCart_ReloadSlot(gLabShared.port);
-    std::fprintf(stderr, "[lab] the %s gift was not written to the cartridge in port %u; it stays offered\n", what,
-                 unsigned(gLabShared.port) + 1);
-}
-
-// The steps after a dialog's choice: the confirmation (any key goes on), one saving frame, then
-// the write loop. B after a failed write gives the gift up: undo takes back what the first try put
-// into the lists. Answers false while the dialog's own choice is shown.
-template <typename Dialog>
-bool StepPastChoice(Dialog* d, uint16_t pressed, const char* what, bool (*write)(), void (*undo)(), void (*end)()) {
+bool StepPastChoice(Dialog* d, uint16_t pressed, const char* kept, void (*undo)(), void (*end)()) {
+    const CartRetryScreen screen = Saving(d, kept);
     switch (d->phase) {
         case 0:
             if (d->confirmPending == 0) {
                 return false;
             }
             if (pressed & kAnyKey) {
-                Sound_PlayEventEffect(kSoundEventCartWrite);
+                CartRetry_Start(&d->retry, &screen);
                 d->confirmPending = 0;
                 d->phase = 1;
             }
@@ -176,13 +172,15 @@ bool StepPastChoice(Dialog* d, uint16_t pressed, const char* what, bool (*write)
             d->phase = 2;
             return true;
         default:
-            if (GivesUp(d)) {
-                GiveUpNotice(what);
-                undo();
-            } else if (StepWrite(d, write)) {
-                Sound_PlayEventEffect(kSoundEventSaved);
-            } else {
-                return true;
+            switch (CartRetry_Step(&d->retry, gLabShared.port, &screen)) {
+                case kCartRetryBusy:
+                    return true;
+                case kCartRetryGaveUp:
+                    undo();
+                    break;
+                case kCartRetryWritten:
+                    Sound_PlayEventEffect(kSoundEventSaved);
+                    break;
             }
             d->noticeMode = 255;
             end();
@@ -190,21 +188,15 @@ bool StepPastChoice(Dialog* d, uint16_t pressed, const char* what, bool (*write)
     }
 }
 
-// The cartridge write of a dialog's try; after a failed first try every later one ends the
-// slot's access. On success the slot is read again from what was written.
+// The cartridge write of a dialog's try (the slot read again once it took).
 template <typename Dialog>
-bool WriteCartridge(Dialog* d) {
-    const int32_t port = gLabShared.port;
-    const int32_t result = GbCart_WriteAllBlocks(port);
-    if (d->firstTry == 0) {
-        GbCart_EndAccess(port);
-    }
-    if (result == 0) {
-        d->firstTry = 0;
-        return false;
-    }
-    GbCart_ReloadSlot(port);
-    return true;
+bool WriteCartridge(const Dialog* d) {
+    return CartRetry_WriteAll(gLabShared.port, CartRetry_Attempt(&d->retry), kCartRetryReloadOnceWritten) != 0;
+}
+
+template <typename Dialog>
+bool FirstTry(const Dialog* d) {
+    return CartRetry_Attempt(&d->retry) == kCartRetryFirst;
 }
 
 // B's undo for the item: the item lists are read again, so a later try counts from the
@@ -301,7 +293,7 @@ void LabHub_UpdateItemGift() {
         return;
     }
     const uint16_t pressed = Pressed();
-    if (!StepPastChoice(g, pressed, "item", LabHub_WriteItemGift, ReloadItemLists, EndItemDialog)) {
+    if (!StepPastChoice(g, pressed, "the item gift stays offered", ReloadItemLists, EndItemDialog)) {
         if (pressed & kB) {
             Sound_PlayEventEffect(kSoundEventBack);
             EndItemDialog();
@@ -319,7 +311,7 @@ bool LabHub_WriteItemGift() {
     LabItemGift* g = gLabItemGift;
     const int32_t port = gLabShared.port;
     const int32_t place = g->menu.cursor;
-    if (g->firstTry != 0) {
+    if (FirstTry(g)) {
         // The cartridge's own places go into its save images before the write; the game's store
         // only once the cartridge no longer holds the item for collection.
         if (place != 2) {
@@ -494,7 +486,7 @@ void LabHub_UpdateCreatureGift() {
     }
     const uint16_t pressed = Pressed();
     LabChoiceColumn& column = g->dest == 1 ? g->boxes.columnA : g->boxes.columnB;
-    if (StepPastChoice(g, pressed, "creature", LabHub_WriteCreatureGift, UnplaceGiftCreature, EndCreatureDialog)) {
+    if (StepPastChoice(g, pressed, "the creature gift stays offered", UnplaceGiftCreature, EndCreatureDialog)) {
         // the confirmation or the write
     } else if (g->destActive != 0) {
         if (pressed & kB) {
@@ -554,7 +546,7 @@ void LabHub_MakeGiftCreature() {
 
 bool LabHub_WriteCreatureGift() {
     LabCreatureGift* g = gLabCreatureGift;
-    if (g->firstTry != 0) {
+    if (FirstTry(g)) {
         LabHub_MakeGiftCreature();
         func_88A0057C();
     }
@@ -564,7 +556,7 @@ bool LabHub_WriteCreatureGift() {
         Save_WriteBank(3);
     };
     if (g->dest == 2) {
-        if (g->firstTry != 0) {
+        if (FirstTry(g)) {
             withdrawOffer();
             for (int32_t bank = 1; bank <= 2; bank++) {
                 Save_SealBank(bank);

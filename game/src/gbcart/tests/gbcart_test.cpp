@@ -37,6 +37,7 @@
 #include "pending_fakes.h"
 #include "port/save/AtomicSave.h"
 #include "synth_cart/GbCards.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 #include "vev/platform/Platform.h"
 
@@ -618,9 +619,7 @@ TEST_F(GbCartTest, AWriterKilledPartWayLeavesAWholeSave) {
     const Bytes first = ReadFile(files.save);
     int changed = 0;
     for (int round = 0; round < 8; round++) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        Testing::ChildProcess writer([] {
             GbCart_InitAllSlots();
             for (int n = 0;; n++) {
                 GbCart_LoadMainExtraAndBoxes(0);
@@ -628,11 +627,10 @@ TEST_F(GbCartTest, AWriterKilledPartWayLeavesAWholeSave) {
                 GbCart_SetGiftCounter(0, n);
                 GbCart_WriteAllBlocks(0);
             }
-        }
+        });
+        ASSERT_TRUE(writer.Started());
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        writer.End();
         const Bytes now = ReadFile(files.save);
         ASSERT_EQ(now.size(), 0x8000u);
         changed += now != first;
@@ -685,9 +683,7 @@ TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrit
         for (int round = 0; round < rounds; round++) {
             int reports[2];
             ASSERT_EQ(pipe(reports), 0);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
+            Testing::ChildProcess writer([&] {
                 close(reports[0]);
                 GbCart_InitAllSlots();
                 for (;;) {
@@ -710,8 +706,9 @@ TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrit
                         _exit(4);
                     }
                 }
-            }
+            });
             close(reports[1]);
+            ASSERT_TRUE(writer.Started());
             char written = 0;
             ASSERT_EQ(read(reports[0], &written, 1), 1) << "the writer failed before its first round";
             if (round == 0) {
@@ -722,9 +719,8 @@ TEST_F(GbCartTest, AWriterKilledAtAnyMomentLeavesTheSaveAndTheCompanionOfOneWrit
             }
             std::uniform_int_distribution<int64_t> part(0, one_round.count());
             std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
-            kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
+            writer.Signal(SIGKILL);
+            const int status = writer.Wait();
             close(reports[0]);
             ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended on its own";
 

@@ -18,6 +18,7 @@ TEST_F(SaveCopyTest, RestoringPutsBackWhatWasWritten) {
         spec.kind = kind;
         const SynthCart::GbCardFiles files = Insert(0, spec, std::string("k").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(0);
+        ASSERT_EQ(GbCart_GetLoadError(0), kGbCartLoaded);
         const Bytes before = ReadFile(files.save);
         ASSERT_TRUE(GbCart_KeepSaveCopy(0));
         GbSlotRecord& s = *GbCart_Slot(0);
@@ -33,7 +34,7 @@ TEST_F(SaveCopyTest, RestoringPutsBackWhatWasWritten) {
         EXPECT_EQ(GbCart_RestoreSaveCopy(0), 1);
         EXPECT_EQ(ReadFile(files.save), before);
         EXPECT_FALSE(fs::exists(files.save + ".norvane"));  // there was none
-        EXPECT_EQ(GbCart_GetLoadError(0), kGbCartLoaded);
+        ASSERT_EQ(GbCart_GetLoadError(0), kGbCartLoaded);
         EXPECT_EQ(GbCart_Slot(0)->image[kBoxByte], before[kBoxByte]);
         if (kind >= 5) {
             EXPECT_EQ(GbCart_GetGiftCounter(0), 0);
@@ -47,10 +48,12 @@ TEST_F(SaveCopyTest, AnUnwrittenSaveIsOnlyLoadedAgainAndAChangedOneIsLeftAlone) 
     GbSaveSpec spec;
     const SynthCart::GbCardFiles files = Insert(1, spec);
     GbCart_LoadMainExtraAndBoxes(1);
+    ASSERT_EQ(GbCart_GetLoadError(1), kGbCartLoaded);
     const Bytes before = ReadFile(files.save);
     ASSERT_TRUE(GbCart_KeepSaveCopy(1));
     GbCart_Slot(1)->image[kBoxByte] ^= 1;  // changed in memory only
     EXPECT_EQ(GbCart_RestoreSaveCopy(1), 1);
+    ASSERT_EQ(GbCart_GetLoadError(1), kGbCartLoaded);
     EXPECT_EQ(GbCart_Slot(1)->image[kBoxByte], before[kBoxByte]);
 
     ASSERT_TRUE(GbCart_KeepSaveCopy(1));

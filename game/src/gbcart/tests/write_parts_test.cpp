@@ -38,6 +38,7 @@ TEST_F(WritePartsTest, PartsWrittenOneByOneEndAsTheWholeWrite) {
         spec.trailer = 16;
         const SynthCart::GbCardFiles files = Insert(1, spec, std::string("p").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(1);
+        ASSERT_EQ(GbCart_GetLoadError(1), kGbCartLoaded);  // the slot's parts below are the loaded save's
         const Bytes before = ReadFile(files.save);
         GbSlotRecord& s = *GbCart_Slot(1);
         s.main[kMainByte] ^= 0x5A;
@@ -88,6 +89,7 @@ TEST_F(WritePartsTest, APartWriterLeavesASaveChangedOnDisk) {
         GbSaveSpec spec;
         const SynthCart::GbCardFiles files = Insert(0, spec);
         GbCart_LoadMainExtraAndBoxes(0);
+        ASSERT_EQ(GbCart_GetLoadError(0), kGbCartLoaded);
         GbCart_SetEventFlag(0, 7);
         GbCart_Slot(0)->image[kBoxByte] ^= 1;
         GbSaveSpec other = spec;

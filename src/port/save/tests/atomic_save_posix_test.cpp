@@ -18,6 +18,7 @@
 
 #include "AtomicSaveTesting.h"
 #include "port/save/AtomicSave.h"
+#include "testing/ChildProcess.h"
 #include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -78,23 +79,21 @@ TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {
     int last_value = 0;
     for (int round = 0; round < 12; ++round) {
         const int base = (round * 20) % 250 + 1;
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Each child is a new run: its first save backs up the image the last one left.
+        // Each child is a new run: its first save backs up the image the last one left.
+        Testing::ChildProcess writer([&] {
             std::string image(kSize, '\0');
             for (int i = 0;; ++i) {
                 std::fill(image.begin(), image.end(), static_cast<char>(base + (i % 20)));
                 std::string msg;
                 if (!WriteSaveFileAtomic(target, image.data(), image.size(), msg)) {
-                    _exit(2);
+                    return 2;
                 }
             }
-        }
+        });
+        ASSERT_TRUE(writer.Started());
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        writer.Signal(SIGKILL);
+        const int status = writer.Wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed instead of being killed";
 
         const std::string now = Read(target);
@@ -130,8 +129,7 @@ TEST_F(AtomicSaveTest, ALaterRunClearsItsOwnLeftoversBesideASaveAnywhere) {
     Write(target, std::string(8192, 'o'));
     // A run of `folder`: the write of `size` bytes, ended by the file-size limit when `limit`.
     const auto run = [&](const fs::path& folder, bool held, size_t size, rlim_t limit) {
-        const pid_t pid = fork();
-        if (pid == 0) {
+        Testing::ChildProcess writer([&] {
             SetSaveFolderMark(folder, held);
             if (limit != 0) {
                 const rlimit cap{limit, limit};
@@ -139,11 +137,9 @@ TEST_F(AtomicSaveTest, ALaterRunClearsItsOwnLeftoversBesideASaveAnywhere) {
             }
             const std::string image(size, 'n');
             std::string msg;
-            _exit(WriteSaveFileAtomic(target, image.data(), image.size(), msg) ? 0 : 2);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return status;
+            return WriteSaveFileAtomic(target, image.data(), image.size(), msg) ? 0 : 2;
+        });
+        return writer.Wait();
     };
     // Partial backups left in the save's backups folder.
     const auto partials = [&] {
@@ -188,9 +184,7 @@ TEST_F(AtomicSaveTest, TheEndWaitsForAWriteUnderWay) {
         ASSERT_EQ(pipe(gate), 0);
         ASSERT_EQ(pipe(held), 0);
         ASSERT_EQ(pipe(err), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        Testing::ChildProcess child([&] {
             dup2(err[1], STDERR_FILENO);
             struct sigaction action {};
             action.sa_handler = [](int) { EndAfterSaveWrites(5); };
@@ -215,9 +209,10 @@ TEST_F(AtomicSaveTest, TheEndWaitsForAWriteUnderWay) {
             // Not reached: the hold's end ends the process. A later write would not start.
             const SaveWriteHold after;
             Write(late, "started");
-            _exit(9);
-        }
+            return 9;
+        });
         close(err[1]);
+        ASSERT_TRUE(child.Started());
         if (!c.on_writer) {
             // The waiting handler says so; then the write may go on.
             std::string said;
@@ -228,8 +223,7 @@ TEST_F(AtomicSaveTest, TheEndWaitsForAWriteUnderWay) {
             EXPECT_EQ(said, "[save] the program ends once the save write under way is done\n");
             ASSERT_EQ(write(gate[1], "g", 1), 1);
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const int status = child.Wait();
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 5);
         EXPECT_EQ(Read(done), "all steps");

@@ -43,6 +43,31 @@ TEST_F(EditorGui, ShellListsTheFlashSectionsWithTheirBadges) {
     EXPECT_EQ(impl().status_until, clock + 3000);
 }
 
+// The title bar's status reads whole whatever the file's name: beside the name while it fits before
+// the buttons, else under the title bar, never under the buttons.
+TEST_F(EditorGui, TheStatusNeverRunsUnderTheButtons) {
+    for (const std::string name : {"a.flash", "Team Trials Archive (Second Copy, Kept).flash"}) {
+        SCOPED_TRACE(name);
+        OpenFlash(ResetImage(), name);
+        impl().EditElement(impl().document["boxes"][2], [](Json& b) { b["box_name"] = "HELD"; });
+        Key(ImGuiKey_S, true);
+        ASSERT_EQ(impl().status.rfind("Saved " + name, 0), 0u) << impl().status;
+        Frame();
+        const Testing::GuiItem* discard = items->Find("Discard");
+        const Testing::GuiItem* close = items->Find("Close");
+        ASSERT_NE(discard, nullptr);
+        ASSERT_NE(close, nullptr);
+        const bool beside = impl().status_min.y < discard->rect.Max.y;
+        EXPECT_EQ(beside, name.size() < 10) << "where the status stands";
+        if (beside) {
+            EXPECT_LE(impl().status_max.x, discard->rect.Min.x);
+        } else {
+            EXPECT_GE(impl().status_min.y, discard->rect.Max.y);
+            EXPECT_LE(impl().status_max.x, close->rect.Max.x) << "wrapped to the panel";
+        }
+    }
+}
+
 TEST_F(EditorGui, TheSaveShortcutWaitsForChangesAndForModalViewsToClose) {
     const std::string path = OpenFlash(ResetImage());
     Key(ImGuiKey_S, true);

@@ -9,7 +9,6 @@
 #include "fragments/lab_pc/frame/pc_frame.h"
 #include "fragments/lab_pc/menu/pc_menu.h"
 #include "game_link.h"
-#include "gbcart/gbcart.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
@@ -155,8 +154,6 @@ void SaveUpdate() {
 void Ask() {
     PcLeaveDialog* d = D();
     d->stage = 0;
-    d->retry = {};
-    d->failed = 0;
     d->hideChoices = 0;
     d->list.titleFont = kQuestionFont;
     d->status = kNoStatus;
@@ -165,37 +162,48 @@ void Ask() {
     FormatQuestion();
 }
 
-// B after a failed attempt: the slot is read again from its file (nothing the attempt put into its
-// save image stays) and the question comes back with the changes kept in the working model.
-void GiveUp() {
-    std::fprintf(stderr, "[lab] the PC's changes were not written to the cartridge in port %u; they are kept\n",
-                 unsigned(gLabShared.port) + 1);
-    Sound_PlayEventEffect(kSoundEventLabBack);
-    GbCart_ReloadSlot(gLabShared.port);
-    gPcRetry = 0;
-    Ask();
-}
-
 void ShowStatus(void*, int32_t status) {
     SetStatus(uint8_t(status));
 }
 
-// The write's retries: sound 97 on a failure; once the cartridge is back three frames counted
-// down (sound 300 on the second), and the write on the frame after the count ran out.
+bool Commit(void*, int32_t) {
+    return Pc_CommitChanges() != 0;
+}
+
+// The write: sound 300 as it starts; sound 97 on a failure; once the cartridge is back three
+// frames counted down (sound 300 on the second), and the write on the frame after the count ran
+// out. B after a failed attempt gives up (sound 72): the slot is read again from its file, so
+// nothing the attempt put into its save image stays, and the changes stay in the working model.
+CartRetryScreen Saving() {
+    return {.startSound = kSoundEventPcWrite,
+            .failedSound = kSoundEventLabWarning,
+            .retrySound = kSoundEventPcWrite,
+            .countdown = 3,
+            .retrySoundAt = 1,
+            .writeAt = kCartRetryWriteAfterCount,
+            .firstPoll = kCartRetryPollAtFailure,
+            .show = ShowStatus,
+            .write = Commit,
+            .giveUp = {.sound = kSoundEventLabBack, .log = "[lab]", .kept = "the PC's changes are kept"}};
+}
+
 void Write() {
     PcLeaveDialog* d = D();
-    const CartRetryScreen screen{kSoundEventLabWarning, kSoundEventPcWrite, 3, 1, false, true, ShowStatus, nullptr};
-    if (!CartRetry_Step(&d->retry, gLabShared.port, &screen)) {
-        return;
+    const CartRetryScreen screen = Saving();
+    switch (CartRetry_Step(&d->retry, gLabShared.port, &screen)) {
+        case kCartRetryWritten:
+            Sound_PlayEventEffect(kSoundEventPcWritten);
+            SetStatus(kNoStatus);
+            Close(1);
+            break;
+        case kCartRetryGaveUp:
+            // The next save puts the changes into the save image read again.
+            gPcRetry = 0;
+            Ask();
+            break;
+        case kCartRetryBusy:
+            break;
     }
-    if (Pc_CommitChanges() != 0) {
-        Sound_PlayEventEffect(kSoundEventPcWritten);
-        SetStatus(kNoStatus);
-        Close(1);
-        return;
-    }
-    d->failed = 1;
-    CartRetry_Failed(&d->retry, gLabShared.port, &screen);
 }
 
 void WriteUpdate() {
@@ -209,7 +217,8 @@ void WriteUpdate() {
             Close(0);
         } else if ((pressed & kA) != 0) {
             if (d->cursor == 0) {
-                Sound_PlayEventEffect(kSoundEventPcWrite);
+                const CartRetryScreen screen = Saving();
+                CartRetry_Start(&d->retry, &screen);
                 d->list.title = Text(3);
                 d->hideChoices = 1;
                 d->stage = 1;
@@ -222,8 +231,6 @@ void WriteUpdate() {
         }
     } else if (d->stage < d->delay + 2) {
         d->stage++;
-    } else if (d->failed != 0 && CartRetry_Busy(&d->retry) && (Pressed() & kB) != 0) {
-        GiveUp();
     } else {
         Write();
     }

@@ -32,8 +32,7 @@ struct PcLeaveDialog {
     char question[256];
     LabPulse pulse;
     uint8_t stage, delay, status;
-    CartRetry retry;  // the write's retries after a failure
-    uint8_t failed;   // a write failed since the question was last asked
+    CartRetry retry;  // the write session: its attempts, waiting for the cartridge, counting down
     uint8_t hideChoices;
 };
 

@@ -7,6 +7,7 @@
 #include "data/save.h"
 #include "data/save_entries.h"
 #include "data/save_records.h"
+#include "fragments/cart_save/cart_retry.h"
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/model/pc_model.h"
@@ -262,16 +263,12 @@ int32_t Pc_CommitChanges() {
         if (gPcRetry == 0) {
             Apply(gPcChangeBits, true);
         }
-        const int32_t written = GbCart_WriteAllBlocks(slot);
-        if (gPcRetry != 0) {
-            GbCart_EndAccess(slot);
-        }
-        if (written == 0) {
+        const CartRetryAttempt attempt = gPcRetry != 0 ? kCartRetryLater : kCartRetryFirst;
+        if (CartRetry_WriteAll(slot, attempt, kCartRetryReloadOnceWritten) == 0) {
             // The game's part waits for the cartridge's: nothing of it is in the banks yet.
             gPcRetry = 1;
             return 0;
         }
-        GbCart_ReloadSlot(slot);
         gPcRetry = 0;
         gPcChangeBits &= uint8_t(~kPcChangeCartBits);
     }

@@ -54,6 +54,7 @@ TEST(ConsoleOutput, APipeOrAFileIsKeptAndAConsoleIsAttachedOrOpenedOnlyAsAsked) 
         ASSERT_EQ(console.Open(), c.fromConsole);
         const Testing::WindowProgramRun run = Testing::RunWindowProgram(command, c.streams, c.portConsole, folder.Path());
         ASSERT_TRUE(run.started);
+        ASSERT_FALSE(run.timedOut) << "it had not ended within a minute";
         EXPECT_EQ(std::min<DWORD>(run.exitCode, 2), static_cast<DWORD>(c.console));
         const bool captured = c.streams != StandardStreams::None;
         const std::string shown = c.fromConsole ? console.Text() : std::string();

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/ChildProcess.h"
 #include "testing/HostileFiles.h"
 #include "testing/TempDir.h"
 #include "vev/platform/Platform.h"
@@ -307,14 +308,13 @@ TEST(Files, TheInstanceLockLastsAsLongAsItsHolder) {
     const std::string path = dir.File("norvane.lock");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
+    Testing::ChildProcess holder([&] {
         std::string reason;
         const char taken = Platform::TakeInstanceLock(path.c_str(), reason) == Platform::InstanceLock::Taken ? 'y' : 'n';
         (void)!::write(ready[1], &taken, 1);
         ::pause();  // until killed
-        ::_exit(0);
-    }
+    });
+    ASSERT_TRUE(holder.Started());
     char taken = 0;
     ASSERT_EQ(::read(ready[0], &taken, 1), 1);
     ::close(ready[0]);
@@ -322,8 +322,7 @@ TEST(Files, TheInstanceLockLastsAsLongAsItsHolder) {
     EXPECT_EQ(taken, 'y');
     std::string reason;
     EXPECT_EQ(Platform::TakeInstanceLock(path.c_str(), reason), Platform::InstanceLock::HeldByAnother);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.End();
     EXPECT_TRUE(std::filesystem::exists(path));  // the file stays; its lock went with the holder
     EXPECT_EQ(Platform::TakeInstanceLock(path.c_str(), reason), Platform::InstanceLock::Taken);
     EXPECT_EQ(Platform::TakeInstanceLock(path.c_str(), reason), Platform::InstanceLock::Taken);

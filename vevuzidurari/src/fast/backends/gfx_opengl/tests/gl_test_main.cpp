@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "GlTestSupport.h"
+#include "testing/CaptureGuard.h"
 
 int main(int argc, char** argv) {
     // Only what goes wrong reaches the output; a child's standard output carries its findings alone.
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
         }
     }
     testing::InitGoogleTest(&argc, argv);
+    Testing::InstallCaptureGuard();
     return RUN_ALL_TESTS();
 }

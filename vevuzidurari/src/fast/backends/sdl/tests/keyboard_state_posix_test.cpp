@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fast/KeyboardState.h"
+#include "testing/ChildProcess.h"
 #include "testing/PrivateDisplay.h"
 
 namespace {
@@ -34,24 +35,22 @@ bool ShiftDownOn(const std::string& display) {
     return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
 }
 
-// Runs xdotool on the display with these commands.
-pid_t Xdotool(const std::string& display, std::initializer_list<const char*> commands) {
+// Runs xdotool on the display with these commands; it ends with the test at the latest.
+Testing::ChildProcess Xdotool(const std::string& display, std::initializer_list<const char*> commands) {
     std::vector<const char*> argv = {"xdotool"};
     argv.insert(argv.end(), commands.begin(), commands.end());
     argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return Testing::ChildProcess([&] {
         setenv("DISPLAY", display.c_str(), 1);
         execvp("xdotool", const_cast<char* const*>(argv.data()));
         _exit(127);
-    }
-    return pid;
+    });
 }
 
 void XdotoolAndWait(const std::string& display, std::initializer_list<const char*> commands) {
-    const pid_t pid = Xdotool(display, commands);
-    ASSERT_GT(pid, 0);
-    waitpid(pid, nullptr, 0);
+    Testing::ChildProcess xdotool = Xdotool(display, commands);
+    ASSERT_TRUE(xdotool.Started());
+    xdotool.Wait();
 }
 
 template <typename Done>
@@ -84,15 +83,15 @@ TEST(KeyboardState, AShiftHeldDownAfterTheVideoStartedIsSeen) {
     EXPECT_FALSE(Fast::ShiftKeyHeld());
 
     // xdotool holds the key while it runs; no event pump after it went down.
-    const pid_t holder = Xdotool(display.Name(), {"keydown", "shift", "sleep", "120"});
-    ASSERT_GT(holder, 0);
+    Testing::ChildProcess holder = Xdotool(display.Name(), {"keydown", "shift", "sleep", "120"});
+    ASSERT_TRUE(holder.Started());
     EXPECT_TRUE(WaitFor([&] { return ShiftDownOn(display.Name()); }));
     EXPECT_TRUE(Fast::ShiftKeyHeld());
     SDL_PumpEvents();
     EXPECT_TRUE(Fast::ShiftKeyHeld());
 
-    kill(holder, SIGTERM);
-    waitpid(holder, nullptr, 0);
+    holder.Signal(SIGTERM);
+    holder.Wait();
     XdotoolAndWait(display.Name(), {"keyup", "shift"});
     EXPECT_TRUE(WaitFor([&] { return !ShiftDownOn(display.Name()); }));
     SDL_PumpEvents();
