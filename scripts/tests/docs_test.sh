@@ -24,7 +24,7 @@
 #
 # Functions at their places. A function is a name in backticks made of a capitalised prefix, an
 # underscore and a capitalised rest (`PcBoxChoice_Open`, `MainMenu_DrawBodyBillboard`; "()" after
-# it is allowed). A README places functions at files in two ways, outside code blocks and tables:
+# it is allowed). A README places functions at files in three ways, outside code blocks:
 #   - "`Name` (`path`)" and "`Name` in `path`" say where that function is: it must be defined or
 #     declared there (on a line that starts with neither a blank nor "#", "/" or "*", its name
 #     and then "(");
@@ -33,7 +33,11 @@
 #     after a full stop or a semicolon, say what those files do: every other function named after
 #     them, up to the next such place or the item's end, must be named in one of them outside a
 #     "//" comment (defined, declared, called or handed over there) ("- `creatures/pc_list_choice.cpp`:
-#     the list choice (`PcBoxChoice_Open`)").
+#     the list choice (`PcBoxChoice_Open`)");
+#   - in a row of a table, the paths in backticks of its first cell say what those files do: every
+#     function the row's other cells name must be named in one of them, as above
+#     ("| `pc_list_choice.cpp` | the list choice (`PcBoxChoice_Open`) |"); a first cell that names no
+#     source or header places nothing.
 # A path here is looked up as above, a name without a folder (`heap.cpp`) beside the README too; a
 # path without an extension, or ending in ".*", names the files of its unit; only sources and
 # headers are places (a link map's file that names an entry is not). A function that no source of
@@ -53,6 +57,18 @@
 # backticks in the key cell is a registry key, the default cell (and the "first start" cell, empty
 # for none) gives one value for all of the row's keys or one per key, joined by "," (an empty one:
 # none), and each is the registry's; each `k...` name in the row is an entry whose key is one of the row's.
+#
+# Every unit named. Each product source unit (a stem of .h, .hpp, .c, .cpp or .def files in one
+# folder) is named, in backticks, by the README.md of its folder, or, when its folder has none,
+# by the nearest README.md above it (the root's at the top): by its stem (`heap`), one of its file
+# names (`heap.cpp`), a path ending in either (`kernel/heap.cpp`, `kernel/heap`) or "stem.*"
+# (`heap.*`); anywhere in the README, tables and code blocks included. A public header under a
+# library's include/ folder (`vevuzidurari/include/vev/core/Context.h`) is of the unit of its stem
+# under that library's src/ folder when there is one (checked with that source's folder), else of
+# its own folder. Not product units: every file with a folder named tests, bench or fuzz in its
+# path (so all of the top tests/ folder, the shared test support, too), every file of a vendored
+# tree (a folder named third_party, vendor or external; the tree has none today), and the folders
+# that EXCEPTED_UNITS below lists.
 #
 #   docs_test.sh [SOURCE_ROOT [SETTING_LIST]]
 set -uo pipefail
@@ -227,7 +243,26 @@ substr($0, 1, 1) == "\001" { start(substr($0, 2)); next }
     rest = text
     while (match(rest, /`[^`]+`/)) { check_path(substr(rest, RSTART + 1, RLENGTH - 2)); rest = substr(rest, RSTART + RLENGTH) }
     if (text !~ /^[ \t]*\|/) check_places(text)
+    else check_row(text)
     last_end = text; sub(/[ \t]+$/, "", last_end); last_end = substr(last_end, length(last_end))
+}
+# A table row: the sources its first cell names are the place of the functions of its other cells.
+function check_row(row,    n, cells, first, files, rest, i, tok, f) {
+    n = split(row, cells, "|")
+    if (n < 4) return
+    first = cells[2]; files = ""
+    while (match(first, /`[^`]+`/)) {
+        tok = substr(first, RSTART + 1, RLENGTH - 2); first = substr(first, RSTART + RLENGTH)
+        if (path_like(tok)) { f = place_files(tok); if (f != "") files = files (files == "" ? "" : " ") f }
+    }
+    if (files == "") return
+    for (i = 3; i < n; i++) {
+        rest = cells[i]
+        while (match(rest, /`[^`]+`/)) {
+            tok = substr(rest, RSTART + 1, RLENGTH - 2); rest = substr(rest, RSTART + RLENGTH)
+            if (is_function(tok)) placed(tok, files, "named")
+        }
+    }
 }
 # "| 8-12 | `fragments/` | `game_<overlay>` | ..."
 function table_row(row,    cells, n, spec, lo, hi, fold, lib, l, low, high, k, m) {
@@ -400,7 +435,59 @@ BEGIN {
 }') || settings_report="FAIL: the check of the settings map did not run"
     fi
 fi
+# Every unit named (the rules at the head). Folders whose units are not checked, one a line:
+EXCEPTED_UNITS=(
+    src/port/  # moving into src/host/ and src/app/ now; checked again once the move has landed
+)
+units_report=$(awk -v tree="$work/tree" -v excepted="${EXCEPTED_UNITS[*]}" '
+function dirname(p) { if (p !~ /\//) return "."; sub(/\/[^\/]*$/, "", p); return p }
+function base(p) { sub(/.*\//, "", p); return p }
+function stem_of(p) { p = base(p); sub(/\.[^.]*$/, "", p); return p }
+BEGIN {
+    ne = split(excepted, skip, " ")
+    while ((getline entry < tree) > 0) {
+        if (substr(entry, 1, 2) != "f ") continue
+        p = substr(entry, 3)
+        if (p ~ /(^|\/)README\.md$/) { readme_of[dirname(p)] = p; continue }
+        if (p !~ /\.(h|hpp|c|cpp|def)$/ || p ~ /(^|\/)(tests|bench|fuzz|third_party|vendor|external)\//) continue
+        out = 0; for (k = 1; k <= ne; k++) if (index(p, skip[k]) == 1) out = 1
+        if (out) continue
+        src[++n] = p
+        if (p ~ /(^|\/)src\//) { lib = p; sub(/\/src\/.*/, "", lib); if (p ~ /^src\//) lib = "."; home[lib SUBSEP stem_of(p)] = dirname(p) }
+    }
+    for (i = 1; i <= n; i++) {
+        p = src[i]; d = dirname(p); s = stem_of(p)
+        if (p ~ /(^|\/)include\//) {
+            lib = p; sub(/\/?include\/.*/, "", lib); if (lib == "") lib = "."
+            if ((lib SUBSEP s) in home) d = home[lib SUBSEP s]
+        }
+        key = d SUBSEP s
+        if (key in files) files[key] = files[key] ", " base(p)
+        else { files[key] = base(p); order[++m] = key }
+    }
+    for (i = 1; i <= m; i++) {
+        split(order[i], ks, SUBSEP); d = ks[1]; s = ks[2]
+        r = d; while (!(r in readme_of) && r != ".") r = dirname(r)
+        r = (r in readme_of) ? readme_of[r] : "README.md"
+        if (!(r in loaded)) {
+            loaded[r] = 1
+            while ((getline l < r) > 0) while (match(l, /`[^`]+`/)) {
+                t = substr(l, RSTART + 1, RLENGTH - 2); l = substr(l, RSTART + RLENGTH)
+                sub(/\(\)$/, "", t); sub(/\.\*$/, "", t); t = base(t)
+                if (t != "") named[r SUBSEP t] = 1
+            }
+            close(r)
+        }
+        ok = ((r SUBSEP s) in named)
+        nf = split(files[order[i]], fl, ", ")
+        for (k = 1; k <= nf && !ok; k++) ok = ((r SUBSEP fl[k]) in named)
+        if (!ok) { print "FAIL: " r ": names no file of the unit " (d == "." ? "" : d "/") s " (" files[order[i]] "): give it a row, `" fl[1] "`, in the map"; bad++ }
+    }
+    print "checked: " m " source units, each named by the README of its folder or above it"
+}') || units_report="FAIL: the check of the units did not run"
+
 echo "$report"
 echo "$functions_report"
+echo "$units_report"
 echo "$settings_report"
-! grep -q '^FAIL' <<<"$report"$'\n'"$functions_report"$'\n'"$settings_report"
+! grep -q '^FAIL' <<<"$report"$'\n'"$functions_report"$'\n'"$units_report"$'\n'"$settings_report"

@@ -44,7 +44,7 @@ echo "installed:"
 chmod -R a+rX "$work/prefix"
 run_as_another_user "$work/prefix/bin/norvane"
 readelf -d "$work/prefix/bin/norvane" | grep -E 'R(UN)?PATH'
-if readelf -d "$work/prefix/bin/norvane" | grep -E 'R(UN)?PATH' | grep -q '\.cache'; then
+if readelf -d "$work/prefix/bin/norvane" | grep -E 'R(UN)?PATH' | grep '\.cache' >/dev/null; then
     echo "FAILED: the installed program's run path leads into the builder's cache"
     failed=1
 fi

@@ -38,7 +38,7 @@ Not the tree's: `logs/norvane.log`, `build/game/src/game_link.h`, `<folder>/READ
 
     kernel/code_block.cpp    # in a code block
 EOF
-    printf '# Game\n\n| layer | folder | library | what |\n|---|---|---|---|\n| 1 | `pending/` | `game_pending` | |\n| 2 | `kernel/` | `game_kernel` | |\n' > "$t/game/src/README.md"
+    printf '# Game\n\n| layer | folder | library | what |\n|---|---|---|---|\n| 1 | `pending/` | `game_pending` | `pending.cpp` |\n| 2 | `kernel/` | `game_kernel` | |\n' > "$t/game/src/README.md"
 }
 
 # expect NAME CHECK WANT: runs the check (structure or docs) on the tree $work/tree; WANT "pass",
@@ -55,7 +55,8 @@ expect() {
     rc=$?
     if [ "$want" = pass ]; then
         if [ $rc -eq 0 ]; then echo "ok: $name ($check)"; else echo "FAIL: $name: the $check test failed:"; echo "$out"; failed=1; fi
-    elif [ $rc -eq 0 ] || ! grep '^FAIL' <<<"$out" | grep -qF -- "$want"; then
+    # (grep without -q: an early exit would cut the first grep off, and pipefail turn that into a miss)
+    elif [ $rc -eq 0 ] || ! grep '^FAIL' <<<"$out" | grep -F -- "$want" >/dev/null; then
         echo "FAIL: $name: the $check test should fail with \"$want\":"; echo "$out"; failed=1
     else
         echo "ok: $name"
@@ -78,6 +79,11 @@ a project header in <...>@src/port/launcher/Launcher.cpp@#include <kernel/heap.h
 an include that names nothing@game/src/kernel/heap.cpp@#include "kernel/gone.h"@includes "kernel/gone.h", which no folder of the checkout holds
 a link upward@links.txt@game_pending: port_launcher@game_pending links port_launcher, which is not below it
 EOF
+# Faults enough for a report of more than a pipe's buffer: the test still fails.
+make_tree "$work/tree"
+for i in $(seq 1 3000); do printf '#include "kernel/gone%d.h"\n' "$i"; done >> "$work/tree/game/src/kernel/heap.cpp"
+expect "3000 includes that name nothing" structure "includes \"kernel/gone3000.h\", which no folder of the checkout holds"
+
 make_tree "$work/tree"
 for i in $(seq 1 61); do printf '#pragma once\n' > "$work/tree/game/src/kernel/part$i.h"; done
 expect "a folder of 63 files" structure "the folder game/src/kernel holds 63 sources and headers, more than 60"
@@ -163,12 +169,31 @@ a function not in its item's files@game/src/kernel/README.md@- `kernel/heap.h`: 
 a function named only in a comment@game/src/kernel/README.md@- `heap.cpp`: the other note (`Pending_Other`).@Pending_Other is not named in game/src/kernel/heap.cpp
 a function said to be where it is only called@game/src/kernel/README.md@The heap calls `Pending_Note` (`kernel/heap.cpp`).@Pending_Note is not defined in game/src/kernel/heap.cpp
 a function defined nowhere@game/src/kernel/README.md@- `heap.cpp`: the old heap (`Heap_Gone`).@Heap_Gone is defined nowhere in the tree's sources
+a function a table row places elsewhere@game/src/kernel/README.md@| `heap.cpp` | the other note (`Pending_Other`) |@Pending_Other is not named in game/src/kernel/heap.cpp
 a layer off@game/src/README.md@| 3 | `kernel/` | `game_kernel` | @the layer table gives kernel/ the layer 3, the structure test 2
 a library of another folder@game/src/README.md@| 1 | `kernel/` | `game_pending` | @the layer table gives game_pending for kernel/, which does not make it
 EOF
 make_tree "$work/tree"
 mkdir -p "$work/tree/game/src/flow" && printf 'norvane_game_area(flow LIBS game_kernel)\n' > "$work/tree/game/src/flow/CMakeLists.txt"
 expect "a game library without a row" docs "the layer table has no row for the folder of game_flow (flow)"
+
+# Every unit named: by its folder's README, or the nearest one above; tests, benchmarks, fuzz
+# entries and the excepted src/port/ need none.
+make_tree "$work/tree"
+printf 'void Dma_Start() {}\n' > "$work/tree/game/src/kernel/dma.cpp"
+expect "a unit its README does not name" docs "game/src/kernel/README.md: names no file of the unit game/src/kernel/dma (dma.cpp)"
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/pending/extra"
+printf '#pragma once\n' > "$work/tree/game/src/pending/extra/note.h"
+expect "a unit of a folder without a README" docs "game/src/README.md: names no file of the unit game/src/pending/extra/note (note.h)"
+printf '| 1 | `pending/` | `game_pending` | `extra/note.h` |\n' >> "$work/tree/game/src/README.md"
+expect "a unit named by the README above it" docs pass
+printf '| `kernel/heap.cpp` | the heap (`Heap_Alloc`) |\n' >> "$work/tree/game/src/README.md"
+expect "a function a table row places at its file" docs pass
+make_tree "$work/tree"
+mkdir -p "$work/tree/game/src/kernel/tests" "$work/tree/game/src/kernel/bench" "$work/tree/src/port/launcher/extra"
+printf 'int main() {}\n' | tee "$work/tree/game/src/kernel/tests/heap_test.cpp" "$work/tree/game/src/kernel/bench/heap_bench.cpp" > "$work/tree/src/port/launcher/extra/Pages.cpp"
+expect "tests, benchmarks and src/port/ need no name" docs pass
 
 # The settings map: a registry of two entries, its listing (a script standing for the build's
 # setting_list) and the launcher's table of them.

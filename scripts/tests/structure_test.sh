@@ -439,4 +439,6 @@ END {
     print "checked: " norders " folder orders"
 }')
 echo "$folder_report"
-! printf '%s\n%s\n' "$report" "$folder_report" | grep -q '^FAIL'
+# No pipe into grep -q: under pipefail, a writer cut off by grep's early exit would turn a found FAIL
+# into a pass.
+! grep -q '^FAIL' <<<"$report"$'\n'"$folder_report"

@@ -43,7 +43,8 @@ int32_t Save_GetBlockCount(int32_t type, int32_t index);
 void Save_SetBlockCount(int32_t type, int32_t index, int32_t count);
 void Save_IncrementBlockCount(int32_t type, int32_t index);
 
-// Headers of types 16, 17 and 18. The name buffer takes 13 bytes.
+// Headers of types 16, 17 and 18. The name buffer takes 13 bytes; a name is written as 11 codes
+// and 0x50, and read as 12.
 int32_t Save_GetBlockValue(int32_t type, int32_t index);
 char* Save_GetBlockName(int32_t type, int32_t index, char* text);
 int32_t Save_SetBlockHeader(int32_t type, int32_t index, int32_t unused, const char* name, uint16_t value);

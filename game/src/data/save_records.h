@@ -74,5 +74,7 @@ int32_t Gift_GetExtraFlag(int32_t i);
 void Gift_SetItemFlag(int32_t i, int32_t value);
 void Gift_SetExtraFlag(int32_t i, int32_t value);
 
-// Start-up, once while the game boots.
+// Start-up, once while the game boots: Main_InitOnce runs it after Main_Init. Inside its BKUP
+// region it opens a message context when none is open, since the box names' number variable needs
+// one.
 void Save_InitAndApplyOptions();

@@ -2,6 +2,11 @@
 // ring of three frame records, and the bars the frame end draws from the last finished records
 // (mode 1 a summary, mode 2 the detail), with a read-out in debug texts and an optional heap
 // meter. Durations are console clock counts (46.875 MHz); n counts are n * 64 / 3000 us.
+//
+// The heap meter is measured from the heap's start. The read-out's formats are resident data, taken
+// only when their conversions are exactly the arguments' (Str_FormatTakes); the graphics tests give
+// those rows addresses in their overlay (graphics/tests/map_game/), write them into a fake
+// cartridge and lift them.
 #pragma once
 
 #include <cstdint>

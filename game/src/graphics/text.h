@@ -5,6 +5,9 @@
 // for characters the game's font lacks. Colours are emitted only when they change, and a glyph's
 // texture only when it differs from the last one loaded.
 //
+// The character map and the fonts are read from the cartridge where lang_rom_font_offset says;
+// measuring runs on a scratch copy of the printer.
+//
 // Without a current printer the drawing and font calls do nothing and measuring answers 0.
 #pragma once
 

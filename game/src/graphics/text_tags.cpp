@@ -1,3 +1,6 @@
+// The text printer's markup tags (font, colour, call-list and the others a text may carry) and the
+// scans of a tagged text that the battle and dialogue code read back. Their tests place a
+// character map and a font archive of their own (SynthCart::CharMapFile and FontEntry).
 #include <algorithm>
 #include <cstring>
 

@@ -7,6 +7,8 @@
 // A script that names an unknown command, opens past 31 levels or closes below the top stops
 // the build with one "[ui]" line; callbacks given by console address resolve to the game's host
 // functions only, so data is never called.
+// A text node's message is drawn as text, only "%%" becoming "%"; a tiled picture's tiles are
+// file n of archive 13 (Sprite_GetPicture).
 #pragma once
 
 #include <cstdint>

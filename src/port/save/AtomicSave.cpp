@@ -289,10 +289,7 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     // they replace it; a failed backup keeps the target unchanged.
     const std::string key = utf8(target);
     std::string refusal;
-    const auto back_up_first = [&]() -> bool {
-        if (still && !still(refusal)) {
-            return false;
-        }
+    const auto back_up = [&]() -> bool {
         if (g_replaced_this_run.count(key) != 0) {
             return true;
         }
@@ -319,6 +316,12 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
             return false;
         }
         return true;
+    };
+    // The caller's condition is asked before the backup (nothing is copied for a file that is no
+    // longer the caller's) and again after it, right before the rename: the copy takes long enough
+    // for a cartridge to be taken out meanwhile.
+    const auto back_up_first = [&]() -> bool {
+        return (!still || still(refusal)) && back_up() && (!still || still(refusal));
     };
 
     switch (Vev::Platform::WriteAndReplace(target, temp, data, size, back_up_first)) {

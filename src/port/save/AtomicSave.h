@@ -23,9 +23,9 @@
 // the user in `message` that names the target or its folder (a folder that takes no new file:
 // "Cannot create a file in <folder>."), never the temporary, the previous target left as it was.
 // All writes of the process are serialised. `still`, when given, runs once the new bytes are on
-// disk, right before they replace the target (or take its name): false refuses the write with the
-// sentence it set in its argument, and nothing is replaced (a caller's check that the file is still
-// the one it read).
+// disk, before the backup and again right before they replace the target (or take its name): false
+// refuses the write with the sentence it set in its argument, and nothing is replaced (a caller's
+// check that the file is still the one it read).
 bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size,
                          std::string& message, const std::function<bool(std::string&)>& still = {});
 

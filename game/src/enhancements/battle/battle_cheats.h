@@ -5,6 +5,14 @@
 // run token keeps them apart.
 //
 //   if (cheat_infinite_hp(side, damage) == 0) member->hp -= damage;
+//
+// The eight battle cheats. `cheat_side_mask` gives the ports of a side's human players (none for a
+// computer side, the attract demo or a replayed battle); each hook checks its cheat's mask
+// (`enh_cheat_mask`) against it, changes the battle state or tells the rules to skip a step, and
+// writes one "[cheats]" line to standard error when it acts. In a Move Debug battle
+// (`enh_move_debug_battle`) infinite HP and PP, sure hits and no status hold for both sides. The
+// cure bookkeeping (`cheat_status_cure_reset`/`_played`/`_sync`) clears the HUD's shown status once
+// the presentation has played the record written at the cure.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,12 @@
 //
 //   void* teams[2] = {&setup->teams[0], &setup->teams[1]};
 //   stat_exp_apply(teams);
+//
+// `stat_exp_apply` clamps the stat experience of rentals (human sides) and the computer's creatures
+// into the limits of `gEnhancements.StatExp.*` / `PORT_STATEXP` at the start of a battle and
+// recomputes their stats; the range assumed for each row is kept for the battle reader
+// (`stat_exp_assumption`, `stat_exp_opponent_assumption`). With `PORT_ENH_LOG` a "[enh] statexp"
+// line per creature.
 #pragma once
 
 #include <cstdint>

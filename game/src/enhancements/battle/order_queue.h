@@ -8,6 +8,17 @@
 //   order_queue_battle_start();          // before the battle loop
 //   order_queue_frame();                 // every frame, before the battle reader
 //   order_queue_command_input(side);     // the command phase's input step
+//
+// The order queue (`gEnhancements.OrderQueue`) for a single human player against the computer: Z
+// arms, A a move (C buttons), B a party member, L steps back, while the turn is shown; at the
+// command phase the order is checked against the rules and handed to the command input
+// (`order_queue_command_input`), which opens the menu at frame 3 and chooses at frame 10; Z takes a
+// handed order back. The panel's elements go to the HUD (`order_queue_elements`, at most the HUD's
+// element count, in the HUD's colours); the party choice stands under the side's shown panels of
+// kinds 0-2 (4:3 only); the entered order's panel draws its button in the button's colour and the
+// move's name or the member's nickname (`order_queue_draw_glyph`/`_text`); the party panel shows
+// the creature out as the HUD does. `PORT_ORDER_QUEUE_LOG` writes each event. `move_is_legal` is
+// the HUD's move check (learnable, or a fixed pair of the species or its two pre-evolutions).
 #pragma once
 
 #include <cstdint>

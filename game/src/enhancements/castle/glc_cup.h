@@ -7,6 +7,16 @@
 //
 //   const int32_t n = Session_ModeToTable(0x300, room, round);   // 72 + 2 x cup + round in a cup
 //   void* table = enh_glc_cup_table_load(archive, n);              // made from the source rooms
+//
+// The castle's Cup mode (`gEnhancements.GlcContinues` 2): the five cups of eight trainers regrouped
+// from the castle rooms, their tables 72-81 made on demand in the game's trainer-table format
+// (`enh_glc_cup_table_load`, through `dbg_battle_table`), the table choice of `Session_ModeToTable`
+// (`data/session.cpp`, which asks the mode through the data layer's hook), the room, stage and
+// music of the castle flow, the cleared cups in `port_enh`'s progress words
+// (`enh_glc_cup_progress`) and the cleared castle in the save; the room select's questions
+// (`glc_castle_hooks.cpp`) and its teams (`enh_glc_team_row`: rows 72-81 made, others the
+// archive's; a made table frees the source tables it loaded). Every hook that decides by the mode
+// answers "off" while a debug-menu battle runs (`enh_debug_battle_running`).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The Cup mode's tables and flow: the cup tables 72-81 made on demand from the castle rooms' trainer
+// tables, the room select's team rows, each cup's room, stage and music, and its progress.
 #include "enhancements/castle/glc_cup.h"
 
 #include <cstdio>

@@ -4,6 +4,22 @@
 // the extra trainers, the cups, the rival and the other modes) for a round. Game main thread.
 //
 //   port_debug_menu_run(0);   // the Battle Debug screen until B
+//
+// The debug select's rows of the system after the game's sixteen (`debug_rows.cpp`: "Battle Debug",
+// "Move Debug", "Credits", shown by the select through its hook table `DebugSelectHooks` and run by
+// `Mode_RunOptions` (`flow/main_loop.cpp`) as rows 17-19, also through
+// `PORT_BOOT_SCENE=debug:17`..`19`); the Battle Debug list (every trainer row of the castle rooms,
+// the extra trainers, the cups, the rival and the other modes for a round, at most 256; pairs in
+// tables 69-71) with its movement by row, page and group and the round switch (L or R rebuilds it);
+// the two menu screens (`debug_menu_screens.cpp`, regions "dbbt" and "dbmv": 640 x 480 over the
+// fill 0x10D1, a 0x3265 band behind the selected row in yellow, fades before a battle and on B) and
+// Credits (the ending under "dbcr"); the debug battle (`debug_battle_run.cpp`): the session of the
+// chosen row, the party entry, the screens before and after the battle, the order select and the
+// battle (`dbg_battle_screens`, the game's fragments), "[battle-debug]" lines, results 1 and 6
+// fight again, a Move Debug battle ends after its battle (`enh_debug_battle_running` throughout,
+// `enh_move_debug_battle` for Move Debug, which fights the first castle room's first row); the
+// battle loop's check that leaves a Move Debug battle (L + R, `dbg_move_quit_check`). No table
+// gives the sessions' participant presets: they read as zeros.
 
 #pragma once
 

@@ -3,6 +3,14 @@
 // have: 40 entries, each "<FACE,67,0>" and a system text in the text language), when he says them,
 // and his face (picture file 67) made from the academy's picture. Game main thread, and the battle
 // thread for the line hooks, under the run token.
+//
+// The academy host as extra trainer 1: his class and trainer names (message files 41 and 42, entry
+// 199) and his 40 lines of message file 331 (each "<FACE,67,0>" and a system text of `port_lang` in
+// the text language, cut at a character within 320 bytes) for the kernel's message loader, whether
+// he says a line (`enh_host_has_line`, `enh_host_line_filter`), his remarks after a move
+// (`enh_host_special_event`) and his face (picture file 67, boxed down from the academy's sprite
+// file 156, texture 2, into the frame of picture file 49; none when it is missing). The battle's
+// notes of a critical hit and a turn's end are a unit of their own (`academy_host_events.*`).
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,22 @@
 //   reader_battle_end();
 //   reader_order_screen_frame();               // the order screen's frames, before the present
 //   reader_order_screen_end();                 // the order screen is left
+//
+// The battle reader. The battle loop starts and ends it (`reader_battle_start`/ `_end`) and calls
+// `reader_update_cards` (posts the cards to the summary bars) and `reader_update_card_models` each
+// frame; the engine notes the turn order, a Speed comparison and the move of each ring slot (battle
+// thread); the presentation reports creatures sent out, ring slots played, moves shown and
+// messages. A Speed or held-item sample learnt on the battle thread waits until its ring slot has
+// been played. With two human sides, or none, nothing is inferred. What a computer trainer showed
+// goes into `port_enh`'s trainer memory under a key from the session (`reader_memory_key`), applied
+// to the cards only with `gEnhancements.TrainerMemory`. `reader_battle_view.*` reads the bound
+// battle for it (the battle's HUD record and the overlays' card share a name, so the reader never
+// includes the battle's records). On the order-select screen (with the summary bars on)
+// `reader_order_screen_frame` builds both sides' cards from the screen's first participant of each
+// side on its first frame (the memory applied to the opponent's), marks the player's picks brought
+// in pick order each frame and posts the cards; `reader_order_screen_end` hands the reader back to
+// the battle. `reader_battle_view.*` also reads the fighters as the portraits follow them
+// (`reader_view_portrait`).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,19 @@
 // memory screen overlay draws. Game main thread.
 //
 //   if (memory_screen_frame(player)) return;   // the panel took this frame's buttons
+//
+// The memory screen of the party pick screen (`memory_screen_frame`, with the trainer memory on):
+// the coming round's trainers from the session's opponent table (read once per table, within its
+// entry), C opens, the D-pad or C-up/C-down browse with wrapping, B, C-left or C-right close; while
+// the panel shows, the screen gets no buttons; a visit more than 200 ms after the last frame builds
+// the list again. Posts `MemoryScreenSnapshot` (`enh_post_memory_screen`). On building the list it
+// registers in the picture store the met trainers' pictures (the first text of message file 76 +
+// the trainer's text group names the archive 15 image; key image | file << 8; under the heap region
+// "tmsg", popped on every path) and the 40 x 40 pictures of the creatures they showed (key
+// 0x1000000 + species), both in 8-bit RGBA (`memory_picture_rgba`); archive 15 and the picture
+// archives are opened for the moment when the shared asset context lacks them. The overlay window
+// that draws the snapshot is `port_enh_gui`'s. Its tests also run on the booted kernel over a
+// synthetic opponent table.
 #pragma once
 
 #include <cstdint>

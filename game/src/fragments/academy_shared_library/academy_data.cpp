@@ -1,6 +1,11 @@
 // The academy's data routines: progress bits and rank completion in the save's progress block, the
 // type order with the species of each type, group pairs, word lists walked inside their table,
 // the scroll record the list screens share, the colour table and the sound shortcut.
+//
+// Progress bits, rank completion and the progress save (a failed write of bank 3 leaves it dirty
+// for the next write and says "[academy] progress not saved"), the type order and type species
+// lists, group pairs, word lists (walked only inside their word table: `AcademyLib_ListRoom`,
+// `AcademyLib_CountList`, `Academy_SkipLists`), the scroll record, the colour table.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,10 @@
 // The library's larger node effects: the scaled sprite (a sprite node drawn at any scale about its
 // centre, in blocks of rows that fit texture memory) with the pulses that drive it, the bars and
 // boxes that join two nodes, and the window that grows open around its content.
+//
+// Scaled sprites (drawn in blocks of 4,096 bytes of rows whatever the pixel size: 4-bit and 32-bit
+// sprites included), their pulses, bars between two nodes and the window that grows open
+// (`AcademyLib_AttachGrowBox`).
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,12 @@
 // The academy library's counted heap regions, patch-node list and redraw control, and the
 // background repaint under the patch nodes.
+//
+// The counted heap regions (a push records the heap's free size; a push beyond
+// `kAcademyRegionDepth` is refused with one "[academy]" line, a pop without a push pops nothing),
+// the patch-node list (nodes tagged WP00-WP99) and the redraw control: once a screen marks itself
+// still on consecutive frames the full background is drawn twice (one per frame buffer) and then
+// only the background under the patch nodes is repainted (`AcademyLib_DrawBackgroundPatch`, the 320
+// x 240 tiled picture at twice its size, clipped to the screen).
 #include <algorithm>
 #include <cstdio>
 

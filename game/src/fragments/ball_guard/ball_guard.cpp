@@ -1,6 +1,15 @@
 // The ball guard's description on the mini-games' skeleton, its set-up, round reset, the steps it
 // gives the skeleton's states and its drawing; the halos, trails, scenery, HUD icons, the HUD, the
 // material callbacks of the window's geo layouts and the tuning values.
+//
+// The game's description on the skeleton (heap region "MYRM", its set-up steps, the screen cleared
+// to 0xA655, the countdown's step run also while the pause menu is open, which updates the
+// creatures), `BallGuard_Init`, the round reset, the play step (one more ball wanted every 3
+// seconds up to 3, the tempo ramp, the end at 0 or at the target score, the last three seconds'
+// beeps), the result state (the banner on its eighth frame, the HUD under it), the drawing; the
+// halos and trails in the owner's colours, the scenery, HUD icons, the HUD (icons in the corners,
+// two-digit scores shifted left, seconds), the material callbacks, the tuning values and their four
+// rows (labels and bounds from the window's data).
 #include "fragments/ball_guard/ball_guard.h"
 
 #include <algorithm>

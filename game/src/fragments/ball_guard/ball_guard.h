@@ -4,6 +4,9 @@
 // ball_guard.cpp is the flow (set-up, round reset, states, drawing, HUD, halos, tuning);
 // ball_guard_players.cpp the creatures, bats, pads and computer players; ball_guard_balls.cpp the
 // balls, the arena and the bat contacts. Game main thread only.
+//
+// The game record `gBallGuard` (balls, players, halos, the arena's live points, walls, bumpers and
+// posts, pools, the tuning values) and the routines of every module.
 #pragma once
 
 #include <cstdint>

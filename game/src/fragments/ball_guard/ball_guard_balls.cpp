@@ -1,6 +1,14 @@
 // The ball guard's balls: their wait in the centre and launch, motion with spin, bounces off the
 // arena's walls and corner bumpers, the bats' faces and ends and the creatures' bodies, ownership,
 // the goals over the edges; and the arena's posts and points.
+//
+// The arena's set-up (a wall, bumper or post point of 12 or more is dropped, at most 8 walls, a
+// bumper count other than 4 uses the bumpers present with one "[ballguard] bumpers %d" line a
+// load), the posts, the balls (wait, launch, motion with spin, the end-of-round motion, fading
+// after a goal, one ball wanted again), wall and bumper bounces (+1 speed up to the cap), bat
+// faces, ends and bodies (hard hits from the 3rd to the 23rd step of a swing, no pending owner from
+// behind, ownership once inside the centre diamond), the goals. Zero constants never divide: a ball
+// without speed stays still.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,11 @@
 // The ball guard's creatures: their places and slide lines, the pads' movement and swing, the bat
 // that follows each creature, the animations around play, and the computer players that predict
 // where a ball crosses their bat's line.
+//
+// The creatures (place, slide line and range, the pads' movement and the swing of 30 updates, the
+// move and swing sounds, the intro and end animations), the bats, and the computer players (the
+// reach shrinking by the factor for every ball beyond the first, level 0 shrinking it by 0.1 for
+// each ball a human owns, the prediction of the crossing, wandering at 16).
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

@@ -1,5 +1,13 @@
 // The text balloons: slot operations, the per-state animation steps and the drawing of a slot's
 // edge and fill bands, emblem and text.
+//
+// `Balloon_Init` (sprite files 319 and 284), set-up (only an idle slot; the full width from the
+// measured text, with or without the emblem), open, show at once, restart from the current width,
+// close, text replacement (a new pointer only), the three per-state steps (five opening steps, ten
+// text fade steps, five closing steps) and the drawing of a slot (`Balloon_Place`: even slots grow
+// right from their left edge, odd slots are mirrored and grow left from their right edge with their
+// text right-aligned 56 pixels inside). The text is drawn through "%s": messages from another
+// region's text may hold a `%`.
 #include "fragments/balloons/balloons.h"
 
 #include <climits>

@@ -4,6 +4,9 @@
 // text with a black shadow, optionally behind a small emblem, and fades out again. The screens
 // set a slot up, open it, replace its text, close it, and call Balloon_Update and Balloon_DrawAll
 // once a frame. Game threads only.
+//
+// The slot record (`BalloonSlot`), the module (`gBalloons`: whether the body sprites loaded, the
+// four slots) and the operations.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,19 @@
 //     }                                              // written, idle again
 //
 // Game threads only.
+//
+// The dialog's record (`CartSaveDialog`: its state word, -1 while idle, and whether its error panel
+// is up) and its four operations. `CartSave_Init` sets it idle and loads sprite files 448 and 349
+// and message file 39. `CartSave_Update` answers 0 while busy: an idle dialog starts a write (sound
+// 330), the next step writes every save part of the port's cartridge (`GbCart_WriteAllBlocks`, all
+// or nothing); a write that took ends it (sound 17, idle again, the answer non-zero); a failed one
+// (sound 5; the cartridge layer tells it) is its error, kept (state not idle, answer 0) until the
+// cartridge layer's re-insert poll (through `cart_retry.h`) says the cartridge is back, when the
+// write starts again (sound 330). `CartSave_HideError` hides the error panel without ending the
+// error. `CartSave_Draw` draws nothing: the dialog's panels' layout and its texts' entries in
+// message file 39 are not known, so nothing of it shows (the cartridge layer tells the player of
+// the failed write over the picture, and of the write that takes after it), and a caller only stops
+// reading the pads while the state word is not -1.
 #pragma once
 
 #include <cstdint>

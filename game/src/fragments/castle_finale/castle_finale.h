@@ -7,6 +7,9 @@
 // states, the pictures' coordinates, bounces and speeds, the scale, the rise of picture C, the
 // stage-two element block's template); CastleFinale_Step runs one frame of states 0-5 (5 leaves)
 // and castle_finale_screen.cpp draws. Game main thread only.
+//
+// The 8-byte `CastleFinaleArgument` (16-bit fields), the state (`gCastleFinale`), states 0-5, the
+// intro's phases and stage two.
 #pragma once
 
 #include <cstdint>

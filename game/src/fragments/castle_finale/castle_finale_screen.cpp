@@ -1,5 +1,9 @@
 // The castle finale's entry (fragment1): set-up, the frame loop, and the drawing of the pictures
 // in strips, the stage-two picture and its text.
+//
+// The entry `CastleFinale_Run` (region "GLCD") and the drawing in strips. The castle flow's runner
+// is `Mode_RunCastleFinale` (`flow/main_loop.cpp`): -1 for a room of group 2, else 1 - the
+// stage-two flag; 0 goes on to `Mode_RunMoveViewer` (`flow/main_loop.cpp`).
 #include <cmath>
 #include <cstring>
 

@@ -2,6 +2,10 @@
 // clear marks, an information window, the tile wipe to and from a cup's own picture, and the
 // division panel of four cards for a cup with divisions. The state machine and the effects below
 // run from pad 1's words on the game's main thread, one step per frame; the entry draws each frame.
+//
+// The cup table row (`CupDefinition`), the wipe, sparkle and clear-mark records, the division panel
+// (`DivisionPanel`, `DivisionCard`, `PanelTimings`) and the screen's state (`CupSelectState`,
+// states 0-8 of `CupSelect_Step`).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // The cup select's effects: the tile wipe and its drawing, the sparkle slots, the information
 // window's opened height, and the division panel with its cards' motion and the highlight pulse.
+//
+// The tile wipe (two columns a frame, each tile over 10 frames; drawing skips tiles past the end of
+// a short picture and a missing picture), the sparkle slots, the information window's opened
+// height, the division panel and its cards' motion on the menu library's two easing curves (a 0
+// length arrives at once, a 0 interval starts every card together) and the 45-frame pulse.
 #include <algorithm>
 #include <cmath>
 

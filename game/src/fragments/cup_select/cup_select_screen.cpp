@@ -1,5 +1,9 @@
 // The cup select's entry and drawing: the fragment's tables, the screen loop with its pictures,
 // the rule viewer between runs, and each frame's background, sparkles, cards and wipe.
+//
+// The entry `CupSelect_Run` (heap region "CPSL", "loop" around each run, "cwlp" holding the cup
+// picture), the UI tree from archive 3 file 114, the rule viewer with the cup's preset between
+// runs, and each frame's drawing.
 #include <algorithm>
 #include <cstring>
 #include <new>

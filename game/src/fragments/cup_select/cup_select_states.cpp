@@ -1,4 +1,10 @@
 // The cup select's set-up, inputs, slide-in, fade and state machine.
+//
+// The cursor from the last choice (1-4, else cup 1), the progress bytes in cup order (6, 7, 9, 8),
+// the divisions offered (the highest cleared division decides; never more than the four cards), the
+// result word (0 when backed out), the cup input (up/down before left/right in one frame; A before
+// B before R; a neighbour outside 0-3 is no move), the division input (the seeded-cup hook may take
+// the frame), the slide-in and -out, the fade and the state machine with the background switch.
 #include <algorithm>
 #include <cstring>
 #include <iterator>

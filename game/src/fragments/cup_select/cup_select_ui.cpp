@@ -2,6 +2,13 @@
 // markers and clear marks with the slide-in, open the information window with the fade, and show
 // the rules hint; the bars, the window's frame and fill, the sparkles and the division panel's
 // cards drawn as strips of textured quads.
+//
+// The tree's node callbacks (names and levels moved by the slide and tinted on the cursor's cup,
+// the bars, the bobbing markers, the clear marks with their sparkles, the information window opened
+// by the fade, its picture and description, the title windows and the rules hint; a node of another
+// kind is reported with the source path and line), the bars, the window's frame and fill, the
+// sparkles' drawing, and the division panel's cards, labels and cursor as strips of textured quads
+// (a sprite 0 or more than 2048 texels wide is not drawn).
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -7,6 +7,10 @@
 // The constants are rows of fragment48's data (gMathDWrap: lower bound, upper bound, period;
 // gMathDEpsilon; gMathDTurns: quarter turn, half turn, the end value of the cosine angle), zeros
 // until the image's layout is known: then nothing wraps and every length counts. Plain computation.
+//
+// Angle wrapping, `Vec3d`, `PlaneD`, `QuatD` (w first, Hamilton products), the arctangent of its
+// own (a continued fraction of fourteen levels); lengths take a single-precision square root, half
+// angles the game's single-precision sine and cosine.
 #pragma once
 
 #include <cstdint>

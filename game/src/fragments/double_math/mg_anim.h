@@ -7,6 +7,11 @@
 // -v - 3 (a jump that lands on another jump, on its own marker's place or beyond the list ends
 // the sequence). The camera's depth constant and the sound placement's clamp bounds are rows of
 // fragment48's data (gMgCamDepth, gMgCamPanBounds). Game main thread only.
+//
+// The animation controller (skeletal animation and a variant texture animation on clocks of its
+// own, sequences with an end `-2` and jump markers) and the camera helpers (`MgCamMatrices`,
+// projection, sound placement). The model's animation headers come from its descriptor through
+// `Obj3D_CountAnimations` and `Obj3D_GetAnimationHeader` (`models/objects.h`).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // fragment24: the twenty panels (records, geometry by type, slide-in, move and slide-out), the
 // slide sounds, the message box's cross-fade and the redraw regions.
+//
+// The panels by type (home, size, offsets, colours, region tags), slide-in, move and slide-out with
+// one slide sound per direction and frame (a length of 0 ends at once), the message box's
+// cross-fade, the region list with its "FULL" row, and the category panels dimmed when a player
+// cannot enter them.
 #include <algorithm>
 #include <cstring>
 

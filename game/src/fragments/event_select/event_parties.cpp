@@ -1,5 +1,11 @@
 // fragment24: the players' cartridges read into the screen, their statuses, the party check
 // against a rules record and the level-class challenge's placeholder creatures.
+//
+// The players' cartridges (status by the table of reasons, the party read and healed in the
+// screen's copy, the pictures; a party count above six is read as six with one "[event]" line,
+// trainer names and nicknames copied with their end), the party check against a rules record
+// (creature marks, the three lowest levels against the sum limit), the category's rules and the
+// challenge's placeholders.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -13,6 +13,10 @@
 //
 // The fragment's tables are read from its data in the cartridge image (game/link/fragment24.json).
 // Game main thread only.
+//
+// The panel record and its types, the redraw region, the players and their panel views, the panel
+// machine's state (`EventSelectMachine`) and the screen's state across the passes of one call
+// (`EventSelectScreen`); the event record and the participants are `data/screen_records.h`.
 #pragma once
 
 #include <cstdint>

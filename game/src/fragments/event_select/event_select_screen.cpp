@@ -1,6 +1,11 @@
 // fragment24's entry: the passes of one call (a normal pass, or one that shows the rule viewer),
 // each pass's set-up, its frame loop with the fades, the outer step, the decision and what the
 // screen hands to the battle flow.
+//
+// The entry `EventSelect_Main` (heap region "EVSL", "loop" around each pass), the set-up, the frame
+// loop with the fades, the outer step, the decision and the answer, the participants and the custom
+// set written on a start. Without its sprites the machine never decides: the screen then leaves as
+// backed out.
 #include <algorithm>
 #include <cstring>
 

@@ -4,6 +4,18 @@
 // the computer players, the course, the items, the start and finish flights, the HUD and the tuning
 // block are the module routines of flap_run_flight.cpp, flap_run_computer.cpp, flap_run_course.cpp,
 // flap_run_items.cpp and flap_run_hud.cpp. Game main thread only.
+//
+// The game record `gFlapRun`, the entry and the game's description on the mini-games' skeleton
+// (`fragments/minigame_overlay/`: heap region "MYRM", the stick as d-pad first, the screen, the
+// banner, the pre-game page of layout 97, the loop until state 8), the set-up (`FlapRun_Init`: the
+// graphs from the window's geo layouts, model files 110 and 53 tinted per player, model 124 waited
+// for on the model-loader thread, the pools under group nodes A and B, the pause menu, the
+// countdown at 25 frames a count), the round reset and the states: 0-1 the page (START to the
+// course with a 20-frame white fade and `kSoundRequestStart`; B leaves with 0 and
+// `kSoundEventBack`), 2 the fade to the course, 3 the countdown (its pause menu: 3 leaves with 0, 4
+// with 1), 4 play, 5 the banner, 6 the after-game menu, 7 a fade-out, 8 the end. Demo play (kind 4)
+// skips the page, starts the countdown at once and ends with 3 when the demo timer says so, in any
+// state. Four humans play level 1.
 #pragma once
 
 #include <cstdint>

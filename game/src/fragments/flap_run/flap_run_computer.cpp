@@ -1,6 +1,9 @@
 // The computer flyers: the behaviour word picks ramming or chasing the leading human, wandering to
 // random points (with or without avoiding enemies) or seeking items; the difficulty step rewrites
 // the words every play frame from the level's table. The behaviours only add to the velocity.
+//
+// The computers' behaviours (ram, chase, wander, seek items with the item costs, enemy repulsion
+// and path correction) and the difficulty step of levels 1-3.
 #include <cmath>
 
 #include "data/minigame.h"

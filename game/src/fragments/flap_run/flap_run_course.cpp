@@ -1,6 +1,12 @@
 // The course: two background pieces scrolling at half speed and wrapping, the pre-goal and goal
 // pieces once TIME has run out, the goal gate and the beeps before the goal arrives, the block
 // scripts that place enemies and items, and the enemies with what they do to a flyer they touch.
+//
+// The background pieces, pre-goal and goal pieces, the goal gate, the beeps, the block list and the
+// course script, the enemies and their hits. A course entry whose address is not inside the
+// window's data, or whose script has no end entry before the data ends, is an empty script, with
+// one "[flaprun] course entry %d" line per load; blocks past the table's 44 entries are empty
+// scripts.
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>

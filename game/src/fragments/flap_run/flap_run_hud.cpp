@@ -2,6 +2,14 @@
 // rings pulsing behind the racing flyers, and the node callbacks the overlay's geo layouts name
 // (enemy, item and background pictures, billboards, the scissor); and the tuning block with its
 // rows in the library's tuning menu.
+//
+// The HUD (icons of sprite file 434 and two-digit scores), the rings (their alpha written into the
+// window's ring colours, which the overlay's load lifts afresh), the node callbacks of the window's
+// geo layouts (the window's item and enemy lists called through the display-list resolver: the item
+// list lies in raw bytes, the enemy list in lifted commands), and the tuning block with its ten
+// rows in the library's tuning menu (page 0; creature scale's row reads "SIZE     "). The player
+// tags, the particle, flipbook and puff pools are made at set-up; the tags follow the flyers, the
+// sparkles, trails, dizzy stars and sparks are the library's particles and flipbooks.
 #include <cmath>
 
 #include "data/minigame.h"

@@ -1,6 +1,12 @@
 // The castle (fragment21): the entry's loop over the castle's views and the rule viewer, the room
 // screen's loop and state machine, the result word, and the marks' blink levels. The halls' data,
 // set-up, input, panel, ceremonies and drawing are castle_halls.h's.
+//
+// The 16-byte `CastleArgument`, the loop's `CastleScreenState` (`gCastleScreen`: hall, cursor,
+// buttons flag, frozen counters, next hall, result), `Castle_Run` (heap region "GYML", "loop"
+// around each hall; hall 4 runs the rule viewer with context 768 and preset 6; Z held with game
+// flag 0x301 starts on the debug selection), the hall loop and `Castle_Step` (states 0-9),
+// `Castle_GetResult`, `Castle_SaveCursor` and the marks' blink levels.
 #pragma once
 
 #include <cstdint>

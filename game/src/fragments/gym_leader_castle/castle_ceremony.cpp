@@ -1,6 +1,10 @@
 // The castle's event ceremonies: which event is pending at the cursor, the cover, the emblem and
 // band, the event window growing open, the wait for A, the way back, and the two ceremony trees
 // with their node callbacks.
+//
+// The pending events (256, 257, 512, 513, 768, 769), the ceremony's stages (cover, 70 frames of
+// emblem and band, 8 of window, the wait for A, 8 and 10 frames back, uncover) and the ceremony
+// trees' node callbacks.
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,9 @@
 // The castle's dissolve: a grid of 160 x 120 cells of 4 x 4 pixels that a few random seeds spread
 // through, frame by frame, until every cell is done; covering paints the reached cells black,
 // uncovering the cells not yet reached.
+//
+// The 160 x 120 cell dissolve; a transition that has not ended after 600 frames ends there with one
+// line.
 #include <cstdio>
 #include <cstring>
 

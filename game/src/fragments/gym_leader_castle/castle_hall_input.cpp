@@ -1,5 +1,9 @@
 // The hall screen: the cursor's moves through the hall, events, choices, doorways and leaving, the
 // team view's input, the entries' bobbing markers, the background tint and the hall's frame.
+//
+// `Castle_HandleHallInput` (neighbours, 10 or more count as none; events, doorways, A, B, leaving,
+// R), the team view's input, the marker's 12-frame bob, the background tint (a start at the last
+// entry gives the whole tint from there on) and the hall's frame.
 #include <cmath>
 #include <cstdio>
 

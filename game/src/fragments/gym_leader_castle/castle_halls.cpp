@@ -1,6 +1,14 @@
 // The castle's halls: progress fields, the entries' selectable and shown rule, the set-up of a
 // hall (background, tree, entries and their teams and portraits, cursor, music, callbacks,
 // balloon), the record and save of a first-seen event, and the loop's row queries.
+//
+// `Castle_Begin` (team archive 11, the round's progress record), the selectable and shown rule,
+// `Castle_SetupHall` (background, tree, entries with their teams and portraits, cursor placement,
+// music, node callbacks, balloon 0, panel, ceremony trees), the event record and its save (a failed
+// bank write keeps the bit with one line), and the loop's row queries. A hall listing more than ten
+// entries uses ten (one line); stored cursors outside the hall take the default place; team entries
+// count only whole trainer records, at most eight, and heading or name bytes outside their message
+// files give none.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

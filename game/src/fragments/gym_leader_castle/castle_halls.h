@@ -3,6 +3,9 @@
 // input and drawing, the event ceremonies, the card panel with its drawing, the dissolve that
 // covers the screen for a ceremony, and the debug selection screen. The entry and the hall loop
 // (castle.h) call these once a frame. Game threads only.
+//
+// The halls' records and state (`gCastle`), the panel (`gCastlePanel`), the dissolve (`gDissolve`)
+// and every operation below.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,16 @@
 // The castle's card panel: sixteen card slots, the main card with the room's colour, title, leader
 // name and portrait, the four-portrait card, the trainer cards of the team view, their slides,
 // resizes, moves and content cross-fades, and the panel's states.
+//
+// The sixteen cards (main, four-portrait, trainer cards), their slides, resizes, moves and
+// cross-fades on the menu library's two easing curves, the panel's states, and their drawing in
+// draw-key order. The exit takes as many trainer cards as the panel counts, in id order (Cup mode's
+// cards need not have consecutive ids). Cup mode's cards (`enhancements/castle/glc_cup_cards.*`)
+// come through the hooks `enh_glc_cards_*`; the teams through `enh_glc_team_row`, the room colours
+// through `enh_glc_patch_halls` (once, at the first hall). Each entry's team goes to the extra
+// trainer's test switch (`enh_extra_trainer_test_table`, with the table number the match screen's
+// table has) before its portraits are read, so that the hall shows the team the match plays; a team
+// shorter than its first whole trainer is not handed over.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

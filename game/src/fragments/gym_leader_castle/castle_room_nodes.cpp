@@ -1,5 +1,12 @@
 // fragment21: the room screen's node callbacks: the rules hint, the pulsing arrow and text, the
 // nodes shown with the hall flag, and each entry's picture and its two door marks.
+//
+// The room screen's node callbacks: `r_bt` and `rule` with the rules hint, `c_bt` and `kant` with
+// the hall flag, `yaji` and `mdol` pulsing (sin² of their phase, 128 frames a cycle), each entry's
+// picture (its own icon entries when the hall says so, tinted like the background) and its two door
+// marks (blinking by the hall's door mode; row 0 keeps the clock). Their kind checks name
+// `game\src\fragments\gym_leader_castle\fragment21_13FFA0` and `...fragment21_140700` with their
+// lines.
 #include <cmath>
 
 #include "fragments/gym_leader_castle/castle.h"

@@ -3,6 +3,8 @@
 // recorded and a-z), an entry page per species with its model and three tabs (area map, zoom,
 // cry), a menu of list orders and a search by type. The book record and the shared routines are
 // the book's library (fragments/lab_book_library/). Game main thread only.
+//
+// The book's state `gBook` (page mode, counters, panels, menu, wheels, the list) and every call.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,12 @@
 // fragment32: the book record read from the cartridge, the list in its orders, the type search,
 // the known neighbours and the scroll bar.
+//
+// The record read from the cartridge (statuses, counts, the recorded letters of species 201 and the
+// forms held in the party and boxes), the list in orders 0-2 and the form orders, the type search,
+// the known neighbours and the scroll bar. The cartridge is outside input: the letter list ends at
+// 0 or after 26 letters and passes over letters outside 1-26; a status outside 0-3 reads 0; a party
+// or box list that does not open is left out. Order 2's length is the number of species listed (not
+// the cartridge's seen count).
 #include <cmath>
 #include <cstring>
 

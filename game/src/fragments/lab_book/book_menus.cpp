@@ -1,4 +1,7 @@
 // fragment32: the list-order menu's bar and marker motion and the type search's two wheels.
+//
+// The list-order menu's bar and marker, the type wheels (their type tables are rows without address
+// in the map).
 #include <cmath>
 
 #include "data/species.h"

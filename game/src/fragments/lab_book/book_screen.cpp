@@ -1,4 +1,11 @@
 // fragment32: the book's entry, set-up, frame loop, page modes with their buttons, and exit.
+//
+// The entry, set-up, frame loop, the four page modes' buttons, the page changes and the exit;
+// `book_panels.cpp`: the four panels' flips (2N + 2 frames, N = 8 at 60 Hz, 6 at 50);
+// `book_draw.cpp`: the frame, each region only while its redraw counter is set. A seen-only species
+// is veiled inside the view's own image, right after the view is rendered and before the frame
+// begins (the large view with the lab's backdrop at half alpha, the small one with its type
+// backdrop blended); the whole-screen counter draws the background picture, archive 8 file 5.
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,11 @@
 // fragment35: the type backdrop behind the book's small model view: two scrolling textures in the
 // colours of the shown species' types, held for two seconds each and crossing through black.
+//
+// The type backdrop behind the book's small view: still for one type (or a seen-only species, type
+// 19), else type a held rate x 2 frames, down to black and up to type b over rate / 4 frames each
+// (truncated), b held, and back; it moves only while the book animates. The backdrop table and its
+// type list are rows without address in the map (defaults: the lab's type order with 19 last, a
+// light and a deep colour per type, slow scrolls).
 #include <cmath>
 #include <cstring>
 #include <initializer_list>

@@ -1,4 +1,11 @@
 // fragment35: the book record's pose copy, the status lookup and the type icons.
+//
+// The pose kept for the zoom view and the area map (`fragment35` stores it, `Book_RestoreZoomState`
+// answers it, false before the first keep or without a record; `BookLib_KeepViewState` /
+// `BookLib_RestoreViewState` over a model view: the model's frame and rotation, the view's speed
+// and countdown), `BookLib_FormIndex`, `BookLib_GetStatus` (form statuses in the form orders, else
+// 254 and up count as 201 and anything outside 1-251 is 0) and the type icons of sprite file 332
+// (picture 3 above type 27).
 #include "fragments/lab_book_library/book_library.h"
 
 #include <iterator>

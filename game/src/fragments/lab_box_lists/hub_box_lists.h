@@ -4,6 +4,12 @@
 // BoxList_WriteBack into the cartridge's and the game's save images (not to the hardware). The
 // entries hold each creature as stored, so what the hub leaves alone goes back byte for byte.
 // Game main thread only.
+//
+// The lab hub's view (its creature gift): `func_88A00248` builds the three sources and hands the
+// hub one list record per group (party first; header bytes 13 and 37 say where the cartridge's and
+// the game's boxes start) with copies of the creatures as stored, in a pool of its own in the
+// current heap region; `func_88A0057C` puts each changed record's creatures back into its group (an
+// added one into an unused entry) and writes the changed groups.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 // The item lists as the lab hub, the item filler and the PC's list see them (the four places of
 // PcItems_LoadCartridgeItems, pending/pending.h), over the box-list overlay's item lists: the room
 // for one more item, adding one, and the write-back of the changed places into the save images.
+//
+// The four item places of `PcItems_LoadCartridgeItems` (`pending/pending.h`) that the hub, the item
+// filler and the PC's list use, over the item lists: the room for one more (`func_88A01074`),
+// adding one (`func_88A017B4`), the changed places written back (`func_88A01990`; a place its
+// caller filled keeps the count it was given).
 #include <cstring>
 
 #include "fragments/lab_box_lists/item_lists.h"

@@ -3,6 +3,11 @@
 // storage, 2 and 3 the game's two item boxes (second- and first-generation item numbers). Entries
 // are {item, quantity}; a stack holds at most 99. Built by ItemList_Load in the caller's heap pool,
 // changed by the PC, written back by ItemList_WriteBack. Game main thread only.
+//
+// The four item lists (0 the cartridge's bag with its pockets from the bag record, list kind 0x23;
+// 1 its item storage, 0x22; 2 and 3 the game's item boxes, type 18 lists 0 and 1), the room for an
+// item, adding one, removing emptied stacks, packing the bag and the write-back
+// (`ItemList_WriteBackLists` per list).
 #pragma once
 
 #include <cstdint>

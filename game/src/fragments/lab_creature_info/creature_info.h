@@ -11,6 +11,15 @@
 //     CreatureInfo_Open(0, &record, Opened, Closed, Dismissed, Pc_StartMoveSwapMark, 0, 0);
 //     ... the lab's panels run it ...; Closed(): read gCreatureInfoAnswer in modes 3 and 4
 //     CreatureInfo_Free();                              // when the caller's screen ends
+//
+// The entry `fragment37` (VXIN, the record, the type icons of sprite file 332, background 58,
+// message files 38, 14 and 7, the model view), the opening (colours and sounds by mode, the
+// warnings of a species or move a first-generation cartridge lacks with their blink, the question
+// or refusal line, the prepared lines: the caught text reads the place byte only below 96, the
+// trainer's sign only for places 1-126, an egg's placeholders), the input of the page and of the
+// move window, and the move choice the PC's move-order mark resets. Nicknames and trainer names are
+// "%s" arguments. With every panel in use nothing opens (one "[lab] no free panel" line) and the
+// caller keeps its screen.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,12 @@
 // The exchange's box view record (exchange_box_view.cpp): one at a time, from the scratch heap,
 // while a side picks its creature. Game main thread only.
+//
+// The box view (region PIUP): the party and every non-empty box as tabs (a box the cartridge lacks
+// is left out), L and R sliding 527 pixels (sound 5 with no box or when the partner may only give a
+// party creature), the 6 x 5 grid and header drawn in full in their first two frames, the trade
+// rules (52/25 cross-generation notice, 52/26 mail keeps the partner on the party, 52/27 mail from
+// a box, 52/28 a party left with eggs and fainted creatures only, 52/29 a damaged record) and the
+// information pages in their trade mode.
 #pragma once
 
 #include <cstdint>

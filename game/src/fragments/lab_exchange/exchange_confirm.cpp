@@ -3,6 +3,19 @@
 // cartridges' saves and writes both back, retrying once a pulled cartridge is back. Both saves are
 // kept before the first write: giving up after a failed attempt puts back a side already written,
 // so that no creature ends in both cartridges or in neither.
+//
+// The trade question (52/17-19) and the save choice (52/20-24); saving writes both chosen lists,
+// the encyclopaedia marks (not for an egg) and, with a second-generation side and a party creature
+// holding mail, the two letters into the saves, then per cartridge the checksum, the boxes, the
+// extra block and the main block, each step once (the progress counters keep what is done when a
+// failed attempt waits for the cartridge), as a write session (`cart_save/cart_retry.h`) on the
+// side being worked on. Both saves are kept before the first write (`gbcart/save_copy.h`); B after
+// a failed attempt gives up: a side already written is put back from its copy (the session's
+// put-back), both slots are loaded again, one "[exchange]" line tells it and the screen ends as
+// quitting without saving (while a written side cannot be put back yet, it keeps waiting for that
+// cartridge). The picker's own yes/no keeps the names `Exchange_OpenConfirm()` and
+// `Exchange_Confirm*`; the trade screen's callbacks are `Exchange_TradeConfirm*` with
+// `Exchange_OpenConfirm(kind)`.
 #include <cmath>
 #include <cstdio>
 #include <cstring>

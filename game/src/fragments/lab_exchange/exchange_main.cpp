@@ -1,6 +1,13 @@
 // fragment34: the exchange's entry, its screen loop and the outer state machine that leads the
 // player from the welcome through the cartridge choice, both box views, the trade and the save
 // choice, giving the link scene its requests and waiting on its answers.
+//
+// The entry (region VXEX, 81,920 bytes of display lists, the sprite and message files, the screen
+// loop with its fades) and the outer states 0-7: the welcome (B leaves, A opens the picker), the
+// machine requests (1 start, 19/20 a side's creature goes in, 21 the trade, 12 the evolution
+// checks, 4/8/11 back to the choice) and what follows each; the partner's save loaded in region
+// "exch" when the partner changes; the swap with its friendship rule (70, except a variant going to
+// kinds 4-7 and a plain egg; a variant egg going to kinds 1-3 gets 70).
 #include <cstring>
 
 #include "fragments/lab_exchange/exchange.h"

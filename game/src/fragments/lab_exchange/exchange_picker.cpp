@@ -1,6 +1,14 @@
 // The exchange's partner picker: the ports' cartridges as objects (the own one top left, the
 // candidates in a row at the bottom), the choice, its confirmation and the refusals of cartridges
 // that cannot trade.
+//
+// The partner picker: the port records and their statuses (0 may trade; 1-4 present but refused
+// with message file 52's entries 9-12; -1 no cartridge), one object per usable port (the own one
+// first, the others in port order), the objects' flights, sway and fades, the choice with the
+// partner's in-use bit, the confirmation (no releases the bit and the candidates fly in again), a
+// cartridge pulled while the picker is open leaving the row, and the picker's drawing (boxes,
+// names, ids, pointer). The cartridge models of the picker's 3D scene are not drawn: their geo
+// layouts are overlay data this build does not have.
 #include <cmath>
 #include <cstring>
 #include <initializer_list>

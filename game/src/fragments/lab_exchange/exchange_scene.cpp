@@ -1,5 +1,11 @@
 // The exchange's link scene: the camera's states, the two pictures over the cartridges, the
 // glowing copies travelling along the cable, and each side's evolution check.
+//
+// The link scene: states 0-17 of the camera and the layers, the two pictures (rise, hover, to the
+// cable, parked, leave upward, drop in, landed, leave) and the two travelling copies with their
+// trails, the queries the dispatcher waits on, and each side's evolution check (the arriving
+// creature's unknown moves shown as 252; a screen that cannot open runs its callbacks on the next
+// update, so the trade goes on).
 #include <cmath>
 #include <cstring>
 

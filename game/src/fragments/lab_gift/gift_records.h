@@ -6,6 +6,13 @@
 //     Gift_LoadRecords();
 //     ... Gift_IsNewTrainer(), Gift_ClassifyVisits(day), Gift_ChooseResultNode(node) ...
 //     if (Gift_Finish(day, logVisit, 0, 1) == 0) { wait for the cartridge; Gift_Finish(day, 0, 0, 0); }
+//
+// The records the script's choices rest on: the image's gift tables (items and decorations with
+// their classes 1-4, the decorations' name entries in message file 60 and their cartridge event
+// flags; typed rows of the map), the game save's visit history (block type 28, 50 entries, the
+// fewest visits replaced when full) and visit log (type 29, 100 entries, the oldest dropped), the
+// received flags of bank 3, the visit pattern 0-6, the announcing node and `Gift_Finish`. Saved
+// lists are read as stored: counts are the leading used entries, names compared within 12 bytes.
 #pragma once
 
 #include <cstdint>

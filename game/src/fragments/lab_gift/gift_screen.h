@@ -3,6 +3,11 @@
 // dialogue graph of the image's messages (file 61); the visit may end in a gift exchange that
 // gives one present to the cartridge and one to the game's collection (the gift selection
 // overlay chooses them), writes the cartridge back and records the visit. Game main thread only.
+//
+// The entry, the set-up (the cartridge's trainer and clock, the daily gift counter's reset through
+// the gift selection overlay), the dialogue graph, the typing (three characters a frame, six while
+// A is held; a "<" tag goes whole and never past the text's end), the clock and the room music, and
+// the exchange.
 #pragma once
 
 #include <cstdint>

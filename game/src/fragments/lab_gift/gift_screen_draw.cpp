@@ -1,5 +1,10 @@
 // fragment40: the gift room's frame: the day or night room, the host, the windows, the wall
 // clock's hands, face and weekday plate, the texts and the notice box.
+//
+// The frame: the day or night picture (tiles of the lab library), the room sprites tinted at night,
+// the host, the clock face and weekday plate, the two windows, the texts, the continue mark and the
+// notice box; the clock's three hands stand on the wall clock's pivot, under the cap (sprite 449
+// image 0).
 #include <cstdio>
 
 #include "fragments/lab_gift/gift_screen.h"

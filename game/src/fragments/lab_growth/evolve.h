@@ -2,6 +2,14 @@
 // rules on a creature's move slots and its level-up learnset, the evolution rules of each cause,
 // the coloured move name, the yes/no menu and move list panels, and the lab's message box.
 // Game main thread only.
+//
+// Move slots (`Evolve_PutMove` takes the first empty slot, else the forget slot; a forget slot
+// above 3 puts no move), the learnset walk (moves of exactly the creature's level, unknown to it,
+// whose edition mask has the port's bit, each once; the cursor is read only inside the lifted
+// list), the level targets (friendship 221 and up, the time of day on the lab's cartridge, attack
+// against defence; none on a first-generation cartridge), the trade targets, the six item tables
+// and the coloured move name (its markup kept whole, the name cut to fit 128 bytes). The PC's
+// status and follow-up words and the forget slot are host globals.
 #pragma once
 
 #include <cstdint>

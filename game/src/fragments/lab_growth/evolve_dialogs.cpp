@@ -1,5 +1,10 @@
 // The growth overlay's dialog pieces: the yes/no menu, the move list panel, the one-entry text box
 // and the lab's message box.
+//
+// The yes/no menu, the move list panel (its formats from the image are used only when
+// `Format_Takes` finds exactly the conversions), the one-entry text box and the message box (its
+// text kept to 511 bytes; with no room in the scratch heap or the panels nothing opens and the
+// caller keeps its focus).
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

@@ -2,6 +2,15 @@
 // in one lab panel, then learning the moves of its new level, with the yes/no menus and the
 // forget list for a full move list. Opened by the exchange (cause 0) and the PC (causes 1-7).
 // Game main thread only, inside the caller's panel loop.
+//
+// The evolution screen: the wait, the whitening wave, the hold (B cancels a level-gain change, A
+// skips the rest), the species change (the nickname renamed only when it was the species' name, the
+// HP raised by the gain, a trade's held item taken for the six item targets), the result, the
+// learning with the yes/no menus and the forget list, and the first-generation warning. The
+// target's animation byte is read only inside its archive 0 entry. The model view is reached
+// through `gEvolveViewOps` (the tests put a fake there). A start that cannot open (no record, no
+// panel), or a start of causes 1-7 with nothing to show, opens nothing, leaves the creature as it
+// is and runs the caller's finish and closed callbacks at the next `Evolve_Poll`.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,10 @@
 // item from the cartridge, two creatures whose offers the game's save keeps). A confirms, B
 // leaves; the answer is the lab's next step: 5 exchange, 6 cartridge change, 1 book, 0 PC, 8
 // leave. Game main thread only.
+//
+// The entry, the set-up (the cartridge read into `gLabShared`, the offers, the starting cursor by
+// the previous step), the per-frame update (the windows' opening, blinking, the greeting, the
+// answers and refusals, the cursor's moves) and the help line.
 #pragma once
 
 #include <cstdint>

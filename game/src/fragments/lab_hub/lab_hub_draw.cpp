@@ -1,5 +1,10 @@
 // fragment30: the lab hub's frame: the tiled background, the windows, the gift icons, the
 // decorations, the host, the texts and the cursor.
+//
+// The frame: the background of 300 tiles inside the scissor, the windows' gradients and frames, the
+// gift icons (scaled in two halves), the pulsing glow, the three decorations, the host's body, eyes
+// and mouth, the texts and the cursor marks. The trainer id's format from the image is used only
+// when it takes one number.
 #include <cstdio>
 #include <cstring>
 

@@ -1,5 +1,20 @@
 // fragment30: the hub's gift dialogs: where an item or a creature goes, the confirmation, and the
 // cartridge write with its retries.
+//
+// The gift dialogs. The item's: its three places (the cartridge's bag, its PC store, the game's
+// store), each disabled when one more does not fit. The creature's: the party, a cartridge box or a
+// box of the game (only the game's on a first-generation cartridge), the box lists of
+// `fragments/lab_box_lists/hub_box_lists.h` (the cartridge's and the game's creatures as stored);
+// the gift creature is made when it is written. Then the confirmation, one frame of the saving text
+// and the write, a write session (`cart_save/cart_retry.h`) given the dialog's sounds, notice box
+// and timing: a failed cartridge write shows the notice box while the session follows the cartridge
+// (out, another one, the same one back) and retries three updates after it is back. B after a
+// failed write gives the gift up: the session reads the slot again from its file (so the first
+// try's changes to the save images go), the dialog reads the item lists again, the creature leaves
+// the list it was put into, and the gift stays offered. Save bank 3 (the game's item store, the
+// creature offers) changes only after the cartridge took the gift; a creature for the game's boxes
+// writes banks 1-3 and never the cartridge. The hub reads the pads while the notice box shows, for
+// that B.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,13 @@
 // The lab library's drawing primitives and small utilities: pulses, colour tables, digits, rules,
 // fills, cursor marks, arrows, images in strips, the backdrop, the creature checks, the random
 // numbers and the pointer sort.
+//
+// Value pulses, the colour tables, digits and fractions, rules, fills (`LabUi_FillSolid`: one
+// colour through the fill cycle), cursor marks, the cartridge icon, arrows, images drawn in strips
+// that fit texture memory, the pulsing backdrop mirrored into four quadrants (also as a model
+// view's background routine, `LabUi_DrawBackdropForScreen`), the first-generation creature checks,
+// `LabUi_RandomBelow` (from the cross-check generator, index 8, when `PORT_XCHECK_RNG` is set) and
+// the pointer sort (a three-way quicksort with the caller's comparison).
 #include <algorithm>
 #include <cstring>
 

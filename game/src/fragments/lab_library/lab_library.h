@@ -8,6 +8,10 @@
 //
 // The variables the lab screens share (LabShared) live here; the lab step being run is the
 // resident gLabStep (kernel/mode.h). Drawing appends at gGfxWritePos. Game main thread only.
+//
+// The shared lab state `gLabShared` (the hub's next step, the cartridge's port, kind, trainer id
+// and name, the focus and visibility words a screen and its dialogs hand back and forth, the frame,
+// fill and arrow textures the screen sets), the records and every call.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,10 @@
 // The lab library's lists, cursors, input readers and timed exchange effect.
+//
+// The disabled-entry sets, the menu record's set-up, the wrapping cursor, text columns, the
+// smoothly scrolling list (row and page motions that stop on a boundary), the wrapping dial, the
+// direction reader with its key repeat, and the timed exchange effect (`gLabSwapFx`, whose subject
+// block it frees to the scratch heap when it ends). The readers look at controller 1's pad through
+// the pad reader (`Input_Pressed(0)`, `Input_Held(0)`).
 #include <cstdlib>
 #include <initializer_list>
 

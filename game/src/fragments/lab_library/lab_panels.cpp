@@ -1,4 +1,10 @@
 // The lab library's panel pool, its content layouts, the notice box and the frame primitives.
+//
+// The pool of six panels (`gLabPanels`; opening after a delay, a growing rectangle over
+// `gLabOpenFrames` frames, 8 at 60 Hz and 6 at 50, 4 for the hub's style-3 panels; closing after
+// `LabUi_ClosePanel`'s delay; the callbacks and the sounds by `gLabStep` and colour), the layouts
+// of the three content kinds (menu, two-column choice list, titled list) with the anchor and clamp
+// rules, the drawing in four layers, the notice box (`gLabNotice`) and the frame primitives.
 #include <cstring>
 
 #include "fragments/lab_library/lab_commands.h"

@@ -9,6 +9,11 @@
 //     char name[kBoxNameSize];
 //     Naming_Open(2, name, sizeof name, BoxNamed);   // BoxNamed(record): Naming_Close() ...
 //     each frame: Naming_Update(); ... Naming_Draw();
+//
+// The record, `Naming_Open` (the caller's buffer with its size: the stored text never runs past it,
+// a character that would not fit whole ends it), the frame's input (typing, deleting, the caret
+// keys, the cursor with its wraps: the last two columns never reach the bottom row), the stored
+// text (a line feed before a letter's 17th character) and the drawing.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,11 @@
 // The lap race's description on the mini-games' skeleton, its set-up, race reset, the steps it
 // gives the skeleton's states and its drawing.
+//
+// The game's description on the skeleton (heap region "MYRM", its set-up steps, the screen cleared
+// to 0x0401 with the HUD also under the page, the frame count, camera and music queue each frame,
+// the stopwatch's tick after it), `LapRace_Init`, the nine tuning rows (registered, never drawn),
+// the race reset `func_86405CB4` (its seed through the cross-check hook, index 6), false starts,
+// the race step with the finish (every hazard bursts) and the drawing.
 #include "fragments/lap_race/lap_race.h"
 
 #include <algorithm>

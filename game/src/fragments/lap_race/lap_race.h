@@ -4,6 +4,10 @@
 // the arena, laps, standings and shadows; lap_race_computer.cpp the computer runners;
 // lap_race_items.cpp the items, hazards, dust and item icons; lap_race_scene.cpp the camera, HUD,
 // music, pre-game creatures and scenery. Game main thread only.
+//
+// The game record `gLapRace` (camera, pools of runners, hazards, dust, shadows and item icons,
+// runner and hazard records, slides, music queue, the infield's resolved vectors and directions)
+// and the routines of every module; the runner, hazard and icon flag bits.
 #pragma once
 
 #include <cstdint>

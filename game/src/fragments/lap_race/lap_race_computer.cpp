@@ -1,6 +1,10 @@
 // The lap race's computer runners: a lane at a distance from the infield, lane changes around the
 // hazards ahead, the start dash and item use by the context's level. They give the same pad bits
 // a human's pad gives.
+//
+// The computer runners: the lane by zone, the hazard avoidance (a lane shift above 138.6 is
+// dropped), level 3 keeping its lane through the first lap, the start dash and item use by level
+// (six frames between uses), reaction times and lane offsets.
 #include <cmath>
 
 #include "data/minigame.h"

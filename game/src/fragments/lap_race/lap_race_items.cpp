@@ -1,5 +1,8 @@
 // The lap race's dash items (a burst of speed and a hazard left behind), the hazards that throw
 // other runners up, the item icons above each runner and the dust its feet kick up.
+//
+// Item use (the burst also when 24 hazards are live), hazards (appearing, armed, bursting; the stun
+// by standing), dust puffs, item icons and their draw callbacks.
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,15 @@
 // runner (input, steering, speed, jumps, knocks, tosses, yaw), the arena's walls, edges and
 // corners, the pushes between runners, lap counting, standings and finishing, the run-in before
 // the start and the slow-down after the race, animations and shadows.
+//
+// The infield from the window (an edge or corner naming a point of 4 or more is dropped; a zone's
+// lap-line vector or an edge's direction that does not resolve inside the overlay's data gives a
+// zero vector or no direction; one "[laprace] ..." line each a load), zones and corner flags, the
+// spawn on the start line, one runner frame (pose, dash, bump, speed caps by standing, height,
+// knocks, tosses, yaw easing), steering, the arena's edges, corners and walls (a bump's counter is
+// 0 when the top speed is 0), the pair pushes and knock-downs, the lap line, standings (equal
+// progress: the lower index first), items per lap, the finish, the run-in and the after-race walk,
+// animations and shadows.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

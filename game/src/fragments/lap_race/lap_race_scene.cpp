@@ -1,6 +1,11 @@
 // The lap race's presentation: the scripted camera and its eased moves, the HUD (lap counter or
 // flashing final-lap sign, standings with icons and markers, stopwatch), the music queue, the
 // creatures of the pre-game page and the two scenery objects.
+//
+// The camera (eased moves, its callback once a scene frame), the HUD slides, the lap counter and
+// the final-lap sign changing colour every 10 frames, standings with icons and markers, the
+// stopwatch, the music queue (empty after play again), the pre-game creatures and the two scenery
+// objects.
 #include <algorithm>
 #include <cmath>
 

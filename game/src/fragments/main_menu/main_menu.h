@@ -3,6 +3,11 @@
 // machine with its player-count window and answer. The tables of the fragment's data are read in
 // place, big-endian; the routines here take them as host pointers so that they also run on tables a
 // test lays out.
+//
+// The pointer (`MainMenuPointer`, states 0-7), the sparkles and burst (`MainMenuEffects`), the
+// resume dialog (`MainMenuDialog`), the menu's state machine (`MainMenuFlow`, states 0-9) with the
+// request of `kernel/mode.h` (`MainMenuRequest`), and the drawing (`MainMenuScene`: the trees, the
+// redraw lists, the captions).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,11 @@
 // The main menu's drawing: its trees and their node callbacks, the caption, the backdrop's partial
 // redraw, the player-count window's tree, the sparkles, the burst and the resume dialog's windows.
+//
+// The trees' node callbacks (the face's title slide and brows, the items' signs lit under the
+// pointer and their captions, the message line, the player-count window's pieces), the caption, the
+// backdrop's redraw (the "WPnn"/"CHnn" rectangles cut from a whole 640x480 picture; a smaller
+// picture is drawn whole, so nothing is read past it), the player-count window's tree, the
+// sparkles, the burst and the resume and confirm windows with their texts.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

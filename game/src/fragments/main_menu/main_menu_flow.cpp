@@ -1,5 +1,9 @@
 // The main menu's state machine: the cross-fade, the menu, the player-count window, the resume
 // dialog and the exit delay; the sparkles, the burst and the resume dialog's flow; the answer.
+//
+// The sparkles (alpha (155 × (20 − age)) / 20), the burst (a second one while one flies is
+// ignored), the resume dialog's windows and choices (erasing resets block type 21 and seals it),
+// the player-count window and the menu's state machine and answer.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

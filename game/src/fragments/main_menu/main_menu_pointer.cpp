@@ -1,5 +1,9 @@
 // The main menu's items and pointer: the drop, squash, idle bob, moves between neighbours, the hop
 // and flight to the chosen item's landing point.
+//
+// The item table, read and written in place, big-endian (six 28-byte rows); a neighbour reference
+// naming an item above 5 counts as no neighbour. The right move tests the row named by the left
+// field, as the game does. The drop, squash, idle bob, move, hop and flight.
 #include <algorithm>
 #include <cmath>
 

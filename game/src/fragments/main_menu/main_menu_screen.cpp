@@ -1,5 +1,17 @@
 // The main menu's entry: set-up on its own screen, display lists and printer, its trees and
 // pictures, the frame loop, and the tear-down with the round flag stored and bank 3 written.
+//
+// The entry `fragment17` (`game/link/fragment17.json`: the pointer's node table, the item table,
+// the drop acceleration and the cross-fade's list of the fragment's data; the effects and sparkle
+// tables, burst constants and choice texts have no address and are zeros in the program) in heap
+// regions "GBCH" and "mprc" on its own 640x480 screen: the five UI scripts (archive 3 files 13, 20,
+// 26, 170, 189) built into the face, menu, message and window trees, the set-up, the frame loop,
+// the round flag stored when it changed, the settings sealed and bank 3 written. Kind 0's opening
+// chooses item 0 at once, so the pointer drops in. The geo layouts of the signs and the pointer
+// (with the scene's camera) have no address, so no scene is built: the pointer's two nodes are
+// drawn in its place, the scene's plane at z -579 projected onto the screen pixel for pixel (where
+// the menu's mapping of screen points into scene space puts it), their matrices handed over as the
+// scene's are, so that in-between pictures move them; the signs are not drawn.
 #include <algorithm>
 #include <cstring>
 

@@ -10,6 +10,10 @@
 // - match_setup_screen.cpp: the entry, the assets and the frame loop.
 //
 // Game main thread only.
+//
+// The page handlers, the menus' disabled masks, the stage list from the unlocked stages (never read
+// past its length), its scrolling and the roulette, the rule views (a custom set past those read is
+// refused with sound 5), the commit into the record and the update callbacks.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,10 @@
 // fragment6's entry: the screen's set-up, its assets (popped and loaded again around the rule
 // viewer), the frame loop with the leave fade, and the draw callbacks of its own widgets.
+//
+// The entry `fragment6` (regions "FBSL" and "FBSR", the latter popped around the rule viewer), the
+// assets, the frame loop with the leave fade, and the draw callbacks of the background, balloons,
+// stage list (with its arrows), custom list, summary panel and blink pictures; their texts take the
+// widget's blend factor as their alpha.
 #include <algorithm>
 #include <cstring>
 

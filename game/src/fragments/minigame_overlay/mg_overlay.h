@@ -11,6 +11,36 @@
 //         g_flow = {.overlay = &kMyGame, .state = &gMyGame.state, ...};
 //         return MgOverlay_Run(g_flow, reinterpret_cast<MgContext*>(uintptr_t(context)));
 //     }
+//
+// `MgOverlay_Run` is the entry's whole run: the heap region pushed, `MgOverlay_Open` (the set-up
+// steps, `setup_order`, or the second group's common order, ending with the screen opened), two
+// blank frames, the fade-in, the run loop until the end state (pads, step, draw or the pre-input
+// step, pads, draw, step), the tear-down with the one heap pop. A game's program test that holds
+// one picture calls `MgOverlay_Open` through the game's own `..._OpenScreen` and draws with the
+// game's `..._Draw`.
+//
+// `MgOverlay_Step` the frame step, `MgOverlay_StepPause` the pause step of the play states,
+// `MgOverlay_Leave` the leave fade to white, `MgOverlay_Views` the pictures a state draws and
+// `MgOverlay_Draw` the frame's drawing (HUD, banner, page, after-game menu, pause menu and demo, in
+// this order, over the scene or the flow's scene root). `MgOverlay_CountdownSounds` is the
+// countdown's count and go sounds. The library's answers come through `gMgOverlayServices`.
+//
+// Two rules (`MgFlowRules`). `kMgFlowFreeze`, the second group's (the drop-timing game, the
+// lamp-press game, the lane race, the drop catch, the parade count, the box dash, the item haul):
+// the pause step keeps the freeze word and the game's step runs while the menu is open, the leave
+// and the replay fade are states of their own, the after-game menu is reset when the banner closes,
+// play again fades to black (1), the demo's end is read first and in demo play only, and in the
+// leave and replay fades the picture is the one `leave_view` names. `kMgFlowNext`, the first
+// group's (the egg shot, the ball guard, the lap race, the flap run, which share the state numbers
+// `MgNextFlowState`): the page fades in in a state of its own, one fade state serves the leave and
+// the replay with the next state in the flow's `next` word, the countdown reads the pause menu only
+// once no fade runs (and runs its own step while the menu is open only where the game says so),
+// play runs only while the menu answers 0 or 2, play again fades to colour 0, the demo's end is
+// read last in every kind, the states set the draw word (page, after-game menu) that says what
+// shows, and the screen is cleared to the game's colour under the scene root.
+//
+// The spinning-top game steps its frames itself (`own_step`): its states, leave and result are
+// carried by its flags, so the skeleton runs its set-up, its loop word until 2 and the tear-down.
 #pragma once
 
 #include <cstdint>

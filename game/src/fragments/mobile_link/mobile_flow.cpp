@@ -1,5 +1,12 @@
 // The mobile-link fragment's entry, one run of the screens, the state's set-up, the assets, the
 // step with its pass-through states, the commit of the lists and the rules viewer.
+//
+// The entry (resume bytes of a state above 42 start afresh; a slot byte other than 0-3 is 7), the
+// cartridge selection (without fragment10's host code: the first usable port the first time, 7 when
+// none, a cancel when coming back), the state's set-up (a widget table that cannot run ends the
+// mode with one "mobile brevast:" line), the assets, the step and the commit (a list, a bank or the
+// mobile-link file not written keeps the reference copies and clears the saving flag, so that
+// leaving the manager asks again).
 #include <cstdio>
 #include <cstring>
 

@@ -13,6 +13,11 @@
 //
 // The widget records come from the image's window through the record importer; the callbacks
 // are registered under their console addresses (game/link/fragment7.json). Game main thread only.
+//
+// The records. `MobileBattleCard` is `TeamPairRecord`; `MobileTeam` (544 bytes); the six lists with
+// their header word; `EligibilityResult`; `MobileLinkState`, whose fields up to the disabled mask
+// keep the console's order and sizes after the 64-byte `WidgetPage` (the widget records name its
+// bytes by position), `static_assert`ed.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,10 @@
 // The six lists of the mobile-link screens, the player's party, own card side and team, and the
 // writer of the player's own card and team into a cartridge's empty mobile buffers.
+//
+// The list operations, reading and storing (a cartridge list of no usable cartridge, slot 7, reads
+// empty and writes nothing: header bit 19, since the two slot bits would make it slot 3), the team
+// repair, the player's party, own card side and team, and `mobile_write_player_data`: the player's
+// card and team into buffers that no file filled.
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,8 @@
 // A party's eligibility under a rule set: the result code for the message and the masks that make
 // the offending creatures blink, the flags of every offered rule set, and the held-item classes.
+//
+// Eligibility (`MobileLink_CheckParty`; a level-sum limit of 0 is no limit, as for every rule set
+// of the game), the fragment's own held-item classes, the flags of the twelve offered rule sets.
 #include <algorithm>
 #include <cstring>
 

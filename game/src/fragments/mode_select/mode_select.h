@@ -2,6 +2,11 @@
 // row whose first word is 0), the item graph over the tree's nodes, the progress rules that pick the
 // layout and the unlock notice, the screen's phases and input, and the three-strand pointer that
 // circles the current item. A vector of length L at angle t is (L sin t, L cos t).
+//
+// The vectors ((L sin t, L cos t), angles wrapped into (-pi, pi]), the strands (`StrandPointer`,
+// `StrandConstants` from the fragment's data), the item graph over the tree's nodes
+// (`ModeSelectGraph`, nodes looked up through a function the screen gives), and the screen's state
+// (`ModeSelectState`: the saved and working copies of the progress, the layout flags, phases).
 #pragma once
 
 #include <cstddef>

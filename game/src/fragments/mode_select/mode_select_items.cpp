@@ -1,5 +1,11 @@
 // The mode select's item tables and graph, the progress rules, and the screen's phases: the
 // cursor, A and B, the leaving shrink and the unlock sequence.
+//
+// Item tables read in place (52-byte rows) inside the given bytes and for at most 32 rows (a table
+// without its end row stops there, with one "[mode select]" line); the graph; the progress rules
+// (`Settings_GetProgressLevel`, `Settings_IsRoundComplete`); the phases (cursor, A and B with the
+// white fade, the shrink while leaving) and the unlock sequence (the rebuild at its 80th frame with
+// the item of value 6).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,8 @@
 // The mode select's vectors and its three-strand pointer: each strand a trail of four points that
 // steers toward a point on the circle around the current item, the three a third of a turn apart.
+//
+// The strands: placement a third of a turn apart, steering toward the circle with a catch-up step,
+// sorting by distance, the colours by drawing position.
 #include <cmath>
 #include <utility>
 

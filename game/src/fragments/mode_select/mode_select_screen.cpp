@@ -2,6 +2,16 @@
 // the screen built from its UI script with the item graph over the tree's nodes, the frame loop,
 // its drawing (the item pictures, the tree with the name and description windows, the unlock
 // flash, the strands) and the tear-down with the progress stored when it changed.
+//
+// The entry `ModeSelect_Run` (`game/link/fragment25.json`): the progress read and, for a new unlock
+// level, fragment67's unlock notice run in region "PLGB" before the screen opens; the screen in
+// "PSLD" and "PSRS" with its UI script (archive 3 file 18, or 152 in the alternative layout), the
+// chosen item table copied from the fragment's bytes (at most 32 rows inside them; the progress may
+// change its second row), the name, description and window callbacks, the lock marks, the unlock
+// flash and the strands; the progress stored when it changed. The strand constants (0x82103D94) and
+// direction masks (0x82104104) have addresses; the table of item-table addresses, the lock marks,
+// the shrink factors and the default window colours do not, so they are zeros in the program (no
+// items: the strands stay where they start) and tests fill them.
 #include <algorithm>
 #include <cstring>
 #include <new>

@@ -11,6 +11,14 @@
 // camera, the lights, the creature's placement with its per-species tuning, the sparkle and the
 // particles; relearn_scene_screen.cpp the entry, the loading and the drawing. Models are reached
 // through the scenes' model hooks (scene_models.h). Game main thread only.
+//
+// The 100-byte `RelearnSceneRequest`, the scene's state (`gRelearnScene`), the moves picked from
+// the slot word (-1: the first empty slot, slot 0 for a creature without moves), states 0-14
+// (`RelearnScene_Step`) with the intro's cues, the captions (slot -1 skips entries 11-15) and the
+// cartridge write: nothing is written (and the save dialog does not run) when the list cannot be
+// read, the position is not below the count read, the slot is above 3 or the write handle fails,
+// with one "[relearn]" line each; after a write, state 12 steps the save dialog
+// (`fragments/cart_save/`) until its write took.
 #pragma once
 
 #include <cstdint>

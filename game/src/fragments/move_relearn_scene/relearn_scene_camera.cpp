@@ -1,5 +1,10 @@
 // The move relearn scene's 3D side: the follow camera of the creature phase, the creature's load
 // and placement with the per-species tuning, the sparkle, the particles and the light fade.
+//
+// The follow camera of the creature phase, the creature's load and placement with the two
+// per-species tables (the rows listed are the tables; species 1-278 without a row get offsety -80),
+// the sparkle, the particles and the light fade (each byte from start toward target as start + k
+// (target - start) / 21).
 #include <algorithm>
 #include <cmath>
 #include <iterator>

@@ -1,6 +1,10 @@
 // The move relearn scene's entry (fragment57): set-up with the intro models, the sparkle and the
 // creature, the camera and light callbacks, the scrolling background, the captions, the tuning
 // pages and the save dialog, and the frame loop.
+//
+// The entry `fragment57` (region "MRSW", "SWCH" around each creature load), the scene graph, the
+// camera and light callbacks on its nodes (the geo layout's callbacks have no addresses of their
+// own), the scrolling background, the caption box and the pages.
 #include <cmath>
 #include <cstring>
 

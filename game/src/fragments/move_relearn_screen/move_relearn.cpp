@@ -1,5 +1,11 @@
 // The move relearn screen: the members and their cartridges, the list of learnable moves and the
 // choice handlers.
+//
+// The members and their cartridges (a cartridge gone from its Transfer Pak ends the call before the
+// screen, member 255), the list of learnable moves (the first 14 counted in learnset order, each
+// once with the level of its first counted entry, none of the member's own, sorted by level;
+// edition bits 1, 2, 4, 8 by kind), the hidden machines by generation and the choice handlers with
+// their sounds and results.
 #include "fragments/move_relearn_screen/move_relearn.h"
 
 #include <cstring>

@@ -10,6 +10,13 @@
 // the handlers; move_relearn_screen.cpp: the entry, the update and the drawing). A screen the
 // widget library does not bind (a table whose callbacks have no host code) shows no state and
 // leaves at once with nothing chosen. Game main thread only.
+//
+// The 584-byte `RelearnRequest` and the screen record (`gMoveRelearn`), whose layout up to the
+// request is `static_assert`ed: the widget table's selections reach the member, list and slot
+// cursors by byte offset. The console's record is 3,828 bytes: its page is the library's 56-byte
+// console page (a 3,832-byte record would need a 60-byte one), and the fields from the page to the
+// request keep their console order and sizes, so a cursor at table position p is host byte p + 20
+// (console byte p + 12).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,11 @@
 // The move relearn screen's entry: the set-up, the frame loop with its fades, the tear-down, and
 // the draw callbacks of its widgets.
+//
+// The entry `MoveRelearn_Main` (region "TMCN", the rectangle lists, the widget screen of 11 states,
+// the assets, music 94), the per-frame update (the list rebuilt when the member cursor moves,
+// message variables 65 and 66, the 16-frame fades; the screen ends black once every state byte is
+// 0) and the draw callbacks: clear screen, party list, member details (picture, type icons of
+// sprite file 332, gender sign, level, stats, moves), move list and the two move details.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

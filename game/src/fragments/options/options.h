@@ -3,6 +3,9 @@
 // and a three-choice save prompt, all of them elements that slide in, fade out and move; the tiled
 // background, the bars and texts, and the idle model that shows up after fifteen seconds without
 // A, B, up or down. Game's main thread only.
+//
+// The menu (`OptionsMenu`, states 0-12, results -2, 2, 3, 4, 100), its elements (`OptionsElement`),
+// the entry record (`OptionsAtEntry`) and the idle model (`OptionsIdleModel`).
 #pragma once
 
 #include <cstdint>

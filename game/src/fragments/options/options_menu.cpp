@@ -1,5 +1,11 @@
 // The options screen's menu: its elements and their animations, the list, the erase dialog and the
 // save prompt.
+//
+// The elements and their animations (ten slide steps, eight move steps, four fade steps), the
+// staged appearances, the list's cursor in display order (rows 0, 1, 5, 6, 2, 3, 4, no wrap), the
+// rows' values (the voice row also picks the announcer language when there are several), the erase
+// questions (both start on no) and the save prompt. Once a leave without changes has given its
+// result the list takes no more input.
 #include <algorithm>
 #include <cstring>
 

@@ -1,4 +1,13 @@
 // The options screen's entry and screen runs, its drawing and the idle model.
+//
+// The entry `Options_Main` (`game/link/fragment22.json`) in regions "OPTN" and "optn": the screen
+// runs, the rule editor (fragment82, after fragment36) between them and the reopening with the rule
+// editor's row moving back into place; the block of custom rule sets kept when the screen starts
+// and put back after a leave without saving; without the bars' sprite file 247 there is no menu and
+// the screen leaves as if left unchanged. The drawing (background, scene, bars, texts, pointer,
+// questions) and the idle model (species 178 in a 128x128 model view, shown as a textured square
+// after 15 seconds without A, B, up or down). The square's node callback has no known console
+// address, so the synthetic image's geo layouts are empty.
 #include <cstring>
 #include <vector>
 

@@ -1,4 +1,8 @@
 // fragment12: the two order columns and the balls that fall in them.
+//
+// The columns, the falling balls (six sub-steps per sixtieth of a second, none for a negative time)
+// and their impact sounds, and their drawing (the body a textured quad shaded between the
+// participants' label colours).
 #include <cmath>
 #include <numbers>
 #include <cstring>

@@ -1,4 +1,9 @@
 // fragment12: the order screen's entry, its frame and the team blocks it writes.
+//
+// The entry (heap region "OGNZ", display lists, screen, assets, rectangle lists), the set-up from
+// the battle parameters (who takes part, how many each picks, labels, layout), the frame and the
+// team blocks (a replay takes each side's recorded order: a byte counts when it names an unpicked
+// member with a species, otherwise the next unpicked member in team order).
 #include <cstring>
 #include <initializer_list>
 

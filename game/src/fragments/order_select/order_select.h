@@ -6,6 +6,9 @@
 //
 // Everything runs on the game's main thread inside the screen's own loop; time comes from the
 // menu library's sixtieths of a second. Coordinates are pixels of the 640x480 screen.
+//
+// The order columns (`OrderColumn`, `BallStack`), the participant (`OrderPlayer`) with its prompt
+// (`OrderPrompt`), and the screen (`OrderScreen`).
 #pragma once
 
 #include <cstdint>

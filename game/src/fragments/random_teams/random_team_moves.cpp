@@ -1,5 +1,8 @@
 // fragment81: the four moves of a member from its eleven pools, the combination table, the PP,
 // the move shuffle and the held item.
+//
+// The pools, the four move choosers, the combination table (copies past a pool's size are dropped),
+// the move shuffle and PP, the held item (item 0 with one line after 256 refused attempts).
 #include <cstdio>
 #include <cstring>
 

@@ -1,4 +1,8 @@
 // fragment81: the builder's entry, the species choice and the filling of each record.
+//
+// The entry (seed from the clock, the cross-check and the seeded cup's roll; room and round clamped
+// to the tables with one line), the species choice steered toward the class's reference base total,
+// each record's numbers and names, the team shuffle.
 #include "fragments/random_teams/random_teams.h"
 
 #include <cstdio>

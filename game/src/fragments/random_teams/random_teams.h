@@ -7,6 +7,10 @@
 // The tables are rows of game/link/fragment81.json; the species lists, type plans and effect
 // lists they point to are read only as far as their lifted blocks reach. Main game thread, inside
 // the screen before a battle.
+//
+// The count-prefixed byte lists and the pick formula, the builder's state (`TeamBuildState`) and
+// the member's work area (`TeamBuildWork`: the eleven move pools and the two candidate lists), the
+// steps under the module's own names.
 #pragma once
 
 #include <cstdint>

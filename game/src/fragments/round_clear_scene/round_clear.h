@@ -10,6 +10,12 @@
 // fragment's data (game/link/fragment58.json). ClearScene_Step runs one step of states 0-8 (8
 // ends); the screen part (round_clear_screen.cpp) draws and loads. Models are reached through the
 // scenes' model hooks (fragments/move_relearn_scene/scene_models.h). Game main thread only.
+//
+// The state (`gRoundClear`), states 0-8 (`ClearScene_Step`), the sprite intro, the timeline
+// (thresholds of 7 and 140 over the frame scale), the creature's step, the captions and their fades
+// (A only at prompt alpha 255), the per-step effects and `ClearScene_RecordClear` (player record
+// byte 13, options byte 2 bit 0 in the first round, sealed and written). A null round pointer plays
+// round 0.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // The round clear scene's entry (fragment58): set-up of the screen, the scene graph with the
 // opening model, the sparkle and the creature, the frame loop with its drawing, and on leaving the
 // record of the cleared round.
+//
+// The entry `fragment58` (region "PMPR") with the scene graph, its camera and light callbacks, and
+// the drawing.
 #include <cmath>
 #include <cstring>
 

@@ -2,6 +2,14 @@
 // listed, created, moved, deleted and edited: the editing of one set on a working copy (edit
 // menu, level digits, level-sum digits, name, species grid), the whole editor's states over the
 // set list, its eleven animated windows and the entry.
+//
+// Editing one set on a working copy of its record: the edit-menu cursor (which never rests on the
+// same-item entry while held items are off), the level digits (hundreds up 100 and down 1, tens and
+// ones stopping at 100 and 1; a max digit pulls the min level and the level-sum limit down, a min
+// digit pushes them up), the level-sum digits (kept within 3 x min and 3 x max), the name from the
+// naming keyboard (an empty or all-space text keeps the old name; a longer one is cut at 19
+// characters and a terminator) and the species grid's input (cursor wrap, toggles, invert, orders,
+// leaving only with six or more allowed species, the cursor row kept among the five rows in view).
 #pragma once
 
 #include <cstdint>

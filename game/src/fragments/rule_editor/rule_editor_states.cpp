@@ -1,5 +1,12 @@
 // The rule editor's states over the set list: the top menu, choosing a set, deleting, moving,
 // messages, the edit menu's choices, the naming keyboard's finish, and the entry's frame loop.
+//
+// The entry `RuleEditor_Run` (`game/link/fragment82.json`: the window table, colours, panel
+// rectangles, frame counts A-E, scissor, set-up lists and format texts) inside heap region "RLED"
+// on the caller's screen, display lists and printer; the states over the set list (top menu,
+// choosing, deleting, moving, messages, the too-few-species warning, saving) and the edit menu's
+// choices. Input is read only while no window animates. The result is the byte comparison of the
+// list with the copy read at the start.
 #include <cstring>
 #include <new>
 

@@ -1,5 +1,9 @@
 // The rule editor's eleven windows: the table from the fragment's data, their animations (open,
 // close, the panel's moves, hide) and their drawing by kind.
+//
+// The eleven windows: their table, the open, close, panel-move and hide animations (a count of 0
+// from the image counts as 1) and their drawing by kind. Format texts from the image are used only
+// when they ask for one number.
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>

@@ -2,6 +2,9 @@
 // and a detail text for its box, or for a record that does not allow every species, the species
 // grid. The texts are messages of message file 21. The states below run the list, the detail
 // boxes and the grid from pad 1's words; the entry draws each frame on the caller's screen.
+//
+// The lines (`RuleViewerLine`, `RuleViewerLines`), the viewer's state (`RuleViewer`, states 0-7 and
+// 9) and what it reads from the fragment's data (`RuleViewerData`).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,8 @@
 // The rule viewer's lines: which lines a record gets, their texts and their detail boxes.
+//
+// Which lines a record gets by kind, levels, flags and the caller's context class (the castle's
+// line only from context 768, event select's only from 256), their texts from message file 21
+// (formatted where they carry number variables) and their detail boxes.
 #include "fragments/rule_viewer/rule_viewer.h"
 
 #include <cstring>

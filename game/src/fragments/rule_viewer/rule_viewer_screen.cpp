@@ -1,6 +1,14 @@
 // The rule viewer's entry and drawing: set-up from the fragment's data, the frame loop on the
 // caller's screen, display lists and text printer, and each frame's window, grid, bars, pointer,
 // bullets, texts and frames by state.
+//
+// The entry `RuleViewer_Run` (`game/link/fragment83.json`, which gives the rows of the fragment's
+// data it reads: the three rectangles, the colours, the input switch, the two frame counts and the
+// three set-up lists it calls through the display-list resolver) inside heap region "RLVI", on the
+// caller's screen context, display lists and text printer (it creates none); a null record returns
+// at once. Each frame draws the window fill, the grid, the bars, pointer, bullets, icon, texts and
+// frames by state. The grid's title and species count stay up in the grid state too (the slide only
+// begins them).
 #include <cstring>
 #include <initializer_list>
 #include <new>

@@ -1,5 +1,10 @@
 // The rule viewer's states: set-up, input by state, the line chosen, the grid's input and the
 // window, box and slide animations.
+//
+// The set-up (a frame count of 0 from the image counts as 1, so every animation ends), the input by
+// state (the line cursor with wrap-around, the detail box that only B closes, the grid's up/down
+// with hold repeat, the target kept within 0-2257, C-right cycling the three orders back to the
+// top), and the window, box and slide animations.
 #include <cstring>
 
 #include "fragments/rule_viewer/rule_viewer.h"

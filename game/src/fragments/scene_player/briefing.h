@@ -2,6 +2,13 @@
 // right and a text box from the left; the box types the briefing message two characters a frame
 // with a talking mouth and blinking eyes; R (once typed) opens the rule viewer on preset rules 11
 // and comes back; A ends the briefing.
+//
+// The rules briefing (`Briefing_Run`, 0x8290FB3C) in region 0x00524149: the character and the text
+// box slide in, the message (message file 48 entry 0, cut at 254 characters) types two characters a
+// frame (a newline ends its frame's typing) with the mouth and the blinking eyes; once it is typed
+// R runs the rule viewer (fragment83, 1536 and preset rules 11) and A ends; the picture is redrawn
+// whole or in its two rectangles, cell by cell of its 16x16 blocks; the box's colours (0x829172B0,
+// 0x829172B4). The box's shaded rectangle is the menu library's gradient quad.
 #pragma once
 
 #include <cstdint>

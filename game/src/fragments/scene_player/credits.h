@@ -6,6 +6,17 @@
 // frame; every motion routine ends with Credits_CheckShotEnd). Ten model slots, slots 0-3 with a
 // loader each, 4-9 copies of slot 0's model. The parade takes no input and ends when a task runs
 // Credits_Stop or the shot list runs out. Game's main thread only.
+//
+// The credits parade (`Credits_Run`, entry kind 2) in region 0x00454E44 on a 320x240 screen: the
+// shot engine (task lists A and B of four routines each, resolved by console address; an address
+// without a routine, or one of the helpers that take arguments, runs the empty routine with one
+// "[credits]" line), the shot ends (durations x 0.83 at 50 frames per second; a shot list that runs
+// out without `Credits_Stop` ends the parade; the 16 frames of the closing fade-out are whole
+// frames, so the parade moves on under the fade), the name labels (start frames x 0.8 at 50; only
+// label 0 in shots 36-38; shot 39 holds frame 24), the lights (a shot beyond the 41 rows keeps the
+// last row's) and the two path followers (a smooth curve through four control points, 10 steps a
+// span; the points have no address and read as zeros). The shot table, timings, keyframes and
+// lights are read in place from the fragment's bytes.
 #pragma once
 
 #include <cstdint>

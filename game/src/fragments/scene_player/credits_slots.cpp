@@ -1,5 +1,12 @@
 // The credits parade's model slots (loading, placing, the model matrix, the refill), the backdrop
 // and the routines the task tables name: set-up, motion and camera routines.
+//
+// The ten model slots (loaders on slots 0-3, copies of slot 0's model on 4-9), loading, placing (a
+// shot beyond the 39 placement rows loads no models), the model matrix, the refill (ending at entry
+// 14 of the row or 26 of the item list), the backdrop and every routine the task tables name, at
+// its console address in `game/link/fragment67.json`. A slot whose model did not load is hidden and
+// not animated. The screen has two frame buffers, not three: with three the next screen crashed in
+// its first frames (see the notes).
 #include <cmath>
 #include <cstdio>
 #include <cstring>

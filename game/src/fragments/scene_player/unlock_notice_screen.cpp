@@ -1,5 +1,11 @@
 // The unlock notice on its own screen: set-up with the progress write, a fade-in of 12 frames,
 // the state machine with its drawing each frame, a fade-out of 16 frames.
+//
+// `UnlockNotice_Run` on its own screen (region 0x00474244): the notice table (three 68-byte rows at
+// 0x829172D8, read big-endian; the colour pointers resolve into the fragment's bytes) and the flash
+// colours (0x829172D0); the windows' fills and eight-piece frames
+// (`fragments/menu_library/dialog_draw.h`), frames A and B, the pictures and the three texts of
+// message file 28. An index above 2 shows and writes nothing.
 #include <cstring>
 
 #include "fragments/menu_library/dialog_draw.h"

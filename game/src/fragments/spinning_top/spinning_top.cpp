@@ -1,5 +1,11 @@
 // The spinning-top game's flow: the set-up, play set-up, the state machine, the result code, and
 // its description on the mini-games' skeleton (the set-up's order, the frame loop).
+//
+// The game's description on the skeleton (`fragments/minigame_overlay/`: display lists of 0x30000
+// bytes, three frame buffers, its set-up in its order with the tuning rows and the HUD sprites, its
+// own frame step `SpinTop_StepFrame` whose word ends the loop at 2), the set-up, play set-up, the
+// states (page, fade, countdown, play, result, after-game menu, back to the page), the result
+// banner's winners and the result code.
 #include "fragments/spinning_top/spinning_top.h"
 
 #include <algorithm>

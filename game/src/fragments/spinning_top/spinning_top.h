@@ -10,6 +10,10 @@
 // SpinTopGame and its four SpinTopPlayer records keep the console layout (fields host-endian);
 // what the console record embeds but the host keeps wider (model objects, the animation
 // controller, pointers) lives in the player's SpinTopSide record, found by SpinTop_SideOf.
+//
+// The game record `gSpinTop` and its four players in the console layout (6,552 bytes a player,
+// asserted), the players' host-side records `gSpinTopSides` (model objects, animation controller,
+// control, game and computer row), the figures, the tuning block and the routines of every module.
 #pragma once
 
 #include <cstddef>

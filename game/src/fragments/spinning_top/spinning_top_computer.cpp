@@ -1,5 +1,8 @@
 // The computer players: a behaviour row chosen every play frame by level and rank among the
 // computers, predicted distances, the threat test, the flee and chase searches and the steering.
+//
+// The rows by level and rank among the computers (a row number past the level's four takes the
+// default row), predicted distances, threat, flee and chase.
 #include <cmath>
 #include <numbers>
 

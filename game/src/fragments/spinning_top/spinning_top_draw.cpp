@@ -1,6 +1,10 @@
 // What the spinning-top game shows: the scene camera, each player's four model objects and their
 // callbacks, the contact sparks, the after-image trails, the corner panels, knockout icons and the
 // timer, and the library's overlays of each state.
+//
+// The camera callback, the creature, base, ring and spare objects, sparks, trails (an entry without
+// a colour is drawn clear), the corner panels, the knockout row and the timer with its last-seconds
+// sounds.
 #include <cmath>
 #include <cstring>
 

@@ -1,5 +1,8 @@
 // The spinning-top game's entry, in a unit of its own: the tests that put a screen of their own in
 // the entry's place link the rest of the game without it.
+//
+// The entry alone (the run on the mini-games' skeleton, the result code from the flags), so that
+// the flow's tests can put their own screen in its place.
 #include "data/minigame.h"
 #include "fragments/spinning_top/spinning_top.h"
 

@@ -1,5 +1,8 @@
 // The pre-game figures: each player's creature standing small at its HUD icon place, simulated
 // with the tops' bodies, running off humming when START is pressed.
+//
+// The pre-game figures and their hum (placed by the scene camera's node once its callback has run,
+// centred before).
 #include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/spinning_top/spinning_top.h"

@@ -1,6 +1,12 @@
 // The players: the host-layout guards, the tuning block and its rows, the nine player states,
 // steering permission, the dash, stun and recharge timers, collisions, falls, knockouts and the
 // end of play.
+//
+// The two host-layout guards (a pointer outside the player array, a console node offset without a
+// host field: one "[fragment47] ..." line and an abort), the tuning defaults and the 47 rows the
+// table places (read-only: their labels and bounds have no place), the player states, dash, stun,
+// falls, knockouts (past the victims list's eight they are counted, not recorded), the end check
+// and the winners' arc.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

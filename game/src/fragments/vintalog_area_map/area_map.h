@@ -104,7 +104,7 @@ struct AreaMapState {
 };
 extern AreaMapState gAreaMap;
 
-// ---- Entry, loop and input (fragment46_code.cpp) ----
+// ---- Entry, loop and input (area_map_main.cpp) ----
 
 uint32_t fragment46(uint64_t kind, uint64_t creature);
 // The entry's body (kind's low 8 bits count; creatures above 253 are searched and named as 201):

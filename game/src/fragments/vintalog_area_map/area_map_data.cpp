@@ -1,6 +1,10 @@
 // The area map's encounter data: the location lists converted from their archive entries, the
 // marking of the working marker table for the creature, the choice of the current marker and
 // sub-location, and the encounter summary the detail panel shows.
+//
+// The archive is outside input: an offset outside its entry gives no list, a list without its end
+// record ends with the entry, and every encounter list is read only inside its entry. The
+// next-marker search tries 56 candidates at most, then keeps the current marker.
 #include <cstring>
 #include <initializer_list>
 

@@ -1,5 +1,7 @@
 // The area map's frame: the page's scene and its markers, the mini-map, the UI tree with its
-// sliding pieces, the detail panel and the texts.
+// sliding pieces, the detail panel and the texts. The markers' matrices come from the free end of
+// the frame's list (none that frame when they do not fit); a panel narrower than 64 fills as one
+// 64-pixel tile.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +27,7 @@ using namespace AcademyCommands;
 
 namespace {
 
-constexpr const char* kWhere = "fragment46_code";
+constexpr const char* kWhere = "area_map_frame";
 
 constexpr int32_t kMatrixBytes = 64;
 

@@ -1,6 +1,12 @@
 // The question deck: the range of question numbers a kind deals (shuffled, or in pairs for the
 // rank tests), the walk over it that steps past used positions, the laps, and the ring of
 // (question, subject) pairs that keeps a question from coming back with the same subject.
+//
+// The decks by kind and level, the rank tests' pairs and review list, the walk past used positions
+// (after a whole lap of used positions the flags are cleared), laps, and the history of (question,
+// subject) under the questions' canonical numbers. The lesson quiz's question is the book's base
+// plus the lesson entry: a book above 2 counts as book 0, and a question outside 414-455 asks the
+// book's first lesson.
 #include <algorithm>
 #include <cstring>
 

@@ -2,6 +2,11 @@
 // (region, screen context, the question table, sprites, message files, inline images, the cry
 // player and the quiz sequence), the screen set-up with the kind's style, the frame loop and the
 // frame's drawing. Bank 3 is written at the end whatever happened.
+//
+// The entry, the set-up and tear-down, `func_8AB04210` (the screen set-up; its name labels the
+// traced seed, `PORT_XCHECK_RNG` makes a run reproducible), the frame loop (the controlling pad,
+// the stick as up and down in kinds 4 and 6) and the frame's drawing. A kind above 11 ends after
+// one frame with one "[quiz] kind N" line.
 #include <cstdio>
 #include <cstring>
 

@@ -2,6 +2,12 @@
 // (lists of text references and question scripts), a script run into the work state's three
 // lists, the subject chosen and presented, the right answer and three different wrong ones, and
 // the four choices shuffled.
+//
+// The question archive (598 entries at 0x47D310, host order once loaded), the scripts (read only
+// inside their entry; lists hold 500 entries, appends past them stop and an index outside its list
+// is ignored), the assembly: subject, right answer, three wrong answers whose texts differ (once
+// every pool entry was drawn without a new text, the remaining choices keep theirs) and the
+// shuffle. A subject whose species (entry + 1) is outside 1-251 shows no model and plays no cry.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

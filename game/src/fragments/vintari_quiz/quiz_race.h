@@ -1,6 +1,15 @@
 // The race family of the quiz's styles: the buzzer race (kinds 4 and 5), and what the time
 // attack and the tie-break take from it: the seats' plates, markers and who-marks, the answers
 // step over the seats' own pads, the lock bookkeeping and the after-game menu.
+//
+// The race, kinds 4 and 5 (the announcements, the winner, the after-game menu);
+// `quiz_race_family.cpp`: what the time attack and the tie-break share with it: the seats' plates
+// (hop, shake, breathing), markers and who-marks, the answers step over the seats' own pads (pad
+// record s for seat s; each choice is taken once a question), the lock bookkeeping, the effect
+// node's parameter sets and the winner's colour cycle. `quiz_time_attack.cpp`: the time attack,
+// kind 6 (the bank of 100 units, the penalty, the level's best saved at once);
+// `quiz_tie_break.cpp`: the tie-break, kind 8 (computer seats by delay and accuracy rows, the
+// computer-only row when no human plays).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // (or, where they give out, toward the nearest item in the pressed direction), and the items
 // drawn in their normal, highlighted and disabled variants under the cursor. The cursor byte and
 // the disabled mask live in the screen's record at the selection's positions.
+//
+// Selections: confirm, cancel, the links and the free search, the disabled mask, the items'
+// variants and the cursor.
 #include <cmath>
 #include <cstring>
 

@@ -109,6 +109,28 @@ TEST_F(AtomicSaveTest, FailuresLeaveTargetAndNoTemporaryFile) {
     EXPECT_EQ(TempFiles(dir_), 0);
 }
 
+// The caller's condition (a cartridge still in its place) is asked once more after the first
+// replacement's backup, right before the rename: what happened during the copy refuses the write.
+TEST_F(AtomicSaveTest, TheCallersConditionIsAskedAgainAfterTheBackup) {
+    const fs::path target = dir_ / "card.sav";
+    Write(target, "old");
+    std::vector<size_t> backups_seen;
+    const auto still = [&](std::string& why) {
+        backups_seen.push_back(Backups(target).size());
+        if (backups_seen.size() == 1) {
+            return true;
+        }
+        why = "taken out";
+        return false;
+    };
+    std::string msg;
+    EXPECT_FALSE(WriteSaveFileAtomic(target, "new", 3, msg, still));
+    EXPECT_EQ(msg, "taken out");
+    EXPECT_EQ(backups_seen, (std::vector<size_t>{0, 1})) << "asked before the backup and after it";
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(TempFiles(dir_), 0);
+}
+
 // A disk that fills up during a save, at the new file or at the backup of the old one, is told as
 // a full disk; the old file stays, and no temporary or partial backup is left.
 TEST_F(AtomicSaveTest, AFullDiskIsToldAsAFullDisk) {

@@ -1,5 +1,10 @@
 // The other PC share's calls through the share's hook table (pc_share.h), and the share's state the
 // screens hand each other.
+//
+// The hand-overs (the loaders, the menus, the bag dialog and its pick, the item rules, the two-list
+// frame's windows) through the share's hook table, which the entry fills
+// (`../entry/pc_handovers.cpp`) and the tests fill with recording fakes
+// (`../tests/pc_share_fakes.h`); a call left unset does nothing.
 #include "fragments/lab_pc/base/pc_share.h"
 
 uint32_t gPcTwoListState;

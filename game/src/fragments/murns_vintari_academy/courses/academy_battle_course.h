@@ -3,6 +3,15 @@
 // its lesson read, or the course's two-page explanation shown. Back from a battle the result is
 // judged, saved and shown; beating every opponent with its model team completes the rank's
 // course. The screen's state outlives it (the lesson reader and the battle return to it).
+//
+// Screen 31, the battle course of a rank, screen 32 (the hand-over to the battle: exit code 2) and
+// the draw of screens 31 and 32: the opponents' marks from their list bytes, the explanation, the
+// menu (battle: exit 2; lesson: the reader on the opponent's lesson; cancel), and back from a
+// battle the judgement (the model team in any order), the list byte (a 1 is never overwritten), the
+// fanfare before a new mark, and the course's completion (at any init with all bytes 1; the
+// celebration only after the battle that completed it). A battle not run writes nothing. The
+// opponent tables and burst colours have no known address (empty link rows; the test map gives rank
+// 0 two opponents).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,14 @@
 // The course board (screen 36; the console's fragment44_212740) and its medals: the board's state
 // lives as long as the academy (it starts at zero at each arrival), so the board reopens on the
 // last cell chosen or reported.
+//
+// Screen 36, the course board: the cursor over three courses and the summary at three ranks, the
+// cells' starts (lesson reader, quiz request and exit 3, battle course), the return marks the
+// academy's start and the courses set, and the medals: due ones saved silently at the first opening
+// of a visit, one prepared by a return played (messages 74, 75, the flight, then 76 or 77-79) at
+// the next opening. The board's state is reset at each arrival (`Academy_Open` in
+// `../entry/academy_setup.cpp`), as the overlay's data is on the console. The lesson reader sets
+// the return mark through the frame's hooks (`set_course_return`).
 #pragma once
 
 #include <cstdint>

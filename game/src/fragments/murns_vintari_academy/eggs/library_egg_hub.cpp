@@ -1,6 +1,10 @@
 // Screen 23 (the console's fragment44_20A610): the egg-group section's hub. Three cards (by name,
 // by group, by baby); A on a card shrinks it into the corner and opens its list, A on a list entry
 // opens the creature grid, B closes the list and the card grows back.
+//
+// Screen 23, the hub of three cards whose chosen one shrinks into the corner to open its list (name
+// letter groups, the 16 egg groups, baby letter groups; the lists and the hub's group table are
+// rows without address).
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 #include "game_link.h"
 #include "kernel/assets.h"

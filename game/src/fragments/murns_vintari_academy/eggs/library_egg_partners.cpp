@@ -1,6 +1,9 @@
 // Screen 29 (the console's fragment44_20D3A0): how to get eggs of a baby creature. The main grid
 // lists the mothers of its family that can lay eggs, or (down) the fathers that breed with them; a
 // creature of one gender or of none shows its only pairing. B returns to the baby grid.
+//
+// Screen 29, a baby's mothers and fathers (132 among every normal creature's fathers, the overlay's
+// breeding overrides and fixed partners rows without address).
 #include <cstring>
 
 #include "data/model_table.h"

@@ -1,6 +1,11 @@
 // Screen 24 (the console's fragment44_20BDB0): the creatures of a letter group, a grid with a
 // cursor; A opens the chosen creature's egg group (screen 26 for a single group, 27 for two),
 // whose return finds the same place.
+//
+// Screen 24, a letter group's creatures (A opens 26 for one group, 27 for two);
+// `library_egg_group_grid.cpp`: screen 25, an egg group's creatures;
+// `library_species_egg_group.cpp`: screen 26, one creature's single group; `library_baby_grid.cpp`:
+// screen 28, a letter group's babies.
 #include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 #include "fragments/murns_vintari_academy/library/library_moves.h"
 

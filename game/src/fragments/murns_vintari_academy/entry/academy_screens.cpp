@@ -1,5 +1,8 @@
 // The screen table, which names every screen of the academy by its number, and the hooks through
 // which the frame and the screens reach the work of another section.
+//
+// The screen table `gAcademyScreens` (init, run, draw and background of each number) and the fill
+// of the frame's hook table `gAcademyHooks`.
 #include "fragments/murns_vintari_academy/frame/academy.h"
 #include "fragments/murns_vintari_academy/courses/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/courses/academy_course_board.h"

@@ -1,6 +1,11 @@
 // The academy's entry body: the set-up (the region, lists, screen context, files, word tables,
 // printer), the start screen by the entry argument, the frame loop and the tear-down (the progress
 // block sealed and bank 3 written, all freed).
+//
+// The set-up and tear-down (`Academy_Open`, `Academy_Close`: the region, the lists, the screen
+// context, the files, the word tables, the printer; the overlay's data reset at each arrival) and
+// the start screen by the entry argument (`Academy_Start`, with the course board's and the lesson
+// reader's return marks).
 #include <algorithm>
 #include <cstdio>
 

@@ -7,6 +7,12 @@
 // into the ten tree slots and keeps its per-visit state in the zeroed work area; the library
 // (fragment43) does the redraw control, the node effects and the data routines. Game main thread
 // only.
+//
+// The state (`gAcademy`), the screen table's row (`AcademyScreen`; the table `gAcademyScreens` is
+// the entry's), the frame loop, the tree slots, the picture grid, the overlay's drawing and
+// helpers, the hand-over records and the hook table `gAcademyHooks` (the frame's per-frame steps of
+// the family page and the species page, the course board's return mark for the lesson reader, the
+// saved-state resets the topic menu calls).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 // The academy's picture grid: a scrolling grid of 80 x 60 cards (a creature's picture over a
 // gradient with its name below), rendered into their own images by jobs at the start of a frame
 // only when their row comes into view, moved by whole pixels while the grid scrolls.
+//
+// The picture grid: 80 x 60 cards rendered into their own images by the jobs at the start of a
+// frame (`Gfx_SetColorImage`) and drawn back in three bands. The jobs' scratch pictures are popped
+// before the frame's list reads them at the present; nothing may allocate in between, and the check
+// before the present says "[academy] grid scratch reused" if it did.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,10 @@
 // The academy's frame loop: the screen changes with their regions, the loop's passes (input held
 // back while fading, on a screen's first frames and while a change settles), the frame's drawing
 // and the exit fades; the screens are the rows of the screen table, which the entry holds.
+//
+// `Academy_SetScreen` (the "WALL" region round every screen), the frame loop (input blanked while
+// fading, on a screen's first 4 frames and while a change settles; changes at the end of the
+// frame), the frame's drawing and the exit fades; the medals' and the third edition's checks.
 #include <algorithm>
 #include <cstring>
 

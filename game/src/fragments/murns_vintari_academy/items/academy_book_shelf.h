@@ -2,6 +2,11 @@
 // first-generation editions, the right of the second), each opening to two sections whose topic
 // lists lead to screen 20. Its state lives as long as the academy, so that coming back from screen
 // 20 shows the list that was open.
+//
+// Screen 19, the book shelf: the books, their two sections and topic lists (the overlay's three
+// 32-byte item tables converted, `Academy_ConvertTextListItems`; empty link rows until the image
+// gives them), B one level back, no input while a book or section moves; a topic builds screen 20's
+// list (`library_items.h`).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,13 @@
 // Screen 21 (the console's fragment44_207AF0): the two controls topics side by side, the chosen
 // one's finger and caption lit and its picture scaled by the overlay's highlight; A opens the
 // chosen topic's page (screen 22).
+//
+// Screen 21, the two controls topics (the chosen one's finger and caption lit, its picture scaled
+// by the overlay's highlight `gLibraryControlsHighlight`); `library_controls_page.cpp`: screen 22,
+// the chosen topic's page: the page script's content moved into the frame's window and scrolled a
+// window's height at a time, its length measured from its last text `endl` when drawn; A at the end
+// or B goes back. A window of no height counts as showing the end. The band's colour pairs are a
+// row without address.
 #include "fragments/murns_vintari_academy/items/library_controls.h"
 
 #include "game_link.h"

@@ -2,6 +2,15 @@
 // letter group or a category of the first or the second generation's items; the page shows them
 // four to a row, with the name and description of the item under the cursor and, for a machine,
 // its move's type, power, PP and accuracy.
+//
+// The item lists the shelf builds (a letter group, or a category by the item words' bits; the
+// machines' category puts two empty cells before the hidden machines; items whose progress flag is
+// clear are left out) and screen 20, the items four to a row with the name and description of the
+// one under the cursor and, for a machine, its move's type, power (the dash below 2), PP and
+// accuracy. A machine number without a move (item 190, items 250-254 of the second generation)
+// shows as a plain item. The rows (498) and the scratch list (255) are never written past. The
+// title formats, the fallback texts and the fifteen decoration tags are rows without address
+// (`gLibraryItem*`).
 #include "fragments/murns_vintari_academy/items/library_items.h"
 
 #include <algorithm>

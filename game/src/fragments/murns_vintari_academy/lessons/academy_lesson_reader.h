@@ -3,6 +3,22 @@
 // fire as marked nodes scroll into view; from the last page the player may take a quiz about the
 // entry. The reader's records are shared by the screen (academy_lesson_reader.cpp) and the
 // callbacks of its nodes (academy_lesson_pages.cpp). Game main thread only.
+//
+// Screens 3, 4 and 5, the lesson reader of books 0, 1 and 2: up to 100 trees of the book's script
+// list built at once (the frame, page frame, cover, host, index and lesson pages), the index, page
+// and quiz-offer modes, opening an entry and going back (a history of 10 offsets), the quiz request
+// of a lesson quiz (kind 11) and the draw; it opens where the frame's lesson start
+// (`gAcademyLessonStart`) says, and its B marks the course board's return through the frame's
+// hooks. `academy_lesson_pages.cpp`: the callbacks of its nodes: the reading window, page turns (at
+// most 19 px a frame), the index that follows its entry, the sliders, the rows' read marks, the
+// texts, the book title, and the cry, move-sound and event-sound triggers (a cry plays on the Game
+// Boy cry player in a 33,792-byte block of the region "GBSE"; none when it cannot be allocated).
+// The books' data (script lists, entry tables, page counts, sound triggers, the prompt's pulse
+// factor, the title formats) has no known address: empty rows in `game/link/fragment44.json`, so
+// the real books' lessons are not known; the test map gives a synthetic book 0 of three lessons. A
+// page without a page count has one page ("[academy] page N has no page count"); an entry table
+// without its end row ends with its storage; a lesson entry outside the table opens the index on
+// its first row. The title format's "%s" takes the title; nothing else in it converts.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 // species' group lists, screen 27): an egg group's members in the creature order and the groups'
 // comparisons. Species and egg groups are read through the library's sources (library_moves.h).
 // Game main thread only.
+//
+// The egg-group lists (`Library_ListEggGroupMembers`: 13 and 15 whatever the gender, 16 the species
+// of group byte 0, others gendered species only) and the groups' comparisons, which the egg-group
+// section and the group lists (screen 27) read.
 #pragma once
 
 #include <cstdint>

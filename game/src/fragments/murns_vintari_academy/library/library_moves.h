@@ -7,6 +7,14 @@
 // every walk stops at its end mark or at the end of the data it lies in, and a list never takes
 // more rows than it has. The facts are read through `gLibrarySources` (null members are the
 // game's own tables), so tests can hand in small learnsets of their own. Game main thread only.
+//
+// The reference library's move facts: the current creature's three move lists (level-up, egg and
+// tutor, machines; each move once, completed with the other lists' facts; creature 235 keeps a row
+// per learnset entry), the same-type bonus, the excluded egg pairs, the moves in name order (word
+// table 1), and the learn records of a move's learners (move 166 lists creature 235 alone, a move
+// outside 1-251 nobody). Learnsets end at level 0 (the learners' walk also at move 0); families are
+// followed back at most seven steps. The facts are read through `gLibrarySources`, which the tests
+// fill with their own learnsets and machine bits.
 #pragma once
 
 #include <cstdint>

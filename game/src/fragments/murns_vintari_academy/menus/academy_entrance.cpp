@@ -1,5 +1,8 @@
 // The academy's entrance (screen 1): the reference topics and the course board side by side, a
 // panel that slides in on the first arrival, B to leave; and the bare screen 2.
+//
+// Screen 1 (the panel slides in on the first arrival and takes input on frame 27; A confirms, B
+// leaves seven frames later) and the bare screen 2.
 #include <algorithm>
 
 #include "data/save_records.h"

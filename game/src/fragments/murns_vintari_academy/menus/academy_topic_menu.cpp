@@ -1,5 +1,10 @@
 // The topic menu (screen 7): six reference topics in two rows of three, the cursor moved with the
 // D-pad, A opens a topic after resetting its screen's saved state, B goes back to the entrance.
+//
+// Screen 7, the six reference topics (the cursor kept between visits; A resets the topic's saved
+// state first, through the frame's hooks `gAcademyHooks`, which the entry fills with the book
+// shelf's, the species search's, the move search's, the type chart's, the egg-group hub's and the
+// controls' resets).
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/frame/academy.h"
 #include "fragments/murns_vintari_academy/menus/academy_menus.h"

@@ -1,5 +1,12 @@
 // Screen 12 (the console's fragment44_1FD260): a creature's evolution family, with its members'
 // portraits and how each evolves.
+//
+// Screen 12, the evolution family: the layout by family shape (word table 9,
+// `gLibraryFamilyLayouts`), the members from the first stage depth first (at most six after it,
+// none twice: a looping table stops), the slots (43 and 60 swap the first two, 236 reverses the
+// methods), the method texts, the tinted arrows, one portrait per member advanced each frame
+// without waiting (`Library_UpdateFamilyPortraits`, through the frame's hooks, only while the page
+// is shown), B only once every portrait is finished.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

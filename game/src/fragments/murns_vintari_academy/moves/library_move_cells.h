@@ -4,6 +4,13 @@
 // page shows the same list); the board's reset starts over. Word tables, the effect tables and the
 // note list are cartridge data: lists are walked only inside them, and a list that would pass
 // the cells' room is cut before its end cell. Game main thread only.
+//
+// The move search's state and list builders (by letter group, by type without move 165, by effect
+// category and sub-item through the effect tables; each group padded to whole rows of four; a list
+// that would pass 250 cells is cut before its end cell with one "[academy]" line; a mask table
+// number outside 2-13 lists nothing), the note list (at most 251 entries) and the headings (a
+// format's first "%s" takes the text, nothing else converts). The letter groups and orders are the
+// word tables', the US order, in every language.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 // Screen 14 (the console's fragment44_1FD260): the move list the move search built, four names to
 // a row in their type colours, with an info box on the move under the cursor and its note; A opens
 // the creatures that learn the move (screen 15), whose return finds the same cell and scroll.
+//
+// Screen 14, the move list: names in type colours, notes blinking with a period of 20 frames and
+// shown in the move's colour, sentence 162 for a changed effect; A on a move opens screen 15 (the
+// cursor and scroll come back), A on an empty cell does nothing, A on a list without moves plays 5
+// and stays.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

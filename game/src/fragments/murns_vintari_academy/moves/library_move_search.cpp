@@ -1,6 +1,12 @@
 // Screen 13 (the console's fragment44_1FD260): the move search, three tabs (name, type, effect)
 // whose headings zoom into the corner, the name list, the type grid, the effect categories and
 // their sub-items; A builds the move list and opens screen 14.
+//
+// Screen 13, the move search: three tabs (name, type, effect; the headings zoom into the corner
+// with the snaps the console code has), the name list, the type grid, the effect categories and
+// their sub-items; A builds the move list and opens 14, whose B comes back to the same list without
+// the opening; no input while a list opens or closes. The lists are counted up to their entry that
+// reads "end" in the loaded texts.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

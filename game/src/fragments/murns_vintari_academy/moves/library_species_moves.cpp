@@ -2,6 +2,11 @@
 // (level-up; egg and tutor; machines in two columns), stepped with left and right, with an info box
 // on the chosen move. Moves with the same-type bonus blink. Each page keeps its own row and scroll
 // while the screen is shown.
+//
+// Screen 11, a creature's moves on three pages (level, egg and tutor, machines in two columns; left
+// and right skip empty pages, each page keeps its row), the info box (the first machine's number in
+// every machine cell, groups 3 and 4 hidden until opened), bonus rows blinking, a held direction
+// continuing through a scroll.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

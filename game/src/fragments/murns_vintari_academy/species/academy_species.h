@@ -2,6 +2,20 @@
 // (screen 9: a grid of picture cards), the species page (screen 10: stats, types, model) and the
 // group lists (screen 27: the species' two groups side by side). The search's and the list's
 // states outlive the screens, so that coming back from a page shows the same card.
+//
+// The species screens' states (kept between visits, reset at each arrival) and work areas.
+// `academy_species_search.cpp`: screen 8, the name and type panels that zoom into a corner (the
+// snaps and ends as the console code has them: zooming in ends when the centre is (120, 180) as
+// integers) and their list and grid (cell 17 never chosen). `academy_species_list.cpp`: screen 9,
+// the grid of six columns from word table 0 or a type list; the grid, the search's rows and the
+// scroll are saved when a page opens and restored by the next init, and B discards them.
+// `academy_species_page.cpp`: screen 10, the texts, marks, stat bars (with the excess bar), the
+// type table (first three frames; the type icons the frame's), the model view (advanced each frame
+// through the frame's hooks) and the two buttons; a species outside 1-251 shows nothing but B.
+// `academy_group_lists.cpp`: screen 27, two grids of the species' groups (the library's
+// `Library_ListEggGroupMembers`, `../library/library_egg_groups.h`). Their data (the search's text
+// lists, the type names and icons, the source and cup words, the page's 15 hidden tags) has no
+// known address: empty rows in `game/link/fragment44.json`.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Screen 15 (the console's fragment44_201DA0): the creatures that learn the chosen move, as a grid
 // of icons, with how the one under the cursor learns it in each edition column (level, machine,
 // egg and tutor marks).
+//
+// Screen 15, the creatures that learn `LibraryMove` as an icon grid with the learn columns of the
+// one under the cursor (an empty cell reads the dash text).
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

@@ -2,6 +2,12 @@
 // defending ones, with the table of the type combinations creatures have for one defending type.
 // C-up or C-right opens the creatures of the type (or combination), C-down or C-left the moves of
 // the cursor row's type.
+//
+// Screen 16, the type matchup chart (17 by 17 marks from sprite file 179, the cursor's column and
+// row bars, which are plain rectangles in the bars' colours; the type icons the frame's) and its
+// table of the type combinations that creatures have for one defending type (seven at a time,
+// scrolling at the ends). A opens the table, C-up or C-right the creatures of the type or
+// combination, C-down or C-left the moves of the cursor row's type.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

@@ -1,6 +1,10 @@
 // Screen 18 (the console's fragment44_204950): the moves of a type in four columns of names, the
 // moves that ignore type matchups under a heading of their own; the type chart builds the list
 // before it opens it.
+//
+// Screen 18, the moves of a type (typed moves, one empty row, the heading of the moves that ignore
+// matchups, then those at alpha 160; move 165 is never listed; a list that would pass the 250 cells
+// is cut before its end cell with one "[academy]" line).
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -1,5 +1,8 @@
 // Screen 17 (the console's fragment44_204950): the creatures that have one chart type (or one pair
 // of types) as a scrolling grid of cards; the type chart builds the list before it opens it.
+//
+// Screen 17, the creatures of one type or pair (a grid that pages while up or down is held; the
+// title takes the overlay's one- or two-name format, rows `gLibraryTypeTitleFormats`).
 #include <cstdio>
 #include <cstring>
 #include <string>

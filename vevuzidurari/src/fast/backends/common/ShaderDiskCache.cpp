@@ -1,3 +1,19 @@
+// The shader disk cache. Entries are keyed by what decides a program, never by its generated
+// sources, so that a hit generates nothing (Fast::ShaderTemplateGenerations() counts generations;
+// GlProgramEntries.AWarmStartLoadsEveryProgramWithoutGeneratingItsSources holds it at zero):
+//   - OpenGL: the driver's identity, the template's text (its digest), kGlslGeneratorVersion, the
+//     program's features and the API's settings; an entry remembers the files the template's
+//     @include lines named, checked again before it is used.
+//   - Vulkan: a program entry beside its SPIR-V (VulkanProgramCacheKey: the template's text,
+//     kVulkanGeneratorVersion, the features, the flags and glslang's version) that names its two
+//     stages' SPIR-V entries (VulkanPipelines.AWarmStartBuildsProgramsWithoutGeneratingSources).
+//   - Direct3D 11: both stages' byte code in one entry (HlslProgramCacheKey: the compiler's
+//     identity, which is its file's path, size, time and version, the template's text,
+//     kHlslGeneratorVersion, the features, the three-point and sRGB flags and the compile flags),
+//     with the template's includes checked as OpenGL's
+//     (Dx11Api.AWarmStartMakesEveryProgramWithoutGeneratingOrCompiling, Windows).
+// A changed record layout changes the key's tag, so old entries are never looked up and simply
+// rebuilt. A bad entry is dropped with one warning and rebuilt.
 #include "fast/ShaderDiskCache.h"
 
 #include <atomic>

@@ -1,3 +1,11 @@
+// The OpenGL rendering API. Where the window backend keeps the back buffer from one present to the
+// next (fast/WindowPresent.h) it writes into the window only what changed: a picture drawn in part
+// goes onto the window in part, the area of its own screen when the window still holds that
+// screen's copy, or the area the interpreter gives against the picture drawn before
+// (SetWindowChangedArea, numbered pictures, as the game turns two screens over); a picture the
+// window holds already is not resolved again; the GUI drawing anything, any other write into the
+// window, a swap or a change of size makes the next one whole
+// (WindowEndToEnd.APictureChangedInPartIsPresentedInPart reads the X server's pixels).
 #include "fast/GfxRenderingAPIOGL.h"
 
 #include <GL/glew.h>

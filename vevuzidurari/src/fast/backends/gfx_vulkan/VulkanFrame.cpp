@@ -3,6 +3,13 @@
 // Main thread only. Three frames are in flight; a frame's work goes into the command buffers of
 // slot frameIndex and is submitted in one batch at EndFrame: uploads first, then the frame buffers
 // in ascending id, then the window's.
+//
+// A frame buffer's render pass begins with its first draw or clear, not when it is made current,
+// and a clear of the whole depth is recorded only before the first draw or depth read that uses it
+// (OpenGL waits the same way): a screen a list leaves at its start, or the window's depth under a
+// copied picture, costs no pass (a pass on a software driver wakes every raster thread and ends in
+// a multisample resolve). A waiting clear met by a pass over only a changed area clears the depth
+// image outside the pass (VulkanFramebuffers.DepthClearsWaitForTheirFirstUse).
 
 #include <algorithm>
 #include <chrono>

@@ -1,3 +1,5 @@
+// The process on POSIX systems: the executable folder, processor count, environment, restart,
+// module base and stack capture.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <pthread.h>

@@ -1,6 +1,12 @@
 // Windows' side of the console output. The program is a window program, which Windows starts
 // without a console: one started from a command prompt writes to the prompt's console, and one
 // started from the desktop opens a console only when asked to.
+//
+// Its tests (tests/console_win32_test.cpp, the CTest entry ConsoleOutputOnWine under Wine's display,
+// whose console is a window) start a window program of their own (tests/probe/console_probe.cpp) as
+// Windows starts one, from a console of the test's own or from none, on a pipe, a file or no
+// handles, and read where its lines went and how many processes its console had
+// (testing/WindowProgramRun.h).
 
 #include <windows.h>
 #include <io.h>

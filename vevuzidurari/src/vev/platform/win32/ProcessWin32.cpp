@@ -1,3 +1,5 @@
+// The process on Windows: the executable folder, processor count, environment, restart, module
+// base and stack capture.
 #include <windows.h>
 #include <process.h>
 #include <stdlib.h>
