@@ -84,14 +84,18 @@ private:
     std::vector<std::string> entries_;
 };
 
-// The event effects recorded so far (the sound fakes' "Sound_PlayEventEffect n"), in order, to
-// compare with their names.
-inline std::vector<SoundEvent> RecordedEffects() {
+// The event effects recorded from the mark on (an index into the recorder's lines; 0, all of
+// them), in order, to compare with their names: the sound fakes' lines "Sound_PlayEventEffect
+// kSoundEventBack" read back.
+inline std::vector<SoundEvent> RecordedEffects(size_t mark = 0) {
     std::vector<SoundEvent> out;
     const std::string prefix = "Sound_PlayEventEffect ";
-    for (const std::string& e : Recorder::Get().Entries()) {
-        if (e.rfind(prefix, 0) == 0) {
-            out.push_back(SoundEvent(std::stoi(e.substr(prefix.size()))));
+    const std::vector<std::string> entries = Recorder::Get().Entries();
+    for (size_t i = mark; i < entries.size(); i++) {
+        SoundEvent event{};
+        if (entries[i].rfind(prefix, 0) == 0) {
+            EXPECT_TRUE(SoundFromWord(std::string_view(entries[i]).substr(prefix.size()), &event)) << entries[i];
+            out.push_back(event);
         }
     }
     return out;

@@ -1,11 +1,13 @@
 // Recording fakes of the sound driver's calls for the tests of the game's other parts: the audio
-// thread only blocks, and every other call is recorded by name. Sound tests link the real driver
-// and leave this file out (game_testing_base).
+// thread only blocks, and every other call is recorded by name, its numbers after it; the sound
+// events and requests by their names (SoundLine). Sound tests link the real driver and leave this
+// file out (game_testing_base).
 #include "kernel_testing.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "game_testing/sound_names.h"
 #include "kernel/game_os.h"
 #include "pending_fakes.h"
 #include "sound/driver.h"
@@ -132,7 +134,7 @@ EffectSourceResult Sound_SetEffectSource(int32_t index, int32_t angle, int32_t d
     Note("Sound_SetEffectSource %d %d %d", index, angle, distance);
     return {64, 64};
 }
-// The event effects: recorded.
+// The event effects: recorded with the event's name (game_testing/sound_names.h: SoundLine).
 void Sound_StopEffect(int32_t effect) {
     Note("Sound_StopEffect %d", effect);
 }
@@ -161,45 +163,46 @@ void Sound_PlayIndexedEffect(int32_t kind, int32_t index, int32_t side) {
     Note("Sound_PlayIndexedEffect %d %d %d", kind, index, side);
 }
 void Sound_PlayPortEventEffect(int32_t event) {
-    Note("Sound_PlayPortEventEffect %d", event);
+    Recorder::Get().Add(SoundLine("Sound_PlayPortEventEffect", SoundEvent(event)));
 }
 void Sound_PlayEventEffect(int32_t event) {
-    Note("Sound_PlayEventEffect %d", event);
+    Recorder::Get().Add(SoundLine("Sound_PlayEventEffect", SoundEvent(event)));
     if (const auto& hook = KernelTesting::TheFakes().on_sound_effect) {
         hook(SoundEvent(event));
     }
 }
-// The effect requests: recorded, and passed to the fakes' on_sound_play (the mini-games' recorder).
+// The effect requests: recorded with the request's name, and passed to the fakes' on_sound_play
+// (the mini-games' recorder).
 void Sound_Play(SoundRequest id) {
-    Note("Sound_Play %d", id);
+    Recorder::Get().Add(SoundLine("Sound_Play", id));
     PlayNote(id, 0);
 }
 void Sound_PlayWithOption(SoundRequest id, int32_t option) {
-    Note("Sound_PlayWithOption %d %d", id, option);
+    Recorder::Get().Add(SoundLine("Sound_PlayWithOption", id, option));
     PlayNote(id, option);
 }
 void Sound_PlayForSide(SoundRequest id, int32_t side) {
-    Note("Sound_PlayForSide %d %d", id, side);
+    Recorder::Get().Add(SoundLine("Sound_PlayForSide", id, side));
     PlayNote(id, side);
 }
 void Sound_PlayVariantAt(SoundRequest id, int32_t variant, const void*) {
-    Note("Sound_PlayVariantAt %d %d", id, variant);
+    Recorder::Get().Add(SoundLine("Sound_PlayVariantAt", id, variant));
     PlayNote(id, variant);
 }
 void Sound_PlayAt(SoundRequest id, const void*) {
-    Note("Sound_PlayAt %d", id);
+    Recorder::Get().Add(SoundLine("Sound_PlayAt", id));
     PlayNote(id, 0);
 }
 // The pitch in hundredths.
 void Sound_PlayPitchedAt(SoundRequest id, int32_t variant, const void*, float pitch) {
-    Note("Sound_PlayPitchedAt %d %d %d", id, variant, int32_t(std::lround(pitch * 100.0f)));
+    Recorder::Get().Add(SoundLine("Sound_PlayPitchedAt", id, variant, std::lround(pitch * 100.0f)));
     PlayNote(id, variant);
 }
 void Sound_RequestTempoRamp(int32_t level) {
     Note("Sound_RequestTempoRamp %d", level);
 }
 int32_t Sound_HandleControlId(SoundRequest id) {
-    Note("Sound_HandleControlId %d", id);
+    Recorder::Get().Add(SoundLine("Sound_HandleControlId", id));
     return 0;
 }
 void Sound_RestartEffectsAndPlayCue() {

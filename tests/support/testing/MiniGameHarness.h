@@ -123,13 +123,13 @@ class MiniGameFlowTest : public OverlayFlowTest {
         return run;
     }
 
-    // B on the pre-game page (any humans): the overlay answers 0 after the leaving sound (event
-    // effect 3), and gives back all it took.
+    // B on the pre-game page (any humans): the overlay answers 0 after the leaving sound
+    // (kSoundEventBack), and gives back all it took.
     void ExpectBOnThePageLeavesWithZero() {
         const Outcome run = Play({.humans = 15}, Presses({{40, 0x4000}}));
         EXPECT_EQ(run.result, 0u);
         EXPECT_EQ(run.free_after, run.free_before);
-        EXPECT_EQ(Recorded("Sound_PlayEventEffect 3").size(), 1u);
+        EXPECT_EQ(CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
     }
 
     // Demo play without a pad: the overlay answers 3 and gives back all it took.

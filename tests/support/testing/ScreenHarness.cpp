@@ -1,6 +1,5 @@
 #include "testing/ScreenHarness.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "data/creature_list.h"
@@ -146,16 +145,12 @@ size_t RecordMark() {
     return KernelTesting::Recorder::Get().Entries().size();
 }
 
+size_t CountRecorded(const std::string& line) {
+    return size_t(KernelTesting::Recorder::Get().Count(line));
+}
+
 std::vector<SoundEvent> SoundsSince(size_t mark) {
-    std::vector<SoundEvent> out;
-    const auto entries = KernelTesting::Recorder::Get().Entries();
-    for (size_t i = mark; i < entries.size(); i++) {
-        int event = 0;
-        if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-            out.push_back(SoundEvent(event));
-        }
-    }
-    return out;
+    return KernelTesting::RecordedEffects(mark);
 }
 
 void ScreenTest::SetUp() {

@@ -131,6 +131,11 @@ protected:
 
 // The recorded calls that begin with the prefix.
 std::vector<std::string> Recorded(const std::string& prefix);
+// How many recorded calls are the line itself, such as a sound call's line (SoundLine in
+// game_testing/sound_names.h: CountRecorded(SoundLine("Sound_Play", kSoundRequestTimeUp))). A
+// sound's name can begin another's (kSoundEventPcAct, kSoundEventPcActDone), so a sound's line is
+// counted whole, never as a prefix.
+size_t CountRecorded(const std::string& line);
 // The recorder's size now, and the sound events played (Sound_PlayEventEffect) since such a mark,
 // to compare with their names (std::vector<SoundEvent>{kSoundEventBack}).
 size_t RecordMark();

@@ -176,7 +176,7 @@ class CupCards : public EnhTesting::SettingsTest {
         ASSERT_TRUE(RunUntil(2));
     }
     static int Sounds(SoundEvent event) {
-        return KernelTesting::Recorder::Get().Count("Sound_PlayEventEffect " + std::to_string(event));
+        return KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", event));
     }
 
     std::map<int, Bytes> sources_;

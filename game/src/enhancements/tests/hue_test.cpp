@@ -80,7 +80,7 @@ class Hue : public ::testing::Test {
         uint16_t v = 0;
         return hue_store(HueStore::kHue).Find(id_, &v) ? int32_t(v) : -1;
     }
-    int Effects(int n) { return Recorder::Get().Count("Sound_PlayEventEffect " + std::to_string(n)); }
+    int Effects(SoundEvent event) { return Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", event)); }
 
     Testing::TempDir dir_{"hue-hooks"};
     std::shared_ptr<Vev::Config> config_;
@@ -123,10 +123,10 @@ TEST_F(Hue, CoarseStepsZAndTheRefusalAtTheRangesBound) {
     EXPECT_EQ(Stored(), 30 * kDeg);  // 45 clamped to the bound
     EXPECT_EQ(Frame(R_TRIG), 0);     // at the bound: refused
     EXPECT_EQ(Stored(), 30 * kDeg);
-    EXPECT_EQ(Effects(5), 1);
+    EXPECT_EQ(Effects(kSoundEventRefused), 1);
     EXPECT_EQ(Frame(L_TRIG), 1);
     EXPECT_EQ(Stored(), 15 * kDeg);
-    EXPECT_EQ(Effects(1), 3);
+    EXPECT_EQ(Effects(kSoundEventCursor), 3);
     EXPECT_TRUE(std::filesystem::exists(flash_ + ".hue")) << "coarse steps are saved";
     EXPECT_EQ(Frame(Z_TRIG), 1);  // back to the game's angle
     EXPECT_EQ(Stored(), -1);
@@ -159,7 +159,7 @@ TEST_F(Hue, FineStepsAreSavedOnceTheStickAndTheDPadRest) {
     Recorder::Get().Clear();
     EXPECT_EQ(Frame(R_JPAD), 0);
     EXPECT_EQ(Frame(0, R_JPAD), 0);
-    EXPECT_EQ(Effects(5), 1);
+    EXPECT_EQ(Effects(kSoundEventRefused), 1);
     EXPECT_EQ(Frame(L_JPAD), 1);
     EXPECT_EQ(Stored(), 29 * kDeg);
 }
@@ -173,8 +173,8 @@ TEST_F(Hue, AShinyChoiceEqualToTheCreaturesOwnLookLeavesNoEntry) {
     EXPECT_EQ(Frame(0, 0, 0.0f, true), 1);  // back to the natural look: no entry
     EXPECT_FALSE(hue_is_shiny(&record_));
     EXPECT_FALSE(hue_store(HueStore::kShiny).Has(id_));
-    EXPECT_EQ(Effects(1), 1);
-    EXPECT_EQ(Effects(3), 1);
+    EXPECT_EQ(Effects(kSoundEventCursor), 1);
+    EXPECT_EQ(Effects(kSoundEventBack), 1);
     CVarSetInteger("gEnhancements.HueChoice", 0);
     hue_store(HueStore::kShiny).Set(id_, 1);
     EXPECT_FALSE(hue_is_shiny(&record_)) << "off: the DVs decide";

@@ -1,4 +1,5 @@
 // The effect player's request layer: channels, slots, control ids and the per-frame step.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -258,6 +259,29 @@ TEST(SoundRequestNames, FailuresPrintTheNames) {
               "{ kSoundRequestStart (0xCF0B), SoundRequest 0x0123 }");
     EXPECT_EQ(::testing::PrintToString(std::vector<SoundEvent>{kSoundEventLabRefused, SoundEvent(7)}),
               "{ kSoundEventLabRefused (73), SoundEvent 7 }");
+}
+
+// The recorder's line of a sound call names its sound (a number without a name as the number) and
+// reads back to the same sound; a line a call never records fails where it is built, so that an
+// expectation of none of them cannot pass on a line that could never be there.
+TEST(SoundRequestNames, RecordedLinesNameTheSounds) {
+    EXPECT_EQ(SoundLine("Sound_PlayVariantAt", kSoundRequestFlapRunBump, 1),
+              "Sound_PlayVariantAt kSoundRequestFlapRunBump 1");
+    EXPECT_EQ(SoundLine("Sound_PlayPitchedAt", SoundRequest(0x0123), 2, 125), "Sound_PlayPitchedAt 291 2 125");
+    EXPECT_EQ(SoundLine("Sound_PlayEventEffect", kSoundEventBack), "Sound_PlayEventEffect kSoundEventBack");
+    SoundRequest request{};
+    SoundEvent event{};
+    EXPECT_TRUE(SoundFromWord("kSoundRequestTimeUp", &request));
+    EXPECT_EQ(request, kSoundRequestTimeUp);
+    EXPECT_TRUE(SoundFromWord("291", &request));
+    EXPECT_EQ(request, SoundRequest(0x0123));
+    EXPECT_TRUE(SoundFromWord("kSoundEventPcActDone", &event));
+    EXPECT_EQ(event, kSoundEventPcActDone);
+    EXPECT_FALSE(SoundFromWord("kSoundEventPcActDon", &event));
+    EXPECT_FALSE(SoundFromWord("3 ", &event));
+    EXPECT_NONFATAL_FAILURE(SoundLine("Sound_PlayEvent", kSoundEventBack), "takes no sound event");
+    EXPECT_NONFATAL_FAILURE(SoundLine("Sound_PlayEventEffect", kSoundRequestStart), "takes no sound request");
+    EXPECT_NONFATAL_FAILURE(SoundLine("Sound_PlayVariantAt", kSoundRequestFlapRunBump), "has 1 numbers");
 }
 
 TEST_F(SoundRequests, RandomPitchGroups) {

@@ -63,7 +63,7 @@ TEST_F(BallGuardFlow, BOnThePageLeavesWithZero) {
     const Outcome run = Play("ball-guard", {.humans = 1}, Testing::Presses({{40, kB}}));
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
     EXPECT_EQ(run.walls, 8);
 }
 
@@ -76,7 +76,8 @@ TEST_F(BallGuardFlow, ABoardRoundEndsAtFivePointsOrSixtySeconds) {
         EXPECT_TRUE(best >= 5 || run.timer == 0) << rate << " best " << best << " timer " << run.timer;
         EXPECT_TRUE(best <= 5) << rate;
         EXPECT_EQ(Testing::Recorded("Music_Start 35").size(), 1u) << rate;
-        EXPECT_GT(Testing::Recorded("Sound_PlayAt 28418").size(), 0u) << "balls appeared";
+        EXPECT_GT(Testing::CountRecorded(SoundLine("Sound_PlayAt", kSoundRequestBallGuardNewBall)),
+                  0u) << "balls appeared";
         ExpectWinnersByScore(run, "board");
     }
 }
@@ -91,14 +92,15 @@ TEST_F(BallGuardFlow, OnAWindowWithoutTablesARoundRunsItsSixtySeconds) {
         EXPECT_EQ(run.scores[p], 0) << p;
         EXPECT_EQ(run.flags[p] & kMgWinner, 0) << "four equal scores: nobody wins";
     }
-    EXPECT_EQ(Testing::Recorded("Sound_Play 52992").size(), 3u) << "3, 2, 1 seconds left";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestLastSeconds)), 3u) << "3, 2, 1 seconds left";
     EXPECT_EQ(run.free_after, run.free_before);
 }
 
 TEST_F(BallGuardFlow, PlayingAgainShowsThePageAgainAndDownLeaves) {
     const Outcome again = Play("ball-guard", {.humans = 1}, WholeRound(kB, 2200));
     EXPECT_EQ(again.result, 0u);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u) << "B on the second page";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)),
+              1u) << "B on the second page";
     const Outcome down = Play("ball-guard", {.humans = 1}, WholeRound(kDown, 2200));
     EXPECT_EQ(down.result, 0u);
     EXPECT_EQ(down.free_after, down.free_before);
@@ -124,7 +126,7 @@ TEST_F(BallGuardFlow, DemoPlayEndsWithThree) {
     const Outcome run = Play("ball-guard", {.kind = kMgKindDemo, .humans = 15}, {});
     EXPECT_EQ(run.result, 3u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_TRUE(Testing::Recorded("Sound_Play 53003").empty()) << "no pre-game page";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestStart)), 0u) << "no pre-game page";
 }
 
 }  // namespace

@@ -171,16 +171,17 @@ TEST_F(BallGuardModules, ASwingLastsThirtyUpdatesAndCannotRestart) {
     pads_[0].pressed = kA;
     Step(a);
     EXPECT_NE(a->flags & kBallGuardSwinging, 0u);
-    EXPECT_EQ(Count("Sound_PlayForSide 28416 0"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayForSide", kSoundRequestBallGuardSwing, 0)), 1);
     for (int k = 0; k < 30; k++) {
         Step(a);
     }
-    EXPECT_EQ(Count("Sound_PlayForSide 28416 0"), 1) << "A held on does not restart the swing";
+    EXPECT_EQ(Count(SoundLine("Sound_PlayForSide", kSoundRequestBallGuardSwing, 0)),
+              1) << "A held on does not restart the swing";
     EXPECT_NE(a->flags & kBallGuardSwinging, 0u);
     Step(a);
     EXPECT_EQ(a->flags & kBallGuardSwinging, 0u);
     Step(a);
-    EXPECT_EQ(Count("Sound_PlayForSide 28416 0"), 2);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayForSide", kSoundRequestBallGuardSwing, 0)), 2);
 }
 
 TEST_F(BallGuardModules, GoalsCostTheEdgesOwnerAndPayTheBallsOwner) {
@@ -287,7 +288,7 @@ TEST_F(BallGuardModules, ABallOverAnEdgeScoresOnceThenFadesAndOneBallIsWantedAga
     Step(a);
     EXPECT_EQ(g().players[0].score, 1);
     EXPECT_EQ(g().players[1].score, 1);
-    EXPECT_EQ(Count("Sound_PlayAt 28421"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayAt", kSoundRequestBallGuardGoal)), 1);
     for (int k = 0; k < 40 && (a->flags & kMgActorLive) != 0; k++) {
         Step(a);
     }

@@ -241,9 +241,9 @@ TEST_F(BattlePresentationTest, RefusalsAndChoices) {
     // Nothing choosable: any move settles command 0, an empty slot only sounds.
     fighter.pp[0] = 0;
     Team(0).command = 255;
-    int refusal_sounds = Recorder::Get().Count("Sound_PlayEventEffect 5");
+    int refusal_sounds = Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventRefused));
     BattleInput_ChooseMove(0, 3);
-    EXPECT_EQ(Recorder::Get().Count("Sound_PlayEventEffect 5"), refusal_sounds + 1);
+    EXPECT_EQ(Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventRefused)), refusal_sounds + 1);
     BattleInput_ChooseMove(0, 2);
     EXPECT_EQ(Team(0).command, 0);
 }

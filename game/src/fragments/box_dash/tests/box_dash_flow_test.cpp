@@ -58,7 +58,11 @@ TEST_F(BoxDashFlow, ABoardGameOfFourComputersRunsFiveRoundsAndEndsWithTwo) {
     for (int p = 0; p < 4; p++) {
         EXPECT_EQ((run.flags[p] & kMgWinner) != 0, top < 4 && run.score[p] == best) << p << " " << run.score[p];
     }
-    EXPECT_GE(Testing::Recorded("Sound_PlayVariantAt 44802").size(), 5u);  // dashes and lunges
+    size_t presses = 0;  // dashes and lunges, each with its player's variant
+    for (int p = 0; p < 4; p++) {
+        presses += Testing::CountRecorded(SoundLine("Sound_PlayVariantAt", kSoundRequestBoxDashPress, p));
+    }
+    EXPECT_GE(presses, 5u);
 }
 
 TEST_F(BoxDashFlow, DemoPlayEndsWithThree) {

@@ -216,7 +216,7 @@ TEST_F(BoxDash, CoinsGoOneAFrameToEachPlayerInsideAndThePileNeverGoesBelowZero) 
     EXPECT_EQ(G().coins_pending[2], 2);
     EXPECT_EQ(G().round_over, 1);
     EXPECT_EQ(gBoxDashPrizes.count, 0);
-    EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayVariantAt 44805 1"), 1);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayVariantAt", kSoundRequestBoxDashPrize, 1)), 1);
 }
 
 TEST_F(BoxDash, TheBombThrowsAPlayerOutAndHoldsTheRoundsEnd) {

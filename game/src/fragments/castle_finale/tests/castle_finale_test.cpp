@@ -54,7 +54,7 @@ TEST_F(CastleFinaleTest, WithoutStageTwoItEndsAbout110FramesAfterPictureC) {
     EXPECT_EQ(f.coords[0], 200);  // A centred: 320 - 120 s
     EXPECT_EQ(f.coords[1], 128);  // B on its rest line
     EXPECT_EQ(f.coords[2], 268);  // C risen to its start - 32 s
-    EXPECT_EQ(Lines("Sound_PlayEventEffect 102").size(), 2u);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventAppear)), 2);
     int after = 0;
     while (Frame() != kFinaleStateLeave && after < 500) after++;
     EXPECT_GE(after, 110);
@@ -94,15 +94,16 @@ TEST_F(CastleFinaleTest, StageTwoRevealsThePictureAndPagesTheTextWithA) {
         EXPECT_EQ(h.x, 224);
         EXPECT_EQ(h.y, 129);
     }
-    EXPECT_EQ(Lines("Sound_PlayEventEffect 293").size(), 2u);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventFinaleHalves)), 2);
     EXPECT_EQ(f.fader.flags & kMgFadeRunning, 0);
     SceneTesting::Clear();
     for (int i = 0; i < 30 && f.text_alpha < 255; i++) Frame(A_BUTTON);
-    EXPECT_TRUE(Lines("Sound_PlayEventEffect 2").empty());  // the text was still rising
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventConfirm)),
+              0);  // the text was still rising
     EXPECT_EQ(f.text_line, 0);
     for (int i = 0; i < 50 && f.icon_alpha < 255; i++) Frame();
     Frame(A_BUTTON);
-    EXPECT_EQ(Lines("Sound_PlayEventEffect 2").size(), 1u);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventConfirm)), 1);
     for (int line = 1; line <= 2; line++) {
         for (int i = 0; i < 200 && (f.text_line < line || f.icon_alpha < 255); i++) Frame();
         ASSERT_EQ(f.text_line, line);

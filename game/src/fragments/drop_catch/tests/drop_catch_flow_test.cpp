@@ -104,7 +104,7 @@ TEST_F(DropCatchFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWinnin
         EXPECT_EQ((run.flags[p] & kMgWinner) != 0, run.score[p] == best) << p;
     }
     EXPECT_EQ(Testing::Recorded("Music_Start 45").size(), 1u);
-    EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1u);
     // The scene built from the window's layouts and the model files: the camera takes the game's
     // callback; each player its own creature; the HUD icons' root drawn after the first scene root.
     EXPECT_NE(run.scene.root, nullptr);
@@ -123,7 +123,7 @@ TEST_F(DropCatchFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWinnin
 
 TEST_F(DropCatchFlow, DemoPlayEndsWithThree) {
     ExpectDemoPlayEndsWithThree();
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
 }
 
 // The patterns on the synthetic window's bytes, lifted as a load lifts them.

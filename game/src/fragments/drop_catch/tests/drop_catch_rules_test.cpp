@@ -222,7 +222,7 @@ TEST_F(DropCatch, TwoBadCreaturesWithinTheStunTimeStunOnce) {
     EXPECT_EQ(P(0).pose, 1);
     EXPECT_EQ(P(0).score, 7);
     EXPECT_EQ(gDropCatchFalling[0][1].splashes, 1);
-    EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 32514 0"), 1);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayForSide", kSoundRequestDropCatchStrike, 0)), 1);
 }
 
 TEST_F(DropCatch, APlayerWithoutPointsIsStunnedAndLosesNothing) {
@@ -234,7 +234,7 @@ TEST_F(DropCatch, APlayerWithoutPointsIsStunnedAndLosesNothing) {
     for (const DropCatchScatter& s : gDropCatchScatter[2]) {
         EXPECT_EQ(s.active, 0);
     }
-    EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 32512 2"), 0);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayForSide", kSoundRequestDropCatchLoss, 2)), 0);
 }
 
 TEST_F(DropCatch, FourEqualScoresAllWinAndAllShowTheLosingPose) {
@@ -444,7 +444,7 @@ TEST_F(DropCatch, AnObjectLandingMakesASplashWhereItFell) {
     EXPECT_EQ(P(3).splash_ring, 1);
     EXPECT_FLOAT_EQ(gDropCatchSplashes[3][0].x, 77.0f);
     EXPECT_FLOAT_EQ(gDropCatchSplashes[3][0].y, -460.0f);
-    EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 32517 2"), 1);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayForSide", kSoundRequestDropCatchSplash, 2)), 1);
 }
 
 TEST_F(DropCatch, ATossedObjectComesDownOnItsIconsAimAndPlaysTheAimsCatch) {

@@ -54,7 +54,7 @@ TEST_F(DropTimingFlow, BOnThePageLeavesWithZero) {
     const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
 }
 
 // Nobody presses: four totals of 0, four winners, and no creature takes the win pose: all four
@@ -76,7 +76,7 @@ TEST_F(DropTimingFlow, ABoardGameOfThreeDropsEndsWithTwoAndFourWinners) {
         EXPECT_TRUE(run.loser_shown[p]) << p;
         EXPECT_GT(run.loser_alpha[p], 5) << p;
     }
-    EXPECT_EQ(Testing::Recorded("Sound_Play 53003").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestStart)), 1u);
     EXPECT_EQ(Testing::Recorded("Music_Start 19").size(), 3u);
 }
 
@@ -84,7 +84,7 @@ TEST_F(DropTimingFlow, DemoPlayEndsWithThree) {
     const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
     EXPECT_EQ(run.result, 3u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
 }
 
 }  // namespace

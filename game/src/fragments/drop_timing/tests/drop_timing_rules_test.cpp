@@ -124,12 +124,17 @@ TEST_F(DropTiming, APressIsJudgedByItsFramesFromTheTarget) {
     ASSERT_EQ(gFallTimingFramesToTop[0], 14);
     ASSERT_EQ(gFallTimingWindowBottom[0], -307);
     const struct {
-        int32_t off, rank, points, miss, sound;
+        int32_t off, rank, points, miss;
+        SoundRequest sound;
     } cases[] = {
-        {0, 3, 20, 0, 0x1F0C},   {1, 1, 17, 0, 0x1F00},   {3, 1, 13, 0, 0x1F00},
-        {-1, 2, 17, -1, 0x1F00}, {-4, 2, 11, -4, 0x1F00}, {-5, 2, 9, -5, 0x1F00},
-        {-6, 0, 0, -10, 0x1F01},  // below the window bottom: a miss
-        {20, 0, 0, -10, 0x1F01},  // above the window top
+        {0, 3, 20, 0, kSoundRequestDropTimingPressOnTarget},
+        {1, 1, 17, 0, kSoundRequestDropTimingPressNear},
+        {3, 1, 13, 0, kSoundRequestDropTimingPressNear},
+        {-1, 2, 17, -1, kSoundRequestDropTimingPressNear},
+        {-4, 2, 11, -4, kSoundRequestDropTimingPressNear},
+        {-5, 2, 9, -5, kSoundRequestDropTimingPressNear},
+        {-6, 0, 0, -10, kSoundRequestDropTimingMiss},  // below the window bottom: a miss
+        {20, 0, 0, -10, kSoundRequestDropTimingMiss},  // above the window top
     };
     for (const auto& c : cases) {
         P(0) = {};
@@ -141,8 +146,7 @@ TEST_F(DropTiming, APressIsJudgedByItsFramesFromTheTarget) {
         EXPECT_EQ(P(0).rank, c.rank) << c.off;
         EXPECT_EQ(P(0).points, c.points) << c.off;
         EXPECT_EQ(P(0).miss_mark, c.miss) << c.off;
-        EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide " + std::to_string(c.sound) + " 0"), 1)
-            << c.off;
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayForSide", c.sound, 0)), 1) << c.off;
     }
     // The exact press's streak and the stopped object's cut.
     P(0) = {};
@@ -175,9 +179,11 @@ TEST_F(DropTiming, AScriptedGameOfThreeDropsGivesTheHandComputedTotals) {
         EXPECT_EQ(P(p).result_pose, 1);
     }
     auto& rec = KernelTesting::Recorder::Get();
-    EXPECT_EQ(rec.Count("Sound_PlayWithOption 6918 140"), 2) << "every further drop";
-    EXPECT_EQ(rec.Count("Sound_PlayWithOption 7175 140"), 3) << "somebody scored 20 in each drop";
-    EXPECT_EQ(rec.Count("Sound_PlayForSide 7947 0"), 3);
+    EXPECT_EQ(rec.Count(SoundLine("Sound_PlayWithOption", kSoundRequestDropTimingDropStart, 140)),
+              2) << "every further drop";
+    EXPECT_EQ(rec.Count(SoundLine("Sound_PlayWithOption", kSoundRequestFanfare3, 140)),
+              3) << "somebody scored 20 in each drop";
+    EXPECT_EQ(rec.Count(SoundLine("Sound_PlayForSide", kSoundRequestDropTimingPointsLand, 0)), 3);
     EXPECT_EQ(rec.Count("Music_Start 19"), 3);
 }
 
@@ -582,7 +588,8 @@ TEST_F(DropTiming, ThePreGameCreaturesLookUpAndGetReady) {
         FallTiming_StepIntroToPlay();
         EXPECT_EQ(P(3).pose, c.pose_after) << c.model << " " << c.pose << " " << c.frame;
         EXPECT_EQ(o.anim.step, c.step) << c.model << " " << c.pose << " " << c.frame;
-        EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 7940 3"), c.sound ? 1 : 0) << c.model;
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayForSide", kSoundRequestDropTimingStep, 3)),
+                  c.sound ? 1 : 0) << c.model;
     }
     gFallTimingPreGameObjects[3] = {};
 }

@@ -58,7 +58,7 @@ TEST_F(EggShotFlow, BOnThePageLeavesWithZero) {
     const Outcome run = Play({.humans = 1}, Testing::Presses({{40, kB}}));
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
     EXPECT_EQ(run.mesh_count, 4);
 }
 
@@ -70,8 +70,9 @@ TEST_F(EggShotFlow, ABoardRoundLastsSixtySecondsAndTheHighestScoresWin) {
         EXPECT_EQ(run.timer, 0) << rate;
         EXPECT_EQ(run.eggs, 3) << "EGGS 2 after 20 s, 3 after 40 s";
         EXPECT_EQ(Testing::Recorded("Music_Start 47").size(), 1u) << rate;
-        EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u) << rate;
-        EXPECT_EQ(Testing::Recorded("Sound_Play 52992").size(), 3u) << "3, 2, 1 seconds left";
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1u) << rate;
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestLastSeconds)),
+                  3u) << "3, 2, 1 seconds left";
         const int32_t best = *std::max_element(run.scores, run.scores + 4);
         const int32_t equal = int32_t(std::count(run.scores, run.scores + 4, best));
         for (int p = 0; p < 4; p++) {
@@ -81,7 +82,7 @@ TEST_F(EggShotFlow, ABoardRoundLastsSixtySecondsAndTheHighestScoresWin) {
         // Every egg that scored was heard once at its owner's side.
         int32_t scored = 0;
         for (int p = 0; p < 4; p++) {
-            scored += int32_t(Testing::Recorded("Sound_PlayForSide 48898 " + std::to_string(p)).size());
+            scored += int32_t(Testing::CountRecorded(SoundLine("Sound_PlayForSide", kSoundRequestEggShotScored, p)));
         }
         EXPECT_EQ(scored > 0, best > 0) << rate;
         EXPECT_GT(best, 0) << "computers shot eggs over their edges";
@@ -92,11 +93,12 @@ TEST_F(EggShotFlow, PlayingAgainShowsThePageAgainAndDownLeaves) {
     // B after A: the after-game menu ignores it; the page that follows a replay takes it.
     const Outcome again = Play({.humans = 1}, WholeRound(kB));
     EXPECT_EQ(again.result, 0u);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u) << "B on the second page";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)),
+              1u) << "B on the second page";
     EXPECT_EQ(again.free_after, again.free_before);
     const Outcome down = Play({.humans = 1}, WholeRound(kDown));
     EXPECT_EQ(down.result, 0u) << "down then A: item 2";
-    EXPECT_TRUE(Testing::Recorded("Sound_PlayEventEffect 3").empty());
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 0u);
 }
 
 TEST_F(EggShotFlow, ThePauseMenuLeavesDuringPlay) {
@@ -120,8 +122,8 @@ TEST_F(EggShotFlow, DemoPlayEndsWithThree) {
     const Outcome run = Play({.kind = kMgKindDemo, .humans = 15}, {});
     EXPECT_EQ(run.result, 3u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
-    EXPECT_TRUE(Testing::Recorded("Sound_Play 53003").empty()) << "no pre-game page";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestStart)), 0u) << "no pre-game page";
 }
 
 }  // namespace

@@ -313,10 +313,10 @@ TEST_F(EggShotModules, TheFrameThatFindsTheTimerAtZeroEndsTheRound) {
     EggShot_UpdatePlay();
     EXPECT_EQ(g().timer, 0);
     EXPECT_EQ(g().players[2].flags & kEggShotWinner, 0u);
-    EXPECT_EQ(Count("Sound_Play 52998"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1);
     EggShot_UpdatePlay();
     EXPECT_NE(g().players[2].flags & kEggShotWinner, 0u);
-    EXPECT_EQ(Count("Sound_Play 52998"), 1);  // time up sounds once
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1);  // time up sounds once
 }
 
 TEST_F(EggShotModules, Winners) {
@@ -390,21 +390,21 @@ TEST_F(EggShotModules, ShotTiming) {
     MgActor* second = Egg(4, at[0] + 20, at[1], at[2]);
     EggShot_StartShot(0);
     EXPECT_NE(s->flags & kEggShotShooting, 0u);
-    EXPECT_EQ(Count("Sound_PlayVariantAt 48896 0"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestEggShotShotStart, 0)), 1);
     EggShot_ShootAll();
     const auto& e1 = *static_cast<EggShotEgg*>(first->data);
     const auto& e2 = *static_cast<EggShotEgg*>(second->data);
     EXPECT_NEAR(e1.impulse[1], 4.25f * 11, 1e-3);  // only the first egg touched is shot
     EXPECT_NEAR(e2.impulse[1], 0, 1e-4);
-    EXPECT_EQ(Count("Sound_PlayVariantAt 48897 0"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestEggShotShot, 0)), 1);
     // A second press within 9 x PHYSICS frames does nothing.
     s->frames = 9 * physics;
     s->flags &= ~kEggShotShooting;
     EggShot_StartShot(0);
-    EXPECT_EQ(Count("Sound_PlayVariantAt 48896 0"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestEggShotShotStart, 0)), 1);
     s->frames = 9 * physics + 1;
     EggShot_StartShot(0);
-    EXPECT_EQ(Count("Sound_PlayVariantAt 48896 0"), 2);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestEggShotShotStart, 0)), 2);
     // Past 3 x PHYSICS - 1 frames an egg touched is only pushed aside.
     s->flags &= ~kEggShotHasHit;
     s->frames = 3 * physics - 1;

@@ -143,7 +143,7 @@ TEST_F(EntryStates, AFramesWindowMovesAreHeardAtItsEnd) {
         func_81609A90(&outside, &inside);
         for (int frame = 0; frame < 2; frame++) {
             EntrySelect_UpdateState(&context, frame);
-            heard.push_back(Testing::Recorded("Sound_PlayEventEffect 165").size());
+            heard.push_back(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventWindowInLeft)));
         }
         Heap_PopRegion(HeapTag("PPCT"));
         Heap_PopRegion(HeapTag("PPKP"));

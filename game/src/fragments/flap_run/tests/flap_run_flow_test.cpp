@@ -106,8 +106,8 @@ TEST_F(FlapRunFlow, BOnThePageLeavesWithZeroAndFourHumansPlayLevelOne) {
     const Outcome run = Play({.level = 3, .humans = 15}, Testing::Presses({{40, kB}}));
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.level, 1) << "four humans: level 1 whatever the context holds";
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
-    EXPECT_TRUE(Testing::Recorded("Sound_Play 53003").empty());
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestStart)), 0u);
 }
 
 TEST_F(FlapRunFlow, StartFadesToWhiteAndThePauseMenuLeaves) {
@@ -155,8 +155,9 @@ TEST_F(FlapRunFlow, ThePauseMenuLeavesDuringPlay) {
     for (Case& k : cases) {
         const Outcome run = Play({.level = 1, .humans = 1}, k.pads);
         EXPECT_EQ(run.result, k.result);
-        EXPECT_EQ(Testing::Recorded("Sound_Play 3847").size(), 1u) << "play had begun";
-        EXPECT_TRUE(Testing::Recorded("Sound_Play 52998").empty()) << "left before the goal";
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestFlapRunCountdownGo)),
+                  1u) << "play had begun";
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestTimeUp)), 0u) << "left before the goal";
         EXPECT_EQ(run.state_at_pause, int32_t(kMgPlay));
     }
 }
@@ -166,13 +167,14 @@ TEST_F(FlapRunFlow, DemoPlaySkipsThePageAndEndsWithThree) {
         const Outcome run = Play({.kind = kMgKindDemo, .humans = 15}, {}, rate);
         EXPECT_EQ(run.result, 3u) << rate;
         EXPECT_EQ(run.countdown_flags, 3) << "the countdown started at once and finished";
-        EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
-        EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4094").size(), 1u);
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestStopEffects)), 1u);
     }
     // A button stops it in the countdown: 3 as well, before play begins.
     const Outcome stopped = Play({.kind = kMgKindDemo, .humans = 15}, Testing::Presses({{80, kA}}));
     EXPECT_EQ(stopped.result, 3u);
-    EXPECT_TRUE(Testing::Recorded("Sound_Play 3847").empty()) << "stopped before the countdown's end";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestFlapRunCountdownGo)),
+              0u) << "stopped before the countdown's end";
 }
 
 // A whole round on the synthetic course with TIME 100 from the start of play (the goal arrives in
@@ -204,7 +206,7 @@ TEST_F(FlapRunFlow, PlayingAgainShowsThePageAgain) {
     // (B does nothing in play, on the banner or on the menu).
     const Outcome run = Play({.level = 1, .humans = 1}, WholeRound(kB), 60, kShortTime);
     EXPECT_EQ(run.result, 0u);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u) << "B on the page";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u) << "B on the page";
 }
 
 TEST_F(FlapRunFlow, LeavingFromTheAfterGameMenu) {

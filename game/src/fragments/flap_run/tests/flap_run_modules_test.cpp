@@ -200,7 +200,7 @@ TEST_F(FlapRunModules, Bumps) {
         EXPECT_EQ((b->flags & kFlapRunKnocked) != 0, k.b_knocked) << k.name;
         EXPECT_EQ(g().players[0].score, k.a_knocked ? 2 : 3) << k.name;
         EXPECT_EQ(g().players[1].score, k.b_knocked ? 2 : 3) << k.name;
-        EXPECT_EQ(Count("Sound_PlayVariantAt 3841 1"), k.b_knocked ? 1 : 0) << k.name;
+        EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestFlapRunBump, 1)), k.b_knocked ? 1 : 0) << k.name;
         if (k.b_knocked) {
             EXPECT_EQ(b->model.blend_color, 0xFF0000AFu);
             ASSERT_NE(g().items_pool.newest, nullptr);
@@ -240,8 +240,9 @@ TEST_F(FlapRunModules, EnemyHits) {
         EXPECT_FLOAT_EQ(a->velocity[0], 20.5f) << k.name << ": ENEMY BND along the contact";
         EXPECT_EQ(a->flags & (kFlapRunHit | kFlapRunFlap), kFlapRunHit) << k.name;
         EXPECT_NE(e->flags & kFlapRunEnemyStruck, 0u) << k.name;
-        EXPECT_EQ(Count("Sound_PlayVariantAt 3842 2"), 1) << k.name;
-        EXPECT_EQ(Count("Sound_PlayVariantAt 3845 2"), k.score - k.score_after) << k.name;
+        EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestFlapRunEnemyHit, 2)), 1) << k.name;
+        EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestFlapRunItemLost, 2)),
+                  k.score - k.score_after) << k.name;
     }
 }
 

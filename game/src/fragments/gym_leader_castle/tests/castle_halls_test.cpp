@@ -328,7 +328,7 @@ TEST_F(HallTest, HallInputMovesChoosesAndLeaves) {
                 marker_after_door = g_argument.last_room;
             }
             if (p.from == 0 && p.repeat == kLeft) {
-                move_sounds_after_none = Testing::Recorded("Sound_PlayEventEffect 1").size();
+                move_sounds_after_none = Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventCursor));
             }
             gCastleHalls[0].entries[2].neighbours[3] = 3;
         }

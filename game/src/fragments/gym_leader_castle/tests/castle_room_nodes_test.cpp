@@ -165,7 +165,7 @@ TEST_F(RoomNodesTest, DoorMarksBlinkByTheHallsModeAndRowZeroKeepsTheClock) {
             alphas.push_back(env.empty() ? -1 : int(env.front() & 0xFF));
         }
         drawn_x = marks[2].head.x;
-        hold_sounds = Testing::Recorded("Sound_PlayEventEffect 271").size();
+        hold_sounds = Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventCastleHold));
         row3_drawn = !Commands([&] { Castle_DoorNodeCallback(1, &marks[3].head); }).empty();
         clock_after = gCastleBlinkClock;
         gCastleScreen.clock_stop = true;

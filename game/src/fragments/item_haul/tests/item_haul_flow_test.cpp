@@ -57,7 +57,7 @@ TEST_F(ItemHaulFlow, BOnThePageLeavesWithZero) {
     const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
 }
 
 TEST_F(ItemHaulFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWin) {
@@ -90,7 +90,7 @@ TEST_F(ItemHaulFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWin) {
         EXPECT_EQ(run.modelled[c], c < 8) << c;
     }
     EXPECT_EQ(Testing::Recorded("Music_Start 52").size(), 1u);
-    EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1u);
 }
 
 TEST_F(ItemHaulFlow, PlayAgainBringsThePageAndItsCreaturesBackInTheSameRegion) {
@@ -120,7 +120,7 @@ TEST_F(ItemHaulFlow, DemoPlayEndsWithThree) {
     const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
     EXPECT_EQ(run.result, 3u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
 }
 
 }  // namespace

@@ -182,10 +182,10 @@ TEST_F(ItemHaul, AGameLastsSixtySecondsWithTicksAtThreeTwoOneAndTheEndSound) {
         int tick_at[3] = {};
         int ticks = 0;
         while (gItemHaul.state == 4 && frames < 4000) {
-            const int before = Count("Sound_Play 52992");
+            const int before = Count(SoundLine("Sound_Play", kSoundRequestLastSeconds));
             const int t = S().framesLeft;
             ItemHaul_StepPlay();
-            if (Count("Sound_Play 52992") > before && ticks < 3) {
+            if (Count(SoundLine("Sound_Play", kSoundRequestLastSeconds)) > before && ticks < 3) {
                 tick_at[ticks++] = t;
             }
             frames++;
@@ -198,7 +198,7 @@ TEST_F(ItemHaul, AGameLastsSixtySecondsWithTicksAtThreeTwoOneAndTheEndSound) {
         EXPECT_EQ(tick_at[0], 3 * fps);
         EXPECT_EQ(tick_at[1], 2 * fps);
         EXPECT_EQ(tick_at[2], fps);
-        EXPECT_EQ(Count("Sound_Play 52998"), 1);
+        EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1);
         EXPECT_EQ(Count("Sound_RequestTempoRamp 8"), 30 * fps + 1);
     }
 }
@@ -279,7 +279,8 @@ TEST_F(ItemHaul, TheTallyCountsUpThenSetsTheWinnersAndPoses) {
             EXPECT_EQ(S().action[i], c.winners[i] ? 6 : 7);
             EXPECT_EQ(S().facing[i], 0);
         }
-        EXPECT_EQ(Count("Sound_Play 36627"), int(std::count_if(c.scores, c.scores + 4, [](int s) { return s > 0; })));
+        EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestTallyReached)),
+                  int(std::count_if(c.scores, c.scores + 4, [](int s) { return s > 0; })));
     }
 }
 
@@ -564,7 +565,8 @@ TEST_F(ItemHaul, APickUpPutsTheItemOnTheStackAndFreesItsCells) {
     EXPECT_EQ(S().stack[2].count, 1);
     EXPECT_EQ(S().liveItems, 0);
     EXPECT_EQ(std::count(gItemHaul.laneCells, gItemHaul.laneCells + kHaulLaneCells, 1), 0);
-    EXPECT_EQ(Count("Sound_PlayVariantAt 36614 2"), 1);  // the pick-up's sound for load 2
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestItemHaulPickUp2, 2)),
+              1);  // the pick-up's sound for load 2
 }
 
 TEST_F(ItemHaul, RunsMultiplyUpToFiveTimesAndResetOnAnotherKind) {
@@ -581,9 +583,10 @@ TEST_F(ItemHaul, RunsMultiplyUpToFiveTimesAndResetOnAnotherKind) {
     EXPECT_EQ(S().score[0], total + 20);
     EXPECT_EQ(S().combo[0], 0);
     EXPECT_EQ(S().comboShow[0], 0);
-    EXPECT_EQ(Count("Sound_PlayForSide 36612 0"), 1);  // kind 1's plain delivery
-    EXPECT_EQ(Count("Sound_PlayForSide 36608 0"), 1);  // kind 3's
-    EXPECT_EQ(Count("Sound_PlayVariantAt 36633 0"), 2);  // the x5 run sound
+    EXPECT_EQ(Count(SoundLine("Sound_PlayForSide", kSoundRequestItemHaulDeliveredKind1Or2, 0)),
+              1);  // kind 1's plain delivery
+    EXPECT_EQ(Count(SoundLine("Sound_PlayForSide", kSoundRequestItemHaulDelivered, 0)), 1);  // kind 3's
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestItemHaulRun5, 0)), 2);  // the x5 run sound
     S().score[1] = 99990;
     ItemHaul_Deliver(1, 0);
     EXPECT_EQ(S().score[1], 99999);
@@ -687,7 +690,8 @@ TEST_F(ItemHaul, AKnockDownScattersTheWholeStackAndGuardsTenIdleFrames) {
         EXPECT_EQ(S().mass[0], 0.0f);
         EXPECT_EQ(S().stack[0].count, 0);
         EXPECT_EQ(gItemHaulPools.scattered.count, loaded ? 3 : 0);
-        EXPECT_EQ(Count(loaded ? "Sound_PlayVariantAt 36611 0" : "Sound_PlayVariantAt 36610 0"), 1);
+        const SoundRequest knocked = loaded ? kSoundRequestItemHaulKnockedDownLosing : kSoundRequestItemHaulKnockedDown;
+        EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", knocked, 0)), 1);
         EXPECT_GT(S().vel[0].x, 0);  // slides off along the runner's way
         MgActor_DespawnAll(&gItemHaulPools.runners);
     }
@@ -740,7 +744,7 @@ TEST_F(ItemHaul, ANearMissOfTheStacksTopSpinsThePlayerAsLongAsTheRunnersSpeed) {
     EXPECT_NE(S().action[0], 10);
     EXPECT_EQ(S().actionTimer[0], 7);
     EXPECT_EQ(S().spin[0], 1);  // the runner's lane is beyond the player, running toward +x
-    EXPECT_EQ(Count("Sound_PlayVariantAt 36609 0"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestNearMissOrDieBounce, 0)), 1);
     for (int f = 0; f < 7; f++) {
         EXPECT_NE(S().spin[0], 0);
         ItemHaul_StepPlayers();

@@ -136,7 +136,8 @@ TEST_F(ItemHaulScene, FootstepsSoundOnlyUpToLoadThreeAndHeavyLoadsStrainInstead)
         S().load[2] = c.load;
         At(2, c.action, c.frame);
         Animate(2);
-        EXPECT_EQ(Count("Sound_PlayVariantAt 36620 2"), c.step ? 1 : 0) << c.action << " " << c.load << " " << c.frame;
+        EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestItemHaulFootstep, 2)),
+                  c.step ? 1 : 0) << c.action << " " << c.load << " " << c.frame;
     }
     for (int load : {3, 4, 5}) {
         KernelTesting::Recorder::Get().Clear();
@@ -144,8 +145,8 @@ TEST_F(ItemHaulScene, FootstepsSoundOnlyUpToLoadThreeAndHeavyLoadsStrainInstead)
         S().load[2] = load;
         At(6, 11, 0);
         Animate(6);
-        EXPECT_EQ(Count("Sound_PlayVariantAt 36624 2"), load == 4 ? 1 : 0) << load;
-        EXPECT_EQ(Count("Sound_PlayVariantAt 36625 2"), load == 5 ? 1 : 0) << load;
+        EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestItemHaulStrain4, 2)), load == 4 ? 1 : 0) << load;
+        EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestItemHaulStrain5, 2)), load == 5 ? 1 : 0) << load;
     }
 }
 

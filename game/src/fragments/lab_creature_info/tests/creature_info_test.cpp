@@ -111,11 +111,7 @@ protected:
         }
     }
     std::vector<SoundEvent> Sounds() {
-        std::vector<SoundEvent> s;
-        for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(SoundEvent(std::stoi(e.substr(22))));
-        }
-        return s;
+        return KernelTesting::RecordedEffects();
     }
 
     KernelTesting::SmallHeap heap;

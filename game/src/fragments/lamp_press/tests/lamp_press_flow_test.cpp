@@ -21,6 +21,12 @@
 
 namespace {
 
+// Each player's sound as its creature points at its lamp, and while it holds the pose.
+constexpr SoundRequest kPointSounds[4] = {kSoundRequestLampPressPoint1, kSoundRequestLampPressPoint2,
+                                          kSoundRequestLampPressPoint3, kSoundRequestLampPressPoint4};
+constexpr SoundRequest kHeldSounds[4] = {kSoundRequestLampPressPointing1, kSoundRequestLampPressPointing2,
+                                         kSoundRequestLampPressPointing3, kSoundRequestLampPressPointing4};
+
 struct Outcome : Testing::OverlayRun {
     int32_t tick = -1;
     int32_t power[4] = {};
@@ -69,12 +75,10 @@ TEST_F(LampPressFlow, APointingPosePlaysOutOnTheCreaturesAnimation) {
     const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
     ASSERT_EQ(run.result, 2u);
     for (int p = 0; p < 4; p++) {
-        const auto held = Testing::Recorded("Sound_PlayForSide " + std::to_string(0x200B + 256 * p) + " " +
-                                            std::to_string(p));
-        const auto pointed = Testing::Recorded("Sound_PlayForSide " + std::to_string(12036 + p) + " " +
-                                               std::to_string(p));
-        EXPECT_GT(pointed.size(), 0u) << p;
-        EXPECT_GT(held.size(), pointed.size() / 2) << "the pose lasts past its first frame: " << p;
+        const size_t held = Testing::CountRecorded(SoundLine("Sound_PlayForSide", kHeldSounds[p], p));
+        const size_t pointed = Testing::CountRecorded(SoundLine("Sound_PlayForSide", kPointSounds[p], p));
+        EXPECT_GT(pointed, 0u) << p;
+        EXPECT_GT(held, pointed / 2) << "the pose lasts past its first frame: " << p;
     }
 }
 
@@ -92,18 +96,17 @@ TEST_F(LampPressFlow, OnTheWayToPlayEachPageCreaturePointsAndHolds) {
     const std::vector<std::string> all = KernelTesting::Recorder::Get().Entries();
     size_t start = all.size(), go = all.size();
     for (size_t k = 0; k < all.size(); k++) {
-        if (start == all.size() && all[k] == "Sound_Play 53003") {
+        if (start == all.size() && all[k] == SoundLine("Sound_Play", kSoundRequestStart)) {
             start = k;
-        } else if (start != all.size() && all[k] == "Sound_Play 12033") {
+        } else if (start != all.size() && all[k] == SoundLine("Sound_Play", kSoundRequestCountdownGo)) {
             go = k;
             break;
         }
     }
     ASSERT_LT(go, all.size()) << "START and the last count";
     for (int p = 0; p < 4; p++) {
-        const std::string side = std::string(" ").append(std::to_string(p));
-        const std::string pointed = "Sound_PlayForSide " + std::to_string(12036 + p) + side;
-        const std::string held = "Sound_PlayForSide " + std::to_string(0x200B + 256 * p) + side;
+        const std::string pointed = SoundLine("Sound_PlayForSide", kPointSounds[p], p);
+        const std::string held = SoundLine("Sound_PlayForSide", kHeldSounds[p], p);
         int n_pointed = 0, n_held = 0;
         for (size_t k = start; k < go; k++) {
             n_pointed += all[k] == pointed;
@@ -117,7 +120,7 @@ TEST_F(LampPressFlow, OnTheWayToPlayEachPageCreaturePointsAndHolds) {
 
 TEST_F(LampPressFlow, DemoPlayEndsWithThree) {
     ExpectDemoPlayEndsWithThree();
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
 }
 
 }  // namespace

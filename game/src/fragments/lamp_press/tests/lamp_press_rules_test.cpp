@@ -137,7 +137,7 @@ TEST_F(LampPress, JudgingTheOtherButtonADarkLampAndAComputersLateHit) {
     EXPECT_EQ(P(0).miss_pending, 1);
     pads_[0].held = 0;
     LampPress_UpdatePlayer(0);
-    EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 12040 0"), 1);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayForSide", kSoundRequestLampPressMiss, 0)), 1);
 }
 
 // The press marker: on a hit it sits on the pressed side at scale 6, a frame without a press hides

@@ -18,6 +18,12 @@
 
 namespace {
 
+// Each player's sound as its creature points at its lamp, and while it holds the pose.
+constexpr SoundRequest kPointSounds[4] = {kSoundRequestLampPressPoint1, kSoundRequestLampPressPoint2,
+                                          kSoundRequestLampPressPoint3, kSoundRequestLampPressPoint4};
+constexpr SoundRequest kHeldSounds[4] = {kSoundRequestLampPressPointing1, kSoundRequestLampPressPointing2,
+                                         kSoundRequestLampPressPointing3, kSoundRequestLampPressPointing4};
+
 LampPressState& S() {
     return gLampPressState;
 }
@@ -225,11 +231,9 @@ TEST_F(LampPressScene, APageCreaturePointsFromFrameFourAndHoldsOnEleven) {
     LampPress_StepPageToPlay();
     KernelTesting::Recorder& rec = KernelTesting::Recorder::Get();
     for (int32_t i = 0; i < 4; i++) {
-        const std::string side = std::string(" ").append(std::to_string(i));
         EXPECT_EQ(gLampPressPlayers[i].anim, cases[i].anim_after) << i;
         EXPECT_EQ(Next(gLampPressPreGameObjects[i]), cases[i].next_frame) << i;
-        EXPECT_EQ(rec.Count("Sound_PlayForSide " + std::to_string(12036 + i) + side), cases[i].pointed ? 1 : 0) << i;
-        EXPECT_EQ(rec.Count("Sound_PlayForSide " + std::to_string(0x200B + 256 * i) + side), cases[i].held ? 1 : 0)
-            << i;
+        EXPECT_EQ(rec.Count(SoundLine("Sound_PlayForSide", kPointSounds[i], i)), cases[i].pointed ? 1 : 0) << i;
+        EXPECT_EQ(rec.Count(SoundLine("Sound_PlayForSide", kHeldSounds[i], i)), cases[i].held ? 1 : 0) << i;
     }
 }

@@ -86,7 +86,7 @@ TEST_F(LaneRaceFlow, ABoardRaceOfFourComputersEndsWithTwoAndTheFirstOverTheLineW
 
 TEST_F(LaneRaceFlow, DemoPlayEndsWithThree) {
     ExpectDemoPlayEndsWithThree();
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
 }
 
 }  // namespace

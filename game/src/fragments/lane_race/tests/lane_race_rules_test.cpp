@@ -139,7 +139,8 @@ TEST_F(LaneRace, EachKindMetInABoost) {
         SetUp();
         LaneRaceEntry& e = Place(c.kind, 6.0f);
         R(0).boost = 5;
-        const int hops = KernelTesting::Recorder::Get().Count("Sound_PlayForSide 40704 0");
+        const std::string hop = SoundLine("Sound_PlayForSide", kSoundRequestLaneRaceHop, 0);
+        const int hops = KernelTesting::Recorder::Get().Count(hop);
         EXPECT_EQ(LaneRace_CheckCollisions(0, 0.0f, -3.0f), 1) << c.kind;
         EXPECT_EQ(R(0).state, c.state) << c.kind;
         EXPECT_EQ(R(0).boost, c.boost) << c.kind;
@@ -147,7 +148,7 @@ TEST_F(LaneRace, EachKindMetInABoost) {
         EXPECT_EQ(R(0).hop, c.hop) << c.kind;
         EXPECT_EQ(R(0).slowed, c.slowed) << c.kind;
         EXPECT_EQ(R(0).effect_mode, c.effect_mode) << c.kind;
-        EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 40704 0") - hops, c.hop) << c.kind;
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count(hop) - hops, c.hop) << c.kind;
     }
 }
 

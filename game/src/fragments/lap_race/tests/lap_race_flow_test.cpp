@@ -74,7 +74,7 @@ TEST_F(LapRaceFlow, BOnThePageLeavesWithZeroAndTheInfieldIsReadFromTheImage) {
     const Outcome run = Play({.humans = 1}, Testing::Presses({{40, kB}}));
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
     EXPECT_FLOAT_EQ(run.zone7[0], 1.0f) << "a vector in the window's bytes";
     EXPECT_FLOAT_EQ(run.zone7[1], 0.0f);
     EXPECT_EQ(std::vector<int32_t>(run.edge_direction, run.edge_direction + 4), (std::vector<int32_t>{1, 2, 3, 0}));
@@ -100,11 +100,12 @@ TEST_F(LapRaceFlow, FourComputersRunNineLapsAndTheFirstFinishingFrameWins) {
         // The first runner over the line on a lap leads there, so every lap sounds; a runner who
         // took the lead since and crosses the same lap sounds it again (at most once a runner). The race draws on the
         // console clock's count, which depends on how long the tests before it ran.
-        const size_t last = Testing::Recorded("Sound_Play 24330").size();
-        const size_t laps = Testing::Recorded("Sound_Play 24329").size();
+        const size_t last = Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestLapRaceFinalLap));
+        const size_t laps = Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestLapRaceLap));
         EXPECT_TRUE(last >= 1 && last <= 4) << rate << ": the leader's last lap, " << last;
         EXPECT_TRUE(laps >= 7 && laps <= 7 * 4) << rate << ": laps 2 to 8 of the leader, " << laps;
-        EXPECT_EQ(Testing::Recorded("Sound_PlayWithOption 7175 68").size(), size_t(winners)) << rate;
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayWithOption", kSoundRequestFanfare3, 68)),
+                  size_t(winners)) << rate;
     }
 }
 
@@ -112,13 +113,14 @@ TEST_F(LapRaceFlow, PlayingAgainEmptiesTheMusicQueueAndShowsThePageAgain) {
     // B after A: the after-game menu ignores it; the page that follows a replay takes it.
     const Outcome again = Play({.humans = 1}, WholeRace(kB));
     EXPECT_EQ(again.result, 0u);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u) << "B on the second page";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)),
+              1u) << "B on the second page";
     EXPECT_EQ(again.free_after, again.free_before);
     EXPECT_EQ(std::vector<int32_t>(again.music, again.music + 4), (std::vector<int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(Testing::Recorded("Music_Start 34").size(), 1u) << "no track queued after play again";
     const Outcome down = Play({.humans = 1}, WholeRace(kDown));
     EXPECT_EQ(down.result, 0u) << "down then A: item 2";
-    EXPECT_TRUE(Testing::Recorded("Sound_PlayEventEffect 3").empty());
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 0u);
 }
 
 TEST_F(LapRaceFlow, ThePauseMenuLeavesDuringTheRace) {
@@ -132,7 +134,7 @@ TEST_F(LapRaceFlow, ThePauseMenuLeavesDuringTheRace) {
     for (Case& k : cases) {
         const Outcome run = Play({.humans = 1}, k.pads);
         EXPECT_EQ(run.result, k.result);
-        EXPECT_FALSE(Testing::Recorded("Sound_Play 24328").empty()) << "the race had begun";
+        EXPECT_GT(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestRaceGo)), 0u) << "the race had begun";
         EXPECT_GT(run.laps_left[0], 0);
         EXPECT_EQ(run.free_after, run.free_before);
     }
@@ -147,7 +149,7 @@ TEST_F(LapRaceFlow, AnAPressInTheCountdownCostsAComputerItsStartDash) {
     const Outcome run = Play({.level = 3, .humans = 0}, pads);
     EXPECT_EQ(run.result, 0u);
     for (int p = 0; p < 4; p++) {
-        const size_t dash = Testing::Recorded("Sound_PlayVariantAt 20481 " + std::to_string(p)).size();
+        const size_t dash = Testing::CountRecorded(SoundLine("Sound_PlayVariantAt", kSoundRequestLapRaceDash, p));
         if (p == 0) {
             EXPECT_EQ(dash, 0u);
         } else {
@@ -160,8 +162,8 @@ TEST_F(LapRaceFlow, DemoPlayEndsWithThree) {
     const Outcome run = Play({.kind = kMgKindDemo, .humans = 15}, {});
     EXPECT_EQ(run.result, 3u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
-    EXPECT_TRUE(Testing::Recorded("Sound_Play 53003").empty()) << "no pre-game page";
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestStart)), 0u) << "no pre-game page";
 }
 
 }  // namespace

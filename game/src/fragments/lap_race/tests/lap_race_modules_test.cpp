@@ -231,7 +231,7 @@ TEST_F(LapRaceModules, ItemsByStandingAtTheLapLeaderNoneLastThreeAtMostThree) {
         EXPECT_EQ(Rec(i).standing, i) << i;
         EXPECT_EQ(Rec(i).items, items[i]) << i;
     }
-    EXPECT_EQ(Count("Sound_Play 24329"), 1) << "the leader's lap";
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestLapRaceLap)), 1) << "the leader's lap";
 }
 
 TEST_F(LapRaceModules, HazardsTossOthersByStandingAndBurst) {
@@ -469,8 +469,8 @@ TEST_F(LapRaceModules, RunnersFinishingInTheFirstFrameShareTheWinAndAllFourWinNo
         EXPECT_NE(R(i)->flags & LAPRACE_FINISHED, 0u) << i;
         EXPECT_EQ((R(i)->flags & LAPRACE_WINNER) != 0, wins[i]) << i;
     }
-    EXPECT_EQ(Count("Sound_PlayWithOption 7175 68"), 2);
-    EXPECT_EQ(Count("Sound_Play 24328"), 4);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayWithOption", kSoundRequestFanfare3, 68)), 2);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestRaceGo)), 4);
     int32_t w[4];
     LapRace_TakeWinners(w);
     EXPECT_EQ(w[1] + w[2], 2);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -16,15 +15,7 @@ namespace MatchTesting {
 
 // The sound events played since the mark (an index into the recorder).
 inline std::vector<SoundEvent> SoundsSince(size_t mark) {
-    std::vector<SoundEvent> out;
-    const auto entries = KernelTesting::Recorder::Get().Entries();
-    for (size_t i = mark; i < entries.size(); i++) {
-        int event = 0;
-        if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-            out.push_back(SoundEvent(event));
-        }
-    }
-    return out;
+    return KernelTesting::RecordedEffects(mark);
 }
 inline size_t Mark() {
     return KernelTesting::Recorder::Get().Entries().size();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "fragments/menu_library/menu_library.h"
@@ -87,17 +86,7 @@ protected:
         }
         return out;
     }
-    static std::vector<SoundEvent> SoundsSince(size_t mark) {
-        std::vector<SoundEvent> out;
-        const auto entries = KernelTesting::Recorder::Get().Entries();
-        for (size_t i = mark; i < entries.size(); i++) {
-            int event = 0;
-            if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-                out.push_back(SoundEvent(event));
-            }
-        }
-        return out;
-    }
+    static std::vector<SoundEvent> SoundsSince(size_t mark) { return KernelTesting::RecordedEffects(mark); }
     static size_t Mark() { return KernelTesting::Recorder::Get().Entries().size(); }
 
     ScreenContext screen_{};

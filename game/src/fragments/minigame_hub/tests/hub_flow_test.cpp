@@ -120,7 +120,7 @@ TEST_F(HubFlow, BOnTheMenuLeavesTheModeWithTheMusicFading) {
     EXPECT_EQ(o.phase, kMgHubMenu);
     EXPECT_EQ(Entries("Sound_StopMusic"), (std::vector<std::string>{"Sound_StopMusic 15"}));
     EXPECT_EQ(Entries("Music_Start"), (std::vector<std::string>{"Music_Start 72"})) << "play mode 0 starts it";
-    EXPECT_EQ(Entries("Sound_PlayEventEffect 3").size(), 1u);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1);
     EXPECT_TRUE(o.state_pointer_cleared) << "no state pointer outside a run";
     EXPECT_TRUE(o.backdrop_loaded) << "archive 8 file 18";
     EXPECT_GT(o.backdrop_texel & 0x3E, (o.backdrop_texel >> 11) << 1) << "its blue ramp, decoded";

@@ -215,7 +215,7 @@ TEST_F(HubPages, TheControllerPagesCursorsAndFigures) {
         GraphNode_InitGroup(nullptr, &hud.cursor_root);
         MgHubHud_InitScene();
         InputPad* const saved = KernelTesting::PutPad(0, &pad);
-        const auto sounds = [](const char* which) {
+        const auto sounds = [](const std::string& which) {
             int n = 0;
             for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
                 n += e == which;
@@ -248,7 +248,7 @@ TEST_F(HubPages, TheControllerPagesCursorsAndFigures) {
         MgHubHud_StepController(0);
         MgHubHud_Update();
         EXPECT_FLOAT_EQ(hud.cursor[0].scale, 0.75f);
-        EXPECT_EQ(sounds("Sound_Play 52993"), 2) << "shown and hidden";
+        EXPECT_EQ(sounds(SoundLine("Sound_Play", kSoundRequestMenuCursor)), 2) << "shown and hidden";
 
         // The stick: the figure leaves image 0 for its loop, two frames an image; at rest, image 0.
         pad.x = 40;
@@ -285,8 +285,8 @@ TEST_F(HubPages, TheControllerPagesCursorsAndFigures) {
         }
         EXPECT_EQ(images, want);
         EXPECT_EQ(hud.controller[0].state, 0) << "back at rest";
-        EXPECT_EQ(sounds("Sound_Play 52994"), 1) << "the turn back once";
-        EXPECT_EQ(sounds("Sound_Play 52993"), 1) << "the pop";
+        EXPECT_EQ(sounds(SoundLine("Sound_Play", kSoundRequestMenuConfirm)), 1) << "the turn back once";
+        EXPECT_EQ(sounds(SoundLine("Sound_Play", kSoundRequestMenuCursor)), 1) << "the pop";
         EXPECT_EQ(sounds("enh_pause_analog_to_digital 3"), 1) << "the stick is read only at rest or moving";
         EXPECT_FLOAT_EQ(turns[0], 90);
         EXPECT_LT(turns[3], 10);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ namespace {
 std::vector<SoundRequest> Sounds() {
     std::vector<SoundRequest> out;
     for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
+        SoundRequest request{};
         if (e.rfind("Sound_Play ", 0) == 0) {
-            out.push_back(SoundRequest(std::stoi(e.substr(11))));
+            EXPECT_TRUE(SoundFromWord(std::string_view(e).substr(11), &request)) << e;
+            out.push_back(request);
         }
     }
     return out;

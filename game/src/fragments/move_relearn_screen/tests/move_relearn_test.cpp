@@ -72,10 +72,7 @@ protected:
         s.kind = 1;
     }
     std::vector<SoundEvent> Sounds() {
-        std::vector<SoundEvent> out;
-        for (const auto& e : KernelTesting::Recorder::Get().Entries()) {
-            if (e.rfind("Sound_PlayEventEffect", 0) == 0) out.push_back(SoundEvent(std::stoi(e.substr(22))));
-        }
+        std::vector<SoundEvent> out = KernelTesting::RecordedEffects();
         KernelTesting::Recorder::Get().Clear();
         return out;
     }

@@ -58,14 +58,14 @@ TEST_F(ParadeFlow, ABoardGameOfFourComputersRunsFiveRoundsAndEndsWithTwo) {
         EXPECT_LE(run.score[p], 100) << p;
         EXPECT_EQ((run.flags[p] & kMgWinner) != 0, run.score[p] == best) << p << " " << run.score[p];
     }
-    EXPECT_EQ(Testing::Recorded("Sound_Play 16139").size(), 1u);
-    EXPECT_EQ(Testing::Recorded("Sound_Play 16135").size(), 4u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestParadeFinalQuestion)), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_Play", kSoundRequestParadeQuestion)), 4u);
     EXPECT_EQ(Testing::Recorded("Music_Start 31").size(), 1u);
 }
 
 TEST_F(ParadeFlow, DemoPlayEndsWithThree) {
     ExpectDemoPlayEndsWithThree();
-    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(Parade, FiveExactRoundsTotalOneHundredAndTieEveryPlayer) {
     }
     EXPECT_EQ(gParadeRun.state, 9);
     EXPECT_EQ(Count("Music_Start 31"), 1);
-    EXPECT_GE(Count("Sound_Play 16133"), 5);
+    EXPECT_GE(Count(SoundLine("Sound_Play", kSoundRequestParadeExact)), 5);
 }
 
 TEST_F(Parade, PointsFallWithTheDistanceAndACountOfZeroNeverScores) {
@@ -388,7 +388,7 @@ TEST_F(Parade, HumanPressesCountToNinetyNineAndDipTheCreature) {
     ParadeCount_StepCounting();
     EXPECT_EQ(S().press_count[0], 2);
     EXPECT_EQ(S().press_count[2], 99);
-    EXPECT_EQ(Count("Sound_PlayForSide 16130 2"), 1);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayForSide", kSoundRequestParadePress, 2)), 1);
     pads_[0].pressed = 0;
     ParadeCount_StepCounting();
     EXPECT_FLOAT_EQ(gParadeCreatures[0].position.y, 10.0f - 1.0f);

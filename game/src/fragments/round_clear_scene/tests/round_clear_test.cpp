@@ -86,12 +86,13 @@ TEST_F(RoundClear, AIsIgnoredWhileThePromptFadesIn) {
         ClearScene_SetInput(s.caption.prompt_alpha > 0 ? A_BUTTON : 0, 0, 0, 0);
         SceneTesting::Clear();
         ClearScene_Step(&s, 6);
-        EXPECT_TRUE(Lines("Sound_PlayEventEffect 2").empty()) << "prompt alpha " << s.caption.prompt_alpha;
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventConfirm)),
+                  0) << "prompt alpha " << s.caption.prompt_alpha;
     }
     ASSERT_EQ(s.caption.prompt_alpha, 255);
     ClearScene_SetInput(A_BUTTON, 0, 0, 0);
     ClearScene_Step(&s, 6);
-    EXPECT_EQ(Lines("Sound_PlayEventEffect 2").size(), 1u);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count(SoundLine("Sound_PlayEventEffect", kSoundEventConfirm)), 1);
     EXPECT_EQ(s.caption.position, 1);
 }
 

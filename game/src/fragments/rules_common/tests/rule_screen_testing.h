@@ -73,15 +73,9 @@ inline uint32_t RunEditor() {
 
 // The event effects played while the body runs, in order.
 inline std::vector<SoundEvent> EffectsDuring(const std::function<void()>& body) {
-    const std::string prefix = "Sound_PlayEventEffect ";
-    const size_t before = Testing::Recorded(prefix).size();
+    const size_t mark = Testing::RecordMark();
     body();
-    std::vector<SoundEvent> out;
-    const std::vector<std::string> all = Testing::Recorded(prefix);
-    for (size_t i = before; i < all.size(); i++) {
-        out.push_back(SoundEvent(std::stoi(all[i].substr(prefix.size()))));
-    }
-    return out;
+    return KernelTesting::RecordedEffects(mark);
 }
 
 inline bool Contains(const std::vector<SoundEvent>& v, SoundEvent x) {

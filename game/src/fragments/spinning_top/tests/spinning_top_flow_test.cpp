@@ -82,7 +82,7 @@ protected:
         }, std::chrono::seconds(120)));
         return run;
     }
-    static size_t Count(const std::string& line) { return Testing::Recorded(line).size(); }
+    static size_t Count(const std::string& line) { return Testing::CountRecorded(line); }
 };
 
 // START on the page, then from `from` A every 40 frames (the banner takes it once it is up) with a
@@ -95,9 +95,9 @@ TEST_F(SpinTopFlow, BOnThePageLeavesWithZero) {
     const Outcome run = Play({.humans = 1}, Testing::Presses({{40, kB}}));
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Count("Sound_PlayEventEffect 3"), 1u);
-    EXPECT_EQ(Count("Sound_Play 53003"), 0u);
-    EXPECT_EQ(Count("Sound_HandleControlId 4094"), 1u);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestStart)), 0u);
+    EXPECT_EQ(Count(SoundLine("Sound_HandleControlId", kSoundRequestStopEffects)), 1u);
 }
 
 TEST_F(SpinTopFlow, FourComputersPlayARoundToItsEndInBoardPlay) {
@@ -105,8 +105,8 @@ TEST_F(SpinTopFlow, FourComputersPlayARoundToItsEndInBoardPlay) {
     EXPECT_EQ(run.result, 2u);
     EXPECT_EQ(run.free_after, run.free_before);
     EXPECT_EQ(Count("Music_Start 33"), 1u);
-    EXPECT_EQ(Count("Sound_Play 12032"), 3u) << "the countdown's counts";
-    EXPECT_EQ(Count("Sound_Play 12033"), 1u);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestCountdownCount)), 3u) << "the countdown's counts";
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestCountdownGo)), 1u);
     EXPECT_FALSE(Testing::Recorded("Sound_RequestTempoRamp 4").empty()) << "the last 30 seconds";
     int32_t best = 0;
     for (int i = 0; i < 4; i++) {
@@ -114,8 +114,8 @@ TEST_F(SpinTopFlow, FourComputersPlayARoundToItsEndInBoardPlay) {
     }
     if (best < 5) {
         EXPECT_GE(run.elapsed, 60.0) << "ended by the time";
-        EXPECT_EQ(Count("Sound_Play 52992"), 3u) << "3, 2, 1";
-        EXPECT_EQ(Count("Sound_Play 52998"), 1u) << "0";
+        EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestLastSeconds)), 3u) << "3, 2, 1";
+        EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1u) << "0";
     }
     for (int i = 0; i < 4; i++) {
         EXPECT_TRUE(run.states[i] == kSpinTopWinnerPose || run.states[i] == kSpinTopWinnerWalk ||
@@ -169,7 +169,7 @@ TEST_F(SpinTopFlow, APageReachedThroughPlayAgainKeepsBitTwoOfThePlayBefore) {
     pads.push_back({1604, 1, 0});
     const Outcome run = Play({.humans = 1}, pads, {.ko_target = 0});
     EXPECT_EQ(run.result, 1u);
-    EXPECT_EQ(Count("Sound_PlayEventEffect 3"), 1u) << "B on the second page";
+    EXPECT_EQ(Count(SoundLine("Sound_PlayEventEffect", kSoundEventBack)), 1u) << "B on the second page";
     EXPECT_EQ(Count("Music_Start 33"), 1u) << "one play";
     EXPECT_EQ(run.free_after, run.free_before);
 }
@@ -188,10 +188,10 @@ TEST_F(SpinTopFlow, DemoPlayReturnsThreeWithoutThePageOrTheTimer) {
     const Outcome run = Play({.kind = kMgKindDemo, .humans = 15}, {});
     EXPECT_EQ(run.result, 3u);
     EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Count("Sound_HandleControlId 4095"), 1u);
-    EXPECT_EQ(Count("Sound_Play 53003"), 0u) << "no pre-game page";
-    EXPECT_EQ(Count("Sound_Play 52992"), 0u);
-    EXPECT_EQ(Count("Sound_Play 52998"), 0u);
+    EXPECT_EQ(Count(SoundLine("Sound_HandleControlId", kSoundRequestRestartEffects)), 1u);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestStart)), 0u) << "no pre-game page";
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestLastSeconds)), 0u);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestTimeUp)), 0u);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ protected:
         p(i).body.pos.y = SpinTop_CapHeight(&g().bowl, x, z) + 135;
         p(i).body.vel = {0, 0, 0};
     }
-    static size_t Count(const std::string& line) { return Testing::Recorded(line).size(); }
+    static size_t Count(const std::string& line) { return Testing::CountRecorded(line); }
     // Tops 0 and 1 in play, 300 apart, after a collision of ordinary force.
     static void TwoCollided() {
         InPlay(0, 300, 0);
@@ -372,7 +372,7 @@ TEST_F(SpinTopModules, AKnockoutNeedsTheWindowAndAHitterStillInPlay) {
         EXPECT_EQ(p(1).falls, 1);
         EXPECT_EQ(p(0).knockouts, c.knockouts) << c.knock_time << " " << c.hitter_state;
         EXPECT_EQ(p(0).victims[0], c.knockouts == 1 ? 1 : -1);
-        EXPECT_EQ(Count("Sound_PlayForSide 3844 0"), size_t(c.knockouts));
+        EXPECT_EQ(Count(SoundLine("Sound_PlayForSide", kSoundRequestPointScored, 0)), size_t(c.knockouts));
         EXPECT_DOUBLE_EQ(p(1).knock_time, c.knock_time > 0 ? -1.0 : c.knock_time);
     }
 }
@@ -422,11 +422,11 @@ TEST_F(SpinTopModules, ADashPressSkipsTheRespawnWaitButNotTheRecharge) {
     p(1).recharge = 0.2;
     SpinTop_RequestDash(&p(1));
     EXPECT_DOUBLE_EQ(p(1).dash, 0.0);
-    EXPECT_EQ(Count("Sound_PlayVariantAt 20226 1"), 0u);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestSpinTopDash, 1)), 0u);
     p(1).recharge = 0;
     SpinTop_RequestDash(&p(1));
     EXPECT_DOUBLE_EQ(p(1).dash, 0.4);
-    EXPECT_EQ(Count("Sound_PlayVariantAt 20226 1"), 1u);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayVariantAt", kSoundRequestSpinTopDash, 1)), 1u);
 }
 
 TEST_F(SpinTopModules, ADashingTopKeepsItsTimerAndStunsTheOther) {
@@ -443,18 +443,20 @@ TEST_F(SpinTopModules, ADashingTopKeepsItsTimerAndStunsTheOther) {
     EXPECT_EQ(gSpinTopSides[1].anim_number, 7);
     EXPECT_DOUBLE_EQ(p(1).hit_time, 1.2);
     EXPECT_DOUBLE_EQ(p(0).hit_time, 0.5);
-    EXPECT_EQ(Count("Sound_PlayAt 20228"), 1u) << "the dash hit sound";
+    EXPECT_EQ(Count(SoundLine("Sound_PlayAt", kSoundRequestSpinTopDashHit)), 1u) << "the dash hit sound";
     // Hit sounds by force without a dash.
     p(0).dash = 0;
     const struct {
         double force;
-        const char* line;
-    } sounds[] = {{9e6, "Sound_PlayAt 20231"}, {1e6, "Sound_PlayAt 20227"}, {5e5, nullptr}};
+        std::string line;  // empty: no hit sound
+    } sounds[] = {{9e6, SoundLine("Sound_PlayAt", kSoundRequestSpinTopHardHit)},
+                  {1e6, SoundLine("Sound_PlayAt", kSoundRequestSpinTopHit)},
+                  {5e5, ""}};
     for (const auto& s : sounds) {
         KernelTesting::Recorder::Get().Clear();
         SpinTop_Collided(&p(0), &p(1), placement, s.force);
-        EXPECT_EQ(Testing::Recorded("Sound_PlayAt").size(), s.line != nullptr ? 1u : 0u) << s.force;
-        if (s.line != nullptr) {
+        EXPECT_EQ(Testing::Recorded("Sound_PlayAt").size(), s.line.empty() ? 0u : 1u) << s.force;
+        if (!s.line.empty()) {
             EXPECT_EQ(Count(s.line), 1u) << s.force;
         }
     }
@@ -649,7 +651,7 @@ TEST_F(SpinTopModules, TheFiguresHumWithACentredPlacementBeforeTheSceneCameraRun
     }
     p(2).placement[0] = 55;
     SpinTop_FiguresSound(&g());
-    EXPECT_EQ(Count("Sound_PlayPitchedAt 17409 2 125"), 1u);
+    EXPECT_EQ(Count(SoundLine("Sound_PlayPitchedAt", kSoundRequestSpinTopDashHum, 2, 125)), 1u);
     EXPECT_EQ(Testing::Recorded("Sound_PlayPitchedAt").size(), 1u);
     EXPECT_EQ(p(2).placement[0], 0);
 }
@@ -660,8 +662,8 @@ TEST_F(SpinTopModules, TheTimerSoundsOnceOnEachOfTheLastSeconds) {
         g().elapsed = frame / 60.0;
         SpinTop_TimerSeconds(&g());
     }
-    EXPECT_EQ(Count("Sound_Play 52992"), 3u);
-    EXPECT_EQ(Count("Sound_Play 52998"), 1u);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestLastSeconds)), 3u);
+    EXPECT_EQ(Count(SoundLine("Sound_Play", kSoundRequestTimeUp)), 1u);
 }
 
 TEST_F(SpinTopModules, ATrailEntryWithoutAColourHasNoTableEntry) {

@@ -41,11 +41,7 @@ protected:
         gPcBoxView->row = int16_t(row);
     }
     std::vector<SoundEvent> Sounds() {
-        std::vector<SoundEvent> s;
-        for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(SoundEvent(std::stoi(e.substr(22))));
-        }
-        return s;
+        return KernelTesting::RecordedEffects();
     }
 
     PcSourceBox* box = nullptr;

@@ -114,9 +114,8 @@ protected:
     }
     // The notice on screen, or "" when none opened since the last clear.
     std::string NoticeText() {
-        return !Testing::Recorded("Sound_PlayEventEffect 73").empty() && gEvolveMsgBox != nullptr
-                   ? std::string(gEvolveMsgBox->entry)
-                   : "";
+        const bool refused = Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventLabRefused)) > 0;
+        return refused && gEvolveMsgBox != nullptr ? std::string(gEvolveMsgBox->entry) : "";
     }
     std::string Default(PcSourceBox* box) {
         char name[kPcBoxNameSize];
@@ -190,7 +189,7 @@ TEST_F(PcBoxesTest, DefaultNamedBoxesExchangeWithoutAQuestion) {
     Press(kA);
     ASSERT_EQ(gPcFrameSubState, kPcBoxPickInSide);
     Press(kA);  // the picked box itself
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 73").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventLabRefused)), 1u);
     Cursor(1, 1);
     Press(kA);
     EXPECT_EQ(gPcBoxNameQuestion, 0u);

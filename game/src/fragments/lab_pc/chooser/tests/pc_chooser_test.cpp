@@ -78,10 +78,7 @@ protected:
         return e;
     }
     std::vector<SoundEvent> Sounds() {
-        std::vector<SoundEvent> s;
-        for (const std::string& e : Testing::Recorded("Sound_PlayEventEffect ")) {
-            s.push_back(SoundEvent(std::stoi(e.substr(22))));
-        }
+        std::vector<SoundEvent> s = KernelTesting::RecordedEffects();
         KernelTesting::Recorder::Get().Clear();
         return s;
     }

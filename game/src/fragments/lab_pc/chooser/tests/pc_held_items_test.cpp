@@ -240,7 +240,7 @@ TEST_F(PcHeldItemsTest, TheHeldItemWindowWaitsForTheSecondCreature) {
     std::memset(record, 0, 24);
     Pc_EndHeldItemWindow(record);
     EXPECT_EQ(gLabSwapFx.kind, 14u);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 93").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventPcAct)), 1u);
     EXPECT_EQ(gPcScreenStatus, uint32_t(kPcBrowsing));
     LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
 }

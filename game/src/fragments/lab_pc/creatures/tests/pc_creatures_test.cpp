@@ -90,7 +90,7 @@ protected:
             LabUi_StepSwapFx();
         }
     }
-    std::vector<std::string> Notices() { return Testing::Recorded("Sound_PlayEventEffect 73"); }
+    size_t Notices() { return Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventLabRefused)); }
     PcListEntry* Mail(PcSourceBox* box, uint8_t species) {
         return src.Add(box, Creature(species, 10, [](CreatureRecord& c) { c.held_item = kMailItem; }));
     }
@@ -167,7 +167,7 @@ TEST_F(PcCreaturesTest, ListCyclingSkipsTheOtherPanesList) {
     Press(kCRight);
     EXPECT_EQ(screen.shown[0][0], kPcGroupCartBoxes);
     EXPECT_EQ(screen.shown[0][1], 1);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 308").size(), 5u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventPcCycle)), 5u);
 }
 
 // The choose-lists command opens the list choice for the active pane: the party disabled while a
@@ -277,7 +277,7 @@ TEST_F(PcCreaturesTest, ExchangeInsideAListNeedsTwo) {
     PcListEntry* a = src.Add(party, Creature(25, 10));
     Open(kPcCommandExchangeIn);
     Press(kA);
-    EXPECT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices(), 1u);
     EXPECT_EQ(gPcFrameSubState, kPcArrangeBrowse);
     LabUi_ResetPanels();  // the notice read
     gLabShared.screenHasFocus = 1;
@@ -288,7 +288,7 @@ TEST_F(PcCreaturesTest, ExchangeInsideAListNeedsTwo) {
     ASSERT_EQ(gPcFrameSubState, kPcArrangePickInList);
     KernelTesting::Recorder::Get().Clear();
     Press(kA);  // the picked creature itself: refused with the error sound
-    EXPECT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices(), 1u);
     EXPECT_EQ(gPcFrameSubState, kPcArrangePickInList);
     screen.lists[0].selected = 1;
     Press(kA);

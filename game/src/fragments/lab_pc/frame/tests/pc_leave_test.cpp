@@ -139,7 +139,7 @@ TEST_F(PcLeaveTest, AFailedWriteRetriesThreeFramesAfterTheCartridgeIsBack) {
         EXPECT_EQ(gLabNotice.mode, 0);
         Frames(2);
         EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 0);
-        EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 300").size(), 1u);
+        EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventPcWrite)), 1u);
         Frames(1);  // the countdown's third frame
         EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 0);
         Frames(1);

@@ -156,9 +156,8 @@ protected:
         ASSERT_EQ(gLabSwapFx.kind, 0u);
     }
     std::string NoticeText() {
-        return !Testing::Recorded("Sound_PlayEventEffect 73").empty() && gEvolveMsgBox != nullptr
-                   ? std::string(gEvolveMsgBox->entry)
-                   : "";
+        const bool refused = Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventLabRefused)) > 0;
+        return refused && gEvolveMsgBox != nullptr ? std::string(gEvolveMsgBox->entry) : "";
     }
     void Cursor(int pane, int index) { LabUi_SetScrollPosition(&screen.lists[pane], 0, int16_t(index)); }
 

@@ -97,7 +97,7 @@ TEST_F(PcSearchMenus, TheGenerationInForceIsDisabledAndClearNeedsOne) {
     EXPECT_NE(gPcSearchCriteria.mask & kPcByGeneration, 0);
     EXPECT_EQ(gPcListCount, 1) << "species 200 alone";
     EXPECT_EQ(gPcListScroll.selected, 0);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 92").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventPcCommand)), 1u);
     Frames(12);
     EXPECT_EQ(gPcGroupMenu, nullptr);
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
@@ -113,7 +113,7 @@ TEST_F(PcSearchMenus, TheGenerationInForceIsDisabledAndClearNeedsOne) {
     Press(kA);
     EXPECT_EQ(gPcSearchCriteria.mask & kPcByGeneration, 0);
     EXPECT_EQ(gPcListCount, 11);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 311").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventLabReset)), 1u);
     Frames(12);
 
     ASSERT_NE(Pc_OpenSearchGroupMenu(), nullptr);
@@ -144,7 +144,7 @@ TEST_F(PcSearchMenus, TheRulesMenuChoosesAPresetOrThePlayersRuleSet) {
     ASSERT_EQ(gPcRulesMenu->cursor, 3);
     Press(kA);
     EXPECT_EQ(gPcRulesMenu->sideFocus, 0) << "no rule set of the player's";
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 73").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventLabRefused)), 1u);
     Press(kB);
     Frames(12);
     EXPECT_EQ(gPcRulesMenu, nullptr);
@@ -190,7 +190,7 @@ TEST_F(PcSearchMenus, TheRulesMenuChoosesAPresetOrThePlayersRuleSet) {
     EXPECT_EQ(gPcRulesMenu->cursor, 4);
     Press(kA);
     EXPECT_EQ(gPcSearchCriteria.mask & kPcByRule, 0);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 311").size(), 1u);
+    EXPECT_EQ(Testing::CountRecorded(SoundLine("Sound_PlayEventEffect", kSoundEventLabReset)), 1u);
 }
 
 TEST_F(PcSearchMenus, TheMismatchNoticeNamesTheFailedCriterion) {
