@@ -2,8 +2,9 @@
 
 // The dry walks over a display list and what they feed: the pre-pass that tells whether a frame
 // must be drawn, the repaint analysis (does a list repaint the whole screen by itself), the 2D
-// rectangle interpolation of in-between pictures, and the state snapshot those pictures start
-// from. Main thread only, like the rest of the interpreter.
+// rectangle interpolation of in-between pictures, the state snapshot those pictures start from,
+// and the content digest and the places of a list's draws by which a picture is shown again or
+// drawn in part. Main thread only, like the rest of the interpreter.
 //
 // The walks share one set of rules: F3DEX2 opcodes whatever microcode is loaded; a list ends at
 // G_ENDDL or at any opcode 0x08-0xD2 (the system's own commands among them); G_DL branches when
@@ -95,13 +96,22 @@ bool gfx_interp_series_incremental();
 // 0 when the words and that memory cannot tell the picture: the system's own commands, another
 // microcode, a render target, a texture read from a colour image, a screen the CPU drew, a
 // branch on depth, read-backs pending. The walk leaves the segment table as it found it.
+// A matrix the run replaces (Interpreter::run.mtx_replacements) counts by its replacement.
 uint64_t gfx_picture_digest(Interpreter* interp, const void* list, std::vector<uintptr_t>* screens);
-// The same digest, and besides it `layout`, the digest without the screen corners of its
-// rectangle commands (texture and fill rectangles), whose corners are listed in `places` in the
-// order the list draws them: two lists with one layout draw one picture but where their
-// rectangles stand.
-uint64_t gfx_picture_digest(Interpreter* interp, const void* list, std::vector<uintptr_t>* screens, uint64_t* layout,
-                            std::vector<RectPlace>* places);
+// The same digest, and besides it the picture's layout, geometry, vertex count and every draw with
+// its state (fast/PictureReuse.h; `draws` left as they were). The layout is 0 when it cannot tell where the
+// draws stand: a colour image that sets another native size than the one the run starts with.
+uint64_t gfx_picture_digest(Interpreter* interp, const void* list, std::vector<uintptr_t>* screens,
+                            BufferPicture* picture);
+// The place of every draw of a list with a digest, in the order drawn (fast/PictureReuse.h): the
+// rectangles' corners, and each triangle's box as the interpreter's own matrix and vertex code
+// places its vertices, run on a copy of the geometry state the run starts from (the live state is
+// left as it was). False when a triangle cannot be placed (it names a vertex the game cannot
+// load: a rectangle's or a clipped polygon's), when a trace of the matrix or vertex loads is on, or
+// when the draws that differ from those `against` (the places of the picture the list would be
+// drawn over) reach over the whole screen: the walk stops there.
+bool gfx_place_draws(Interpreter* interp, const void* list, std::vector<DrawPlace>* draws,
+                     const std::vector<DrawPlace>* against = nullptr);
 
 // Forgets the walks' process-wide records (tests).
 void gfx_dry_walks_reset_for_tests();

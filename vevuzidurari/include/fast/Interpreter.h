@@ -311,6 +311,9 @@ class Interpreter {
     // Matrices.
     void Matrix(uint8_t parameters, uintptr_t address);
     void PopMatrix(uint32_t count);
+    // What every run's geometry starts from: model-view depth 1, two lights, the lookat
+    // directions (0, 127, 0) and (127, 0, 0) turned into model space.
+    void ResetGeometryForRun();
     // Vertex load of n console vertices into slots from `firstSlot`.
     // Slots are cut to 0-63; a negative first slot or an address that is not a host pointer loads
     // nothing.
@@ -526,13 +529,12 @@ class Interpreter {
     void StartRunSetup(bool blank);
     void FinishRun();
     void ComputeLookatCoeffsForRun();
-    // The digest of a list run with these replacements in this frame (0: none; fast/DryWalks.h).
-    uint64_t FrameDigest(Gfx* list, const MatrixReplacements* replacements, uint64_t* layout,
-                         std::vector<RectPlace>* places);
-    // The output area a list with these rectangles changes against a picture drawn with the
-    // `held` ones; false when the whole picture must be drawn.
-    bool DamageAgainstPicture(const std::vector<RectPlace>& places, const std::vector<RectPlace>& held,
-                              ScreenArea* area);
+    // The digest of a list run with these replacements in this frame (0: none; fast/DryWalks.h),
+    // with its layout, geometry and rectangle places (a layout of 0 when none tells the picture).
+    uint64_t FrameDigest(Gfx* list, const MatrixReplacements* replacements, BufferPicture* picture);
+    // The output area that `list`, with the layout and places `now`, changes against a picture
+    // drawn by a list with the `held` ones; false when the whole picture must be drawn.
+    bool DamageAgainstPicture(Gfx* list, const BufferPicture& now, const BufferPicture& held, ScreenArea* area);
     // The one frame buffer a list with these screens draws into (screen 0: `current`, the one the
     // last list left); -1 when it draws into none, several, or a screen without one yet.
     int32_t ScreenFramebufferOf(const std::vector<uintptr_t>& screens, int32_t current) const;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "InterpreterInternal.h"
@@ -21,6 +22,9 @@ bool gSkipScreenCapture = false;
 namespace Fast {
 
 namespace {
+
+// The most vertices a list may load to be placed for a picture drawn over it later.
+constexpr uint32_t kVerticesPlacedAhead = 4096;
 
 uint32_t NativeSizeFromEnv(const char* name, uint32_t fallback) {
     const char* text = Vev::Platform::EnvironmentRaw(name);
@@ -159,6 +163,17 @@ void Interpreter::BeginFrame() {
     const bool windowSized = fills && output.msaa_level < 2 && output.internal_resolution == 1.0f &&
                              (output.gui_render_width == 0 || (output.current_width == output.window_width &&
                                                                output.current_height == output.window_height));
+    // The screens' frame buffers are made again at another size or number of samples, and then
+    // hold none of the pictures drawn into them before: none is drawn over in part. (Each picture's
+    // layout tells these sizes too, but a frame buffer not drawn into while the size was another one
+    // would still be held with its picture of before at the size it has again.)
+    const uint32_t shape[] = {output.window_width, output.window_height, output.current_width, output.current_height,
+                              output.game_viewport.width, output.game_viewport.height, output.msaa_level};
+    if (!std::equal(std::begin(shape), std::end(shape), std::begin(pictures.buffer_shape))) {
+        std::copy(std::begin(shape), std::end(shape), std::begin(pictures.buffer_shape));
+        pictures.buffer_pictures.clear();
+        pictures.shown_picture = {};
+    }
     rapi->UpdateFramebufferParameters(output.game_framebuffer, windowSized ? output.window_width : output.current_width,
                                       windowSized ? output.window_height : output.current_height, output.msaa_level,
                                       false, true, true, true);
@@ -176,7 +191,7 @@ void Interpreter::ComputeLookatCoeffsForRun() {
     gfx_transform_light_direction(mv, rsp->lookat[1].dir, rsp->lookat_coeffs[1]);
 }
 
-void Interpreter::StartRunSetup(bool blank) {
+void Interpreter::ResetGeometryForRun() {
     RspState& r = *rsp;
     r.modelview_depth = 1;
     r.num_lights = 2;
@@ -188,6 +203,10 @@ void Interpreter::StartRunSetup(bool blank) {
     r.lookat[1].dir[1] = 0;
     r.lookat[1].dir[2] = 0;
     ComputeLookatCoeffsForRun();
+}
+
+void Interpreter::StartRunSetup(bool blank) {
+    ResetGeometryForRun();
 
     targets.pixel_depth_requests.clear();
     targets.pixel_depth_results.clear();
@@ -244,24 +263,30 @@ void Interpreter::FinishRun() {
     }
 }
 
-uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replacements, uint64_t* layout,
-                                  std::vector<RectPlace>* places) {
-    *layout = 0;
-    places->clear();
-    // An in-between picture (a picture fraction below 1) is not told by its list: its rectangles
-    // stand where the last game frame's places and the fraction put them.
-    if (!pictures.show_equal_pictures_again || run.run_count != 0 || frame_loop.redraw_pass ||
-        frame_loop.defer_finish || draw_log_frame || !output.renders_to_framebuffer ||
-        frame_loop.interpolation_fraction < 0.999f || (replacements != nullptr && !replacements->empty()) ||
-        (debugger && debugger->IsDebugging())) {
+uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replacements, BufferPicture* picture) {
+    *picture = {};
+    if (!pictures.show_equal_pictures_again || run.run_count != 0 || frame_loop.defer_finish || draw_log_frame ||
+        !output.renders_to_framebuffer || (debugger && debugger->IsDebugging())) {
+        return 0;
+    }
+    // An in-between picture (a picture fraction below 1) is told by its list, its replacement
+    // matrices and the fraction while no rectangle moves between the pictures of its series (its
+    // rectangles stand where the list places them), and while the series does not draw over a
+    // copy of the screen put back at its colour image.
+    if ((frame_loop.interpolation_fraction < 0.999f && gfx_interp_pictures_move()) ||
+        (frame_loop.redraw_pass && gfx_interp_series_incremental())) {
         return 0;
     }
     std::vector<uintptr_t> screens;
-    uint64_t h = gfx_picture_digest(this, list, &screens, layout, places);
+    const MatrixReplacements* const running = run.mtx_replacements;
+    run.mtx_replacements = replacements;
+    uint64_t h = gfx_picture_digest(this, list, &screens, picture);
+    run.mtx_replacements = running;
     if (h == 0) {
         return 0;
     }
-    // What the run draws with besides the list: the sizes, the settings, the picture fraction.
+    // What the run draws with besides the list: the sizes, the settings; the picture fraction
+    // (in the digest: a list drawn at another fraction is another picture, though drawn alike).
     uint32_t resolution = 0, fraction = 0;
     std::memcpy(&resolution, &output.internal_resolution, sizeof resolution);
     std::memcpy(&fraction, &frame_loop.interpolation_fraction, sizeof fraction);
@@ -270,7 +295,7 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
         output.window_width | static_cast<uint64_t>(output.window_height) << 32,
         output.native_width | static_cast<uint64_t>(output.native_height) << 32,
         output.msaa_level | static_cast<uint64_t>(resolution) << 32,
-        fraction | static_cast<uint64_t>(gfx_current_ucode()) << 32,
+        gfx_current_ucode(),
         static_cast<uint16_t>(output.game_viewport.x) |
             static_cast<uint64_t>(static_cast<uint16_t>(output.game_viewport.y)) << 16 |
             static_cast<uint64_t>(output.game_viewport.width) << 32,
@@ -278,14 +303,16 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
         output.gui_render_height | static_cast<uint64_t>(output.renders_to_framebuffer ? 1 : 0) << 32,
         console_variables ? console_variables->Revision() : 0,
     };
-    uint64_t l = *layout;
+    uint64_t l = picture->layout;
     for (uint64_t w : frame) {
         h = (h ^ w) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
         l = (l ^ w) * 0x9E3779B97F4A7C15ull;
         l ^= l >> 29;
     }
-    *layout = l != 0 ? l : 1;
+    h = (h ^ fraction) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    picture->layout = picture->layout == 0 ? 0 : l != 0 ? l : 1;
     pictures.last_picture.screens = std::move(screens);
     return h != 0 ? h : 1;
 }
@@ -306,34 +333,67 @@ int32_t Interpreter::ScreenFramebufferOf(const std::vector<uintptr_t>& screens, 
     return fb;
 }
 
-bool Interpreter::DamageAgainstPicture(const std::vector<RectPlace>& places, const std::vector<RectPlace>& held,
+bool Interpreter::DamageAgainstPicture(Gfx* list, const BufferPicture& now, const BufferPicture& held,
                                        ScreenArea* area) {
     // The frame buffer's colour must hold the last picture whole, and the output map plain: no
     // colour cleared at the start, no 4:3 squeeze or margins.
-    if (gfx_env().clear_each_frame || gfx_wider_than_43(*this) || std::fabs(gfx_four_three_factor(*this) - 1.0f) > 0.001f ||
-        places.size() != held.size() || (output.msaa_level >= 2 && !rapi->DrawsMultisampledPicturesInPart())) {
+    if (now.layout == 0 || now.layout != held.layout || gfx_env().clear_each_frame || gfx_wider_than_43(*this) ||
+        std::fabs(gfx_four_three_factor(*this) - 1.0f) > 0.001f ||
+        (output.msaa_level >= 2 && !rapi->DrawsMultisampledPicturesInPart())) {
         return false;
     }
+    // Each draw is compared with the one at its place in the list held: a rectangle by its
+    // corners and state, a triangle by its state and, once placed, its vertices. Where more than
+    // rectangles' corners differ (a state, a triangle, the vertices or matrices), only in a list
+    // that paints the whole screen over by itself: what it leaves of the picture below could show
+    // through elsewhere.
+    const size_t n = now.places.size();
+    const bool placed = now.placed && held.placed && now.draws.size() == n && held.draws.size() == n;
+    if (held.places.size() != n || (now.geometry != held.geometry && !placed)) {
+        return false;
+    }
+    bool corners = true;  // only rectangles' corners differ
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-    auto add = [&](const RectPlace& p) {
+    auto add = [&](const DrawPlace& p) {
         x0 = std::min(x0, p.ulx);
         y0 = std::min(y0, p.uly);
         x1 = std::max(x1, p.lrx);
         y1 = std::max(y1, p.lry);
     };
-    for (size_t i = 0; i < places.size(); i++) {
-        if (!(places[i] == held[i])) {
-            add(places[i]);
-            add(held[i]);
+    for (size_t i = 0; i < n; i++) {
+        const DrawPlace& p = now.places[i];
+        const DrawPlace& q = held.places[i];
+        // Placed, a rectangle's draw tells the triangles' mark before it, a triangle's its vertices.
+        const bool drawn = placed && !(now.draws[i] == held.draws[i]);
+        if (p == q && !drawn) {
+            continue;
         }
+        if (p.ulx != kTriangle) {
+            corners = corners && p.content == q.content && (!placed || now.draws[i].content == held.draws[i].content);
+            add(p);
+            add(q);
+        } else if (placed) {
+            corners = false;
+            add(now.draws[i]);
+            add(held.draws[i]);
+        } else {
+            return false;  // a triangle drawn in another state, its place not known
+        }
+    }
+    if (!corners && !gfx_repaint_covered(this, list)) {
+        return false;
     }
     if (x0 > x1 || y0 > y1) {
         return false;  // nothing moved: the list is the last picture's own (drawn whole)
     }
     // Whole pixels with one pixel around them: fill and copy rectangles take their lower-right
     // pixel, and the output's rounding and filtering reach one pixel further.
+    const auto nw = static_cast<int32_t>(output.native_width), nh = static_cast<int32_t>(output.native_height);
     const int32_t left = std::max(x0 / 4 - 1, 0), top = std::max(y0 / 4 - 1, 0);
-    const int32_t right = x1 / 4 + 2, bottom = y1 / 4 + 2;
+    const int32_t right = std::min(x1 / 4 + 2, nw + 2), bottom = std::min(y1 / 4 + 2, nh + 2);
+    if (left == 0 && top == 0 && right >= nw && bottom >= nh) {
+        return false;  // all of it
+    }
     pictures.part_check.x0 = left;
     pictures.part_check.y0 = top;
     pictures.part_check.x1 = right;
@@ -384,12 +444,15 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     run.moved_pending = false;
     run.moved_drawn = false;
     run.moved_shown = false;
-    uint64_t layout = 0;
-    std::vector<RectPlace> places;
-    const uint64_t digest = FrameDigest(list, replacements, &layout, &places);
+    BufferPicture picture;
+    const uint64_t digest = FrameDigest(list, replacements, &picture);
+    // Only a game frame's own picture is shown again, not an in-between one.
+    const bool plain = frame_loop.interpolation_fraction >= 0.999f && !frame_loop.redraw_pass &&
+                       (replacements == nullptr || replacements->empty());
+    const uint64_t again = plain ? digest : 0;
     const bool checking = gfx_env().check_parts;
     pictures.part_check.kind = 0;
-    if (digest != 0 && digest == pictures.last_picture.digest && pictures.last_picture.runs >= 2 &&
+    if (again != 0 && again == pictures.last_picture.digest && pictures.last_picture.runs >= 2 &&
         pictures.last_picture.framebuffer == output.game_framebuffer) {
         if (!checking) {
             ShowLastPictureAgain();
@@ -403,7 +466,7 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     const std::vector<uintptr_t> screens = digest != 0 ? pictures.last_picture.screens : std::vector<uintptr_t>{};
     const int32_t current = output.renders_to_framebuffer ? output.game_framebuffer : -1;
     const int32_t target = ScreenFramebufferOf(screens, current);
-    PictureReuse::BufferPicture held;
+    BufferPicture held;
     if (target >= 0) {
         const auto it = pictures.buffer_pictures.find(target);
         if (it != pictures.buffer_pictures.end()) {
@@ -417,8 +480,25 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
         rapi->SetChangedArea(pictures.damage_framebuffer, 0, 0, 0, 0);  // after a run that threw
         pictures.damage_framebuffer = -1;
     }
-    pictures.damage_active = pictures.part_check.kind == 0 && pictures.draw_lists_in_part && layout != 0 &&
-                             layout == held.layout && DamageAgainstPicture(places, held.places, &pictures.damage);
+    // Where vertices or matrices changed since the picture held (or a triangle's state did), the
+    // triangles are placed to tell which draws moved; the walk stops once those reach over the whole
+    // screen. A list of few vertices is placed anyway, for the picture drawn over it next; one of
+    // many only where it is compared, so that its walk costs nothing while its picture is drawn
+    // whole (which it then always is).
+    const bool placeable = pictures.draw_lists_in_part && picture.layout != 0;
+    const bool inPart = placeable && pictures.part_check.kind == 0;
+    const bool alike = held.placed && picture.layout == held.layout && picture.places.size() == held.places.size();
+    bool compared = alike && picture.geometry != held.geometry;
+    for (size_t i = 0; alike && !compared && i < picture.places.size(); i++) {
+        compared = picture.places[i].ulx == kTriangle && !(picture.places[i] == held.places[i]);
+    }
+    if (placeable && (compared || picture.vertices <= kVerticesPlacedAhead)) {
+        const MatrixReplacements* const running = run.mtx_replacements;
+        run.mtx_replacements = replacements;
+        picture.placed = gfx_place_draws(this, list, &picture.draws, compared ? &held.draws : nullptr);
+        run.mtx_replacements = running;
+    }
+    pictures.damage_active = inPart && DamageAgainstPicture(list, picture, held, &pictures.damage);
     if (pictures.damage_active && checking) {
         pictures.pictures_drawn_in_part++;
         pictures.part_check.kind = 1;
@@ -435,12 +515,12 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     pictures.picture_number++;
     ScreenArea shownDamage{};
     bool shownInPart = false;
-    if (pictures.damage_active && pictures.shown_picture.number != 0 && layout == pictures.shown_picture.layout) {
+    if (pictures.damage_active && pictures.shown_picture.number != 0) {
         const int32_t native[4] = {pictures.damage_native[0], pictures.damage_native[1], pictures.damage_native[2],
                                    pictures.damage_native[3]};
         const int32_t check[4] = {pictures.part_check.x0, pictures.part_check.y0, pictures.part_check.x1,
                                   pictures.part_check.y1};
-        shownInPart = DamageAgainstPicture(places, pictures.shown_picture.places, &shownDamage);
+        shownInPart = DamageAgainstPicture(list, picture, pictures.shown_picture.picture, &shownDamage);
         std::copy(native, native + 4, pictures.damage_native);
         pictures.part_check.x0 = check[0];
         pictures.part_check.y0 = check[1];
@@ -524,14 +604,14 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     pictures.part_check.framebuffer = output.game_framebuffer;
     // The screen known now if it was not before (the list's first run).
     const int32_t drawn = ScreenFramebufferOf(screens, current);
-    if (layout != 0 && drawn >= 0) {
-        pictures.shown_picture = {pictures.picture_number, layout, places};
-        pictures.buffer_pictures[drawn] = {layout, std::move(places)};
+    if (picture.layout != 0 && drawn >= 0) {
+        pictures.shown_picture = {pictures.picture_number, picture};
+        pictures.buffer_pictures[drawn] = std::move(picture);
     } else {
         pictures.shown_picture = {};
     }
-    pictures.last_picture.digest = digest;
-    pictures.last_picture.runs = digest == 0 ? 0 : digest == previousDigest ? previousRuns + 1 : 1;
+    pictures.last_picture.digest = again;
+    pictures.last_picture.runs = again == 0 ? 0 : again == previousDigest ? previousRuns + 1 : 1;
     pictures.last_picture.framebuffer = output.game_framebuffer;
 
     if (timing && env.trace_render_spikes) {
@@ -569,7 +649,8 @@ void Interpreter::EndFrame() {
     const bool timing = env.trace_render_timing || env.trace_render_spikes;
     const uint64_t t0 = timing ? gfx_clock_ns() : 0;
     run.run_count = 0;
-    gSkipScreenCapture = frame_loop.drawing_frame_loop_picture && !frame_loop.capture_this_picture;
+    // The check of pictures drawn in part reads every picture, the in-between ones too.
+    gSkipScreenCapture = frame_loop.drawing_frame_loop_picture && !frame_loop.capture_this_picture && !env.check_parts;
     rapi->EndFrame();
     if (env.check_parts) {
         CheckPartsOfPicture();

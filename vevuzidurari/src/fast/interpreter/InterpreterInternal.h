@@ -85,6 +85,19 @@ inline float gfx_four_three_factor(const Interpreter& in) {
     return (4.0f / 3.0f) / (static_cast<float>(in.output.current_width) / static_cast<float>(in.output.current_height));
 }
 
+// The native size a screen colour image of this width sets (G_SETCIMG); false when
+// PORT_NATIVE_W holds it.
+bool gfx_screen_native_size(uint32_t width, uint32_t* nativeWidth, uint32_t* nativeHeight);
+
+// The clip code of a vertex against the guard band (twice the view volume's sides; bit 4: in
+// front of the near plane): the triangle pipeline clips a triangle whose codes are not all 0.
+uint8_t gfx_guard_band_code(const LoadedVertex& v);
+
+// The area a viewport record (scale, then translation, in 10.2 fixed point) covers in native
+// pixels, its y the bottom edge, as G_MOVEMEM gives it to the interpreter before mapping it to
+// the output.
+ScreenArea gfx_viewport_native_area(const int16_t record[8]);
+
 // The interpreter whose run is in progress or that was initialised last.
 extern Interpreter* g_interp;
 extern uint32_t g_ucode;

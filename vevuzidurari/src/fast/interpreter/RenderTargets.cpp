@@ -457,6 +457,15 @@ void Interpreter::CreatePendingTarget(int32_t uly, int32_t lry) {
 
 // ---- G_SETCIMG.
 
+bool gfx_screen_native_size(uint32_t width, uint32_t* nativeWidth, uint32_t* nativeHeight) {
+    if (Env().native_w) {
+        return false;
+    }
+    *nativeWidth = width > 400 ? 640 : 320;
+    *nativeHeight = width > 400 ? 480 : 240;
+    return true;
+}
+
 void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField, uintptr_t address) {
     const RttEnv& e = Env();
     const bool load = run.noop_flag_81;
@@ -604,9 +613,11 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
             }
         }
     }
-    if (!e.native_w && !targets.fb_active && address != rdp->z_buffer_address) {
-        output.native_width = width > 400 ? 640 : 320;
-        output.native_height = width > 400 ? 480 : 240;
+    uint32_t nativeWidth = 0, nativeHeight = 0;
+    if (!targets.fb_active && address != rdp->z_buffer_address &&
+        gfx_screen_native_size(width, &nativeWidth, &nativeHeight)) {
+        output.native_width = nativeWidth;
+        output.native_height = nativeHeight;
     }
     if (perAddress && !run.margin_clear_done) {
         run.margin_clear_done = true;

@@ -49,6 +49,14 @@ uint8_t ClipCode(const LoadedVertex& v) {
 #endif
 }
 
+}  // namespace
+
+uint8_t gfx_guard_band_code(const LoadedVertex& v) {
+    return ClipCode(v);
+}
+
+namespace {
+
 float PlaneDistance(const LoadedVertex& v, int plane) {
     switch (plane) {
         case 0: return 2 * v.w + v.x;
@@ -387,18 +395,23 @@ void Interpreter::ScaleAreaToTarget(ScreenArea& area) {
     }
 }
 
-void Interpreter::SetViewport(uintptr_t record) {
-    if (!IsHostPointer(record)) {
-        return;
-    }
-    int16_t vp[8];
-    std::memcpy(vp, reinterpret_cast<const void*>(record), sizeof(vp));
+ScreenArea gfx_viewport_native_area(const int16_t vp[8]) {
     const float width = 2.0f * vp[0] / 4.0f, height = 2.0f * vp[1] / 4.0f;
     ScreenArea a;
     a.x = static_cast<int16_t>(std::trunc(vp[4] / 4.0f - width / 2.0f));
     a.y = static_cast<int16_t>(std::trunc(vp[5] / 4.0f + height / 2.0f));
     a.width = static_cast<uint32_t>(static_cast<int64_t>(width));
     a.height = static_cast<uint32_t>(static_cast<int64_t>(height));
+    return a;
+}
+
+void Interpreter::SetViewport(uintptr_t record) {
+    if (!IsHostPointer(record)) {
+        return;
+    }
+    int16_t vp[8];
+    std::memcpy(vp, reinterpret_cast<const void*>(record), sizeof(vp));
+    ScreenArea a = gfx_viewport_native_area(vp);
     ScaleAreaToTarget(a);
     if (draw_log_frame && targets.fb_active) {
         gfx_trace_target_viewport(*this, vp, a);

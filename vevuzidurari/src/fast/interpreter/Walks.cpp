@@ -1,13 +1,16 @@
-// The dry walks over a display list: the pre-pass, the repaint analysis and the 2D rectangle
-// interpolation's prepare walk, on one walker. Tested in tests/walks_test.cpp; what the content
-// digest decides (a picture shown again, drawn in part) in tests/picture_again_test.cpp, and what a
+// The dry walks over a display list: the pre-pass, the repaint analysis, the 2D rectangle
+// interpolation's prepare walk, the content digest and the placing of a list's draws, on one
+// walker. Tested in tests/walks_test.cpp; what the content digest and the places decide (a picture
+// shown again, drawn in part) in tests/picture_again_test.cpp, and what a
 // run with replacement matrices shows of the ones that move in tests/moved_matrix_test.cpp;
 // timed in bench/fast_bench.cpp.
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -888,10 +891,14 @@ namespace {
 constexpr uint64_t kDigestSeed = 0x6E76647067737431ull;
 constexpr uint32_t kDigestMaxLoad = 4u * 1024 * 1024;  // what a texture load copies at most
 
-// The digest's state over one walk: the hash so far, the texture image and the screen images.
+// The digest's state over one walk: the hash so far (without the bytes the geometry's hash takes),
+// the texture image and the screen images.
 struct DigestWalk {
     uint64_t hash = kDigestSeed;
+    uint64_t geometry = kDigestSeed;
+    uint64_t layout = kDigestSeed;  // the opcodes alone
     bool refused = false;
+    bool nativeChanges = false;  // a colour image sets another native size
     const uint8_t* timg = nullptr;  // the host image loads read from (null: none, or a named one)
     uint32_t timgSiz = 0, timgWidth = 0;
     uintptr_t zimg = 0;
@@ -907,6 +914,7 @@ struct DigestWalk {
             hash = XXH64(at, length, hash);
         }
     }
+    void GeometryBytes(const void* at, size_t length) { geometry = XXH64(at, length, geometry); }
     uint32_t Refuse() {
         refused = true;
         return 0;
@@ -925,16 +933,18 @@ bool NamedImage(uintptr_t a) {
 }  // namespace
 
 uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vector<uintptr_t>* screens) {
-    uint64_t layout = 0;
-    std::vector<RectPlace> places;
-    return gfx_picture_digest(in, displayList, screens, &layout, &places);
+    BufferPicture picture;
+    return gfx_picture_digest(in, displayList, screens, &picture);
 }
 
-uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vector<uintptr_t>* screens, uint64_t* layout,
-                            std::vector<RectPlace>* places) {
+uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vector<uintptr_t>* screens,
+                            BufferPicture* picture) {
     screens->clear();
+    std::vector<DrawPlace>* places = &picture->places;
     places->clear();
-    *layout = 0;
+    picture->layout = 0;
+    picture->geometry = 0;
+    picture->vertices = 0;
     if (gfx_current_ucode() != UCODE_F3DEX2 || !in->targets.pending_readbacks.empty() ||
         in->targets.drawing_to_target || in->targets.fb_active ||
         reinterpret_cast<uintptr_t>(displayList) < kHostPointerMin) {
@@ -983,14 +993,19 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
                     const int32_t first = static_cast<int32_t>(GfxBits(c->w0, 7, 1)) - n;
                     const uintptr_t a = gfx_resolve_address(in, c->w1);
                     if (IsHostPointer(a) && first >= 0 && n > 0 && first < kGameVertexSlots) {
-                        d.Bytes(reinterpret_cast<const void*>(a), 16u * std::min(n, kGameVertexSlots - first));
+                        d.GeometryBytes(reinterpret_cast<const void*>(a), 16u * std::min(n, kGameVertexSlots - first));
+                        picture->vertices += static_cast<uint32_t>(std::min(n, kGameVertexSlots - first));
                     }
                     return 1;
                 }
                 case G_MTX: {
                     const uintptr_t a = gfx_resolve_address(in, c->w1);
-                    if (IsHostPointer(a)) {
-                        d.Bytes(reinterpret_cast<const void*>(a), 64);
+                    const MatrixReplacements* replaced = in->run.mtx_replacements;
+                    const auto it = replaced != nullptr ? replaced->find(a) : MatrixReplacements::const_iterator{};
+                    if (replaced != nullptr && it != replaced->end()) {
+                        d.GeometryBytes(it->second.data(), sizeof(float) * it->second.size());
+                    } else if (IsHostPointer(a)) {
+                        d.GeometryBytes(reinterpret_cast<const void*>(a), 64);
                     }
                     return 1;
                 }
@@ -1071,6 +1086,11 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
                     // Which screen buffer a picture goes to is not part of it (the game turns
                     // them over); whether it is the depth buffer is.
                     d.Word(a == d.zimg ? 1 : 2);
+                    uint32_t nativeWidth = 0, nativeHeight = 0;
+                    if (a != d.zimg && gfx_screen_native_size(width, &nativeWidth, &nativeHeight) &&
+                        (nativeWidth != in->output.native_width || nativeHeight != in->output.native_height)) {
+                        d.nativeChanges = true;
+                    }
                     d.colourImageSet = true;
                     if (a != 0 && a != d.zimg && std::find(screens->begin(), screens->end(), a) == screens->end()) {
                         screens->push_back(a);
@@ -1110,6 +1130,9 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
                     if (!d.colourImageSet && std::find(screens->begin(), screens->end(), 0) == screens->end()) {
                         screens->push_back(0);
                     }
+                    for (int i = op == G_TRI1 ? 1 : op == G_TRI2 || op == G_QUAD ? 2 : 0; i > 0; i--) {
+                        places->push_back({kTriangle, kTriangle, kTriangle, kTriangle, d.hash});
+                    }
                     // Noise differs in every picture: a draw that shows it cannot be shown again.
                     return noiseShows() ? d.Refuse() : 1;
                 case G_SETOTHERMODE_H:
@@ -1139,12 +1162,22 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
             // A pointer to what the walk reads is not part of the picture (the game keeps such
             // data in one buffer per frame): what it points at is.
             const uint32_t opcode = GfxOpcode(c);
+            d.layout = (d.layout ^ opcode) * 0x9E3779B97F4A7C15ull;
+            d.layout ^= d.layout >> 31;
             if (opcode == G_TEXRECT || opcode == G_TEXRECTFLIP || opcode == G_FILLRECT) {
-                // The corners go to the places; the rest of the words (the tile) to the layout.
-                places->push_back({static_cast<int32_t>(GfxBits(c->w1, 23, 12)), static_cast<int32_t>(GfxBits(c->w1, 11, 0)),
-                                   static_cast<int32_t>(GfxBits(c->w0, 23, 12)), static_cast<int32_t>(GfxBits(c->w0, 11, 0))});
+                // The corners go to the places; the rest of the words (the tile, and the texture
+                // coordinates of the two records a texture rectangle takes after its own) to its
+                // state.
                 d.Word(c->w0 & ~0xFFFFFFull);
                 d.Word(c->w1 & ~0xFFFFFFull);
+                uint64_t state = d.hash;
+                if (opcode != G_FILLRECT) {
+                    state = XXH3_64bits_withSeed(&c[1].w1, sizeof c[1].w1, state);
+                    state = XXH3_64bits_withSeed(&c[2].w1, sizeof c[2].w1, state);
+                }
+                places->push_back({static_cast<int32_t>(GfxBits(c->w1, 23, 12)), static_cast<int32_t>(GfxBits(c->w1, 11, 0)),
+                                   static_cast<int32_t>(GfxBits(c->w0, 23, 12)), static_cast<int32_t>(GfxBits(c->w0, 11, 0)),
+                                   state});
                 return;
             }
             d.Word(c->w0);
@@ -1173,12 +1206,215 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
         places->clear();
         return 0;
     }
-    *layout = d.hash != 0 ? d.hash : 1;
-    for (const RectPlace& p : *places) {
+    picture->layout = d.nativeChanges ? 0 : d.layout != 0 ? d.layout : 1;
+    picture->geometry = d.geometry;
+    for (const DrawPlace& p : *places) {
         d.Word(static_cast<uint64_t>(p.ulx) << 48 | static_cast<uint64_t>(p.uly) << 32 | static_cast<uint64_t>(p.lrx) << 16 |
                static_cast<uint64_t>(p.lry));
     }
+    d.Word(d.geometry);
     return d.hash != 0 ? d.hash : 1;
+}
+
+// ---- The places of a list's draws.
+
+namespace {
+
+// The geometry state the placing walk runs on, kept between walks.
+std::unique_ptr<RspState> g_place_rsp;
+
+// The digest of a triangle's three vertices, every member a triangle's drawing reads.
+uint64_t VerticesDigest(const LoadedVertex* const v[3]) {
+    constexpr size_t kHead = offsetof(LoadedVertex, ortho) + 1;
+    uint8_t bytes[3 * (kHead + sizeof(float))];
+    for (int i = 0; i < 3; i++) {
+        std::memcpy(bytes + i * (kHead + sizeof(float)), v[i], kHead);
+        std::memcpy(bytes + i * (kHead + sizeof(float)) + kHead, &v[i]->unadjusted_x, sizeof(float));
+    }
+    return XXH3_64bits_withSeed(bytes, sizeof bytes, kDigestSeed);
+}
+
+}  // namespace
+
+bool gfx_place_draws(Interpreter* in, const void* displayList, std::vector<DrawPlace>* draws,
+                     const std::vector<DrawPlace>* against) {
+    draws->clear();
+    if (gfx_texlog_enabled() || gfx_env().mtxlog || reinterpret_cast<uintptr_t>(displayList) < kHostPointerMin) {
+        return false;
+    }
+    if (!g_place_rsp) {
+        g_place_rsp = std::make_unique<RspState>();
+    }
+    *g_place_rsp = *in->rsp;
+    std::swap(in->rsp, g_place_rsp);
+    in->ResetGeometryForRun();
+    uint64_t savedSegments[16];
+    std::memcpy(savedSegments, in->run.segments, sizeof savedSegments);
+    RspState& r = *in->rsp;
+    bool placed = true;
+    // The viewport in native pixels (its y the bottom edge), once the list sets one.
+    ScreenArea viewport{};
+    bool viewportKnown = false;
+    // How far past its vertices a triangle may touch the screen, in native pixels: the output's
+    // rounding of the viewport and the rasteriser's samples reach two output pixels at most.
+    const double nw = (in->output.native_width >> 1) * 2.0, nh = (in->output.native_height >> 1) * 2.0;
+    const double scale = nw != 0 && nh != 0 ? std::min(in->output.current_width / nw, in->output.current_height / nh) : 0;
+    const int32_t margin = scale > 0 ? 4 * (1 + static_cast<int32_t>(std::ceil(2.0 / scale))) : kAllOfTheScreen;
+    // Whether the run has marked its picture as a scene by the triangles before (0 not, 1 marked,
+    // else the digest of the triangles whose clipping decides it).
+    uint64_t scene = 0;
+    // What differs from `against` so far, in native pixels as 10.2 fixed point.
+    int32_t moved[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const int32_t screenWidth = 4 * static_cast<int32_t>(in->output.native_width);
+    const int32_t screenHeight = 4 * static_cast<int32_t>(in->output.native_height);
+    auto add = [&](const DrawPlace& p) {
+        draws->push_back(p);
+        if (against == nullptr) {
+            return;
+        }
+        const size_t i = draws->size() - 1;
+        if (i >= against->size()) {
+            placed = false;
+            return;
+        }
+        if (!((*against)[i] == p)) {
+            for (const DrawPlace* q : {&p, &(*against)[i]}) {
+                moved[0] = std::min(moved[0], q->ulx);
+                moved[1] = std::min(moved[1], q->uly);
+                moved[2] = std::max(moved[2], q->lrx);
+                moved[3] = std::max(moved[3], q->lry);
+            }
+            // As the area drawn in part is made of them: a pixel around, the lower right one taken.
+            placed = !(moved[0] < 8 && moved[1] < 8 && moved[2] >= screenWidth - 8 && moved[3] >= screenHeight - 8);
+        }
+    };
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+        if (a >= kGameVertexSlots || b >= kGameVertexSlots || c >= kGameVertexSlots) {
+            placed = false;
+            return;
+        }
+        const LoadedVertex* const v[3] = {&r.vertices[a], &r.vertices[b], &r.vertices[c]};
+        DrawPlace p{-kAllOfTheScreen, -kAllOfTheScreen, kAllOfTheScreen, kAllOfTheScreen, VerticesDigest(v)};
+        bool inFront = viewportKnown && margin != kAllOfTheScreen;
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const LoadedVertex* q : v) {
+            inFront = inFront && q->w > 0.0f;
+            const double x = viewport.x + (q->x / q->w + 1.0) * 0.5 * viewport.width;
+            const double y = viewport.y - (q->y / q->w + 1.0) * 0.5 * viewport.height;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        // Clipped against the sides, a triangle wholly in front of the eye stays within the box of
+        // its vertices on the screen.
+        if (inFront && x0 > -16384 && y0 > -16384 && x1 < 16384 && y1 < 16384) {
+            p.ulx = static_cast<int32_t>(std::floor(x0 * 4)) - margin;
+            p.uly = static_cast<int32_t>(std::floor(y0 * 4)) - margin;
+            p.lrx = static_cast<int32_t>(std::ceil(x1 * 4)) + margin;
+            p.lry = static_cast<int32_t>(std::ceil(y1 * 4)) + margin;
+        }
+        add(p);
+        // As the pipeline marks the picture: a triangle that is drawn with a vertex off the plane
+        // of the screen (w not 1); whether one the guard band clips is drawn, its clipping tells.
+        if (scene == 1 || (v[0]->w == 1.0f && v[1]->w == 1.0f && v[2]->w == 1.0f)) {
+            return;
+        }
+        const uint8_t c0 = gfx_guard_band_code(*v[0]), c1 = gfx_guard_band_code(*v[1]), c2 = gfx_guard_band_code(*v[2]);
+        const bool clipped = !(v[0]->ortho && v[1]->ortho && v[2]->ortho) && (c0 | c1 | c2) != 0;
+        if (!clipped) {
+            if ((v[0]->clip_rej & v[1]->clip_rej & v[2]->clip_rej) == 0) {
+                scene = 1;
+            }
+        } else if ((c0 & c1 & c2) == 0) {
+            scene = (scene ^ p.content) * 0x9E3779B97F4A7C15ull | 2;
+        }
+    };
+    auto* list = const_cast<Gfx*>(static_cast<const Gfx*>(displayList));
+    DryWalk(
+        in, list,
+        [&](Gfx* c, uint32_t op) -> uint32_t {
+            switch (op) {
+                case G_VTX: {
+                    const auto n = static_cast<int32_t>(GfxBits(c->w0, 19, 12));
+                    const uintptr_t a = gfx_resolve_address(in, c->w1);
+                    if (IsHostPointer(a)) {
+                        in->LoadVertices(n, static_cast<int32_t>(GfxBits(c->w0, 7, 1)) - n, a);
+                    }
+                    break;
+                }
+                case G_MODIFYVTX: {
+                    const uint32_t index = GfxBits(c->w0, 15, 1);
+                    if (index < kVertexSlots) {
+                        r.vertices[index].u = static_cast<float>(static_cast<int16_t>(GfxBits(c->w1, 31, 16)));
+                        r.vertices[index].v = static_cast<float>(static_cast<int16_t>(GfxBits(c->w1, 15, 0)));
+                    }
+                    break;
+                }
+                case G_MTX:
+                    in->Matrix(static_cast<uint8_t>((c->w0 & 0xFF) ^ G_MTX_PUSH_F3DEX2), gfx_resolve_address(in, c->w1));
+                    break;
+                case G_POPMTX:
+                    in->PopMatrix(static_cast<uint32_t>(c->w1 & 0xFFFFFFFF) / 64);
+                    break;
+                case G_GEOMETRYMODE:
+                    in->UpdateGeometryMode(~GfxBits(c->w0, 23, 0), static_cast<uint32_t>(c->w1 & 0xFFFFFFFF));
+                    break;
+                case G_TEXTURE:
+                    r.texture_scale_s = static_cast<uint16_t>(GfxBits(c->w1, 31, 16));
+                    r.texture_scale_t = static_cast<uint16_t>(GfxBits(c->w1, 15, 0));
+                    break;
+                case G_MOVEMEM: {
+                    const auto index = static_cast<uint8_t>(GfxBits(c->w0, 7, 0));
+                    const uintptr_t a = gfx_resolve_address(in, c->w1);
+                    if (index == G_MV_VIEWPORT && IsHostPointer(a)) {
+                        int16_t record[8];
+                        std::memcpy(record, reinterpret_cast<const void*>(a), sizeof record);
+                        viewport = gfx_viewport_native_area(record);
+                        viewportKnown = viewport.width != 0 && viewport.height != 0 && viewport.width <= 16384 &&
+                                        viewport.height <= 16384;
+                    } else if (index == G_MV_LIGHT) {
+                        in->MoveMem(index, (GfxBits(c->w0, 15, 8) * 8) % 256, a);
+                    }
+                    break;
+                }
+                case G_TRI1:
+                    triangle(GfxBits(c->w0, 23, 17), GfxBits(c->w0, 15, 9), GfxBits(c->w0, 7, 1));
+                    break;
+                case G_TRI2:
+                case G_QUAD:
+                    triangle(GfxBits(c->w0, 23, 17), GfxBits(c->w0, 15, 9), GfxBits(c->w0, 7, 1));
+                    triangle(GfxBits(c->w1, 23, 17), GfxBits(c->w1, 15, 9), GfxBits(c->w1, 7, 1));
+                    break;
+                case G_NOOP:
+                case G_SPNOOP:
+                    if (GfxBits(c->w0, 23, 16) == 83 && GfxBits(c->w0, 15, 0) != 0 && !gfx_env().no_3d_scene_mark) {
+                        scene = 1;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            return placed ? 1 : 0;
+        },
+        [](uint32_t) {},
+        [&](const Gfx* c) {
+            const uint32_t opcode = GfxOpcode(c);
+            if (opcode == G_TEXRECT || opcode == G_TEXRECTFLIP || opcode == G_FILLRECT) {
+                add({static_cast<int32_t>(GfxBits(c->w1, 23, 12)), static_cast<int32_t>(GfxBits(c->w1, 11, 0)),
+                     static_cast<int32_t>(GfxBits(c->w0, 23, 12)), static_cast<int32_t>(GfxBits(c->w0, 11, 0)), scene});
+            } else if (opcode == G_MOVEWORD && (GfxBits(c->w0, 23, 16) == G_MW_NUMLIGHT || GfxBits(c->w0, 23, 16) == G_MW_FOG)) {
+                // What the vertex load reads (the walker keeps the segments as the digest's walk does).
+                in->MoveWord(static_cast<uint8_t>(GfxBits(c->w0, 23, 16)), static_cast<uint16_t>(GfxBits(c->w0, 15, 0)),
+                             c->w1);
+            }
+        });
+    std::memcpy(in->run.segments, savedSegments, sizeof savedSegments);
+    std::swap(in->rsp, g_place_rsp);
+    if (!placed) {
+        draws->clear();
+    }
+    return placed;
 }
 
 void gfx_interp2d_reset_for_tests() {

@@ -6,7 +6,8 @@
 // ratio to the heavy one (its plain peer). BM_ImportMiss64x64: texture cache misses of 64 x 64
 // RGBA16 texels (load, hash, conversion, upload); BM_ImportMissVsPlainConversion prints their ratio
 // to a plain conversion loop of the same texels. BM_Walk* time the dry walks (fast/DryWalks.h) over
-// the heavy frame's lists, BM_SnapshotRound a snapshot of in-between pictures taken and put back,
+// the heavy frame's lists (the content digest and the placing of its draws among them),
+// BM_SnapshotRound a snapshot of in-between pictures taken and put back,
 // and BM_HeavyFrameWithPrePass the heavy frame as the frame loop draws it, pre-pass first, with its
 // share of a 16.7 ms frame as pct_of_frame.
 //
@@ -143,6 +144,30 @@ void BM_WalkInterp2dPrepare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WalkInterp2dPrepare)->Unit(benchmark::kMicrosecond);
+
+// The content digest of every list the window draws, and the placing of a list's draws, which
+// runs for a list of at most 4,096 vertices or one whose triangles moved against a picture it is
+// compared with (the heavy frame loads 16,000).
+void BM_WalkDigest(benchmark::State& state) {
+    WalkBench b;
+    std::vector<uintptr_t> screens;
+    BufferPicture picture;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gfx_picture_digest(&b.interp, b.frame.top.data(), &screens, &picture));
+    }
+    state.counters["draws"] = static_cast<double>(picture.places.size());
+}
+BENCHMARK(BM_WalkDigest)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkPlaceDraws(benchmark::State& state) {
+    WalkBench b;
+    std::vector<DrawPlace> draws;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gfx_place_draws(&b.interp, b.frame.top.data(), &draws));
+    }
+    state.counters["draws"] = static_cast<double>(draws.size());
+}
+BENCHMARK(BM_WalkPlaceDraws)->Unit(benchmark::kMicrosecond);
 
 void BM_SnapshotRound(benchmark::State& state) {
     WalkBench b;

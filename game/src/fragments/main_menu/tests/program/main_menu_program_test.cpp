@@ -166,9 +166,9 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
 // The pointer falling onto its item and moving between the items, with in-between pictures and
 // without, through OpenGL and through Vulkan (both at the first start's four samples): the
 // pictures equal those of a run that draws every list whole (PORT_CHECK_PARTS), pixel for pixel.
-// The pointer's billboards move by their matrices in every frame, so no list of the menu is drawn
-// in part or shown again; what such a list would leave is checked (0 pixels differ) wherever one
-// is (the exchange's box view is drawn in part: exchange_screens_pixels_test.cpp).
+// The pointer's billboards move by their matrices in every frame, and its colours with its height:
+// nearly every picture, the in-between ones too, is drawn in part over its screen's last picture,
+// clipped to where the billboards were and are, and each is checked (0 pixels differ).
 TEST(MainMenuProgram, PicturesEqualThePicturesDrawnWhole) {
     constexpr const char* kLavapipe = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
     for (const bool vulkan : {false, true}) {

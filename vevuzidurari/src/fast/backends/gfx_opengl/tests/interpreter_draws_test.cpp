@@ -73,13 +73,13 @@ int DrawsScenarioFrames(Gfx* list, const Testing::PixelProbe (&probes)[N], int f
     return 0;
 }
 
-// The scene drawn whole, then with its copied rectangle moved twice by (8, 6) pixels: those
-// pictures are drawn over the last one in part, and the last must equal the moved scene drawn
-// whole (read after it). At four samples the picture read is the window's, resolved in part
-// through the copy kept of it from the second move on. With two screens the lists go to the
-// game's two screen images in turn, the rectangle moving at every list: each is drawn in part
-// over the picture of its own screen's frame buffer, two lists back.
-int MovedRectangleScenario(uint32_t msaa, int screens) {
+// The scene drawn whole, then with its copied rectangle (or its triangle, by its model-view
+// matrix) moved twice by (8, 6) pixels: those pictures are drawn over the last one in part, and
+// the last must equal the moved scene drawn whole (read after it). At four samples the picture read
+// is the window's, resolved in part through the copy kept of it from the second move on. With two
+// screens the lists go to the game's two screen images in turn, the draw moving at every list:
+// each is drawn in part over the picture of its own screen's frame buffer, two lists back.
+int MovedDrawScenario(uint32_t msaa, int screens, bool triangle) {
     dup2(STDOUT_FILENO, STDERR_FILENO);
     GlTest::Harness h(320, 240);
     if (!h.Ok()) {
@@ -101,9 +101,9 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
     outer.Call(scene.list.data()).End();
     int lists = 0;
     auto frame = [&] {
-        outer.cmds[0].w1 = Testing::GfxList::Ptr(screenMemory[lists++ % 2]);
+        outer.cmds[0].w1 = Testing::GfxList::Ptr(screenMemory[screens == 2 ? lists++ % 2 : 0]);
         interp.BeginFrame();
-        interp.Run(screens == 2 ? outer.data() : scene.list.data());
+        interp.Run(screens == 2 || triangle ? outer.data() : scene.list.data());
         interp.EndFrame();
         return GlTest::Read5551(*h.api, msaa >= 2 ? 0 : interp.output.game_framebuffer);
     };
@@ -117,15 +117,28 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
         return 4;
     }
     // The first run starts from the interpreter's first state, the second from the one the list
-    // leaves, as the moved ones do.
-    const uint64_t move = (8u * 4) << 12 | 6u * 4;  // 8 pixels right, 6 down
+    // leaves, as the moved ones do. A triangle is drawn in part in a list that paints the whole
+    // screen over, which the fill does of the screen image the outer list names.
+    float moved[2] = {0, 0};
+    auto step = [&](float dx, float dy) {
+        if (!triangle) {
+            rect->w0 += static_cast<uint64_t>(dx) * 4 << 12 | static_cast<uint64_t>(dy) * 4;
+            rect->w1 += static_cast<uint64_t>(dx) * 4 << 12 | static_cast<uint64_t>(dy) * 4;
+            return;
+        }
+        moved[0] += dx;
+        moved[1] += dy;
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, moved[0], moved[1], 0, 1};
+        scene.identity = Testing::ConsoleMatrix::FromRowMajor(m);
+    };
     std::vector<uint16_t> inPart;
     if (screens == 2) {
         // One whole picture for each screen, then two in part for each (but the first: the
         // screen's first list started from the interpreter's first state), moved by half as much.
         for (int i = 0; i < 6; i++) {
-            rect->w0 += i >= 2 ? move / 2 : 0;
-            rect->w1 += i >= 2 ? move / 2 : 0;
+            if (i >= 2) {
+                step(4, 3);
+            }
             inPart = frame();
         }
         lists--;  // the whole drawing into the last one's screen
@@ -133,8 +146,7 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
         frame();
         frame();
         for (int i = 0; i < 2; i++) {
-            rect->w0 += move;
-            rect->w1 += move;
+            step(8, 6);
             inPart = frame();
         }
     }
@@ -149,12 +161,16 @@ int MovedRectangleScenario(uint32_t msaa, int screens) {
     for (size_t i = 0; i < whole.size(); i++) {
         differ += inPart[i] != whole[i] ? 1 : 0;
     }
-    // The rectangle's first texel at its last place, the background where its first corner was.
-    const uint16_t moved = inPart[static_cast<size_t>(52) * 320 + 216];
-    const uint16_t left = inPart[static_cast<size_t>(40) * 320 + 200];
-    std::printf("%zu pixels differ; moved %04x left %04x\n", differ, moved, left);
+    // The rectangle's first texel (the triangle's red one) at its last place, the background where
+    // its first corner was.
+    const uint16_t there = triangle ? inPart[static_cast<size_t>(40) * 320 + 40] : inPart[static_cast<size_t>(52) * 320 + 216];
+    const uint16_t left = triangle ? inPart[static_cast<size_t>(22) * 320 + 22] : inPart[static_cast<size_t>(40) * 320 + 200];
+    std::printf("%zu pixels differ; moved %04x left %04x\n", differ, there, left);
     interp.Destroy();
-    return moved == Testing::Rgba5551(0, 0, 31, true) && left == Testing::Rgba5551(0, 0, 16, true) ? 0 : 5;
+    return there == Testing::Rgba5551(triangle ? 31 : 0, 0, triangle ? 0 : 31, true) &&
+                   left == Testing::Rgba5551(0, 0, 16, true)
+               ? 0
+               : 5;
 }
 
 int TexturedSceneFrames(int frames) {
@@ -168,10 +184,15 @@ const bool kRegisteredMissing = GlTest::RegisterChildScenario("interpreter-draws
     return DrawsScenarioFrames(scene.list.data(), Testing::kMissingTextureProbes, 1);
 });
 const bool kRegisteredMoved =
-    GlTest::RegisterChildScenario("interpreter-draws-moved", [] { return MovedRectangleScenario(1, 1); }) &&
-    GlTest::RegisterChildScenario("interpreter-draws-moved-msaa", [] { return MovedRectangleScenario(4, 1); }) &&
-    GlTest::RegisterChildScenario("interpreter-draws-moved-screens", [] { return MovedRectangleScenario(1, 2); }) &&
-    GlTest::RegisterChildScenario("interpreter-draws-moved-screens-msaa", [] { return MovedRectangleScenario(4, 2); });
+    GlTest::RegisterChildScenario("interpreter-draws-moved", [] { return MovedDrawScenario(1, 1, false); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-moved-msaa", [] { return MovedDrawScenario(4, 1, false); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-moved-screens", [] { return MovedDrawScenario(1, 2, false); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-moved-screens-msaa", [] { return MovedDrawScenario(4, 2, false); });
+const bool kRegisteredMovedTriangle =
+    GlTest::RegisterChildScenario("interpreter-draws-triangle", [] { return MovedDrawScenario(1, 1, true); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-triangle-msaa", [] { return MovedDrawScenario(4, 1, true); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-triangle-screens", [] { return MovedDrawScenario(1, 2, true); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-triangle-screens-msaa", [] { return MovedDrawScenario(4, 2, true); });
 const bool kRegisteredAgain =
     GlTest::RegisterChildScenario("interpreter-draws-again", [] { return TexturedSceneFrames(5); });
 
@@ -207,12 +228,16 @@ TEST(OpenGLInterpreter, AnUnchangedSceneShownAgainKeepsItsPixels) {
     EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
 }
 
-TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
-    ASSERT_TRUE(kRegisteredMoved);
-    for (const auto& [scenario, inPart] : {std::pair{"interpreter-draws-moved", "2 drawn in part"},
-                                           {"interpreter-draws-moved-msaa", "2 drawn in part"},
-                                           {"interpreter-draws-moved-screens", "3 drawn in part"},
-                                           {"interpreter-draws-moved-screens-msaa", "3 drawn in part"}}) {
+namespace {
+
+// The moved-draw scenarios of one kind (`name`, then -msaa, -screens, -screens-msaa): each draws
+// its last picture in part and equal to the one drawn whole.
+void ExpectMovedDrawnInPart(const std::string& name) {
+    for (const auto& [suffix, inPart] : {std::pair{"", "2 drawn in part"},
+                                         {"-msaa", "2 drawn in part"},
+                                         {"-screens", "3 drawn in part"},
+                                         {"-screens-msaa", "3 drawn in part"}}) {
+        const std::string scenario = name + suffix;
         SCOPED_TRACE(scenario);
         int code = -1;
         const std::string out = GlTest::RunChild(scenario, {"PORT_GL_CHECK=1"}, &code);
@@ -221,4 +246,16 @@ TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
         EXPECT_NE(out.find("0 pixels differ"), std::string::npos) << out;
         EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
     }
+}
+
+}  // namespace
+
+TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
+    ASSERT_TRUE(kRegisteredMoved);
+    ExpectMovedDrawnInPart("interpreter-draws-moved");
+}
+
+TEST(OpenGLInterpreter, AMovedTriangleDrawnInPartGivesTheWholePicture) {
+    ASSERT_TRUE(kRegisteredMovedTriangle);
+    ExpectMovedDrawnInPart("interpreter-draws-triangle");
 }

@@ -123,49 +123,71 @@ TEST(VulkanInterpreter, AnUnchangedListIsShownAgainWithItsPixels) {
     }
 }
 
-// The scene's copied rectangle moved twice after two whole frames: at one sample and at four those
-// frames are drawn over the last in part (their render passes cover only the changed area), and the
-// last one's pixels equal those of the moved scene drawn whole.
-TEST(VulkanInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
-    VkTest::AppFolder app;
-    VK_TEST_HARNESS(h, 320, 240);
-    ASSERT_TRUE(h.api->VulkanInit(h.window.Window()));
+// The scene's copied rectangle (or its triangle, by its model-view matrix, drawn into a screen
+// image that an outer list names, whose picture the scene's fill then paints over whole) moved
+// twice after two whole frames: at one sample and at four those frames are drawn over the last in
+// part (their render passes cover only the changed area), and the last one's pixels equal those of
+// the moved scene drawn whole.
+void ExpectAMovedDrawDrawnInPart(VkTest::Harness& h, bool triangle) {
     for (const uint32_t msaa : {1u, 4u}) {
         SCOPED_TRACE(msaa);
         Game game(h);
         game.interp.SetMsaaLevel(msaa);
         game.interp.pictures.show_equal_pictures_again = true;
         Testing::TexturedScene scene;
-        auto read = [&] {
-            std::vector<uint16_t> pixels(320 * 240, 0xABCD);
-            h.api->ReadFramebufferPixels(game.interp.output.game_framebuffer, 320, 240, pixels.data());
-            return pixels;
-        };
-        game.Frame(scene.list.data());
-        game.Frame(scene.list.data());
+        alignas(8) uint8_t screen[16] = {};
+        Testing::GfxList outer;
+        outer.Op(G_SETCIMG, (2u << 19) | (320 - 1), Testing::GfxList::Ptr(screen));
+        outer.Call(scene.list.data()).End();
+        Gfx* const list = triangle ? outer.data() : scene.list.data();
+        game.Frame(list);
+        game.Frame(list);
         std::vector<uint16_t> inPart;
-        for (int i = 0; i < 2; i++) {
+        for (int i = 1; i <= 2; i++) {
+            if (triangle) {
+                const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 8.0f * i, 6.0f * i, 0, 1};
+                scene.identity = Testing::ConsoleMatrix::FromRowMajor(m);
+            }
             for (Gfx& c : scene.list.cmds) {
-                if ((c.w0 >> 24) == Fast::G_TEXRECT) {
+                if (!triangle && (c.w0 >> 24) == Fast::G_TEXRECT) {
                     c.w0 += (8u * 4) << 12 | 6u * 4;  // 8 pixels right, 6 down
                     c.w1 += (8u * 4) << 12 | 6u * 4;
                 }
             }
-            game.Frame(scene.list.data());
-            inPart = read();
+            game.Frame(list);
+            inPart = game.Read();
         }
         EXPECT_EQ(game.interp.pictures.pictures_drawn_in_part, 2u);
         game.interp.pictures.show_equal_pictures_again = false;
-        game.Frame(scene.list.data());
-        const std::vector<uint16_t> whole = read();
+        game.Frame(list);
+        const std::vector<uint16_t> whole = game.Read();
         size_t differ = 0;
         for (size_t i = 0; i < whole.size(); i++) {
             differ += inPart[i] != whole[i] ? 1 : 0;
         }
         EXPECT_EQ(differ, 0u);
-        EXPECT_EQ(inPart[52 * 320 + 216], Testing::Rgba5551(0, 0, 31, true)) << "the rectangle at its last place";
-        EXPECT_EQ(inPart[40 * 320 + 200], Testing::Rgba5551(0, 0, 16, true)) << "the background at its first one";
+        if (triangle) {
+            EXPECT_EQ(inPart[40 * 320 + 40], Testing::Rgba5551(31, 0, 0, true)) << "the triangle at its last place";
+            EXPECT_EQ(inPart[22 * 320 + 22], Testing::Rgba5551(0, 0, 16, true)) << "the background at its first one";
+        } else {
+            EXPECT_EQ(inPart[52 * 320 + 216], Testing::Rgba5551(0, 0, 31, true)) << "the rectangle at its last place";
+            EXPECT_EQ(inPart[40 * 320 + 200], Testing::Rgba5551(0, 0, 16, true)) << "the background at its first one";
+        }
     }
+}
+
+TEST(VulkanInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 320, 240);
+    ASSERT_TRUE(h.api->VulkanInit(h.window.Window()));
+    ExpectAMovedDrawDrawnInPart(h, false);
+}
+
+TEST(VulkanInterpreter, AMovedTriangleDrawnInPartGivesTheWholePicture) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 320, 240);
+    ASSERT_TRUE(h.api->VulkanInit(h.window.Window()));
+    ExpectAMovedDrawDrawnInPart(h, true);
 }
 
 // A 64 x 32 target filled red; the list then moves on to the screen, which starts its read-back.
