@@ -66,7 +66,6 @@ struct PumpState {
     uint64_t titleFrames = 0;
     int64_t titleStart = 0;
     int64_t lastPresent = 0;
-    uint64_t drawTraces = 0;
     uint64_t keyTestRuns = 0;
     uint16_t lastPadButtons = 0;
 };
@@ -408,7 +407,6 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
     window->SetTargetFps(target_fps());
     if (g_drawlog.Get() && engine_pending_stop_frame() != 0) {
         g_draw_trace.store(true);
-        g_pump.drawTraces++;
         draw_log_frame = true;
         draw_log_frames++;
         std::fprintf(stderr, "[draw-frame] route=%llu vi=%llu\n", static_cast<unsigned long long>(rt_replay_frame()),

@@ -47,7 +47,6 @@ struct State {
 
     uint32_t counters[16] = {};
     bool commandPhase = false;
-    int partyPhase = 0;
     bool readyPending = false;
 
     uint32_t presentedMove = 0;
@@ -393,7 +392,6 @@ void xcheck_battle_begin() {
     xcheck_init();
     std::fill(std::begin(g.counters), std::end(g.counters), 0u);
     g.commandPhase = false;
-    g.partyPhase = 0;
     reseed();
     line("B\n");
 }
@@ -447,7 +445,6 @@ void xcheck_execute(uint32_t move) {
     }
     if (game::acting_side() == 0) {
         g.commandPhase = true;
-        g.partyPhase = 0;
         sync_point("exec1");
     }
     line("E side=%u move=%u\n", acting_side_number(), move);
@@ -468,7 +465,6 @@ void xcheck_command() {
     xcheck_init();
     snapshot("cmd", acting_side_number(), game::current_move());
     g.commandPhase = false;
-    g.partyPhase = 0;
     sync_point("cmd");
 }
 
@@ -478,7 +474,6 @@ void xcheck_party(uint32_t row) {
         return;
     }
     snapshot("party", acting_side_number(), game::current_move());
-    g.partyPhase = 1;
     sync_point("party1");
 }
 
@@ -488,7 +483,6 @@ void xcheck_party_choice(uint32_t row) {
         return;
     }
     snapshot("party_choice", acting_side_number(), game::current_move());
-    g.partyPhase = 2;
 }
 
 void xcheck_present_begin(bool firstSide) {

@@ -237,7 +237,6 @@ struct BattleBindings {
     BattleCard card[2];
     BattleSideInput input[2];
     int32_t turnCounter;  // saturates at 255
-    uint8_t phaseAfter;   // the byte after the presentation phase
     uint8_t turnsPlayed;
     uint8_t computerInput[2];
     // Presentation flags.
@@ -257,7 +256,6 @@ struct BattleBindings {
     uint8_t demoFlag;
     uint8_t demoGuard;  // frames before the demo may be left
     uint8_t result;     // the overlay's answer: 1 when a replay was stopped with START
-    uint8_t demoTeams;  // the demo team builder made the teams
     uint8_t skipPrompt;  // the turn's commands need no prompt
     uint8_t firstFrame;  // the presentation has not run a frame yet
     // The replay record: the stored pair's, or, for a setup without one, the battle's own.

@@ -41,9 +41,6 @@ struct DrawState {
     UiNode* tree;
     int16_t origins[kLevels][2];
     int depth;
-    UiNode* panel;
-    UiNode* image;
-    UiNode* text;
 };
 DrawState g_draw;
 int g_reports;
@@ -454,7 +451,6 @@ void Ui_DrawRoot(UiNode* node, int32_t x, int32_t y) {
 
 void Ui_DrawPanel(UiNode* node, int32_t x, int32_t y) {
     auto* p = reinterpret_cast<UiPanelNode*>(node);
-    g_draw.panel = node;
     const bool mirrored = SamePiece(p, 0, 1) && SamePiece(p, 0, 2) && SamePiece(p, 0, 3);
     enum { kSolid, kGradient, kTranslucent } style = kTranslucent;
     if (p->fill1[3] == 255) {
@@ -486,7 +482,6 @@ void Ui_DrawPanel(UiNode* node, int32_t x, int32_t y) {
             FourPieceFrame(p, x, y, node->width, node->height);
         }
     }
-    g_draw.panel = nullptr;
     DrawChildren(node, x, y);
 }
 
@@ -562,7 +557,6 @@ void Ui_DrawTiledPicture(UiImageNode* n, int32_t x, int32_t y) {
 
 void Ui_DrawImageNode(UiNode* node, int32_t x, int32_t y) {
     auto* n = reinterpret_cast<UiImageNode*>(node);
-    g_draw.image = node;
     if ((node->flags & kUiDraws) != 0) {
         if (n->tiled != 0) {
             Ui_DrawTiledPicture(n, x, y);
@@ -570,13 +564,11 @@ void Ui_DrawImageNode(UiNode* node, int32_t x, int32_t y) {
             Ui_DrawImage(n, x, y);
         }
     }
-    g_draw.image = nullptr;
     DrawChildren(node, x, y);
 }
 
 void Ui_DrawText(UiNode* node, int32_t x, int32_t y) {
     auto* n = reinterpret_cast<UiTextNode*>(node);
-    g_draw.text = node;
     char text[kTextFormatMax + 1];
     if ((node->flags & kUiDraws) != 0 && Msg_FormatInto(text, sizeof text, n->message_file, n->message_entry) != nullptr) {
         Unescape(text);
@@ -599,7 +591,6 @@ void Ui_DrawText(UiNode* node, int32_t x, int32_t y) {
             Text_End();
         }
     }
-    g_draw.text = nullptr;
     DrawChildren(node, x, y);
 }
 

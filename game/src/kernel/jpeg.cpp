@@ -17,7 +17,6 @@ struct Huffman {
     int32_t valptr[17];
     int32_t mincode[17];
     uint8_t values[256];
-    bool present;
 };
 
 struct Reader {
@@ -95,7 +94,6 @@ bool BuildTable(const uint8_t*& p, const uint8_t* end, size_t limit, Huffman* h)
         code <<= 1;
     }
     h->maxcode[17] = 0x7FFFFFFF;
-    h->present = true;
     p += 17 + total;
     return true;
 }

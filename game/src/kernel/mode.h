@@ -37,12 +37,8 @@ bool GameFlags_Test(uint32_t code);       // low byte: mask; code >> 8: word
 
 // The effect clock's derived values for the animation code.
 struct EffectClock {
-    uint32_t mask63, mask31, mask15, mask7, mask3, mod3, mask1;
     uint32_t shift[6];  // c >> 6 ... c >> 1
     uint32_t third;     // c / 3
-    uint32_t bit_shift[5];  // bit 0 of c >> 6, >> 5, >> 4, >> 3, >> 2
-    uint32_t bit_third;     // bit 0 of c / 3
-    uint32_t bit_half;      // bit 0 of c >> 1
 };
 void Clock_UpdateDerived(uint32_t c);
 const EffectClock* Clock_GetDerived();

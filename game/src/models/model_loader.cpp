@@ -438,7 +438,6 @@ int32_t ModelLoader_InstallReply(ModelLoader* loader, LoaderRequest* r) {
         case kRequestParts:
             loader->pending &= uint8_t(~kRequestParts);
             loader->parts = static_cast<PartsEntry**>(r->result);
-            loader->parts_size = int32_t(r->size);
             break;
         case kRequestCurves:
             loader->pending &= uint8_t(~kRequestCurves);
@@ -453,7 +452,6 @@ int32_t ModelLoader_InstallReply(ModelLoader* loader, LoaderRequest* r) {
                 if (loader->flags & kLoaderDouble) {
                     loader->current ^= 1;
                 }
-                loader->extra = r->result;
             }
             break;
         default:

@@ -87,12 +87,10 @@ struct ModelLoader {
     int32_t model_buffer_size;
     int32_t free_bytes[2];
     int32_t model_size;
-    int32_t parts_size;
     int32_t curves_size;
     ModelDescriptor* model;
     PartsEntry** parts;
     const void* curves;
-    void* extra;
     uint32_t hue;
     int16_t color_kind;
     OSMesgQueue queues[4];  // models, parts, curves, extra data

@@ -325,11 +325,9 @@ int32_t ModelView_GetDebugControl() {
 
 void ModelRequest_Init(ModelRequest* r) {
     r->bits = 0;
-    r->subject = 0;
 }
 
 int32_t ModelRequest_Prepare(ModelRequest* r, int32_t creature, uint64_t subject, uint32_t* hue) {
-    r->subject = subject;
     if (creature != 0) {
         const auto* record = reinterpret_cast<const CreatureRecord*>(subject);
         r->bits = uint16_t(r->bits | kViewCreature | kViewOutstanding);

@@ -39,10 +39,9 @@ struct ModelView {
     uint64_t subject;  // the creature record's address or the species number
 };
 
-// The request record of the enhancement card model: {bits, record or species}.
+// The request record of the enhancement card model: its state bits.
 struct ModelRequest {
     uint16_t bits;
-    uint64_t subject;
 };
 
 // The object the model-view layout's callback captured last (event 0).

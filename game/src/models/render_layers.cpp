@@ -230,7 +230,6 @@ void Render_DisableTexture() {
         Emit(0xD7000000u, 0xFFFFFFFFu);
     }
     l.texture = nullptr;
-    l.palette = nullptr;
     l.texture_list = 0;
 }
 
@@ -253,7 +252,6 @@ void Render_LoadTexture() {
         Emit(0xDE000000u, HostList(gRenderMaterial.texture_list));
     }
     l.texture = t;
-    l.palette = gRenderMaterial.palette;
     l.texture_list = gRenderMaterial.texture_list;
 }
 
@@ -301,7 +299,6 @@ int32_t Render_FadeLayer(int32_t layer_value) {
 void Render_ApplyMaterial() {
     RenderLayer& l = Current();
     l.texture = nullptr;
-    l.palette = nullptr;
     l.matrix = nullptr;
     l.env_map_on = 0;
     g_sync_emitted = 1;

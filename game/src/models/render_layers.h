@@ -38,7 +38,6 @@ struct RenderLayer {
     uint32_t prim_color;
     uint32_t blend_color;
     const TextureRecord* texture;
-    const PaletteRecord* palette;
     uint64_t texture_list;
     uint8_t number;
     uint8_t combine;

@@ -185,7 +185,6 @@ void ReleaseConsidered(int32_t mode, int32_t* count) {
         if ((mode & 1) != 0) {
             v->envelope.release_rate = s.updates_per_frame_inv;
             v->envelope.state |= 0x10;
-            v->release_flag = 1;
         }
     }
 }

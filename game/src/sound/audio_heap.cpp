@@ -54,7 +54,6 @@ void ZeroAiBuffers() {
 void ReleaseVoice(Voice* v) {
     v->envelope.release_rate = gSoundEngine.updates_per_frame_inv;
     v->envelope.state |= 0x10;
-    v->release_flag = 1;
 }
 
 } // namespace
@@ -182,7 +181,6 @@ bool AudioHeap_ApplySpec() {
     }
     s.resample_factor = 32000.0f / float(s.frequency);
     s.updates_per_frame_inv = 1.0f / float(u);
-    s.updates_per_frame_scaled = 1.0f / (256.0f * float(u));
     s.updates_per_frame_quarter = float(u) / 4.0f;
     // The ticks-per-beat constant and the rate are game data: zeros give no tempo, not a fault.
     const uint32_t ticks = gAudioTicksPerBeat;

@@ -223,7 +223,7 @@ void Announcer_ResetBattle() {
     c.savedDamage = c.lastDamage = 0;
     c.lastMove = 0;
     c.lastHitMove = 0;
-    c.multiHit = c.hitCommented = c.damageCommented = c.bigHitSeen = c.moveCommentDone = 0;
+    c.hitCommented = c.damageCommented = c.bigHitSeen = c.moveCommentDone = 0;
     c.switchByMove = c.switchExpected = c.forcedOut = c.smallHitSeen = c.sawMessage92 = 0;
     c.keepQueue = c.selfFaintSide = 0;
     c.eventCount = 0;

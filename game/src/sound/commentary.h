@@ -88,7 +88,6 @@ struct CommentaryState {
     int32_t savedDamage, lastDamage;
     uint16_t lastMove;
     uint8_t lastHitMove;
-    uint8_t multiHit;
     uint8_t hitCommented;
     uint8_t damageCommented;
     uint8_t bigHitSeen;

@@ -247,13 +247,11 @@ void Announcer_ReactToEvent(int32_t side, int32_t move, int32_t species, int32_t
     const int32_t pct = Announcer_DamagePercent(side);
     const int32_t effect = Move_GetEffect(move);
     if (In(effect, {29, 44, 77, 104, 154})) {
-        c.multiHit = 1;
         if (!c.damageCommented) {
             Announcer_ClearQueue();
             Announcer_SayPause(25);
         }
     } else {
-        c.multiHit = 0;
         Announcer_SayPause(10);
     }
     auto marked = [move](int32_t set) {

@@ -256,7 +256,7 @@ void Announcer_TurnEvent(int32_t commandsOpen) {
     c.lastMove = 0;
     c.lastHitMove = 0;
     c.message40State = c.message40First = c.message131Seen = 0;
-    c.repeatFlag = c.multiHit = c.said155 = c.said74 = c.followUpA = c.followUpB = c.pendingRemark = 0;
+    c.repeatFlag = c.said155 = c.said74 = c.followUpA = c.followUpB = c.pendingRemark = 0;
     c.message83Seen = c.hitCommented = c.message35Seen = c.faintCount = c.sawMessage92 = c.smallHitSeen = 0;
     c.bigHitSeen = c.evaluationToggle = c.selfFaintSide = c.message141Flag = 0;
     c.lastActingSide = 255;

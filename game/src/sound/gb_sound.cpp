@@ -51,7 +51,6 @@ struct Square {
     uint16_t phase_length[2];
     uint8_t phase;
     uint32_t next_phase;
-    uint32_t period;
     uint32_t length_end;
     bool running;
 };
@@ -78,7 +77,6 @@ struct Emulation {
     Square square[2];
     Noise noise;
     int32_t right;
-    int32_t left;
     uint32_t h;
     float write_step;
     uint8_t* work;
@@ -118,7 +116,6 @@ void SetPhases(Square& s, uint32_t duty, uint32_t m) {
     const uint32_t rest = p > part ? p - part : 0;
     s.phase_length[0] = uint16_t(duty == 3 ? part : rest);
     s.phase_length[1] = uint16_t(duty == 3 ? rest : part);
-    s.period = p;
 }
 
 // One sample of square channel n (0 with sweep, 1 without).
@@ -346,7 +343,6 @@ void GbSnd_Init(int32_t rate, void* work) {
     e.noise = Noise{};
     e.noise.waveform = 0xFF;
     e.right = 0;
-    e.left = 0;
 }
 
 void GbSnd_QueueWrite(uint32_t reg, uint8_t value, uint32_t delay) {
@@ -388,7 +384,6 @@ int32_t GbSnd_Render(int16_t* output, int32_t count) {
             if (R(NR50).changed) {
                 R(NR50).changed = 0;
                 e.right = R(NR50).value & 7;
-                e.left = (R(NR50).value >> 4) & 7;
             }
             const int32_t s1 = SquareSample(0);
             const int32_t s2 = SquareSample(1);

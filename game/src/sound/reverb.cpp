@@ -430,7 +430,6 @@ void Reverb_PrepareRing(int32_t chunk, int32_t update, int32_t unit) {
     Lengths(r, p, g, item);
     const int32_t over = g + p - r.window;
     r.next_position = over < 0 ? p + g : over;
-    item.samples = uint16_t(n);
     item.chunk = uint16_t(chunk);
     item.effect_samples = uint16_t(g);
     if (r.second_delay != 0) {
@@ -440,7 +439,6 @@ void Reverb_PrepareRing(int32_t chunk, int32_t update, int32_t unit) {
         }
         ReverbRingItem& second = r.second_items[r.current_frame][update];
         Lengths(r, q, n, second);
-        second.samples = uint16_t(n);
         second.chunk = uint16_t(chunk);
         r.second_position = q;
     }

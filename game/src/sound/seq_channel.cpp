@@ -171,7 +171,6 @@ void Seq_StartChannel(SequencePlayer* player, int32_t index, uint8_t* pc) {
     c->script.outside = 0;
     c->script.pc = pc;
     c->enabled = 1;
-    c->finished = 0;
     c->delay = 0;
     for (int32_t i = 0; i < 6; i++) {
         Seq_FreeLayer(c, i);
@@ -179,7 +178,6 @@ void Seq_StartChannel(SequencePlayer* player, int32_t index, uint8_t* pc) {
 }
 
 void Seq_DisableChannel(SequenceChannel* c) {
-    c->finished = 1;
     for (int32_t i = 0; i < 6; i++) {
         Seq_FreeLayer(c, i);
     }

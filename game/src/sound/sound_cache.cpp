@@ -374,7 +374,6 @@ void AudioHeap_ReleaseVoicesOfFont(int32_t font) {
             v->priority = 1;
             v->envelope.release_rate = s.updates_per_frame_inv;
             v->envelope.state |= 0x10;
-            v->release_flag = 1;
         }
     }
 }

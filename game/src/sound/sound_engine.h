@@ -208,7 +208,6 @@ struct AsyncLoad {
     uint8_t* ram;
     uint32_t remaining;
     int32_t chunk;
-    int32_t medium_param;
     uint32_t ret_msg;
     OSMesgQueue* ret_queue;
     OSMesgQueue queue;
@@ -218,9 +217,6 @@ struct AsyncLoad {
 
 struct SlowLoad {
     uint8_t medium;
-    uint8_t id;
-    uint16_t inst_id;
-    int32_t medium_param;
     uint32_t dev_addr;
     uint8_t* cur_ram;
     uint8_t* ram;
@@ -352,7 +348,6 @@ struct SequenceLayer {
 
 struct SequenceChannel {
     uint8_t enabled;
-    uint8_t finished;
     uint8_t flags;    // bit 2 script stopped, 3 muted, 4 has an instrument, 5 stereo headset, 6 large notes
     uint8_t changes;  // kChangeVolume, kChangePan, kChangeFrequency
     uint8_t policy;
@@ -469,8 +464,6 @@ struct VoiceSynthState {
     uint8_t prev_headset_left;
     uint8_t prev_headset_right;
     uint8_t reverb_volume;
-    uint8_t passes;
-    uint8_t copied;
     uint16_t fraction;
     uint16_t surround_gain;
     uint32_t position;
@@ -519,7 +512,6 @@ struct Voice {
     PortamentoState portamento;
     VibratoState vibrato;
     uint32_t sample_start;
-    uint8_t release_flag;
     VoiceTickAttributes attributes;
     VoiceSynthState synth;
     uint8_t* synth_buffers;  // 480 bytes: decoder 0, resampler 32, filter 64, headset 160, surround 224
@@ -556,7 +548,6 @@ struct SpeechSlot {
 
 // One update's stretch of a reverb ring.
 struct ReverbRingItem {
-    uint16_t samples;  // to move, at the unit's rate
     uint16_t chunk;
     uint32_t start;
     uint16_t before;  // bytes before the ring's end
@@ -627,7 +618,6 @@ struct SoundEngineState {
     uint8_t frames_per_task;
     float resample_factor;
     float updates_per_frame_inv;
-    float updates_per_frame_scaled;
     float updates_per_frame_quarter;
     int16_t tempo_conversion;
     float tempo_scale;

@@ -23,8 +23,6 @@ struct Arena {
     uint32_t size;
     uint32_t used;
     uint8_t* prev_base;
-    uint32_t prev_size;
-    uint32_t prev_used;
 };
 
 Arena g_arenas[kFontIds];
@@ -286,8 +284,6 @@ void func_800151E0(int32_t font, uint8_t* image, const SampleRelocInfo* info) {
     Arena& a = g_arenas[font];
     std::free(a.prev_base);
     a.prev_base = a.base;
-    a.prev_size = a.size;
-    a.prev_used = a.used;
     a.size = uint32_t(4 * uint64_t(r.raw) + 0x10000);
     a.base = static_cast<uint8_t*>(std::calloc(1, a.size));
     a.used = 0;

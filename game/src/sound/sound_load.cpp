@@ -209,7 +209,6 @@ uint8_t* StartAsync(int32_t kind, int32_t id, int32_t chunks, int32_t ret_data, 
     slot->remaining = size;
     slot->chunk = chunks == 1 ? int32_t(size) : chunks == 0 ? 4096 : std::max<int32_t>(int32_t((size / uint32_t(chunks) + 255) & ~255u), 256);
     slot->medium = e->medium;
-    slot->medium_param = SoundData_Table(kind)->medium_param;
     slot->ret_queue = ret_queue;
     slot->ret_msg = uint32_t(ret_data) << 24 | uint32_t(kind) << 16 | uint32_t(id) << 8 |
                     (permanent ? kLoadPermanent : kLoadComplete);
@@ -731,10 +730,7 @@ int32_t SoundData_SlowLoadSample(int32_t font, int32_t inst, int8_t* is_done) {
     slot->ram = slot->cur_ram = mem;
     slot->dev_addr = uint32_t(sample->address);
     slot->medium = uint8_t(sample->Medium());
-    slot->id = uint8_t(font);
-    slot->inst_id = uint16_t(inst);
     slot->is_done = is_done;
-    slot->medium_param = s.bank_table != nullptr ? s.bank_table->medium_param : 0;
     s.slow_load_current ^= 1;
     return 0;
 }
@@ -754,7 +750,6 @@ int32_t SoundData_SlowLoadSequence(int32_t seq, uint8_t* ram, int8_t* is_done) {
     slot->ram = slot->cur_ram = ram;
     slot->dev_addr = e->rom_offset;
     slot->medium = e->medium;
-    slot->id = uint8_t(seq);
     slot->is_done = is_done;
     s.slow_load_current ^= 1;
     return 0;

@@ -35,7 +35,6 @@ struct SpeechStream {
     int16_t output[kSpeechRing];
     uint8_t input[kSpeechInput];
     int16_t frames_left;
-    int16_t header_field;
     uint32_t words_left;
     OSMesgQueue fetch_queue;
     OSMesg fetch_slot[1];

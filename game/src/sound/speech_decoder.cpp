@@ -233,7 +233,6 @@ void Speech_Init(SpeechStream* stream, uint32_t start, SpeechSource source) {
     stream->samples_taken = 0;
     stream->samples_decoded = 0;
     stream->words_left = 0;
-    stream->header_field = 0;
     stream->frames_left = 0;
     stream->fetch_pending = 0;
     stream->frames_per_step = 2;
@@ -246,7 +245,6 @@ uint32_t Speech_Step(SpeechStream* s) {
         if (Os_RecvMesg(&s->fetch_queue, nullptr, OS_MESG_NOBLOCK) != -1) {
             if (s->bytes_fetched == 0) {
                 s->frames_left = int16_t(Be16(s->input + 4));
-                s->header_field = int16_t(Be16(s->input + 6));
                 s->words_left = uint32_t(s->input[9]) << 16 | uint32_t(s->input[10]) << 8 | s->input[11];
                 s->bit_position = 96;
             }

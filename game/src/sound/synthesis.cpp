@@ -398,8 +398,6 @@ Acmd* AudioSynth_ProcessVoice(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int3
         st->prev_headset_left = 0;
         st->prev_headset_right = 0;
         st->reverb_volume = a->reverb_volume;
-        st->passes = 0;
-        st->copied = 1;
         v->attributes.flags_a &= uint8_t(~4u);
     } else if ((a->flags_a & 4) != 0) {
         return cmd;

@@ -20,16 +20,12 @@ void visit_unnamed_copies(void (*visit)(const void*, size_t, void*), void* conte
 DlAddressServices address_dl_services() {
     DlAddressServices s{};
     s.resolve_address = dl_resolve_address;
-    s.seg_to_pointer = Seg_ToPointer;
     s.lift_pointer = lift_pointer;
     s.lift_is_lifted = lift_is_lifted;
     s.lift_is_raw_data = lift_is_raw_data;
     s.lift_bytes_from = lift_bytes_from;
-    s.lift_get_swap_width = lift_get_swap_width;
     s.lift_to_n64_address = lift_to_n64_address;
     s.vblob_contains = vblob_contains;
-    s.vblob_resolve = vblob_resolve;
-    s.fragment_slot_is_unlinked = fragment_slot_is_unlinked;
     s.game_segments = game_segment_table;
     s.fragment_slots = fragment_slot_table;
     s.block_storage_ranges = link_storage_ranges;

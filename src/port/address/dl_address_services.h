@@ -14,17 +14,13 @@ struct DlAddressServices {
     // The display-list resolver (segments, blob slots, fragment slots, the lift).
     void* (*resolve_address)(uint32_t value, bool* resolved);
     // The game's general conversion of an address it holds.
-    uint64_t (*seg_to_pointer)(uint64_t value);
     void* (*lift_pointer)(uint32_t address);
     bool (*lift_is_lifted)(const void* pointer);
     bool (*lift_is_raw_data)(const void* pointer);
     // Bytes of the lifted copy from the pointer to the copy's end; 0 outside every copy.
     uint64_t (*lift_bytes_from)(const void* pointer);
-    uint32_t (*lift_get_swap_width)(const void* pointer);
     uint32_t (*lift_to_n64_address)(const void* pointer);
     bool (*vblob_contains)(const void* pointer);
-    void* (*vblob_resolve)(uint64_t value);
-    bool (*fragment_slot_is_unlinked)(uint32_t slot);
     // The game's 16 segments and 240 fragment slots (read without a lock, base first).
     const GameSegment* (*game_segments)();
     const FragmentSlot* (*fragment_slots)();

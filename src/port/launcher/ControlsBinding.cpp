@@ -265,7 +265,6 @@ bool GamepadSetupOpen(GamepadSetup& setup, const UnrecognizedPad& pad) {
     GamepadSetupClose(setup);
     setup = GamepadSetup{};
     setup.joystick = joystick;
-    setup.instanceId = pad.instanceId;
     setup.name = pad.name;
     setup.guid = pad.guid;
     const int axes = std::max(SDL_GetNumJoystickAxes(joystick), 0);

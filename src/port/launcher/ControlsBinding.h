@@ -85,7 +85,6 @@ std::string SetupInputOf(const JoystickSnapshot& now, const std::vector<int16_t>
 
 struct GamepadSetup {
     SDL_Joystick* joystick = nullptr;  // open while the set-up runs
-    int32_t instanceId = 0;
     std::string name;
     std::string guid;
     int32_t step = 0;

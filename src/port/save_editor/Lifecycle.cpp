@@ -85,7 +85,6 @@ bool SaveEditor::Impl::Open(const std::string& n64, const std::vector<GameBoySlo
         GbSaveEntry entry;
         entry.label = slot.label;
         entry.save_path = slot.save_path;
-        entry.cartridge_path = slot.cartridge_path;
         entry.display_path = FileNameOf(slot.save_path);
         const Json edition = brevast_save::IdentifyGbRom(slot.cartridge_path, slot.save_path);
         entry.title = brevast_save::ValueOr(edition, "title", "").get<std::string>();

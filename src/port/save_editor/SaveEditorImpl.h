@@ -154,7 +154,6 @@ struct SaveEditor::Impl {
         std::string title;
         std::string kind;
         std::string save_path;
-        std::string cartridge_path;
         std::string display_path;
         Json loaded;
         Json document;

@@ -34,7 +34,6 @@ struct SubtitleState {
     int32_t line = -1;
     int16_t hold = 0;
     bool shown = false;
-    bool changed = false;
 };
 
 LineEvents g_events;
@@ -66,9 +65,7 @@ bool VoiceSounding() {
 
 void StepTiming() {
     SubtitleState& s = g_state;
-    s.changed = false;
     if (const int32_t test = g_test_line.Get(); test >= 0) {
-        s.changed = !s.shown || s.line != test;
         s.line = test;
         s.shown = true;
         s.hold = kHold;
@@ -79,7 +76,6 @@ void StepTiming() {
         s.line = g_events.line;
         s.shown = true;
         s.hold = kHold;
-        s.changed = true;
     } else if (s.shown && !VoiceSounding()) {
         if (--s.hold <= 0) {
             s.shown = false;

@@ -128,11 +128,6 @@ AcademyScaledSprite* Attach(UiNode* tree, uint32_t tag, AcademyScaledSprite* r, 
         return r;
     }
     const UiImageNode* image = ACADEMY_IMAGE(node);
-    r->node = node;
-    r->node_x = node->x;
-    r->node_y = node->y;
-    r->node_width = node->width;
-    r->node_height = node->height;
     r->file = image->file;
     r->number = image->number;
     r->recording = recording;
@@ -283,8 +278,6 @@ void Position(int16_t out[2], const UiNode* node) {
 void FillSetUp(AcademyBar* r) {
     r->second_sprite = NodeSprite(r->second);
     SpriteImage* s = r->second_sprite;
-    r->format = int16_t(s != nullptr ? Sprite_GetFormat(s) : 0);
-    r->pixel_size = int16_t(s != nullptr ? Sprite_GetPixelSize(s) : 0);
     r->first_width = int16_t(r->first_sprite != nullptr ? Sprite_GetWidth(r->first_sprite) : 0);
     r->second_width = int16_t(s != nullptr ? Sprite_GetWidth(s) : 0);
     r->second_height = int16_t(s != nullptr ? Sprite_GetHeight(s) : 0);

@@ -22,7 +22,6 @@ namespace {
 
 struct Regions {
     int32_t counter = 1;
-    int32_t free_sizes[kAcademyRegionDepth + 1] = {};
 };
 Regions g_regions;
 
@@ -56,7 +55,7 @@ int32_t AcademyLib_PushRegion(uint32_t tag) {
                      char(tag >> 16), char(tag >> 8), char(tag), g_regions.counter - 1);
         return g_regions.counter;
     }
-    g_regions.free_sizes[g_regions.counter] = Heap_PushRegion(tag);
+    Heap_PushRegion(tag);
     return ++g_regions.counter;
 }
 

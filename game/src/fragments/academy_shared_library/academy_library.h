@@ -188,8 +188,6 @@ void AcademyLib_DrawOrientedSprite(AcademyNodeAnim* r);
 // ---- Scaled sprites, bars and the grow box (academy_effects.cpp) ----
 
 struct AcademyScaledSprite {
-    UiNode* node;
-    int16_t node_x, node_y, node_width, node_height;
     uint16_t file, number;
     SpriteImage* sprite;
     void* pixels;
@@ -231,7 +229,6 @@ struct AcademyBar {
     int16_t second_position[2];
     SpriteImage* first_sprite;
     SpriteImage* second_sprite;
-    int16_t format, pixel_size;
     int16_t first_width;
     int16_t second_width, second_height;
 };

@@ -582,7 +582,6 @@ void BallGuard_SetTuningDefaults(const float level_entry[3]) {
     g.ai_reach = level_entry[0];
     g.ai_reach_per_ball = level_entry[1];
     g.ai_swing_chance = level_entry[2];
-    g.score_mode = 2;
     g.round_frames = (Video_GetFrameRate() / 2) * 60;
     MgLib_ResetState();
     const char* labels = reinterpret_cast<const char*>(gBallGuardTuneLabels);

@@ -24,11 +24,8 @@ struct BallGuardBall {
     float moved[2];
     float spin[2];
     float speed_factor;
-    int32_t steps;
     int8_t owner;     // -1 none
     uint8_t pending;  // 255 none
-    uint32_t glow_colour;
-    uint8_t glow_alpha;
     MgActor* actor;
 };
 
@@ -46,11 +43,9 @@ struct BallGuardPlayer {
     float aim;
     int32_t score;
     MgActor* bat;
-    float bat_point[2];
     MgActor* creature;
     int32_t anim;      // the creature's animation number last started
     int32_t part;      // its model: 0 model file 218, 1 model file 129
-    int32_t bat_anim;  // the bat's
     int32_t flash;     // 0..31
 };
 
@@ -73,7 +68,6 @@ struct BallGuardGame {
     float ai_reach, ai_reach_per_ball, ai_swing_chance;
     int32_t target_score;
     int32_t round_frames;
-    uint8_t score_mode;
     uint8_t draw_flags;
     int32_t result;
     MgCamMatrices view;

@@ -23,8 +23,6 @@ using namespace BallGuardDetail;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kGlowColours[4] = {0xAAAAFFFFu, 0xAAFFAAFFu, 0xFFAAAAFFu, 0xFFFFAAFFu};
 constexpr float kPostAngles[4] = {1.5707964f, 3.1415927f, 4.712389f, 6.2831855f};
 
 void PlayAt(SoundRequest id, MgActor* a) {
@@ -60,20 +58,11 @@ void Bounce(MgActor* ball, const float n[2]) {
     }
 }
 
+// A hard hit's glow lasts 60 steps.
 void Glow(MgActor* ball) {
-    BallGuardBall& b = BallOf(ball);
-    if ((ball->flags & kBallGuardGlow) == 0) {
-        b.glow_alpha = 0;
-        return;
-    }
-    const int32_t n = ball->frames;
-    if (n > 60) {
+    if ((ball->flags & kBallGuardGlow) != 0 && ball->frames > 60) {
         ball->flags &= ~kBallGuardGlow;
-        b.glow_alpha = 0;
-        return;
     }
-    b.glow_colour = n <= 2 || b.owner < 0 ? kWhite : kGlowColours[b.owner & 3];
-    b.glow_alpha = uint8_t(int32_t(255 * (1 - float(n) / 60)));
 }
 
 void Move(MgActor* ball, bool end) {
@@ -372,8 +361,6 @@ void BallGuard_SpawnBall() {
 
 void BallGuard_BallUpdate() {
     MgActor* a = gMgCurrentActor;
-    BallGuardBall& b = BallOf(a);
-    b.steps += 1;
     if ((a->flags & kBallGuardWaiting) != 0) {
         BallGuard_LaunchBall(a);
     } else {
@@ -501,8 +488,6 @@ void BallGuard_CollideAllCreatures() {
             }
             BallGuard_DeflectOffBody(i, ball, b, s0, s1);
         });
-        p.bat_point[0] = b[0];
-        p.bat_point[1] = b[1];
     }
 }
 

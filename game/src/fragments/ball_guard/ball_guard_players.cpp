@@ -59,7 +59,6 @@ void PlayBat(BallGuardPlayer& p, int32_t n, int32_t speed = 0) {
     if (speed != 0) {
         Anim_SetSpeed(&p.bat->model, speed);
     }
-    p.bat_anim = n;
 }
 
 void TakePair(BallGuardPlayer& p, Pair pair, int32_t speed = 0) {
@@ -151,8 +150,6 @@ void BallGuard_SpawnCreature(int32_t i) {
                 bat->model.matrix[r][c] = a->model.matrix[r][c];
             }
         }
-        p.bat_point[0] = bat->model.position.x;
-        p.bat_point[1] = bat->model.position.y;
     }
     a->flags |= ((g.context->humans & (1 << i)) != 0 ? kBallGuardHuman : kBallGuardComputer) | kBallGuardWander;
 }

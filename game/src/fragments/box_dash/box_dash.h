@@ -123,7 +123,6 @@ struct BoxDashWords {
     int32_t tally_wait, tally_step;
     int32_t anim_frame[4];   // each player's animation frame (host clock)
     int32_t anim_state[4];   // the player state whose animation runs
-    uint32_t warned;
     uint16_t label_stamp;    // the scene frame the label timers last counted down on
     GraphNode* stage;        // the stage's graph (null when the window holds no layout)
     // The effects' graphs (one for each shadow slot), with their materials; null without a layout.

@@ -99,7 +99,6 @@ void BoxDash_ResetGame() {
         g.level = 2;
     }
     gBoxDash.box_frame = 0;
-    gBoxDash.warned = 0;
 }
 
 void BoxDash_TurnRing(double step) {

@@ -157,7 +157,6 @@ void CastleFinale_StepIntro(CastleFinale* f) {
     }
     // Picture D of the second round: its zoom falls by a growing step until it is 0.
     if (f->argument.second_round != 0 && f->phase >= 2 && !f->zoom_sound) {
-        f->zoom_previous = f->zoom;
         f->zoom_step += 0.2f;
         f->zoom = std::max(f->zoom - f->zoom_step * f->zoom_step, 0.0f);
         if (f->zoom == 0.0f) {

@@ -56,7 +56,6 @@ struct CastleFinale {
     bool landed[3];
     bool music_sound;  // sound 165 played
     float zoom;        // picture D's zoom
-    float zoom_previous;
     float zoom_step;
     bool zoom_sound;
     // Stage two.

@@ -118,8 +118,6 @@ void Clock_InitPage(ClockScreen* clock, MenuRectList* tracker) {
     Widget_InitList(&clock->page, 0, kStates, Widget_ListOfRow(gClockWidgets, 4), tracker, sizeof *clock);
     Widget_LoadPageAssets(&clock->page);
     clock->page.requested_state = 1;
-    clock->word = 0x1E090000;
-    clock->flag = 0;
 }
 
 void Clock_Init() {
@@ -133,7 +131,7 @@ void Clock_Init() {
     Text_CreatePrinter(28, 0);
     Clock_InitPage(&g_clock, nullptr);
     g_clock.background = static_cast<const uint16_t*>(Archive_GetRomt8File(24));
-    g_clock.second_file = Archive_GetRomt8File(45);
+    Archive_GetRomt8File(45);  // loaded beside the background; the screen draws nothing of it
     Msg_SetStringVar(21, Text(gClockTextA, sizeof gClockTextA, g_texts[0]));
     Msg_SetStringVar(70, Text(gClockTextB, sizeof gClockTextB, g_texts[1]));
     Screen_Open(g_screen);

@@ -13,9 +13,6 @@
 struct ClockScreen {
     WidgetPage page;
     const uint16_t* background;  // file 24 of ROM-table archive 8
-    const void* second_file;     // file 45 of the same archive
-    uint32_t word;               // 0x1E090000 at set-up
-    uint8_t flag;                // 0 at set-up
     uint8_t day;                 // modulo 7 picks the name
     uint8_t hour, minute, second;
 };

@@ -128,7 +128,6 @@ struct DropCatchWords {
     int32_t result;
     int32_t leave_view;
     int32_t freeze;
-    int32_t page_row;
     int32_t next_drop;
     uint32_t pattern;          // console address of the entry under the pointer, 0 none
     int32_t pattern_steps;     // entries walked in this pattern

@@ -184,7 +184,6 @@ void DropCatch_ResetGame() {
     gDropCatchRemaining[0] = gDropCatchGoodTotal[0];
     w.freeze = 0;
     w.leave_view = 0;
-    w.page_row = 1;
     w.object_ring = 0;
     w.pattern_position = w.pattern_index = 0;
     w.patterns_played = 1;

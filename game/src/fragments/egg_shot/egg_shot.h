@@ -138,7 +138,6 @@ struct EggShotGame {
     MgActorPool egg_pool, shadow_pool, scenery_pool, shooter_pool, icon_pool, arrow_pool;
     MgActor egg_slots[128], shadow_slots[1024], scenery_slots[3], shooter_slots[4], icon_slots[8], arrow_slots[4];
     EggShotShooter shooters[4];
-    uint8_t arrow_index[4];
     MgParticlePool particles;
     MgPlayerTags tags;
     EggShotMesh meshes[kEggShotMeshes];

@@ -252,7 +252,6 @@ void EggShot_InitArrows() {
         if (a == nullptr) {
             continue;
         }
-        g.arrow_index[i] = uint8_t(i);
         Obj3D_Detach(&a->model);
         Obj3D_Init(&a->model, 0, -1, g.arrow_model);
         GraphNode_SetCallback(&a->model.node, reinterpret_cast<uint64_t>(&EggShot_ArrowCallback), uint64_t(i));

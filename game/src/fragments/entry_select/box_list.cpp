@@ -153,8 +153,6 @@ const uint8_t* BoxList_Order(const BoxList* list, int32_t box) {
 int32_t BoxList_FillRow(BoxList* list, BoxListRow* row, int32_t r) {
     const int32_t box = list->current;
     const BoxDescriptor& d = list->boxes[box];
-    row->slot = list->slot;
-    row->box = uint8_t(box);
     for (MemberEntry& e : row->entries) {
         e.creature.species = 0;
         std::memset(e.origin, 0, sizeof e.origin);

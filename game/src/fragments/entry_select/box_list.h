@@ -34,8 +34,6 @@ struct BoxDescriptor {
 
 struct BoxListRow {
     MemberEntry entries[4];
-    uint8_t slot;
-    uint8_t box;
     BoxListRow* previous;
     BoxListRow* next;
 };
@@ -59,7 +57,6 @@ struct BoxList {
     uint8_t pending;  // the state the team panel asked for while idle
     int16_t offset;   // the running animation's offset and target
     int16_t target;
-    int16_t from_column, from_row;  // the cell a nudge glides from
     float scroll_bar;
     float shown_box;
     float left_arrow, right_arrow;

@@ -294,19 +294,16 @@ void BoxList_HandleInput(BoxList* list, uint16_t buttons, uint16_t held) {
         ChangeBox(list, -1);
     } else if ((buttons & 0x0200) != 0) {
         if (list->column > 0) {
-            list->from_column = list->column;
             list->column--;
             Nudge(list, kBoxListNudgeColumn, -1, -7);
         }
     } else if ((buttons & 0x0100) != 0) {
         if (list->column <= 2) {
-            list->from_column = list->column;
             list->column++;
             Nudge(list, kBoxListNudgeColumn, 1, 7);
         }
     } else if ((buttons & 0x0800) != 0) {
         if (list->row > 0) {
-            list->from_row = list->row;
             list->row--;
             Nudge(list, kBoxListNudgeRow, -1, -2);
         } else {
@@ -314,7 +311,6 @@ void BoxList_HandleInput(BoxList* list, uint16_t buttons, uint16_t held) {
         }
     } else if ((buttons & 0x0400) != 0) {
         if (list->row <= 1) {
-            list->from_row = list->row;
             list->row++;
             Nudge(list, kBoxListNudgeRow, 1, 2);
         } else {

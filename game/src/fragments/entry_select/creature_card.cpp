@@ -148,7 +148,6 @@ void CreatureCard_Init(CreatureCard* c, ItemPicker* picker, ModelLoader* loader,
     c->state = kCardClosed;
     c->move_cursor = 255;
     c->picker = picker;
-    c->loader = loader;
     c->view = view;
     if (view != nullptr) {
         ModelView_SetClearColor(view, kClearColour);
@@ -185,7 +184,6 @@ void CreatureCard_OpenOn(CreatureCard* c, int32_t controller, MemberEntry* e, in
     } else if (c->state == kCardClosed) {
         c->state = kCardOpening;
         c->move_cursor = 255;
-        c->from_hidden = 0;
         c->open = 0.0f;
     }
     c->mode = uint8_t(mode);

@@ -27,7 +27,6 @@ struct CreatureCard {
     int32_t changed;
     int32_t close_sound;
     int16_t x, y;
-    int32_t from_hidden;
     ScreenRect target;
     ScreenRect source;
     uint32_t shown_id;  // the origin tag of the creature shown
@@ -43,7 +42,6 @@ struct CreatureCard {
     uint32_t blocked[kMenuItemSetWords];
     ItemPicker* picker;  // null when the rules allow no held items
     void* image;         // the model view's picture of the last frame
-    ModelLoader* loader;
     ModelView* view;
     MemberEntry* entry;  // the creature shown, its picture with it
     int32_t reload;      // frames until the model is set

@@ -103,7 +103,6 @@ struct EntrySelectContext {
     const char* balloon_text;  // the last text balloon 1 was given
     uint8_t third_edition;     // the current cartridge is the third second-generation edition
     uint8_t visited;           // the source menu was shown
-    uint8_t registered;        // a team was stored into the box
     ModelLoader* loader;
     ModelView* view;  // 56 x 56
     uint8_t colour[3];       // the panels' frame colour, stepped towards the participant's

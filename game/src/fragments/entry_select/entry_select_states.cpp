@@ -420,7 +420,6 @@ int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* memb
     }
     const int32_t bank = Save_GetBlockBank(16, TeamBox(setup));
     Save_SealBank(bank);
-    c->registered = 1;
     Save_WriteAllBanks();
     // The box's bank stays dirty when its write failed: the team is not saved.
     const SaveBank* b = Save_GetBank(bank);

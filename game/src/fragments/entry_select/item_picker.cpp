@@ -124,7 +124,6 @@ void ItemPicker_Open(ItemPicker* p, int32_t initial, const uint32_t* blocked, in
             }
         }
     }
-    p->initial = uint8_t(std::clamp(item, 0, 255));
     const int32_t cell = CellOfEntry(MenuLib_FindItemInList(&p->list, item));
     p->top_row = int16_t(cell / 2);
     p->column = int16_t(cell % 2);

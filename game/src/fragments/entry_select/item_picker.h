@@ -30,7 +30,6 @@ struct ItemPicker {
     uint8_t glide_length;
     uint8_t scroll_length;
     uint8_t state;
-    uint8_t initial;
     uint8_t port;
     int16_t previous_top;
 };

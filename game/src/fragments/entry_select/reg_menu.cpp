@@ -61,8 +61,6 @@ void RegMenu_Init(RegMenu* m, EntrySelectContext* screen, int32_t controller) {
 void RegMenu_Open(RegMenu* m, const ScreenRect* place) {
     if (place != nullptr) {
         m->start = *place;
-    } else {
-        m->has_place = 0;
     }
     if (m->state == kRegMenuHidden || m->state == kRegMenuClosed) {
         m->open = 0.0f;

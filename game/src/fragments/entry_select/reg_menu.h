@@ -15,7 +15,6 @@ struct RegMenu {
     ScreenRect start;
     float open;  // 0-16
     float pointer_phase;
-    int32_t has_place;
     uint8_t cursor;  // 0-3
     uint8_t port;
     uint8_t state;

@@ -628,14 +628,11 @@ void TeamPanel_Draw(TeamPanel* p, const MenuRectList* lists) {
     }
     const ScreenRect place = TeamPanel_Place(p);
     const EntrySelectContext* s = p->screen;
-    const EntrySetup* entry = EntrySelect_Entry(s);
     PartyPanelLook look{};
     look.registration = p->registration;
     look.participant = EntrySelect_Participant(s);
-    look.controller = entry != nullptr ? entry->map[look.participant & 3] : 0;
     look.alpha = std::clamp(p->open / kTeamPanelOpen, 0.0f, 1.0f);
     look.background = EntrySelect_Background(s);
-    look.short_team = Flag(p, RulesFlag::FewerThanSix) ? 1 : 0;
     look.cursor = TeamPanel_ShowsCursor(p) ? 1 : 0;
     look.reviewing = TeamPanel_IsBrowsingMembers(p) ? 1 : 0;
     look.placeholder = Registering(p) ? EntrySelect_Placeholder(s) : nullptr;

@@ -38,7 +38,6 @@ struct CastleScreenState {
     int16_t next_view;  // -1 none
     int16_t frame_counter;
     int16_t sound_counter;
-    bool panel_opened;
     int16_t result;  // -1 back, -2 the special exit, else the chosen row's value - 1
     CastleArgument* argument;
 };

@@ -148,7 +148,6 @@ void Castle_CeremonyWindowCallback(int32_t event, UiNode* node) {
     CastleCeremonyTree* t = TreeOf(node);
     if (event == 0) {
         t->window_x = node->x;
-        t->window_y = node->y;
         t->window_width = node->width;
         t->window_height = node->height;
         t->window_inner_width = window->fill_width;

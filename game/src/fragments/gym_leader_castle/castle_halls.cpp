@@ -290,7 +290,6 @@ void Castle_InitEntries(int32_t hall, uint16_t progress, UiNode* tree, const Cas
         const CastleEntry& e = entries[i];
         CastleEntryState& s = gCastle.entries[i];
         Castle_GetEntryFlags(&s.selectable, &s.shown, hall, progress, 0, i, e.room);
-        s.node_a = e.node_a_tag != 0 ? Ui_FindNode(tree, e.node_a_tag) : nullptr;
         s.node_b = e.node_b_tag != 0 ? Ui_FindNode(tree, e.node_b_tag) : nullptr;
         if (gCastle.teams != nullptr) {
             const int32_t n = Session_ModeToTable(0x300, e.room, Round());
@@ -408,7 +407,6 @@ void Castle_SetupHall(int32_t hall, int32_t returning) {
                                   : (gCastle.event_bits & 1) != 0 && (gCastle.hall1_bits & 0x40) == 0) {
         music = 69;
     }
-    gCastle.music = int16_t(music);
     gCastle.hall_flag = int16_t(hall == 1 ? (gCastle.hall2_bits >> 1 & 1) : hall == 3 ? 1 : 0);
     Sound_PlayEventEffect(int32_t(h->sound));
     gCastle.tree = BuildTree(Archive_GetRomt3File(kScripts[k]));
@@ -421,7 +419,6 @@ void Castle_SetupHall(int32_t hall, int32_t returning) {
     gCastleScreen.rules_hint = true;
     gCastleScreen.clock_stop = false;
     gCastleScreen.next_view = -1;
-    gCastle.icon_file = h->icon_file;
     Sprite_LoadFile(uint16_t(h->shown_icon_file));
     const CastleEntry* at = Castle_Entry(cursor);
     if (hall != 1 && at != nullptr &&

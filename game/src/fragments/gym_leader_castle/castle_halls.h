@@ -34,7 +34,6 @@ struct CastleTeam {
 struct CastleEntryState {
     int16_t selectable;
     int16_t shown;
-    UiNode* node_a;
     UiNode* node_b;  // a text node whose first colour tints the entry's cards
     const uint8_t* team;
     uint32_t team_size;
@@ -66,7 +65,7 @@ struct CastleCeremonyTree {
     UiNode* root;
     UiNode* anchor;  // r_cl
     UiNode* band;    // r_rg
-    int16_t window_x, window_y;
+    int16_t window_x;
     int16_t window_width, window_height, window_inner_width, window_inner_height;
 };
 
@@ -76,14 +75,12 @@ struct CastleHallState {
     int16_t hall_flag;
     int16_t blink;
     int16_t entry_count;
-    int16_t icon_file;
     int16_t marker_clock;  // 0-11
     UiNode* tint_node;
     const CastleHall* hall;
     CastleProgress progress;  // the round's record
     uint16_t hall1_bits, hall3_bits, hall2_bits;
     uint8_t event_bits;
-    int16_t music;
     CastleEntryState entries[kCastleMaxEntries];
     void* background;
     UiNode* tree;
@@ -201,7 +198,7 @@ struct CastlePanel {
     int16_t main_x, main_y;
     int16_t text1_x, text1_y, text2_x, text2_y, picture_x, picture_y;
     int16_t clip_x, clip_y, clip_width, clip_height;
-    int16_t quad_width, quad_height, quad_x, quad_y, quad_text_x, quad_text_y;
+    int16_t quad_width, quad_height, quad_x, quad_y, quad_text_y;
     int16_t quad_picture_x[4], quad_picture_y[4];
     CastleActor actors[kCastleActors];
 };

@@ -329,7 +329,7 @@ void CastlePanel_SetQuadLayout(int32_t x, int32_t y, int32_t width, int32_t heig
     CastlePanel& p = P();
     p.quad_x = int16_t(x), p.quad_y = int16_t(y);
     p.quad_width = int16_t(width), p.quad_height = int16_t(height);
-    p.quad_text_x = text[0], p.quad_text_y = text[1];
+    p.quad_text_y = text[1];
     for (int i = 0; i < 4; i++) {
         p.quad_picture_x[i] = pictures[i][0];
         p.quad_picture_y[i] = pictures[i][1];

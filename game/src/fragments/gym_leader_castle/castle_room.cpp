@@ -47,7 +47,6 @@ void OpenPanel(CastleScreenState* s, bool from_rules) {
     if (!from_rules) {
         Balloon_StartOpen(0);
     }
-    s->panel_opened = true;
     gCastle.blink = 1;
 }
 
@@ -86,7 +85,6 @@ int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules) {
             s->frame_counter = 0;
             s->sound_counter = 0;
             if (s->view == 1 && Castle_RowSlot(s->cursor) == 14) {
-                s->panel_opened = true;
                 gCastle.blink = 1;
             } else {
                 OpenPanel(s, from_rules);
@@ -236,7 +234,6 @@ int32_t Castle_RunRoomScreen(int32_t view, bool from_rules) {
     s->frame_counter = 0;
     s->rules_hint = true;
     s->clock_stop = false;
-    s->panel_opened = false;
     Castle_SetupHall(view, from_rules ? 1 : 0);
     Screen_EmitSegments();
     if (Screen_GetFadeState() != 0) {

@@ -96,7 +96,6 @@ int32_t BoxList_Build(HeapPool* pool, PcSourceGroup** sources, PcSourceBox** gro
         s[i].list = kinds[i];
         s[i].slot = i == kConsoleSource ? 0 : slot;
         s[i].box_count = uint8_t(counts[i]);
-        s[i].box_count_copy = uint8_t(counts[i]);
         s[i].capacity = uint8_t(capacities[i]);
         s[i].boxes = box_pointers + box;
         for (int32_t b = 0; b < counts[i]; b++, box++) {

@@ -25,7 +25,6 @@ struct PcSourceBox;
 struct PcSourceGroup {
     uint8_t kind;
     uint8_t box_count;
-    uint8_t box_count_copy;
     uint8_t capacity;   // of one box
     int32_t list;       // cartridge list kind (0x20, 0x21) or save block type (16-30)
     int32_t slot;       // the cartridge's slot; 0 for the game's save

@@ -323,7 +323,6 @@ bool CreatureInfo_Open(int32_t mode, CreatureRecord* record, LabCallback opened,
         r->moveCursor = 0;
         r->inputDelay = 0;
         std::memset(r->disabledSlots, 0, sizeof r->disabledSlots);
-        r->disabled = {1, r->disabledSlots};
         r->moveListWidth = MoveListWidth(record);
         r->moveSwap = moveSwap;
         r->moveLayer = uint8_t(layer + 1);

@@ -71,7 +71,6 @@ struct CreatureInfoRecord {
     CreatureInfoMoveSwap moveSwap;
     uint8_t moveListWidth;
     uint8_t disabledSlots[4];
-    LabDisabledSet disabled;
     uint8_t moveLayer;
     SpriteImage* typeIcons[18];
     SpriteImage* loadedIcon;

@@ -47,7 +47,6 @@ struct ExchangePicker {
     LabPulse highlight;
     uint32_t focus;    // 0 while a message box is up
     uint32_t visible;  // set when a message box is dismissed
-    LabPanel* panels[4];
 };
 
 enum ExchangePickerState : uint32_t {

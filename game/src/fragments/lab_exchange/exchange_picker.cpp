@@ -79,9 +79,6 @@ void OpenPanel(uint8_t slot, int16_t x, int16_t y, uint16_t w, uint16_t h, LabCa
                       slot);
     Panel(slot)->w = w;
     Panel(slot)->h = h;
-    if (gExchangePicker != nullptr) {
-        gExchangePicker->panels[slot] = Panel(slot);
-    }
 }
 
 void ClosePanels(std::initializer_list<uint8_t> slots) {
@@ -413,9 +410,6 @@ void Exchange_OpenConfirm() {
                       Exchange_ConfirmDraw, LabUi_Nop, Exchange_ConfirmClosed, 0, 3, 3);
     Panel(3)->w = 249;
     Panel(3)->h = 121;
-    if (gExchangePicker != nullptr) {
-        gExchangePicker->panels[3] = Panel(3);
-    }
 }
 
 namespace {

@@ -102,7 +102,6 @@ const GiftClassRow* DecorationRow(uint16_t gift) {
 
 void Gift_SetVisitor(int32_t slot, int32_t day, int32_t hasPlayerRecord) {
     R().slot = slot;
-    R().day = day;
     R().hasPlayerRecord = uint8_t(hasPlayerRecord != 0);
     uint16_t id = 0;
     const int32_t read = GbCart_GetTrainerId(slot);
@@ -113,7 +112,6 @@ void Gift_SetVisitor(int32_t slot, int32_t day, int32_t hasPlayerRecord) {
     R().trainerName[sizeof R().trainerName - 1] = 0;
     R().firstGift = R().secondGift = kGiftSelFallbackItem;
     R().newlyReceived = 0;
-    R().cartWritten = 0;
     R().recordsPending = 0;
     R().logPending = 0;
 }
@@ -382,7 +380,6 @@ int32_t Gift_Finish(int32_t day, int32_t logVisit, int32_t decline, int32_t give
     if (CartRetry_WriteAll(r.slot, attempt, kCartRetryReloadAtScreenEnd) == 0) {
         return 0;
     }
-    r.cartWritten = 1;
     if (r.recordsPending != 0) {
         if (r.logPending != 0) {
             Gift_AppendLog(day);

@@ -46,10 +46,8 @@ struct GiftRecords {
     int32_t slot;
     uint16_t trainerId;
     char trainerName[15];
-    int32_t day;
     uint16_t firstGift, secondGift;  // 173 until drawn
     uint8_t newlyReceived;
-    uint8_t cartWritten;
     uint8_t hasPlayerRecord;
     // A gift drawn whose records wait for the cartridge's write (the log too when asked).
     uint8_t recordsPending;

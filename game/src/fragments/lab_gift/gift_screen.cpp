@@ -314,7 +314,6 @@ void GiftScreen_ShowEntry(uint16_t message) {
         }
     }
     if (s->hostPose == 2 || s->hostPose == 4) {
-        s->poseChangePending = 1;
         s->icon = e.icon;
     }
     if (e.kind == 1 || e.kind == 3 || e.kind == 4) {
@@ -427,7 +426,6 @@ int32_t GiftScreen_Exchange() {
     GiftScreen* s = gGiftScreen;
     const int32_t written = Gift_Finish(s->day, int32_t(s->notRecordedToday), 0, int32_t(s->giftToMake));
     s->cartPresent = gGiftRecords.firstGift;
-    s->gamePresent = gGiftRecords.secondGift;
     if (written == 0) {
         // The presents are chosen: a later try only writes again.
         s->giftToMake = 0;
@@ -502,7 +500,7 @@ void GiftScreen_Setup(int32_t slot) {
     s->giftPhase = 0;
     s->hasPlayerRecord = Settings_HasPlayerRecord(0) != 0 ? 1 : 0;
     s->cartWritten = 0;
-    s->cartPresent = s->gamePresent = kGiftSelFallbackItem;
+    s->cartPresent = kGiftSelFallbackItem;
     s->visitHistory = uint8_t(Gift_ClassifyVisits(s->day));
     if (s->visitHistory > 6) {
         s->visitHistory = 0;

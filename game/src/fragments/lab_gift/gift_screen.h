@@ -43,7 +43,6 @@ struct GiftScreen {
     uint8_t windowCounter;  // 3 down to 0; the dialogue starts at 0
     uint8_t hostPose;       // 0, 2, 4
     uint8_t hostTimer;      // frames to the host's next animation change
-    uint8_t poseChangePending;
     uint8_t hostValueA, hostValueB;
     uint8_t icon;   // the gift icon shown, 0 none
     uint8_t blink;  // the continue mark's frame
@@ -71,7 +70,7 @@ struct GiftScreen {
     uint16_t trainerId;
     uint8_t cartKind;
     char trainerName[15];
-    uint16_t cartPresent, gamePresent;  // items below 256, decorations from 256; 173 until a gift is made
+    uint16_t cartPresent;  // items below 256, decorations from 256; 173 until a gift is made
     uint32_t cartWritten;
     uint32_t hasPlayerRecord;
     uint8_t visitHistory;  // 0-6

@@ -114,7 +114,6 @@ void GiftScreen_Draw(int32_t mode) {
     if (s->hostTimer > 0 && --s->hostTimer == 0) {
         s->hostValueB = uint8_t(s->hostValueB ^ 1);
         s->hostTimer = uint8_t(12 + s->hostValueA * 10);
-        s->poseChangePending = 0;
     }
     Screen_BeginDraw();
     GiftScreen_DrawPicture(Night(s) ? s->nightPicture : s->dayPicture);

@@ -406,7 +406,6 @@ uint8_t Evolve_Start(EvolutionCause cause, CreatureRecord* c, uint8_t port, int3
     s->port = port;
     s->warnFirstGen = warnFirstGen;
     s->finish = finish;
-    s->closed = closed;
     std::snprintf(s->name, sizeof s->name, "%.*s", int(sizeof c->nickname), c->nickname);
     char name[32] = {};
     GbCart_CopyTrainerName(port, name);

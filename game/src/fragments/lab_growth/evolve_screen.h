@@ -68,7 +68,6 @@ struct EvolveScreen {
     uint8_t settle;
     int8_t dx, dy;
     LabCallback finish;
-    LabCallback closed;  // the caller's, run by Evolve_Poll when the panel could not open
     uint8_t target;
     int8_t targetAnimation;
     const uint8_t* learnCursor;

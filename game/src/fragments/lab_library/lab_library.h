@@ -88,7 +88,6 @@ struct LabMenu {
     uint16_t lineGap;
     uint16_t padLeft, padRight, padTop, padBottom;
     uint32_t clamp;  // 0 none, 1 right edge inside x 592, 2 bottom inside y 427
-    uint32_t active;
     int16_t cursor;
     LabDisabledSet disabled;
 };

@@ -71,7 +71,6 @@ LabMenu* LabUi_InitMenu(LabMenu* menu, uint32_t align, const char* const* string
     menu->padTop = padTop;
     menu->padBottom = padBottom;
     menu->clamp = clamp;
-    menu->active = 1;
     menu->cursor = cursor;
     menu->disabled = disabled != nullptr ? *disabled : LabDisabledSet{0, nullptr};
     if (count != 0 && cursor >= 0 && cursor < count && Disabled(&menu->disabled, cursor)) {

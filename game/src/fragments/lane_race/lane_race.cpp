@@ -356,7 +356,6 @@ void LaneRace_LoadWords() {
         w.lane_centre[k] = float(120 * k - 180) * scale;
     }
     w.unit = 6.0f * scale;
-    w.lane_inner = 96.0f * scale;
     LaneRaceState& s = S();
     s = {};
     s.camera_offset_y = -140.0f;

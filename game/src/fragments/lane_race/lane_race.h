@@ -161,25 +161,20 @@ struct LaneRaceWords {
     int32_t yaw, pitch, roll;
     float unit;              // 6 x worldScale: one column
     int32_t unit_int;
-    float lane_inner;
     float spawn_z;
     float lane_border[5];
     float lane_centre[4];
     int32_t sweep_counter;
     int32_t followed;
-    int32_t step_count;
     int32_t pitch_step;
-    float target_y_step, offset_z_step, target_x_goal, target_x_step;
-    float winner_x[4];
+    float offset_z_step, target_x_goal, target_x_step;
     int32_t first_finish_frame, latest_finish_frame, finish_place;
     int32_t dizzy[4];
-    float camera_distance;
     uint32_t warned;
 };
 
 // The scene pieces' actors (lane flags, runner markers, rival indicators) as host records.
 struct LaneRaceActor {
-    int32_t live;
     float x, y, z;
     int16_t rotation;
     float scale;

@@ -82,7 +82,6 @@ void LaneRace_ResetRace() {
     LaneRace_ChooseMaps();
     LaneRace_InitCpuProfiles();
     gLaneRace.unit = 6.0f * gLaneRaceWorldScale[0];
-    gLaneRace.lane_inner = 96.0f * gLaneRaceWorldScale[0];
     gLaneRaceRowSpacing[0] = 18.0f;
     gLaneRace.spawn_z = 702.0f;
     for (int32_t& serial : gLaneRaceSerials) {

@@ -23,7 +23,6 @@ float Distance(const LaneRaceRunner& r) {
 void LaneRace_CameraEye(float eye[3]) {
     const LaneRaceState& s = S();
     const float d = std::sqrt(s.camera_offset_y * s.camera_offset_y + s.camera_offset_z * s.camera_offset_z);
-    gLaneRace.camera_distance = d;
     const uint16_t pitch = uint16_t(gLaneRace.pitch), yaw = uint16_t(gLaneRace.yaw);
     eye[0] = Math_Cos(pitch) * Math_Cos(yaw) * d + 1.0f;
     eye[1] = Math_Sin(pitch) * d;
@@ -69,7 +68,6 @@ void LaneRace_SpawnSceneActors() {
     for (int32_t j = 0; j < 8; j++) {
         LaneRaceActor& a = gLaneRaceFlags[j];
         a = {};
-        a.live = 1;
         a.x = kFlagX[j / 2];
         a.y = 144.0f;
         a.z = j % 2 == 0 ? 570.0f : -580.0f;
@@ -81,7 +79,6 @@ void LaneRace_SpawnSceneActors() {
         LaneRaceActor& a = gLaneRaceMarkers[k];
         const LaneRaceObject& o = gLaneRaceRunnerObjects[k];
         a = {};
-        a.live = 1;
         a.x = o.x;
         a.y = o.y;
         a.z = o.z - 5000.0f;
@@ -92,7 +89,6 @@ void LaneRace_SpawnSceneActors() {
     for (int32_t i = 0; i < 12; i++) {
         LaneRaceActor& a = gLaneRaceRivals[i];
         a = {};
-        a.live = 1;
         a.z = gLaneRaceRunnerObjects[i / 3].z - 5000.0f;
         a.scale = 3.2f;
         a.value = i;
@@ -168,9 +164,7 @@ void LaneRace_UpdateFinishCamera() {
     LaneRaceWords& w = gLaneRace;
     if (s.camera_phase == 0) {
         w.followed = 0;
-        w.step_count = 40;
         w.pitch_step = (6400 - 3437) / 40;
-        w.target_y_step = (40.0f - 200.0f) / 40.0f;
         w.offset_z_step = (7570.0f - 3380.0f) / 40.0f;
         s.camera_offset_z = 7570.0f;
         LaneRace_ShowGates(true);
@@ -179,17 +173,14 @@ void LaneRace_UpdateFinishCamera() {
                 lane[i].model = -1;
             }
         }
-        static constexpr float kX[4] = {-400.0f, -120.0f, 120.0f, 400.0f};
         int32_t winners = 0;
         float first_two[2] = {0.0f, 0.0f};
         for (int32_t k = 0; k < 4; k++) {
             LaneRaceRunner& r = gLaneRaceRunners[k];
             LaneRaceObject& o = gLaneRaceRunnerObjects[k];
-            w.winner_x[k] = kX[k];
             if (r.winner == 1) {
                 r.state = 9;
                 LaneRace_StartAnimation(o, 6, 1.0f);
-                w.winner_x[k] = o.x;
                 w.followed = k;
                 w.target_x_goal = o.x;
                 if (winners < 2) {

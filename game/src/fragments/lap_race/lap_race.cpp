@@ -61,7 +61,6 @@ void Load() {
 // music queue.
 void BeforeStep() {
     LapRaceGame& g = G();
-    g.frames += 1;
     if (g.camera_node != nullptr) {
         MgCam_BuildMatrices(&g.view, g.camera_node);
     }
@@ -228,7 +227,6 @@ void LapRace_Init() {
 
 void LapRace_SetTuning() {
     LapRaceGame& g = G();
-    g.debug_flags &= ~(1u << 31);
     const float r = float(Video_GetFrameRate());
     g.max_speed = gLapRaceTuning[0] / r;
     g.accel_base = 51.0f / r;
@@ -268,7 +266,6 @@ void func_86405CB4() {
     LapRace_DespawnItemIcons();
     LapRace_SpawnIntroRunners();
     g.leader = &g.runner_records[0];
-    g.frames = 0;
     LapRace_SetCamera(120, 430, 40, 120, 0, -210);
     LapRace_ResetHud();
     LapRace_ResetMusic();
@@ -305,7 +302,6 @@ void LapRace_UpdateRace() {
         return;
     }
     g.state = kMgResults;
-    g.frames = 0;
     int32_t w[4];
     LapRace_TakeWinners(w);
     MgResult_Show(&g.banner, g.context, 6, w[0], w[1], w[2], w[3]);

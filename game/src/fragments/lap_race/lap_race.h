@@ -76,7 +76,6 @@ struct LapRaceRunner {
     float speed;
     float boost;
     int32_t pose_frames;
-    float last_x, last_z;
     float push_x, push_y, push_z;
     int32_t stun_frames;
     int32_t spare;
@@ -93,8 +92,6 @@ struct LapRaceRunner {
 struct LapRaceHazard {
     int32_t frames;
     uint8_t owner;
-    uint8_t drop_lap;
-    uint8_t drop_zone;
 };
 
 struct LapRaceItemIcon {
@@ -108,7 +105,6 @@ struct LapRaceGame {
     float max_speed;
     float accel_base;
     int32_t laps;
-    uint32_t debug_flags;
     int32_t state;
     LapRaceCamera camera;
     int32_t next;
@@ -134,7 +130,6 @@ struct LapRaceGame {
     Gfx* hazard_list;
     Gfx* icon_list;
     ModelObject scenery[2];
-    bool scenery_live[2];
     LapRaceRunner runner_records[4];
     LapRaceHazard hazard_records[24];
     MgPlayerTags tags;
@@ -143,7 +138,6 @@ struct LapRaceGame {
     uint32_t final_lap_colour_old, final_lap_colour_new;
     int32_t final_lap_frames;
     LapRaceSlide slides[5];
-    int32_t frames;
     uint8_t draw_flags;  // MgDrawWord bits
     int32_t result;
     int32_t music_current, music_next, music_frames, music_delay;

@@ -73,8 +73,6 @@ void LapRace_UseItem(MgActor* a, uint16_t bits) {
         LapRaceHazard& rec = HazardOf(h);
         rec.frames = 0;
         rec.owner = uint8_t(r.index);
-        rec.drop_lap = uint8_t(r.laps_left);
-        rec.drop_zone = uint8_t(r.zone);
     }
     a->frames = 0;
     a->flags |= LAPRACE_DROPPING;

@@ -279,8 +279,6 @@ void LapRace_SpawnRunners() {
         a->velocity[1] = 0;
         a->velocity[2] = 0;
         a->frames = 0;
-        r.last_x = Pos(a).x;
-        r.last_z = Pos(a).z;
         r.target_yaw = r.yaw = -16385;
         MgPlayerTag_Show(&g.tags, i, &a->model, 1.5f, 75, 175);
         LapRace_SpawnShadow(a);
@@ -448,8 +446,6 @@ void LapRace_UpdateRunner(MgActor* a, uint16_t bits) {
     LapRaceRunner& r = LapRace_RunnerOf(a);
     MgCam_GetSoundPan(&g.view, &Pos(a), r.sound_place);
     r.pose_frames = r.laps_left < 2 ? 1 : std::max(r.pose_frames, 1) - 1;
-    r.last_x = Pos(a).x;
-    r.last_z = Pos(a).z;
     LapRace_TryStartDash(a, bits);
     if (a->frames > LapRace_T(2)) {
         a->flags &= ~LAPRACE_BUMPED;

@@ -325,7 +325,6 @@ void LapRace_DespawnIntroRunners() {
 void LapRace_SpawnScenery() {
     LapRaceGame& g = G();
     for (int32_t k = 0; k < 2; k++) {
-        g.scenery_live[k] = false;
         if (g.scenery_models[k] == nullptr) {
             continue;
         }
@@ -336,6 +335,5 @@ void LapRace_SpawnScenery() {
         Obj3D_Detach(o);
         Obj3D_Init(o, 0, -1, g.scenery_models[k]);
         o->scale = {0.37f, 0.37f, 0.37f};
-        g.scenery_live[k] = true;
     }
 }

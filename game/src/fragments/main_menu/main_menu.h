@@ -96,7 +96,6 @@ struct MainMenuSparkle {
 
 struct MainMenuBurst {
     int32_t active = 0;
-    int16_t x = 0, y = 0;
     int16_t alpha = 0;
     uint8_t colour1[3] = {};
     uint8_t colour2[3] = {};
@@ -139,7 +138,6 @@ struct MainMenuDialogWindow {
 struct MainMenuDialog {
     int16_t shown = 0;
     int16_t flow = 0;  // 0 idle, 1 opening, 2 choosing, 3 confirming, 4 answered
-    int16_t sub = 0;
     int16_t focus = -1;
     int16_t answer = -1;  // 1 resume, 0 start anew
     int16_t cursor = 0;

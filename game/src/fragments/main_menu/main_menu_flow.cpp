@@ -134,8 +134,6 @@ int32_t MainMenu_StartBurst(MainMenuEffects* e, int32_t x, int32_t y, const uint
         return 0;
     }
     b.active = 1;
-    b.x = int16_t(x);
-    b.y = int16_t(y);
     b.age = 0;
     b.alpha = 255;
     std::memcpy(b.colour1, colour1, 3);
@@ -193,7 +191,6 @@ void MainMenu_InitResumeDialog(MainMenuDialog* d, const uint8_t* header, int32_t
 void MainMenu_OpenResumeDialog(MainMenuDialog* d) {
     if (d->shown != 0 && d->flow == 0) {
         d->flow = 1;
-        d->sub = 0;
         d->answer = -1;
     }
 }

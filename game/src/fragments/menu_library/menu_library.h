@@ -332,11 +332,9 @@ int32_t MenuLib_LoadBoxTeam(PartyPanel* panel, int32_t box, int32_t n);
 // What a party panel draws besides its members.
 struct PartyPanelLook {
     int32_t registration;   // -1 building for battle, else the box slot shown as its number
-    int32_t controller;     // the participant's controller byte
     int32_t participant;    // 0-3
     float alpha;            // 0-1
     const void* background; // the screen's 640 x 480 picture, redrawn under the panel
-    int32_t short_team;     // fewer than six may be taken
     int32_t cursor;         // the cursor shows
     int32_t reviewing;      // the members are being reviewed
     const void* placeholder;  // the picture of empty cells in registration mode

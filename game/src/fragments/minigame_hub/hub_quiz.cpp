@@ -105,7 +105,6 @@ void CardStep() {
             MgTween_StopBob(&card.motion);
         }
         card.grey = uint8_t(std::max(card.grey - 10, 200));
-        card.frames = 0;
     }
 }
 

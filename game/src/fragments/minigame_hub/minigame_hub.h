@@ -194,7 +194,6 @@ struct MgHubSelect {
 
 struct MgHubCardRecord {
     int32_t index;
-    int32_t frames;
     uint8_t grey;
     MgTween motion;
 };

@@ -96,7 +96,6 @@ void MgPause_Init(MgContext* context) {
     m.flags = 0;
     m.alpha = 0;
     m.pulse = 0;
-    m.layouts[0] = m.layouts[1] = m.layouts[2] = nullptr;
     m.trees[0] = m.trees[1] = m.trees[2] = nullptr;
     MgPad_Init(&m.reader, context);
     if (context == nullptr) {
@@ -118,7 +117,6 @@ void MgPause_BuildPage(int32_t page, int32_t layout) {
         return;
     }
     void* script = Archive_GetRomt3File(layout);
-    m.layouts[page] = script;
     if (script == nullptr) {
         return;
     }

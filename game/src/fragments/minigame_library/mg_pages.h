@@ -80,7 +80,6 @@ struct MgPauseMenu {
     MgPadReader reader;
     MgContext* context;
     int32_t page;  // 0 free play, 1 board play, 2 its confirmation
-    void* layouts[3];
     UiNode* trees[3];
     uint32_t asset_flags;
     int32_t choice;  // 2 resume, 3 leave, 4 leave for the hub menu (or quit)
@@ -151,7 +150,6 @@ struct MgResultBanner {
     int32_t flags;  // bit 0 shown, bit 1 landed, bit 2 stamp pending
     MgResultStamp stamp;
     MgPadReader reader;
-    MgContext* context;
 };
 
 void MgResult_Init(MgResultBanner* banner, MgContext* context);

@@ -47,7 +47,6 @@ void SetRootY(UiNode* tree, float y) {
 
 void MgResult_Init(MgResultBanner* b, MgContext* context) {
     MgPad_Init(&b->reader, context);
-    b->context = context;
     b->asset_flags = 0;
     for (int i = 0; i < 4; i++) {
         b->layouts[i] = Archive_GetRomt3File(kFirstLayout + i);

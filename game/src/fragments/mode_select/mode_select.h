@@ -81,7 +81,6 @@ struct ModeSelectNode {
     int32_t kind = 0;
     float x = 0, y = 0, w = 0, h = 0;
     int32_t draw_mode = 0;
-    int32_t draw_value = 0;
 };
 using ModeSelectFindNode = ModeSelectNode* (*)(void* tree, uint32_t tag);
 
@@ -90,7 +89,6 @@ struct ModeSelectItem {
     ModeSelectNode* label = nullptr;
     const uint8_t* row = nullptr;
     int32_t neighbours[4] = {-1, -1, -1, -1};  // up, down, left, right; -1 none
-    int32_t draw_value = 0;
 };
 
 struct ModeSelectGraph {

@@ -74,7 +74,6 @@ void ModeSelect_BuildItemGraph(ModeSelectGraph* g, int32_t initial_value, const 
         if (button != nullptr && button->kind == 3) {
             button->draw_mode = 17;
             item.button = button;
-            item.draw_value = button->draw_value;
         }
         ModeSelectNode* label = find(tree, Word(item.row + 4));
         item.label = label != nullptr && label->kind == 4 ? label : nullptr;

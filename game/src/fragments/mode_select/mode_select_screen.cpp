@@ -100,7 +100,6 @@ ModeSelectNode* FindView(void* tree, uint32_t tag) {
     v.node.w = ui->width;
     v.node.h = ui->height;
     v.node.draw_mode = ui->kind == kUiImage ? reinterpret_cast<UiImageNode*>(ui)->combine : 0;
-    v.node.draw_value = int32_t(ui->value);
     return &v.node;
 }
 

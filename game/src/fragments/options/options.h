@@ -62,7 +62,6 @@ struct OptionsElement {
 };
 
 struct OptionsMenu {
-    int16_t mode;
     int16_t state;
     int16_t cursor;
     int16_t erase_answer;

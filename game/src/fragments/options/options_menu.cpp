@@ -461,7 +461,6 @@ void Options_StartMenu(int32_t mode) {
     }
     m->state = 1;
     m->counter = 0;
-    m->mode = int16_t(mode);
     if (mode == 1) {
         m->cursor = kRuleEditorRow;
         OptionsElement* e = Options_FindElement(kOptionsRow, kRuleEditorRow);

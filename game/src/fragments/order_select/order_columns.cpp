@@ -69,7 +69,6 @@ void BallStack_AddBall(BallStack* stack, int32_t label, int32_t member) {
                 p = h + 23.0f;
             }
             lane.label = int16_t(label);
-            lane.member = uint8_t(member);
             lane.velocity = 0.0f;
             return;
         }
@@ -92,7 +91,6 @@ void BallStack_Clear(BallStack* stack) {
         slot->timer = kOutgoingTime;
         std::memset(lane.positions, 0, sizeof lane.positions);
         lane.label = -1;
-        lane.member = 0;
         lane.velocity = 0.0f;
     }
 }

@@ -26,7 +26,6 @@ struct BallLane {
     float positions[128];  // a ring of past heights above the floor line
     float velocity;
     int16_t label;  // -1 an empty lane
-    uint8_t member;
 };
 
 struct OutgoingBall {

@@ -69,9 +69,6 @@ void ParadeCount_Setup() {
     GraphNode_InitGroup(nullptr, &g_parade_group);
     MgActorPool_InitWithRoot(&g_parade_group, &gParadePool, gParadeActors, kParadeActors);
     ParadeCount_BuildScene(&g_parade_group);
-    if (gParadeScene.stage != nullptr) {
-        gParadeRun.scene_root = gParadeScene.stage;
-    }
     MgPause_Init(c);
     MgMarker_Init(&gParadeMarkers, c, nullptr);
     ParadeCount_AddHudIcons();
@@ -188,7 +185,6 @@ void AfterStep() {
         ParadeCount_StepFinal();
     }
     g_final_stepped = 0;
-    gParadeRun.next_state = gParadeRun.state == 13 ? 0 : 12;
 }
 
 // The creatures come off the stage with the reset, then go back to their HUD icons (one graph
@@ -222,8 +218,6 @@ uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     gParadeContext = context;
     gParadeRun = {};
-    gParadeRun.context = context;
-    gParadeRun.scene_root = &g_parade_group;
     g_flow = {.overlay = &kParadeOverlay, .state = &gParadeRun.state, .leave_view = &gParade.leave_view,
               .result = &gParadeRun.result, .freeze = &gParade.freeze, .page = &gParadePage,
               .banner = &gParadeBanner, .demo = &gParadeRun.demo, .markers = &gParadeMarkers};

@@ -85,9 +85,6 @@ static_assert(sizeof(ParadeRound) == 908, "the round record's size");
 
 struct ParadeRun {
     int32_t state;
-    int32_t next_state;  // taken when the fade of state 11 is over
-    GraphNode* scene_root;
-    MgContext* context;
     int32_t result;
     MgDemo demo;
 };
@@ -108,7 +105,7 @@ struct ParadeWords {
     int32_t is_60hz;
     int32_t reveal_exact;      // this round has an exact count
     int32_t reveal_pointless;  // nobody scores this round
-    int32_t step_loser, step_winner;  // the final show's step counters
+    int32_t step_loser;  // the final show's step counters
     int32_t freeze;
     int32_t leave_view;
     uint32_t warned;           // "[minigame]" lines given this game (bits)

@@ -1062,11 +1062,10 @@ void ParadeCount_StepFinal() {
                 s.pending_points[p] = 100 - s.score[p];
             }
         }
-        gParade.step_loser = gParade.step_winner = 1;
+        gParade.step_loser = 1;
     }
     if (v > 340) {
         gParade.step_loser += 1;
-        gParade.step_winner += 1;
         bool rose = false;
         for (int32_t p = 0; p < 4; p++) {
             int32_t& pending = s.pending_points[p];

@@ -69,7 +69,6 @@ struct RoundClearScene {
     bool counter_on;
     int32_t sprite_alpha;
     int32_t sub_step;       // the model timeline's next event
-    int32_t state6_steps;
     Vec3f point;            // P: the creature's attach point
     Vec3f follow;           // moved toward the follow goal in the second round
     int16_t orbit_angles[2];

@@ -459,11 +459,9 @@ int32_t ClearScene_Step(RoundClearScene* s, int32_t state) {
             ModelTimeline(s);
             break;
         case 5:
-            s->state6_steps = 0;
             s->state = 6;
             break;
         case 6:
-            s->state6_steps++;
             if (s->counter == 4 * s->rate) Music_Start(87);
             CreatureStep(s);
             CaptionInput(s);

@@ -89,7 +89,6 @@ struct RuleViewer {
     uint8_t cursor;
     uint8_t frames;
     uint8_t alpha;
-    uint32_t context;
     const RulesRecord* rules;
     RuleViewerRect rects[3];
     RuleViewerRect window;

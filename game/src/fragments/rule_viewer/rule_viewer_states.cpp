@@ -78,7 +78,6 @@ void RuleViewer_Setup(RuleViewer* v, uint32_t context, const RulesRecord* rules,
     std::memcpy(v->rects, data->rects, sizeof v->rects);
     v->clip = v->rects[0];
     v->window = v->rects[1];
-    v->context = context;
     v->rules = rules;
     RuleViewer_BuildLines(&v->lines, rules, context);
     FormatTitle(v);

@@ -78,7 +78,6 @@ void ScrollMat_Select(int32_t index) {
     }
     ScrollMaterial& m = g_material;
     m = ScrollMaterial{};
-    m.selected = true;
     m.lod = row[4];
     m.prim = Word(row + 5);
     m.env = Word(row + 9);

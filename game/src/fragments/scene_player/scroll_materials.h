@@ -19,7 +19,6 @@ struct ScrollMaterial {
     uint8_t shifts[4] = {};  // texture 0 s, t, texture 1 s, t
     float repeat_x = 0.0f, repeat_y = 0.0f;
     SpriteImage* images[2] = {};
-    bool selected = false;
 };
 
 // Loads sprite file 2 and keeps its images 0, 1, 5 and 6.

@@ -239,7 +239,6 @@ void SpinTop_InitGame(SpinTopGame* g, MgContext* context) {
     if (context->kind == kMgKindDemo) {
         MgDemo_Start(&g->demo, 20);
     }
-    g->frames = 0;
     Sprite_LoadFile(223);
     Preload_InitTable(nullptr, &gSpinTopPreload);
     Preload_LoadFiles(&gSpinTopPreload, gSpinTopPreloadList, std::size(gSpinTopPreloadList));
@@ -331,7 +330,6 @@ void SpinTop_StartPlay(SpinTopGame* g) {
 void SpinTop_Update(SpinTopGame* g, int32_t) {
     const int32_t rate = Video_GetFrameRate();
     g->dt = rate > 0 ? double(Screen_GetFrameCounter()) / double(rate) * T().time_scale : 0.0;
-    g->frames += 1;
     MgMarker_Update(&gSpinTopMarkers);
     switch (g->state) {
     case kSpinTopPage: SpinTop_UpdateIntroPage(g); break;

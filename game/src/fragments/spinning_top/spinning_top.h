@@ -139,7 +139,6 @@ struct SpinTopGame {
     SpinTopPlane ground;
     double elapsed, dt;
     int32_t state;
-    int32_t frames;
     uint8_t flags;
     uint8_t rotation;  // where the computers' ranking starts
     int8_t placements[12][2];

@@ -314,11 +314,13 @@ namespace {
 
 // The rows' labels and the fragment's own bounds are cartridge data without a console address:
 // the rows carry no label and equal (zero) limits, so they show and never change their values.
+// The four friction rows go up to the tuning's own coefficient maximum (5.0).
 const double kNoBoundD = 0.0;
 const int32_t kNoBoundI = 0;
 
-void RowD(int32_t page, int32_t row, int32_t column, int32_t digits, int32_t decimals, double& value) {
-    MgTune_AddItem(page, 0, row, nullptr, column, row, kMgTuneF64, digits, decimals, &value, &kNoBoundD, &kNoBoundD);
+void RowD(int32_t page, int32_t row, int32_t column, int32_t digits, int32_t decimals, double& value,
+          const double* max = &kNoBoundD) {
+    MgTune_AddItem(page, 0, row, nullptr, column, row, kMgTuneF64, digits, decimals, &value, &kNoBoundD, max);
 }
 
 void RowI(int32_t page, int32_t row, int32_t column, int32_t& value) {
@@ -365,12 +367,12 @@ void SpinTop_AddTuningRows() {
     RowD(2, 1, 28, 16, 0, t.steer_force);
     RowD(2, 2, 28, 13, 5, t.tilt);
     RowD(2, 3, 28, 13, 5, t.tilt_blend);
-    RowD(2, 5, 28, 1, 4, t.bowl_friction);
-    RowD(2, 6, 28, 1, 4, t.centre_friction);
+    RowD(2, 5, 28, 1, 4, t.bowl_friction, &t.coefficient_max);
+    RowD(2, 6, 28, 1, 4, t.centre_friction, &t.coefficient_max);
     RowD(2, 7, 28, 1, 4, t.bowl_restitution);
     RowD(2, 8, 28, 1, 4, t.centre_restitution);
-    RowD(2, 9, 28, 1, 4, t.slide_centre_friction);
-    RowD(2, 10, 28, 1, 4, t.slide_bowl_friction);
+    RowD(2, 9, 28, 1, 4, t.slide_centre_friction, &t.coefficient_max);
+    RowD(2, 10, 28, 1, 4, t.slide_bowl_friction, &t.coefficient_max);
     RowD(2, 11, 28, 1, 4, t.slide_bowl_restitution);
     RowD(2, 12, 28, 1, 4, t.slide_centre_restitution);
     RowI(2, 14, 25, t.ko_target);

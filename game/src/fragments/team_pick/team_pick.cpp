@@ -20,7 +20,6 @@ struct TeamPickEstimate {
     uint16_t attack, defence;
     int32_t damage;
     int32_t effectValue;
-    const uint8_t* personality;
     const CreatureRecord* attacker;
     const CreatureRecord* defender;
 };
@@ -60,7 +59,6 @@ void TeamPick_Estimate(TeamPickEstimate* e, const CreatureRecord* attacker, cons
     e->power = uint8_t(Move_GetPower(move));
     e->type = uint8_t(Move_GetType(move));
     e->accuracy = uint8_t(Move_GetAccuracy(move));
-    e->personality = gPick.personality;
     e->attacker = attacker;
     e->defender = defender;
     int32_t power = e->power;
@@ -344,7 +342,6 @@ void TeamPick_PutLeadFirst(TeamPickGroup* group) {
                 score = Flag(kPickBestAgainstLead) ? score - TeamPickLeadBonus[0] : score + TeamPickLeadBonus[0];
             }
             if (i == fastest) score += W(kPickFastestBonus);
-            gPick.entries[n].lead = int32_t(score);
             if (lead < 0 || int32_t(score) > best_score || (int32_t(score) == best_score && (Rand_Next() & 1) != 0)) {
                 lead = i;
                 best_score = int32_t(score);

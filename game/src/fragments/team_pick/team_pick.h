@@ -47,7 +47,6 @@ constexpr uint32_t kPickOwnMoves = 0x8000;
 struct TeamPickEntry {
     uint8_t flag;
     uint8_t place;  // 1 best
-    int32_t lead;
     int32_t match;
 };
 

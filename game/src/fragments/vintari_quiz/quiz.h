@@ -74,7 +74,6 @@ struct QuizPlayer {
     int16_t participant;  // 0 absent, 1 human, 2 computer
     int16_t score;
     int16_t answer;  // 0 not answered, 1 right, 2 wrong or out of time
-    int16_t button;
     int32_t reach;
     int32_t locked;
     int16_t lock_count;

@@ -229,7 +229,6 @@ int32_t QuizLesson_Run(int32_t state) {
 
 void QuizLesson_Draw(int32_t state) {
     QuizSoloState& s = S();
-    s.draw_state = int16_t(state);
     if (gQuiz.background != nullptr && gQuiz.full_background <= 1) {
         AcademyLib_DrawPatches(gQuiz.background);
     }

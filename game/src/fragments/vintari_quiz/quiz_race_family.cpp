@@ -204,7 +204,6 @@ int32_t QuizRace_Answers(int32_t rules) {
                     r.decided = 1;
                 }
             }
-            p.button = int16_t(kQuizChoiceButtons[c]);
             r.taken[c] = 1;
             ShowImage(r.who[c], r.who_marks[c], p.participant == 2 ? s + 2 : s + 6);
             Quiz_SetNodeColour(gQuiz.answer_nodes[c], 0xFFFF00FF);

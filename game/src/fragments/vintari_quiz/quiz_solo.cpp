@@ -431,7 +431,6 @@ int32_t QuizSolo_Run(int32_t state) {
 
 void QuizSolo_Draw(int32_t state) {
     QuizSoloState& s = S();
-    s.draw_state = int16_t(state);
     if (gQuiz.background != nullptr && gQuiz.full_background <= 1) {
         AcademyLib_DrawPatches(gQuiz.background);
     }

@@ -12,7 +12,6 @@ struct QuizSoloState {
     int16_t frames;  // frames of the current state, from 0
     int16_t count;   // the countdown's number
     int16_t typed;   // the typewriter's N
-    int16_t draw_state;
     int16_t results[10];  // 1 right, 2 wrong or out of time
     int16_t revealed;
     UiNode* qusn;

@@ -242,7 +242,6 @@ struct Image {
     std::vector<RangeRow> ranges;
     std::vector<std::string> headers;
     std::string entry;
-    Where entry_where;
     std::vector<FunctionRow> functions;
     std::vector<GlobalRow> globals;
     std::vector<DataRow> data;
@@ -467,7 +466,6 @@ void read_image(Map& map, const json& j, const std::string& file) {
             fail(ew, "the entry contradicts an earlier map");
         }
         image.entry = *entry;
-        image.entry_where = ew;
     }
     auto list = [&](const char* key) -> const json& {
         static const json kEmpty = json::array();

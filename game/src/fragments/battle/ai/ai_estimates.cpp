@@ -122,9 +122,7 @@ void BattleAi_InitDamageEstimate(AiEstimate* e, int32_t side, int32_t move) {
     e->weather = BattleAi_GetWeather();
     e->attacker = &F(side);
     e->defender = &F(1 - side);
-    e->attackerSide = BattleAi_GetSideRecord(side);
     e->defenderSide = BattleAi_GetSideRecord(1 - side);
-    e->level = e->attacker->level;
 }
 
 void BattleAi_EstimateDamage(AiEstimate* e) {
@@ -156,7 +154,6 @@ void BattleAi_EstimateDamage(AiEstimate* e) {
         e->attack = uint16_t(attack);
         e->defence = uint16_t(defence);
     }
-    e->level = at.level;
     int64_t damage = 0;
     switch (e->effect) {
         case 38: damage = at.level >= df.level ? 65535 : 0; break;
@@ -321,7 +318,6 @@ void BattleAi_EstimateMove(AiBestMove* best) {
     }
     if (d > best->bestDamage) {
         best->bestDamage = uint16_t(Cap65535(uint64_t(d)));
-        best->bestByDamage = uint8_t(m);
     }
     int32_t expected = int32_t(int64_t(d) * h / 255);
     if (expected > best->bestExpected) {

@@ -46,7 +46,6 @@ void BattleAi_InitKnowledgeEntry(int32_t side, int32_t n) {
 
 void BattleAi_InitKnowledge() {
     for (int32_t side = 0; side < 2; side++) {
-        BattleAi_GetKnowledge(side)->built = 1;
         int32_t count = gBattle.team[side]->memberCount;
         for (int32_t n = 0; n < count && n < 12; n++) BattleAi_InitKnowledgeEntry(side, n);
         BattleAi_CopySeenMoves(side);

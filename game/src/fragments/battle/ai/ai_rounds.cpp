@@ -42,9 +42,7 @@ void BattleAi_SimShareHp(AiRound* t, int32_t s) {
         t->recoil[s] = Cap16(-g);
     }
     int32_t h = (m < foe.maxHp ? m : foe.maxHp) - foe.hp;
-    if (h > 0) {
-        t->oppRegain[s] = Cap16(h);
-    } else {
+    if (h <= 0) {
         t->damage[s] = Cap16(-h);
     }
 }

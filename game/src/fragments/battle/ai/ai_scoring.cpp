@@ -288,8 +288,6 @@ void BattleAi_ScoreRounds(AiCandidate* c, int32_t a) {
             value_a = int32_t(int64_t(value_a) * m.hp / mx);
             alt_a = int32_t(int64_t(alt_a) * m.hp / mx);
         }
-        t.damageValue[a] = value_a;
-        t.damageValue[o] = value_o;
         c->scoreHp = int32_t(c->scoreHp + Pb(8) * double(value_a) * w + t.damage[a] + t.subDamage[a]);
         c->scoreHp = int32_t(c->scoreHp - double(value_o) * w * Pb(9));
         c->scoreHpAlt = int32_t(c->scoreHpAlt + Pb(8) * double(alt_a) * w + t.damage[a] + t.subDamage[a]);

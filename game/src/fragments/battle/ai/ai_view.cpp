@@ -49,7 +49,6 @@ void CopyFromFighter(AiFighter* out, const BattleFighter& f) {
     out->lastMove = f.lastMoveTaken;
     out->lastMoveUsed = f.lastMoveUsed;
     out->decoyHp = f.decoyHp;
-    out->storedDamage = uint16_t(f.storedDamage);
     out->shrunk = f.shrunk;
 }
 
@@ -97,7 +96,6 @@ void BattleAi_BuildView(int32_t side) {
     side = Side(side);
     std::memset(&gView, 0, sizeof gView);
     gView.aiSide = uint8_t(side);
-    gView.otherSide = uint8_t(1 - side);
     for (int32_t s = 0; s < 2; s++) {
         const BattleTeamFields& team = *gBattle.team[s];
         AiSide& out = gView.side[s];
@@ -105,9 +103,6 @@ void BattleAi_BuildView(int32_t side) {
         out.activeEntry = team.activeIndex;
         out.ableCount = team.ableCount;
         out.sideFlags = team.sideConditions;
-        out.counters[0] = team.statusGuardTurns;
-        out.counters[1] = team.specialScreenTurns;
-        out.counters[2] = team.physicalScreenTurns;
         const AiKnowledgeSide* known = BattleAi_GetKnowledge(s);
         for (int32_t i = 0; i < 6; i++) {
             AiEntrySummary& sum = out.summary[i];
@@ -141,7 +136,6 @@ void BattleAi_BuildView(int32_t side) {
         }
     }
     gView.weather = gBattle.setup->weather;
-    gView.weatherTurns = gBattle.setup->weatherTurns;
 }
 
 void BattleAi_SwitchInView(int32_t side, int32_t entry) {

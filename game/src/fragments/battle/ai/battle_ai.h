@@ -45,7 +45,7 @@ struct AiFighter {
     uint16_t stats[5];
     uint16_t dvs;
     uint16_t decoyHp;
-    uint16_t multiCount, storedDamage;
+    uint16_t multiCount;
     uint32_t shrunk;
 };
 
@@ -62,7 +62,6 @@ struct AiSide {
     uint8_t activeEntry;
     uint8_t ableCount;
     uint8_t sideFlags;
-    uint8_t counters[3];
     AiFighter fighter;
     AiEntrySummary summary[6];
 };
@@ -70,9 +69,7 @@ struct AiSide {
 struct AiView {
     AiSide side[2];
     uint8_t weather;
-    uint8_t weatherTurns;
     uint8_t aiSide;
-    uint8_t otherSide;
 };
 
 struct AiRound {
@@ -86,14 +83,12 @@ struct AiRound {
     uint8_t hitChance[2];
     uint8_t effectChance[2];
     uint16_t damage[2];
-    uint16_t oppRegain[2];
     uint16_t ownRegain[2];
     uint16_t subDamage[2];
     uint16_t recoil[2];
     uint16_t crash[2];
     uint16_t residual[2];
     uint16_t endGain[2];
-    int32_t damageValue[2];
     int32_t value[2];
 };
 
@@ -197,12 +192,11 @@ void BattleAi_AdjustByEffect(AiCandidate* c);
 
 // Estimates and predictions.
 struct AiEstimate {
-    uint8_t flags, move, effect, power, type, level, weather;
+    uint8_t flags, move, effect, power, type, weather;
     uint16_t attack, defence;
     int32_t damage;
     AiFighter* attacker;
     AiFighter* defender;
-    AiSide* attackerSide;
     AiSide* defenderSide;
 };
 struct AiHitEstimate {
@@ -211,7 +205,7 @@ struct AiHitEstimate {
     AiFighter* defender;
 };
 struct AiBestMove {
-    uint8_t side, move, bestByDamage, bestByExpected;
+    uint8_t side, move, bestByExpected;
     uint16_t bestDamage, bestExpected;
 };
 void BattleAi_InitDamageEstimate(AiEstimate* e, int32_t side, int32_t move);

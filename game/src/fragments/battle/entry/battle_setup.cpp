@@ -193,7 +193,6 @@ void Battle_InitState(int32_t arg, BattleSetup* session_setup) {
     if (trace.begin != nullptr) trace.begin();
     std::memset(&gBattle, 0, sizeof gBattle);
     gBattlePhase = 2;
-    gBattle.phaseAfter = 2;
     gBattle.idleStep = 2;
     BattleSetupFields* setup = session_setup != nullptr ? Battle_Fields(session_setup) : nullptr;
     gBattle.setup = setup;
@@ -211,7 +210,6 @@ void Battle_InitState(int32_t arg, BattleSetup* session_setup) {
     } else {
         if (setup->demoFlag != 0) {
             DemoTeams_Build(setup, arg);
-            gBattle.demoTeams = 1;
         } else {
             Heap_PushRegion(HeapTag("VXLD"));
             uint32_t usable = GbCart_GetUsableMask();

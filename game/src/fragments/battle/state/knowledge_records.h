@@ -18,7 +18,6 @@ struct AiKnowledgeEntry {
 
 struct AiKnowledgeSide {
     uint8_t flags;  // bit 0 the first-move rule was used for the fighter in play
-    uint8_t built;
     uint8_t pad2;
     uint8_t seenMoves[4];
     uint8_t pad7;

@@ -97,7 +97,6 @@ void FlagViewer_UpdateMedal() {
 
 void FlagViewer_Setup() {
     FlagViewerState& s = gFlagViewer;
-    s.frame = 0;
     s.cursor = 0;
     s.edited = false;
     s.saved_size = 0;
@@ -254,7 +253,6 @@ void FlagViewer_Draw() {
     FlagViewer_DrawSwirl(200, 140, 64, 64);
     FlagViewer_DrawTexts();
     Screen_PresentFrame();
-    gFlagViewer.frame++;
 }
 
 int32_t FlagViewer_Step(int32_t state) {

@@ -25,7 +25,6 @@ struct FlagViewerState {
     uint8_t talk[3];     // the three talk flags as the viewer sets them
     float zoom;          // 0.1-100
     int16_t pitch, yaw;
-    int32_t frame;
     bool edited;         // an A changed something
     uint32_t saved_size;
     uint8_t saved[kFlagViewerBlockMax];  // the progress block as it was when the viewer opened

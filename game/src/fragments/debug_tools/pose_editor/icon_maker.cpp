@@ -17,9 +17,6 @@ IconBatch PoseEditor_StartIcons(int32_t kind) {
 bool PoseEditor_StepIcons(IconBatch& b, bool rendered, const uint16_t* image, uint16_t* icon) {
     switch (b.step) {
         case 0:
-            if (b.kind == 2) {
-                b.variant = b.index + 1;
-            }
             b.step = 1;
             b.ready = 0;
             return false;

@@ -27,7 +27,6 @@ constexpr uint32_t kIconArchive = 4;
 struct IconBatch {
     int32_t step;      // 0 ask for the species, 1 wait for two rendered frames, 2 write, 3 done
     int32_t species;
-    int32_t variant;   // kind 2: the colour variant of the next icon
     int32_t kind;
     int32_t index;     // the icon last written, -1 before the first
     int32_t count;

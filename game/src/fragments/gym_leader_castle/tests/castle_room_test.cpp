@@ -113,15 +113,13 @@ TEST(CastleStates, TheEntryPauseLastsFortyFramesAtSixtyHertz) {
     }
     EXPECT_EQ(state, 2);
     EXPECT_EQ(frames, 40);
-    EXPECT_TRUE(s.panel_opened);
-    // View 1 on a row of slot 14: only the flag, no panel.
+    // View 1 on a row of slot 14: no panel.
     KernelTesting::Recorder::Get().Clear();
     s = CastleScreenState{};
     s.view = 1;
     TheFakes().Script("Castle_RowSlot", {14});
     s.frame_counter = 39;
     EXPECT_EQ(Castle_Step(&s, 1, false), 2);
-    EXPECT_TRUE(s.panel_opened);
     EXPECT_EQ(KernelTesting::Recorder::Get().Count("CastlePanel_Open"), 0);
 }
 

@@ -156,12 +156,10 @@ TEST_F(GiftRecordsTest, TheCartridgeIsWrittenBeforeBankThree) {
         EXPECT_EQ(BankWrites(), banks);
         EXPECT_EQ(gGiftRecords.historyCount, 0);
         EXPECT_EQ(gGiftRecords.logCount, 0);
-        EXPECT_EQ(gGiftRecords.cartWritten, 0);
         const uint16_t second = gGiftRecords.secondGift;
 
         EXPECT_EQ(Gift_Finish(30, 0, 0, 0), 1);
         EXPECT_GT(BankWrites(), banks);
-        EXPECT_EQ(gGiftRecords.cartWritten, 1);
         EXPECT_EQ(gGiftRecords.secondGift, second);  // drawn once
         Gift_LoadRecords();
         EXPECT_EQ(gGiftRecords.historyCount, 1);

@@ -563,7 +563,6 @@ void Pc_ConfirmBoxCommand(uint32_t namesMove, const char* newName) {
             c.paneB = 1;
             break;
     }
-    c.namesMove = namesMove;
     if (namesMove != 0) {
         auto nameOf = [](const PcSourceBox* box, char* out) {
             if (const char* n = Pc_BoxName(box); n != nullptr) {

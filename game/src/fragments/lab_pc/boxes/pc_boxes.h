@@ -57,7 +57,6 @@ struct PcBoxCommand {
     PcSourceBox* b;
     uint8_t rowA, rowB;
     uint8_t paneA, paneB;
-    uint32_t namesMove;
     char name1[kPcBoxNameSize];
     char name2[kPcBoxNameSize];
 };

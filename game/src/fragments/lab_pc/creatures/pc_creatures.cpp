@@ -496,7 +496,6 @@ bool Pc_OpenCreatureArrangement(LabCallback closed) {
     }
     std::memset(s, 0, sizeof *s);
     gPcArrange = s;
-    s->pool = pool;
     for (void*& p : s->pictures) {
         p = Heap_PoolAlloc(pool, kCreaturePictureBytes);
     }

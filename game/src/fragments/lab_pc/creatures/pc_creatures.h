@@ -47,7 +47,6 @@ struct PcArrange {
     int16_t picked;
     LabPulse pulse;
     uint8_t widths[6];  // the level prefix with 9, 99, 100; "9", "99", "999" (font 4, spacing 1)
-    HeapPool* pool;
     // The shown creature's 40 x 40 picture: two buffers, the current one and whose picture it holds.
     void* pictures[2];
     uint8_t picture;

@@ -788,7 +788,6 @@ bool Pc_OpenItemArrangement(LabCallback closed) {
     }
     std::memset(s, 0, sizeof *s);
     gPcItemArrange = s;
-    s->pool = pool;
     for (int32_t file : {33, 9, 11}) {
         Msg_LoadFile(file);
     }

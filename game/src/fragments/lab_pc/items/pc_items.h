@@ -51,7 +51,6 @@ struct PcItemArrange {
     int16_t firstAllowed, lastAllowed;  // the moving item's section in a second-generation bag
     uint16_t tabFile;                   // the pocket tabs' sprite file
     uint32_t listMenuOpen;
-    HeapPool* pool;
 };
 extern PcItemArrange* gPcItemArrange;
 

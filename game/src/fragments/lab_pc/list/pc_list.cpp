@@ -272,7 +272,6 @@ bool PcList_Open() {
     }
     std::memset(s, 0, sizeof *s);
     gPcListScreen = s;
-    s->pool = pool;
     constexpr uint16_t kSprites[3] = {192, 243, 28};
     for (int i = 0; i < 3; i++) {
         Sprite_LoadFile(kSprites[i]);

@@ -35,7 +35,6 @@ struct PcListScreen {
     LabPulse virusPulse[2];
     PcItemPocket pockets[2];
     SpriteImage* sprites[3];  // files 192, 243 and 28
-    HeapPool* pool;
     uint8_t pickResult;  // 1 a creature was picked for the bag item, 2 the pick was given up
 };
 

@@ -300,8 +300,6 @@ bool Pc_OpenCreatureMenu(int32_t species, int32_t y) {
         GiveFocusBack();
         return false;
     }
-    m->creatureMenu = 1;
-    m->species = species;
     const bool egg = PcEntry_IsEgg(e), none = species == kPcPlaceholderSpecies;
     const uint8_t held = e->record.held_item;
     const char* name = Text_GetSpeciesName(egg ? kPcEggSpecies : species);

@@ -23,7 +23,6 @@ constexpr int32_t kPcTypeCount = 17;
 
 struct PcListMenu {
     uint8_t panel;
-    uint8_t creatureMenu;  // 1 the creature's command menu, 0 a header's menu
     uint8_t tab, kind;
     uint8_t count;
     uint8_t done;  // 1 closed with its work done, 2 closed to open another window
@@ -31,7 +30,6 @@ struct PcListMenu {
     const char* strings[kPcCreatureMenuEntries];
     char texts[kPcCreatureMenuEntries][96];
     uint8_t disabled[kPcCreatureMenuEntries];
-    int32_t species;
 };
 extern PcListMenu* gPcListMenu;
 

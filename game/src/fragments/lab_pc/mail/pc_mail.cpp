@@ -339,7 +339,6 @@ bool PcMail_Open() {
     }
     std::memset(s, 0, sizeof *s);
     gPcMailScreen = s;
-    s->pool = pool;
     for (int32_t file : {kMailFile, 9, 11}) {
         Msg_LoadFile(file);
     }

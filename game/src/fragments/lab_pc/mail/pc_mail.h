@@ -54,7 +54,6 @@ struct PcMailScreen {
     uint32_t gap[2];   // the side shows an empty place for an incoming letter
     int16_t picked;    // the letter picked for a reorder
     PcItemPocket pockets[3];
-    HeapPool* pool;
     SpriteImage* pictures[10][2];  // sprite file 195, top and bottom band of each mail kind
     SpriteImage* gameIcon;         // sprite file 56
 };

@@ -133,7 +133,6 @@ bool PcLevelDlg_Open() {
     const int32_t w = Text_MeasureString(8, 0, "9");
     const char* separator = Msg_Get(kListFile, 49);
     const int32_t t = Text_MeasureString(4, 0, separator != nullptr ? separator : "");
-    d->nineWidth = uint8_t(w);
     for (int i = 0; i < 3; i++) {
         d->digitX[0][i] = int16_t(182 + i * (w + 1));
         d->digitX[1][i] = int16_t(3 * w + t + 192 + i * (w + 1));

@@ -18,7 +18,6 @@
 struct PcLevelDlg {
     LabPanel* panel;
     int16_t values[2];  // the first and the second level
-    uint8_t nineWidth;
     int16_t digitX[2][3];
     int16_t separatorX;
     int16_t field;   // 0-2 the first value's hundreds, tens, ones; 3-5 the second's; 6 the buttons

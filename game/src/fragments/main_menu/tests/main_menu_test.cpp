@@ -353,7 +353,7 @@ TEST_F(MainMenu, SparklesFadeOverTwentyFramesAndASecondBurstIsIgnored) {
     const uint8_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
     EXPECT_EQ(MainMenu_StartBurst(&flow.effects, 100, 100, red, blue), 1);
     EXPECT_EQ(MainMenu_StartBurst(&flow.effects, 200, 200, blue, red), 0);
-    EXPECT_EQ(flow.effects.burst.x, 100);
+    EXPECT_EQ(flow.effects.burst.origin[15][0], 100.0f);
     int frames = 0;
     while (flow.effects.burst.active != 0 && frames < 100) {
         MainMenu_StepBurst(&flow.effects);

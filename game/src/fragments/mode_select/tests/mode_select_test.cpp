@@ -73,10 +73,10 @@ Tree MakeTree() {
     const float xs[4] = {100, 300, 500, 300};
     const float ys[4] = {100, 100, 100, 300};
     for (int i = 0; i < 4; i++) {
-        t.nodes.push_back({kRows[i].tag, 3, xs[i], ys[i], 80, 80, 0, 40 + i});
-        t.nodes.push_back({kRows[i].label, 4, xs[i], ys[i] + 90, 80, 20, 0, 0});
+        t.nodes.push_back({kRows[i].tag, 3, xs[i], ys[i], 80, 80, 0});
+        t.nodes.push_back({kRows[i].label, 4, xs[i], ys[i] + 90, 80, 20, 0});
     }
-    t.nodes.push_back({Tag("BAD_"), 4, 0, 0, 10, 10, 0, 0});
+    t.nodes.push_back({Tag("BAD_"), 4, 0, 0, 10, 10, 0});
     return t;
 }
 

@@ -55,7 +55,6 @@ const char* const kStateNodes[11] = {
 struct Opponent {
     UiNode* marks[2];
     UiNode* portrait;
-    UiNode* highlight;
     UiNode* frame;
     SpriteImage* portraits[3];
     int16_t result;
@@ -316,7 +315,6 @@ void Academy_InitBattleCourse() {
         o.marks[0] = AcademyLib_FindNode(w.tree, d.first_mark);
         o.marks[1] = AcademyLib_FindNode(w.tree, d.second_mark);
         o.portrait = AcademyLib_FindNode(w.tree, d.portrait_tag);
-        o.highlight = AcademyLib_FindNode(w.tree, HeapTag("ff_1") + uint32_t(i));
         o.frame = AcademyLib_FindNode(w.tree, HeapTag("fb_1") + uint32_t(i));
         for (int32_t k = 0; k < 3; k++) {
             o.portraits[k] = static_cast<SpriteImage*>(Sprite_ReadFromRom(nullptr, int32_t(d.portrait_file), k));

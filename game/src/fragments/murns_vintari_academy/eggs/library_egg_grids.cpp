@@ -114,7 +114,6 @@ int32_t Library_RunLetterGrid(LibraryGridReturn& back, int16_t position, int32_t
             if (index < g.count) {
                 chosen = g.list[index];
                 Academy_PlaySound(kSoundEventAcademyConfirm);
-                g.chosen = int16_t(chosen);
                 LibrarySpecies = uint16_t(chosen);
                 std::memcpy(&back.grid, &g, sizeof g);
                 back.position = position;

@@ -113,7 +113,6 @@ uint32_t Academy_MakeTreeRegionTag(int32_t load);
 
 struct AcademyGridCard {
     int16_t active;
-    int16_t column;
     int16_t x, y;
     int16_t species;
     GfxImage* image;
@@ -126,7 +125,6 @@ struct AcademyGrid {
     int16_t cursor_column, cursor_view_row, cursor_row;
     int16_t moving;
     int16_t speed;
-    int16_t chosen;
     uint16_t input_mode;  // 0 cursor, 1 D-pad jumps, 2 C-button jumps
     const int16_t* list;
     int32_t count;

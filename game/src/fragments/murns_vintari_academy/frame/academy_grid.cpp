@@ -223,7 +223,6 @@ int32_t Academy_GridPlaceCell(uint8_t* scratch, AcademyGrid* grid, int32_t speci
 void Academy_GridRenderCell(uint8_t* scratch, AcademyGrid*, AcademyGridCard* card, int32_t species, int32_t column,
                             int32_t x, int32_t y) {
     card->active = 1;
-    card->column = int16_t(column);
     card->x = int16_t(x);
     card->y = int16_t(y);
     card->species = int16_t(species);

@@ -286,7 +286,6 @@ void Library_ShowItemDetails(const ItemRow* row) {
         Academy_SetNodeBits(w.move_box, kUiVisible, true);
         Academy_SetNodeBits(w.type, kUiDraws, true);
         const int32_t power = Move_GetPower(m);
-        w.power = uint8_t(power);
         w.pp = uint8_t(Move_GetBasePp(m));
         w.accuracy = uint8_t(Library_AccuracyPercent(Move_GetAccuracy(m)));
         Library_FormatPp(w.pp_text, int32_t(sizeof w.pp_text), w.pp);

@@ -52,7 +52,7 @@ void Library_DrawItemList();
 struct LibraryItemListWork {
     int16_t frames;
     int16_t cursor_x, cursor_y;
-    uint8_t power, pp, accuracy;
+    uint8_t pp, accuracy;
     UiNode* window;  // it_w
     UiNode* title;
     UiNode* book;

@@ -121,7 +121,6 @@ void Academy_StepPageScroll() {
     if (r.y_target == old) {
         r.scrolling = 0;
     }
-    r.moving = int16_t(r.y_target != old ? 1 : 0);
     r.y_offset = std::clamp(r.y_offset, -height, 0);
 }
 
@@ -288,8 +287,6 @@ void Academy_IndexRowCallback(int32_t event, UiNode* node) {
     if (event == 0) {
         if (r.frame_node != nullptr) {
             const UiNode* f = r.frame_node;
-            r.follow_left = f->x + 5;
-            r.follow_right = f->x - 5 + f->width;
             r.follow_top = f->y + 190;
             r.follow_bottom = f->y + 45 + f->height;
         }
@@ -324,8 +321,6 @@ void Academy_IndexRowCallback(int32_t event, UiNode* node) {
         }
         return;
     }
-    r.pointer_x = x;
-    r.pointer_y = y;
     if (y > r.follow_bottom) {
         r.index_direction = 1;
         r.y_offset -= 10;

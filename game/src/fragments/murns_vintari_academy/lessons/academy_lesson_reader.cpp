@@ -209,7 +209,6 @@ void InstallIndex(Work& w, int32_t script, UiNode* root, UiNode* end, const void
     }
     if (rows > 0) {
         r.current_entry = table[0].id;
-        r.second_value = table[0].second;
     }
     SetCallback(root, Academy_IndexScrollCallback, 0);
     SetCallback(end, Academy_ContentHeightCallback, 0);
@@ -634,7 +633,6 @@ void Academy_SetLessonResumePoint(int32_t book, int32_t n) {
 void Academy_InitLessonReader(int32_t kind) {
     AcademyReader& r = gAcademyReader;
     r = {};
-    r.kind = kind;
     r.book = std::clamp(gAcademy.screen - 3, 0, 2);
     gAcademyTriggers = {};
     BuildReader();

@@ -65,18 +65,14 @@ struct AcademyReader {
     int32_t tree_count;
     int32_t current_script;
     uint32_t current_entry;
-    uint32_t second_value;
     uint32_t current_index_tag;
     UiNode* frame_node;
-    int32_t pointer_x, pointer_y;
-    int32_t follow_left, follow_right, follow_top, follow_bottom;
+    int32_t follow_top, follow_bottom;
     int32_t x_offset, y_offset, y_target;
     int32_t index_direction;
-    int16_t moving;
     const AcademyLessonEntry* entries;  // the book's table
     // The reader's other state.
     int32_t book;
-    int32_t kind;
     uint16_t mode;  // 0 index, 1 page, 2 quiz offer
     uint16_t page, page_count;
     uint16_t choice;  // 0 yes, 1 no

@@ -69,7 +69,6 @@ struct AcademySpeciesListWork {
 
 // Screen 10's work area.
 struct AcademySpeciesPageWork {
-    int16_t species;
     int16_t valid;  // 0 for a species outside 1-251: the page shows nothing of it
     uint8_t stats[7];
     uint8_t type_positions[2];

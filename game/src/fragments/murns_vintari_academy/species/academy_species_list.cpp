@@ -111,7 +111,6 @@ int32_t Academy_RunSpeciesList() {
             l.saved_scroll_flag = 1;
             const int32_t index = g.cursor_row * 6 + g.cursor_column;
             if (index < g.count) {
-                g.chosen = g.list[index];
                 gAcademySpeciesPageInput.species = g.list[index];
                 Academy_PlaySound(kSoundEventAcademyConfirm);
                 gAcademySpeciesPageInput.return_screen = 9;

@@ -218,7 +218,6 @@ void Academy_InitSpeciesPage() {
     UiNode* tree = Academy_GetTree(58);
     AcademyLib_WalkTree(tree);
     const int32_t species = in.species;
-    w.species = int16_t(species);
     w.valid = species >= 1 && species <= 251 ? 1 : 0;
     for (int32_t i = 0; i < 6; i++) {
         w.stat_nodes[i] = AcademyLib_FindNode(tree, kBars[i].tag);

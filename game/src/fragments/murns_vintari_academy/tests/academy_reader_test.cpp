@@ -55,7 +55,7 @@ void Quiet() {
 
 // Frames without input until the page stands still.
 void Settle() {
-    for (int32_t i = 0; i < 60 && (gAcademyReader.scrolling != 0 || gAcademyReader.moving != 0); i++) {
+    for (int32_t i = 0; i < 60 && gAcademyReader.scrolling != 0; i++) {
         Frame();
     }
     Frame();

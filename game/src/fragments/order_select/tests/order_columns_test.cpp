@@ -39,7 +39,6 @@ TEST_F(OrderColumns, TheFirstBallDropsFromItsHeightAndBouncesOffTheFloor) {
     const BallLane& lane = s.lanes[0];
     EXPECT_FLOAT_EQ(BallStack_Height(lane, s.ring), 22.0f + 203.0f);
     EXPECT_EQ(lane.label, 2);
-    EXPECT_EQ(lane.member, 4);
     bool bounced = false;
     for (int frame = 0; frame < 2000 && !bounced; frame++) {
         const float before = lane.velocity;
@@ -79,12 +78,12 @@ TEST_F(OrderColumns, BallsStackOnTheBallBelowThem) {
 TEST_F(OrderColumns, SixLanesTakeSixBallsAndASeventhIsDropped) {
     BallStack s;
     BallStack_Init(&s, 22.0f);
-    for (int member = 0; member < 7; member++) {
-        BallStack_AddBall(&s, 0, member);
+    for (int ball = 0; ball < 7; ball++) {
+        BallStack_AddBall(&s, ball, ball);
     }
     EXPECT_EQ(Balls(s), 6);
     for (const BallLane& lane : s.lanes) {
-        EXPECT_NE(lane.member, 6);
+        EXPECT_NE(lane.label, 6);
     }
 }
 

@@ -103,7 +103,6 @@ TEST_F(OrderSelectTest, ButtonsPickRejectAndPeek) {
         EXPECT_EQ(p->order[0], -1) << "two buttons at once pick nothing";
         Frame(p.get(), kA);
         EXPECT_EQ(p->order[0], 3);
-        EXPECT_EQ(column.stack.lanes[0].member, 3);
         EXPECT_EQ(column.stack.lanes[0].label, 0);
         KernelTesting::Recorder::Get().Clear();
         Frame(p.get(), kA);

@@ -199,12 +199,14 @@ TEST_F(SpinTopModules, TheDefaultsAreTheTuningTable) {
     EXPECT_DOUBLE_EQ(g().ground.restitution[1], 0.1);
 }
 
-TEST_F(SpinTopModules, TheMenuRowsAreRegisteredAndRowsFourAndFiveOfPageZeroEditOneValue) {
+// The four friction rows of page 2 (rows 5, 6, 9, 10) go up to the tuning's coefficient maximum.
+TEST_F(SpinTopModules, TheMenuRowsAreRegisteredAndRowsFourAndFiveOfPageZeroEditOneValueAndFrictionStopsAtItsMaximum) {
     MgLib_ResetState();
     SpinTop_AddTuningRows();
     int32_t rows = 0;
     const void* row4 = nullptr;
     const void* row5 = nullptr;
+    std::vector<int32_t> bounded;
     for (int page = 0; page < kMgTunePages; page++) {
         for (const MgTuneItem& item : gMgTune.pages[page].items) {
             const auto* at = static_cast<const uint8_t*>(item.value);
@@ -215,11 +217,14 @@ TEST_F(SpinTopModules, TheMenuRowsAreRegisteredAndRowsFourAndFiveOfPageZeroEditO
             rows++;
             if (page == 0 && item.value_row == 4) row4 = item.value;
             if (page == 0 && item.value_row == 5) row5 = item.value;
+            if (item.max == &gSpinTopTuning.coefficient_max) bounded.push_back(page * 100 + item.value_row);
         }
     }
     EXPECT_EQ(rows, 47);
     EXPECT_EQ(row4, &gSpinTopTuning.restitution_both_dash);
     EXPECT_EQ(row5, row4);
+    EXPECT_EQ(bounded, (std::vector<int32_t>{205, 206, 209, 210}));
+    EXPECT_DOUBLE_EQ(gSpinTopTuning.coefficient_max, 5.0);
 }
 
 TEST_F(SpinTopModules, SubstepsChangeTheStepButNotTheTimeAFrameSimulates) {

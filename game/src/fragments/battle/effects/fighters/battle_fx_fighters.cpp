@@ -248,7 +248,6 @@ void SwitchTo(BattleFxFighter* fighter, bool first) {
     }
     fighter->trackFlag = 0;
     fighter->actionFlags = 0;
-    fighter->actionFlagsNext = 0;
 }
 
 }  // namespace
@@ -340,7 +339,6 @@ int32_t BattleFx_ChooseCurveSet() {
 void BattleFx_SetUpFighter(BattleFxFighter* fighter) {
     const int32_t side = SideOf(fighter);
     const TurnCardBlock* card = Card(side);
-    fighter->echoClear = 0;
     fighter->shownModel = fighter->wantedModel = int16_t(card != nullptr ? card->displaySpecies : 0);
     if (fighter->loader != nullptr) {
         ModelLoader_RequestModelEx(fighter->loader, fighter->wantedModel, card != nullptr ? card->hue : 0,
@@ -356,8 +354,6 @@ void BattleFx_SetUpFighter(BattleFxFighter* fighter) {
         if (fighter->loader != nullptr) Obj3D_LoadAnimation(fighter->loader, &fighter->model, row[0]);
         Obj3D_SetTexAnim(&fighter->model, int8_t(row[1]));
     }
-    if (side == 0) gFighterModule.playerModel = fighter->shownModel;
-    gFighterModule.lastModel = fighter->shownModel;
     BattleFx_CopyPlacement(fighter);
     if ((fighter->shownModel & ~1) == 50) fighter->model.node.option &= uint8_t(~0x40);
     BattleFx_SetAllSlots(fighter);
@@ -366,14 +362,12 @@ void BattleFx_SetUpFighter(BattleFxFighter* fighter) {
     fighter->trackFlag = 0;
     fighter->motionType = 255;
     fighter->stepFlags &= uint16_t(~1);
-    gFighterModule.ready[side] = 1;
 }
 
 void BattleFx_SetUpFighters() {
     for (BattleFxFighter& f : gBattleScene.fighters) {
         f.stepFlags = 0;
         f.actionFlags = 0;
-        f.actionFlagsNext = 0;
     }
     BattleFx_SetUpFighter(&gBattleScene.fighters[0]);
     BattleFx_SetUpFighter(&gBattleScene.fighters[1]);

@@ -15,9 +15,6 @@
 #include "fragments/battle/effects/scene/battle_fx_scene.h"
 
 struct FighterModuleRecord {
-    int16_t playerModel;
-    int16_t lastModel;
-    uint8_t ready[2];
     int16_t moduleAnim;
 };
 extern FighterModuleRecord gFighterModule;

@@ -111,7 +111,6 @@ int32_t BattleFx_BuildScene(void* screenContext, int32_t stage, BattleTurnRecord
         Gfx_AttachDepthImage(gBattleScene.iconImageRecords[side], gIconDepth);
         gBattleScene.iconImages[side] = static_cast<uint16_t*>(gBattleScene.iconImageRecords[side]->pixels);
     }
-    gBattleScene.iconDepth = static_cast<uint16_t*>(depthPixels);
 
     gBattleScene.mainView = NewCamera(0, 20, 320, 100, 45, 20, 6400);
     gBattleScene.secondView = NewCamera(0, 120, 320, 100, 45, 20, 6400);
@@ -163,7 +162,6 @@ int32_t BattleFx_BuildScene(void* screenContext, int32_t stage, BattleTurnRecord
     // The effect parts come through the scene's parts loader: without it no request would ever be
     // sent, and every handler that waits for its parts would wait for ever.
     ModelParts_Init(&gBattleFxParts, gBattleScene.thirdLoader);
-    gBattleScene.fighters[0].echoClear = 0;
     ModelLoader_RequestModel(gBattleScene.decoyLoader, kDecoyModel, 0);
     ModelLoader_WaitModel(gBattleScene.decoyLoader);
 

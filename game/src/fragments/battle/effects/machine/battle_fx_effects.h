@@ -90,7 +90,6 @@ struct BattleViewFrame {
     Vec3f eye;
     Vec3f lookAt;
     Vec3f forward;
-    Vec3f backward;
     int16_t forwardAngles[3];  // pitch, yaw, never set
     int16_t backwardAngles[3];
 };

@@ -171,7 +171,6 @@ void BattleFx_UpdateViewFrame(CameraNode* camera) {
     Angles(ahead, &f.forwardAngles[0], &f.forwardAngles[1]);
     Angles(back, &f.backwardAngles[0], &f.backwardAngles[1]);
     f.forward = Unit(ahead);
-    f.backward = Unit(back);
 }
 
 CameraNode* BattleFx_GetViewCamera() { return gFxViewCamera; }

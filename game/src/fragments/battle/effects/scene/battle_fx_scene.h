@@ -77,7 +77,6 @@ struct BattleFxFighter {
     int16_t echoAPhase, echoAPhaseSpeed;
     ModelObject echoB;
     int16_t echoBPhase, echoBPhaseSpeed;
-    uint32_t echoClear;
     ModelLoader* loader;
     FighterSlot slots[7];
     Vec3f motionVecA, motionVecB;
@@ -110,7 +109,6 @@ struct BattleFxFighter {
     int16_t trackFlag;
     uint16_t stepFlags;  // bit 0 the pausable pass
     uint8_t actionFlags;
-    uint8_t actionFlagsNext;
     uint8_t actionPhase;
 };
 
@@ -124,7 +122,6 @@ struct BattleScene {
     GraphNode* stageGraphs[2];
     uint16_t* iconImages[2];  // 32 x 32, 16-bit
     GfxImage* iconImageRecords[2];
-    uint16_t* iconDepth;
     CameraNode* iconCameras[2];
     GraphNode* iconGraphs[2];
     ModelObject* iconModels[2];

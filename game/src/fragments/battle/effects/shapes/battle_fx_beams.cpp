@@ -134,14 +134,12 @@ void BattleFx_SpawnBeam(int32_t mode, float x, float y, float z, float vx, float
         }
         b.primLevel = colours[4];
         b.fade1 = b.fade2 = 1.0f;
-        b.value70 = 70;
         b.texture1 = texture1;
         b.texture2 = texture2;
         for (int32_t i = 0; i < 8; i++) {
             b.combine[i] = cycle1[i];
             b.combine[8 + i] = cycle2[i];
         }
-        b.offset1 = b.offset2 = 0;
         for (int32_t i = 0; i < 4; i++) {
             b.size1[i] = size1[i];
             b.size2[i] = size2[i];

@@ -130,13 +130,10 @@ struct FxBeam {
     uint8_t env[4];
     float fade1;
     float fade2;
-    int16_t value70;
     int32_t texture1;
     int32_t texture2;
     int32_t combine[16];
-    uint32_t offset1;
     int16_t size1[4];
-    uint32_t offset2;
     int16_t size2[4];
     float widthLimit;
     float turnSpeed;
@@ -174,7 +171,6 @@ struct WaterVertex {
 struct WaterSurface {
     float blend;
     int16_t age;
-    int16_t preRoll;
     int16_t end;
     int16_t side;  // kept from the start: the height query mirrors x for -1
     void* vertices;
@@ -251,10 +247,8 @@ struct SpiralRibbon {
     int16_t age;
     int16_t pulses;
     int16_t lifetime;
-    Vec3f centre;
     float startRadius;
     float minRadius;
-    float scale;
     int16_t count;
     void* vertices;
     uint8_t prim[3];
@@ -371,13 +365,9 @@ struct FanPointB {
     uint8_t alpha;
     float size;
     float angle;
-    float lastAngle;
     Vec3f position;
     Vec3f velocity;
     Vec3f swirl;
-    float lastSize;
-    Vec3f lastPosition;
-    Vec3f lastVelocity;
 };
 struct FanTrailB {
     int16_t active;

@@ -87,17 +87,12 @@ void StepB(FanTrailB& t) {
     std::memcpy(before, t.points, sizeof before);
     for (int32_t k = 1; k < 10; k++) {
         FanPointB& p = t.points[k];
-        p.lastAngle = p.angle;
         p.angle = before[k - 1].angle;
         p.size = before[k - 1].size;
         p.position = before[k - 1].position;
         p.velocity = before[k - 1].velocity;
-        p.lastSize = before[k].size;
-        p.lastPosition = before[k].position;
-        p.lastVelocity = before[k].velocity;
     }
     FanPointB& head = t.points[0];
-    head.lastAngle = head.angle;
     if (t.state == 0) {
         head.position.x += head.swirl.x, head.position.y += head.swirl.y, head.position.z += head.swirl.z;
         head.angle += t.spinRate;

@@ -27,10 +27,8 @@ void BattleFx_StartSpiral(float x, float y, float z, float s, uint8_t r, uint8_t
     w.age = 0;
     w.pulses = 0;
     w.lifetime = 70;
-    w.centre = Vec3f{x, y, z};
     w.startRadius = 40.0f * s;
     w.minRadius = 20.0f * s;
-    w.scale = s;
     w.count = 0;
     w.prim[0] = r, w.prim[1] = g, w.prim[2] = b;
     w.env[0] = er, w.env[1] = eg, w.env[2] = eb;

@@ -121,7 +121,6 @@ void BattleFx_InitWater(int32_t side, int32_t preRoll) {
     gFxWaterLatch = 0;
     w.blend = 0.0f;
     w.age = 0;
-    w.preRoll = int16_t(preRoll);
     w.end = 30000;
     w.side = int16_t(side < 0 ? -1 : 1);
     for (int32_t i = 0; i < 16; i++) {

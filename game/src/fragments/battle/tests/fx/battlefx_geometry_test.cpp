@@ -36,11 +36,10 @@ TEST_F(FxGeometryTest, EqualPointsGiveTheDirectionZeroZeroOne) {
     camera.eye = camera.target = Vec3f{1, 2, 3};
     BattleFx_UpdateViewFrame(&camera);
     EXPECT_EQ(gFxViewFrame.forward.z, 1.0f);
-    EXPECT_EQ(gFxViewFrame.backward.z, 1.0f);
     EXPECT_EQ(BattleFx_GetViewCamera(), &camera);
     camera.target = Vec3f{1, 2, 13};
     BattleFx_UpdateViewFrame(&camera);
-    EXPECT_EQ(gFxViewFrame.backward.z, -1.0f);
+    EXPECT_EQ(gFxViewFrame.forward.z, 1.0f);
     Vec3f ahead{};
     BattleFx_GetPointAlongView(&ahead, 50.0f);
     EXPECT_EQ(ahead.z, 53.0f);

@@ -1,5 +1,5 @@
 // The pose editor and icon maker: the pose records the lettered forms share, a species without a
-// record, the icon batch's species, variants and cartridge writes, the icon grid's wrap, and the
+// record, the icon batch's species and cartridge writes, the icon grid's wrap, and the
 // downsampling's opacity rule.
 #include <gtest/gtest.h>
 
@@ -69,14 +69,12 @@ class PoseEditorBatch : public Testing::ScreenTest {
     SynthCart::Cart cart;
 };
 
-// Kind 2: nine icons of species 235, variants 0-8, each written after two rendered frames at
+// Kind 2: nine icons of species 235, each written after two rendered frames at
 // archive 4's offset + 3,200 per icon; the index never passes the count. Kinds 0 and 1: 1-279.
-TEST_F(PoseEditorBatch, KindTwoMakesNineIconsOfItsVariants) {
+TEST_F(PoseEditorBatch, KindTwoMakesNineIconsOfOneSpecies) {
     LoadCart(cart);
-    static std::vector<int32_t> variants;
     static uint32_t start = 0;
     static IconBatch done{};
-    variants.clear();
     Testing::CartWriteRecorder writes;
     ASSERT_TRUE(RunOnGame([] {
         start = RomTable_GetOffset(kIconArchive);
@@ -84,9 +82,7 @@ TEST_F(PoseEditorBatch, KindTwoMakesNineIconsOfItsVariants) {
         static std::vector<uint16_t> icon(40 * 40, 0);
         IconBatch b = PoseEditor_StartIcons(2);
         for (int frame = 0; frame < 200 && !PoseEditor_StepIcons(b, true, image.data(), icon.data()); frame++) {
-            if (b.step == 1 && b.ready == 0) {
-                variants.push_back(b.variant);
-            }
+            // Every icon: the species asked for, two rendered frames, the write.
         }
         for (int extra = 0; extra < 5; extra++) {
             PoseEditor_StepIcons(b, true, image.data(), icon.data());
@@ -95,7 +91,6 @@ TEST_F(PoseEditorBatch, KindTwoMakesNineIconsOfItsVariants) {
     }));
     EXPECT_EQ(done.index, 8);
     EXPECT_EQ(done.species, 235);
-    EXPECT_EQ(variants, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     const auto all = writes.All();
     ASSERT_EQ(all.size(), 9u);
     for (size_t i = 0; i < all.size(); i++) {
