@@ -90,6 +90,29 @@ if(NORVANE_SANITIZE)
     endif()
 endif()
 
+# NORVANE_WERROR: a warning fails the build. Empty (the default) turns it on in the plain build,
+# the one CI's first stage and scripts/test make (GCC on Linux, no sanitizer; Release, Debug and
+# RelWithDebInfo all build without one), so that a new warning in the project's own code stops it
+# there. It stays off in the sanitizer builds, where GCC's analysis of the instrumented code warns
+# of what it cannot follow (libstdc++'s regular expressions and numbers whose bounds -O1 loses,
+# under AddressSanitizer; a test's counting operator new, whose delete frees with free, under
+# both), in the fuzz build (clang) and in the Windows build (MinGW); ON or OFF overrides. The only
+# sources of another project compiled here, Dear ImGui's (cmake/NorvaneDeps.cmake), are compiled
+# with every warning off, so it never stops on them.
+set(NORVANE_WERROR "" CACHE STRING "Warnings fail the build: ON, OFF, or empty for the plain GCC build on Linux only")
+if(NORVANE_WERROR STREQUAL "")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32 AND NOT NORVANE_SANITIZE AND NOT NORVANE_FUZZ)
+        set(norvane_werror ON)
+    else()
+        set(norvane_werror OFF)
+    endif()
+else()
+    set(norvane_werror ${NORVANE_WERROR})
+endif()
+if(norvane_werror)
+    add_compile_options(-Werror)
+endif()
+
 # norvane_without_vptr_check(<target> <source>...): the sources of <target> that call into glslang
 # are built without UndefinedBehaviorSanitizer's vptr check. Debian builds glslang without RTTI,
 # so the type information the check compares against (typeinfo for glslang::TShader, ...) exists

@@ -17,7 +17,8 @@ std::string Show(const NodePtr& node);
 std::string List(const char* name, const std::vector<NodePtr>& items, std::string head) {
     std::string out = std::string(name) + "(" + head;
     for (const auto& item : items) {
-        out += "," + Show(item);
+        out += ',';
+        out += Show(item);
     }
     return out + ")";
 }
@@ -180,7 +181,7 @@ TEST(Parser, Errors) {
 
 TEST(Parser, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
     const std::string deepParens = std::string(100000, '(') + "a" + std::string(100000, ')');
-    const std::string longChain = "a" + [] {
+    const std::string longChain = std::string("a") + [] {
         std::string s;
         for (int i = 0; i < 100000; ++i) {
             s += "+a";

@@ -285,7 +285,8 @@ TEST_F(GenerateDeath, CostlyTemplatesEndWithinSeconds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int k = 0; k < 30; ++k) {
         const std::string next = "\"d" + std::to_string(k + 1) + "\"";
-        gFiles["d" + std::to_string(k)] = "@facet(type='i')\n@include(" + next + ")\n@include(" + next + ")\n";
+        const std::string name = std::string("d").append(std::to_string(k));
+        gFiles[name] = "@facet(type='i')\n@include(" + next + ")\n@include(" + next + ")\n";
     }
     gFiles["d30"] = "@facet(type='i')\n" + std::string(1024, 'z') + "\n";
     const std::vector<std::string> cases = {

@@ -134,7 +134,9 @@ void engine_migrate_lz_port(Vev::ConsoleVariable& cvars, int port) {
             kept.push_back(id);
             continue;
         }
-        std::string newId = "P" + std::to_string(port - 1) + "-B64";
+        std::string newId = "P";
+        newId += std::to_string(port - 1);
+        newId += "-B64";
         newId += isAxis ? "-SDLA4-ADP" : "-KB42";
         for (const char* field : {".ButtonMappingClass", ".Bitmask", ".SDLControllerAxis", ".AxisDirection",
                                   ".KeyboardScancode"}) {

@@ -151,7 +151,7 @@ void pads_assign_player(int32_t instanceId, int32_t player) {
     auto own = g_state.assignment.find(instanceId);
     const int32_t previous = own != g_state.assignment.end() ? own->second + 1 : 0;
     for (const auto& [id, assigned] : g_state.assignment) {
-        if (id != instanceId && assigned == player) {
+        if (id != SDL_JoystickID(instanceId) && assigned == player) {
             Setting::Set(Setting::kPadPlayer, GuidString(id), previous);
         }
     }

@@ -196,10 +196,12 @@ void snapshot(const char* event, uint32_t side, uint32_t move) {
         std::snprintf(part, sizeof part, " p%d=%u,%u,%u,%u", i + 1, f.species, f.hp, f.max_hp, f.status);
         s += part;
         for (int k = 0; k < 4; k++) {
-            s += "," + std::to_string(f.moves[k]);
+            s += ',';
+            s += std::to_string(f.moves[k]);
         }
         for (int k = 0; k < 4; k++) {
-            s += "," + std::to_string(f.pp[k]);
+            s += ',';
+            s += std::to_string(f.pp[k]);
         }
     }
     s += '\n';
@@ -215,19 +217,26 @@ void snapshot(const char* event, uint32_t side, uint32_t move) {
         std::snprintf(part, sizeof part, " b%d=%u,%u,%u", i + 1, b[0], b[1], b[2]);
         s += part;
         for (size_t k = 5; k <= 12; k++) {
-            s += "," + std::to_string(b[k]);
+            s += ',';
+            s += std::to_string(b[k]);
         }
         for (size_t k = 30; k <= 36; k++) {
-            s += "," + std::to_string(b[k]);
+            s += ',';
+            s += std::to_string(b[k]);
         }
-        s += "," + std::to_string(half(b, 44));
+        s += ',';
+        s += std::to_string(half(b, 44));
         for (size_t k = 50; k <= 68; k += 2) {
-            s += "," + std::to_string(half(b, k));
+            s += ',';
+            s += std::to_string(half(b, k));
         }
         std::snprintf(part, sizeof part, " flags%d=", i + 1);
         s += part;
         for (size_t k = 13; k <= 17; k++) {
-            s += (k > 13 ? "," : "") + std::to_string(b[k]);
+            if (k > 13) {
+                s += ',';
+            }
+            s += std::to_string(b[k]);
         }
     }
     s += '\n';
@@ -599,7 +608,8 @@ void xcheck_trace_water_matrix(const uint32_t* matrix16, const int16_t* quad12) 
     }
     s += "\nWQUAD frame=" + std::to_string(frame());
     for (int i = 0; i < 12; i++) {
-        s += " " + std::to_string(quad12 != nullptr ? quad12[i] : 0);
+        s += ' ';
+        s += std::to_string(quad12 != nullptr ? quad12[i] : 0);
     }
     line("%s\n", s.c_str());
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 // Whether `bytes` fit at a destination: inside its heap block when it lies in one.
 bool Fits(const void* destination, uint64_t bytes) {
     void* block = Heap_FindBlock(destination, nullptr);

@@ -230,13 +230,13 @@ bool CaptureBinding(int32_t port, const BindingRow& row, const std::string& repl
 std::string SetupInputOf(const JoystickSnapshot& now, const std::vector<int16_t>& baseline, bool wholeAxis) {
     for (size_t i = 0; i < now.buttons.size(); i++) {
         if (now.buttons[i]) {
-            return "b" + std::to_string(i);
+            return std::string("b").append(std::to_string(i));
         }
     }
     for (size_t i = 0; i < now.hats.size(); i++) {
         const uint8_t v = now.hats[i];
         if (v == 1 || v == 2 || v == 4 || v == 8) {
-            return "h" + std::to_string(i) + "." + std::to_string(v);
+            return std::string("h").append(std::to_string(i)) + "." + std::to_string(v);
         }
     }
     for (size_t i = 0; i < now.axes.size(); i++) {

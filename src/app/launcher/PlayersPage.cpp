@@ -106,7 +106,8 @@ void LauncherWindow::DrawBindingRows(float top) {
             }
         }
         if (chips.size() > 3) {
-            DrawText(x + 390.0f, y + 6.0f, "+" + std::to_string(chips.size() - 3), LauncherFont::Small, kDimText);
+            DrawText(x + 390.0f, y + 6.0f, std::string("+").append(std::to_string(chips.size() - 3)), LauncherFont::Small,
+                     kDimText);
         }
         if (ButtonAt("+##add", x + 412.0f, y, 26.0f, 24.0f)) {
             StartCapture(r, "");

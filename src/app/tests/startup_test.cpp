@@ -8,8 +8,8 @@
 // before. By hand, under a display:
 //
 //   PORT_ANY_ROM=1 PORT_QUIT_AT=120 PORT_TRACE_STARTUP=1 VEV_HOME=/tmp/home build/norvane_fake_game any.bin
-//   FAKE_GAME_SWAP=1 PORT_SHOT_AT=120 PORT_QUIT_AT=130 PORT_SCREENSHOT_DIR=/tmp/shots PORT_ANY_ROM=1 \
-//       VEV_HOME=/tmp/home build/norvane_fake_game any.bin      (writes stop_00120.ppm)
+//   FAKE_GAME_SWAP=1 PORT_SHOT_AT=120 PORT_QUIT_AT=130 PORT_SCREENSHOT_DIR=/tmp/shots PORT_ANY_ROM=1
+//       VEV_HOME=/tmp/home build/norvane_fake_game any.bin      (one command; writes stop_00120.ppm)
 //
 // Install.RunsForAnotherUser (scripts/CMakeLists.txt, label setup) installs the build into a prefix
 // and runs it, and a copy of the build folder's program, as nobody with --help.
@@ -380,7 +380,7 @@ TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
 namespace {
 
 TEST(WrongRomText, LongPathsKeepTheWholeText) {
-    const std::string path = "/" + std::string(3000, 'd') + "/image.z64";
+    const std::string path = std::string("/") + std::string(3000, 'd') + "/image.z64";
     const std::string text = rom_refusal_text(path, std::string(40, 'a'), 12);
     EXPECT_EQ(text.rfind(path + " is not the original", 0), 0u);
     const std::string tail = "does not work with the port.";
@@ -946,7 +946,7 @@ TEST_F(StartUp, ALauncherWalkHandsEveryChoiceToTheGame) {
                                    (dir / "walk.txt").string() + "'",
                                "", 120);
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const std::string line : {"[fake] PORT_FLASH_FILE=" + d + "/saves/mine-imported.flash\n",
+    for (const std::string& line : {"[fake] PORT_FLASH_FILE=" + d + "/saves/mine-imported.flash\n",
                                    "[fake] PORT_GB_ROM=" + d + "/tamber.gb\n",
                                    "[fake] PORT_GB_SAVE=" + d + "/tamber.sav\n"}) {
         EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;

@@ -278,7 +278,7 @@ int32_t GbCart_CountOwnedSpecies(int32_t port) {
 void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer) {
     buffer[0] = 0;
     if (Port(port) && box >= 0 && box < Cart().boxes[port]) {
-        std::snprintf(buffer, 9, "CBOX%d", box + 1);
+        std::snprintf(buffer, 9, "CBOX%d", int(uint8_t(box + 1)));  // a cartridge counts its boxes in a byte
     }
 }
 int32_t GbCart_GetListGroupCount(int32_t port, int32_t kind) {

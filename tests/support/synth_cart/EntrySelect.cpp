@@ -39,7 +39,7 @@ void EntrySelectArea(Cart& cart) {
         for (uint32_t e = 0; e < 120; e++) {
             // File 13's labels are short, as the game's are ("T3"), so that a line's label and
             // value stand apart.
-            texts.push_back(f == 13 ? "T" + std::to_string(e) : MessageText(f, e));
+            texts.push_back(f == 13 ? std::string("T").append(std::to_string(e)) : MessageText(f, e));
         }
         cart.SetArchiveFile(kMessages, f, MessageFile(texts));
     }

@@ -392,6 +392,7 @@ void WriteFragmentHeader(Bytes& image, uint32_t entry, uint32_t relocation_offse
 
 Bytes FragmentImage(const FragmentSpec& spec) {
     Bytes image(32, 0);
+    image.reserve(32 + spec.body.size());
     image.insert(image.end(), spec.body.begin(), spec.body.end());
     PadTo(image, 4);
     const uint32_t loadable = uint32_t(image.size());

@@ -59,8 +59,8 @@ struct SpriteImage {
     uint8_t format = 0;  // the RDP format code: 0 RGBA, 2 colour-indexed
     uint8_t size = 2;    // pixel size: 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
     uint16_t extra = 0;
-    Bytes pixels;
-    Bytes palette;
+    Bytes pixels{};
+    Bytes palette{};
     uint8_t gap = 0;
 };
 uint32_t SpritePixelBytes(uint16_t width, uint16_t height, uint8_t size);

@@ -14,6 +14,7 @@ constexpr uint32_t kLists = 0x843023B8;
 
 Bytes Counted(std::initializer_list<uint8_t> entries) {
     Bytes b{uint8_t(entries.size())};
+    b.reserve(1 + entries.size());
     b.insert(b.end(), entries.begin(), entries.end());
     return b;
 }

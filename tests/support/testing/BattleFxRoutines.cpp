@@ -57,7 +57,11 @@ namespace {
 
 std::vector<std::string> gCamLog;
 
-void CamNote(char letter) { gCamLog.push_back(std::string(1, letter) + std::to_string(gBattleCamSlotIndex)); }
+void CamNote(char letter) {
+    std::string note(1, letter);
+    note += std::to_string(gBattleCamSlotIndex);
+    gCamLog.push_back(note);
+}
 
 }  // namespace
 

@@ -60,7 +60,7 @@ class PrivateDisplay {
         }
         close(fds[0]);
         if (got > 0 && std::memchr(number, '\n', got) != nullptr) {
-            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+            name_ = std::string(":").append(number, std::strcspn(number, "\n"));
         }
     }
     ~PrivateDisplay() {

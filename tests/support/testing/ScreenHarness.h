@@ -100,8 +100,8 @@ MatchRecord MakeMatchRecord(const MatchRecordSpec& spec);
 struct Bank3 {
     uint8_t player_records[2][24] = {};
     uint8_t saved_header[32] = {0xFF, 0xFF};
-    std::vector<CreatureRecord> saved_party;
-    std::vector<RulesRecord> rule_sets;
+    std::vector<CreatureRecord> saved_party{};
+    std::vector<RulesRecord> rule_sets{};
 };
 void WriteBank3(const Bank3& bank);
 

@@ -293,7 +293,9 @@ TEST_F(CupCards, TheColourWalkKeepsToTheScriptAndItsLimits) {
         EXPECT_EQ(glc_cup_colours_from_script(c.script.data(), size, entries_, 9), c.taken) << c.what;
         uint8_t colour[4] = {};
         EXPECT_EQ(glc_cup_room_colour(14, colour), c.taken) << c.what;
-        if (c.taken != 0) EXPECT_EQ(Colour(colour), (std::vector<int>{1, 2, 3, 4})) << c.what;
+        if (c.taken != 0) {
+            EXPECT_EQ(Colour(colour), (std::vector<int>{1, 2, 3, 4})) << c.what;
+        }
     }
     EXPECT_EQ(glc_cup_colours_from_script(nullptr, 10, entries_, 9), 0);
 }
@@ -363,8 +365,12 @@ TEST_F(CupCards, CupsThreeAndFourOpenWithoutLeadersAndUnfoldAllEight) {
         const std::vector<int> main = Place(1, 0);
         EXPECT_EQ(std::vector<int>(main.begin(), main.begin() + 4), (std::vector<int>{380, 100, 220, 49})) << cup;
         EXPECT_EQ(Card(1, 0).picture, &faces_[cup][7]);
-        if (cup == 3) EXPECT_EQ(Colour(Card(1, 0).colour), RoomPlus(23, 50));
-        if (cup == 4) EXPECT_EQ(Colour(Card(1, 0).colour), (std::vector<int>{0xE3, 0xE3, 0x9A, 0x80 + 14}));
+        if (cup == 3) {
+            EXPECT_EQ(Colour(Card(1, 0).colour), RoomPlus(23, 50));
+        }
+        if (cup == 4) {
+            EXPECT_EQ(Colour(Card(1, 0).colour), (std::vector<int>{0xE3, 0xE3, 0x9A, 0x80 + 14}));
+        }
 
         OpenTeam();
         EXPECT_EQ(gCastlePanel.trainer_count, 8) << cup;

@@ -822,7 +822,10 @@ TEST_F(ModeTest, MiniGameWinnersAndTheTieQuiz) {
             Mg_BootMiniGames(0);
             std::string flags = "state " + std::to_string(gMgContext.play_mode) + " winners";
             for (int k = 0; k < 4; k++) {
-                flags += (gMgContext.players[k].flags & kMgWinner) != 0 ? " " + std::to_string(k) : "";
+                if ((gMgContext.players[k].flags & kMgWinner) != 0) {
+                    flags += ' ';
+                    flags += std::to_string(k);
+                }
             }
             seen.push_back(flags);
         }

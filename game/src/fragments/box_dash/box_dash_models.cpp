@@ -167,12 +167,15 @@ void BoxDash_EndModels() {
 
 void BoxDash_ShowModel(MgActor* a, BoxDashModel model) {
     LinkNode* link = a != nullptr ? LinkOf(a) : nullptr;
-    GraphNode* graph = model >= 0 && model < kBoxDashModelCount ? gBoxDashModels.files[model] : nullptr;
     if (link == nullptr) {
         return;
     }
     Obj3D_Detach(&a->model);
+    if (model < 0 || model >= kBoxDashModelCount) {
+        return;
+    }
     a->model.model = int16_t(kBoxDashModelFiles[model]);
+    GraphNode* graph = gBoxDashModels.files[model];
     if (graph == nullptr) {
         return;
     }

@@ -49,10 +49,6 @@ uint32_t WindowKey(const BoxList* list) {
     return uint32_t(reinterpret_cast<uintptr_t>(list));
 }
 
-const RulesRecord* Rules(const BoxList* list) {
-    return list->rules;
-}
-
 bool Registering(const BoxList* list) {
     const TeamPanel* p = BoxList_Panel(list);
     return p != nullptr && TeamPanel_IsRegistering(p);

@@ -43,10 +43,6 @@ constexpr size_t kStageGeo = 0x44;
 constexpr size_t kItemGeo = 0x68;
 constexpr int32_t kPieceSprite = 221;
 
-uint64_t Layout(const void* bytes) {
-    return reinterpret_cast<uint64_t>(bytes);
-}
-
 void UpdatePlayPools(FlapRunGame& g) {
     MgActor_UpdateAll(&g.players_pool);
     MgActor_UpdateAll(&g.enemies_pool);

@@ -250,20 +250,18 @@ void ItemHaul_InitPools() {
 void ItemHaul_LoadTemplate(HaulState* state) {
     static_assert(sizeof(gItemHaulTemplate) == sizeof(HaulState));
     std::memcpy(state, gItemHaulTemplate, sizeof(HaulState));
-    // The 16-bit angles and the 8-bit sound positions sit two and four to a console word.
+    // The 16-bit angles (the four arrays from the facings to the spins) and the 8-bit sound
+    // positions sit two and four to a console word; each array is written through itself.
     const auto* words = reinterpret_cast<const uint32_t*>(gItemHaulTemplate);
     constexpr size_t kAngles = offsetof(HaulState, facing) / 4;
-    int16_t* angles = state->facing;
-    for (size_t w = 0; w < 8; w++) {
-        angles[2 * w] = int16_t(words[kAngles + w] >> 16);
-        angles[2 * w + 1] = int16_t(words[kAngles + w]);
+    int16_t* const angles[4] = {state->facing, state->stackAngle, state->targetFacing, state->spin};
+    for (size_t i = 0; i < 16; i++) {
+        const uint32_t word = words[kAngles + i / 2];
+        angles[i / 4][i % 4] = int16_t(i % 2 == 0 ? word >> 16 : word);
     }
     constexpr size_t kSound = offsetof(HaulState, soundPos) / 4;
-    uint8_t* bytes = &state->soundPos[0][0];
-    for (size_t w = 0; w < 2; w++) {
-        for (size_t b = 0; b < 4; b++) {
-            bytes[4 * w + b] = uint8_t(words[kSound + w] >> (24 - 8 * b));
-        }
+    for (size_t i = 0; i < 8; i++) {
+        state->soundPos[i / 2][i % 2] = uint8_t(words[kSound + i / 4] >> (24 - 8 * (i % 4)));
     }
     for (int32_t i = 0; i < 4; i++) {
         HaulStack& st = state->stack[i];

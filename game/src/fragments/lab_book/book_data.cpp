@@ -39,10 +39,6 @@ int32_t Key(const void* p) {
     return Named(*static_cast<const uint16_t*>(p));
 }
 
-bool FormOrder(int32_t order) {
-    return order == 4 || order == 5;
-}
-
 // The recorded letters, as the cartridge gives them: the list ends at 0 or after 26 letters, and a
 // letter outside 1-26 is passed over.
 int32_t RecordedLetters(uint8_t* letters) {

@@ -134,7 +134,7 @@ void DrawListPage() {
             Book_DrawLetters(484, 68 - c->offset + 30 * row, 0, letter);
             Label(8, 370, 68 - c->offset + 30 * row, 0, Species_GetName(201));
         } else {
-            char digits[8];
+            char digits[12];
             std::snprintf(digits, sizeof digits, "%03d", number >= 254 ? 201 : number);
             for (int32_t k = 0; k < 3; k++) {
                 const char d[2] = {digits[k], 0};

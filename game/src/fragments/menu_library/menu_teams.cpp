@@ -5,6 +5,7 @@
 // empties, one sealed write of the box's bank). Also the party panels' MemberEntry, their count and
 // the lowest sum of three members' levels (600 with fewer than three), and the participants'
 // colours.
+#include <algorithm>
 #include <cstring>
 
 #include "data/handheld_text.h"
@@ -85,7 +86,7 @@ int32_t MenuLib_LoadBoxTeamInto(EntryMember* team, char* name, int32_t box, int3
     }
     char text[kSaveHeaderNameSize + 1];
     Text_DecodeHandheldField(text, slot + kSaveHeaderName, kSaveHeaderNameSize);
-    std::strncpy(name, text, 11);
-    name[11] = 0;
+    std::memset(name, 0, 12);
+    std::memcpy(name, text, std::min(std::strlen(text), size_t(11)));
     return slot[kSaveTeamSlotValueByte];
 }

@@ -383,7 +383,7 @@ void MobileLink_DrawGuidePages(Widget* w, MobileLinkState* s, const WidgetRect* 
         }
     }
     const float alpha = Widget_GetBlendFactor(w, &s->page);
-    const int32_t n = s->sel.guide >= 0 && s->sel.guide < 7 ? uint16_t(gMobileLinkGuides[2 * s->sel.guide + 1]) : 0;
+    const int32_t n = s->sel.guide < 7 ? uint16_t(gMobileLinkGuides[2 * s->sel.guide + 1]) : 0;
     if (s->guide_target > 0) {
         Images(0x8300EA14, rect, alpha);
     }

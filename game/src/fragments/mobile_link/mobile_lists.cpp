@@ -153,7 +153,7 @@ void CopyName(int32_t slot, char* field, size_t size) {
     GbCart_CopyTrainerName(slot, name);
     name[14] = 0;
     std::memset(field, 0, size);
-    std::strncpy(field, name, size - 1);
+    std::memcpy(field, name, std::min(std::strlen(name), size - 1));
 }
 
 void PackCreatures(TeamPairHalf* side, const CreatureRecord* party, int32_t count) {

@@ -30,13 +30,14 @@ bool Held(const CreatureRecord& c) {
 }  // namespace
 
 int32_t MobileLink_LowestThreeLevelSum(const CreatureRecord* party) {
-    int32_t levels[6];
+    // All six sorted: the places past the leading creatures hold 256, above any level, and go last.
+    int32_t levels[6] = {256, 256, 256, 256, 256, 256};
     int32_t n = 0;
     while (n < 6 && party[n].species != 0) {
         levels[n] = party[n].level;
         n++;
     }
-    std::sort(levels, levels + n);
+    std::sort(levels, levels + 6);
     int32_t sum = 0;
     for (int32_t i = 0; i < std::min(n, 3); i++) {
         sum += levels[i];

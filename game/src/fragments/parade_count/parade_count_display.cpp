@@ -213,14 +213,14 @@ uint32_t ParadeCount_StepPanels() {
             }
         } else if (f < 90) {
             s.digit_mode = 1;
-            shown = kParadePanelReveal | (f >= 60 ? kParadePanelAnswer : 0);
+            shown = kParadePanelReveal | (f >= 60 ? uint32_t(kParadePanelAnswer) : 0u);
         } else {
             s.digit_mode = 0;
         }
     } else if (state == 8 || state == 10) {
         if (f >= 120 && f < 210) {
             s.digit_mode = 1;
-            shown = kParadePanelFinal | kParadePanelReveal | (f >= 180 ? kParadePanelAnswer : 0);
+            shown = kParadePanelFinal | kParadePanelReveal | (f >= 180 ? uint32_t(kParadePanelAnswer) : 0u);
         } else if (f >= 290 && f <= 340) {
             shown = 0;
         } else if (f >= 341) {

@@ -40,11 +40,6 @@ void Walk(const uint8_t* p, const uint8_t* end, uint32_t size, uint32_t mark, F 
     }
 }
 
-bool TwoRegions() {
-    const uint16_t m = gAreaMap.edition_mode;
-    return m == 0 || m == 1 || m == 6;
-}
-
 void Mark(int16_t id, uint32_t bits) {
     AreaMapMarker* m = AreaMap_FindMarker(id);
     if (m == nullptr) {

@@ -27,10 +27,6 @@ QuizTimeAttackState& T() {
     return gQuizTimeAttack;
 }
 
-bool PadPressed(int32_t pad, uint16_t button) {
-    return (Input_Pressed(pad) & button) != 0;
-}
-
 int32_t Enter(int32_t state);
 
 int32_t Score() {

@@ -18,7 +18,7 @@ TEST_F(GbCartCarrier, ACarrierIsTheCompanionsSectionAndTheSaveStaysAsItWas) {
         SCOPED_TRACE(kind);
         GbSaveSpec spec;
         spec.kind = kind;
-        const SynthCart::GbCardFiles files = Insert(0, spec, "c" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(0, spec, std::string("c").append(std::to_string(kind)));
         const Bytes before = ReadFile(files.save);
         ASSERT_EQ(GbCart_GetKind(0), kind);
         EXPECT_EQ(GbCart_InitCarrier(0), 1);

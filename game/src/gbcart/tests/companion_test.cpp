@@ -490,7 +490,7 @@ TEST_F(CompanionFileTest, WhatACompanionFileLosesIsTold) {
         << err;
     EXPECT_EQ(ReadFile(companion), damaged);
     for (int n = 1; n <= 999; n++) {
-        fs::remove(companion + ".bad" + (n == 1 ? std::string() : "-" + std::to_string(n)));
+        fs::remove(companion + ".bad" + (n == 1 ? std::string() : std::string("-").append(std::to_string(n))));
     }
 }
 

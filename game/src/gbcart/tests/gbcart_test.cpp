@@ -286,7 +286,7 @@ TEST_F(GbCartTest, UneditedSavesStayByteForByte) {
         GbSaveSpec spec;
         spec.kind = kind;
         spec.trailer = 48;
-        const SynthCart::GbCardFiles files = Insert(0, spec, "k" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(0, spec, std::string("k").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(0);
         const Bytes before = ReadFile(files.save);
         const auto stamp = fs::last_write_time(files.save);
@@ -305,7 +305,7 @@ TEST_F(GbCartTest, AGiftChangesOnlyItsFieldsTheChecksumAndTheBackup) {
         SCOPED_TRACE(kind);
         GbSaveSpec spec;
         spec.kind = kind;
-        const SynthCart::GbCardFiles files = Insert(3, spec, "g" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(3, spec, std::string("g").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(3);
         const Bytes before = ReadFile(files.save);
         GbCart_SetGiftHandout(3, 0);

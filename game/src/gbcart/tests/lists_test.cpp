@@ -109,7 +109,7 @@ TEST_F(GbCartListsTest, WrittenListsAreWhereTheSaveModelReadsThem) {
         SCOPED_TRACE(kind);
         GbSaveSpec spec;
         spec.kind = kind;
-        const SynthCart::GbCardFiles files = Insert(0, spec, "w" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(0, spec, std::string("w").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(0);
         FillLists(kind);
         ASSERT_EQ(GbCart_WriteAllBlocks(0), 1);
@@ -159,7 +159,7 @@ TEST_F(GbCartListsTest, ASaveReadAndWrittenBackThroughEveryListIsByteEqual) {
         SCOPED_TRACE(kind);
         GbSaveSpec spec;
         spec.kind = kind;
-        const SynthCart::GbCardFiles files = Insert(0, spec, "r" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(0, spec, std::string("r").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(0);
         FillLists(kind);
         ASSERT_EQ(GbCart_WriteAllBlocks(0), 1);

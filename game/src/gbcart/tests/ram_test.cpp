@@ -31,7 +31,8 @@ TEST_F(RamTest, ReadAndWriteBackOnEveryRamSize) {
         GbSaveSpec spec;
         spec.kind = c.kind;
         spec.trailer = c.trailer;
-        const SynthCart::GbCardFiles files = Insert(0, spec, "r" + std::to_string(c.kind) + std::to_string(c.trailer));
+        const std::string name = std::string("r").append(std::to_string(c.kind)).append(std::to_string(c.trailer));
+        const SynthCart::GbCardFiles files = Insert(0, spec, name);
         const Bytes before = ReadFile(files.save);
         Bytes ram(c.size, 0xEE);
         ASSERT_EQ(GbCart_ReadRam(0, ram.data(), 0, c.size), 0);
@@ -92,7 +93,7 @@ TEST_F(RamTest, TheThirdEditionKeepsItsByteAt0x8000) {
         GbSaveSpec spec;
         spec.kind = c.kind;
         spec.trailer = c.trailer;
-        Insert(0, spec, "k" + std::to_string(c.kind) + "-" + std::to_string(c.trailer));
+        Insert(0, spec, std::string("k").append(std::to_string(c.kind)) + "-" + std::to_string(c.trailer));
         EXPECT_EQ(func_800606F4(0), c.kept);
     }
     const uint8_t bytes[7] = {0x3C, 1, 2, 3, 4, 5, 6};

@@ -16,7 +16,7 @@ TEST_F(SaveCopyTest, RestoringPutsBackWhatWasWritten) {
         SCOPED_TRACE(kind);
         GbSaveSpec spec;
         spec.kind = kind;
-        const SynthCart::GbCardFiles files = Insert(0, spec, "k" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(0, spec, std::string("k").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(0);
         ASSERT_EQ(GbCart_GetLoadError(0), kGbCartLoaded);
         const Bytes before = ReadFile(files.save);

@@ -36,7 +36,7 @@ TEST_F(WritePartsTest, PartsWrittenOneByOneEndAsTheWholeWrite) {
         GbSaveSpec spec;
         spec.kind = kind;
         spec.trailer = 16;
-        const SynthCart::GbCardFiles files = Insert(1, spec, "p" + std::to_string(kind));
+        const SynthCart::GbCardFiles files = Insert(1, spec, std::string("p").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(1);
         ASSERT_EQ(GbCart_GetLoadError(1), kGbCartLoaded);  // the slot's parts below are the loaded save's
         const Bytes before = ReadFile(files.save);
@@ -146,7 +146,7 @@ TEST_F(WritePartsTest, SlotFlag21FollowsTheLetterList) {
         SCOPED_TRACE(kind);
         GbSaveSpec spec;
         spec.kind = kind;
-        Insert(0, spec, "f" + std::to_string(kind));
+        Insert(0, spec, std::string("f").append(std::to_string(kind)));
         GbCart_LoadMainExtraAndBoxes(0);
         EXPECT_FALSE(GbCart_TestSlotFlag21(0));
         GbCart_MarkSpecies(0, 201, 0, 1);

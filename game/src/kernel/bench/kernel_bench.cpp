@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
     // Message expansion: 300 characters of which ten are variables (nine numbers, one string).
     static std::string text;
     for (int v = 1; v <= 10; v++) {
-        text += std::string(27, 'a' + v) + "#" + (v < 10 ? "0" + std::to_string(v) : std::string("10"));
+        text += std::string(27, char('a' + v));
+        text += v < 10 ? "#0" : "#";
+        text += std::to_string(v);
     }
     text.resize(300, 'z');
     static const int formats = Testing::BenchAmount(200000, 100);

@@ -248,7 +248,7 @@ TEST_F(MaterialsTest, SecondLayerSharesTmemOnlyWithTheSameImage) {
     auto tmem_of_layer1 = [this](uint32_t image1) {
         const uint32_t m = Material(Layer(TexturePart(0x3000), 0, 0), Layer(TexturePart(image1), 0, 0));
         const std::vector<uint32_t> tiles = FirstWords(Emit(m, 0), 0xF5);
-        return tiles.back() & 0x1FF;
+        return tiles.empty() ? ~0u : tiles.back() & 0x1FF;  // no tile: a place no test asks for
     };
     EXPECT_EQ(tmem_of_layer1(0x3000), 0u);
     EXPECT_EQ(tmem_of_layer1(0x3004), 256u);

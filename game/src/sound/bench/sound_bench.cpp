@@ -177,6 +177,7 @@ BENCHMARK(BM_SpeechFrames)->Unit(benchmark::kMicrosecond);
 std::vector<uint8_t> BusySequence(int n) {
     std::vector<uint8_t> b = {0xD7, 0xFF, 0xFF, 0xDD, 0xFF};
     const size_t starts = b.size();
+    b.reserve(starts + 3 * size_t(n) + 4 + 25 * size_t(n));  // the starts, the idle loop, 25 bytes a channel
     b.resize(starts + 3 * size_t(n));
     const size_t idle = b.size();
     b.insert(b.end(), {0xFE, 0xFB, uint8_t(idle >> 8), uint8_t(idle)});

@@ -93,6 +93,7 @@ protected:
 // A raw cry note: length - 1, envelope, frequency (low byte first).
 std::vector<uint8_t> Notes(int count, int length = 1) {
     std::vector<uint8_t> s;
+    s.reserve(4 * size_t(count) + 1);
     for (int i = 0; i < count; i++) {
         s.insert(s.end(), {uint8_t(length - 1), 0xF0, 0x00, 0x07});
     }

@@ -6,6 +6,7 @@
 // write of the same number of bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,7 @@ double ProcessSeconds() {
 
 void Fill(char (&field)[32], const char* text) {
     std::memset(field, 0, sizeof field);
-    std::strncpy(field, text, sizeof field - 1);
+    std::memcpy(field, text, std::min(std::strlen(text), sizeof field - 1));
 }
 
 // Six cards a side, every text as long as its field allows, every move seen, items held.

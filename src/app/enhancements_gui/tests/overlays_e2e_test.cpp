@@ -51,7 +51,7 @@ bool Near(const uint8_t* p, Rgb c, int tolerance = 10) {
 }
 
 std::string Describe(const uint8_t* p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    return std::string("(") + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
 }
 
 // Starts Xvfb with a 1920 x 1080 screen and points DISPLAY at it; false when it cannot start.

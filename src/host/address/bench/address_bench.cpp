@@ -91,7 +91,7 @@ struct Fixture {
         tables = {images.data(), uint32_t(images.size()), functions.data(), kFunctions, nullptr, 0,
                   starts.data(), uint32_t(starts.size()), ranges.data(), 1, types.data(), 3,
                   index_words.data(), 1, members.data(), uint32_t(members.size()), blocks.data(), kBlocks,
-                  registry, linked.data(), kFunctions, nullptr, 0};
+                  registry, linked.data(), kFunctions, nullptr, 0, nullptr, 0};
     }
 
     // The cartridge: the resident bytes from 0x1000 (records pointing at records, code pointers,

@@ -116,7 +116,7 @@ TEST_F(Announcer, FindsTheVoicesBesideTheUsImageInLanguageOrder) {
     EXPECT_TRUE(announcer_find_roms("").empty());
 
     // The set-up keeps the first image a listing gives per code, unless a variable names one.
-    setenv("PORT_ANNOUNCER_ROMS", (";" + dir_.File("b-es.z64") + ";;").c_str(), 1);
+    setenv("PORT_ANNOUNCER_ROMS", (std::string(";") + dir_.File("b-es.z64") + ";;").c_str(), 1);
     Quiet([&] {
         announcer_setup(us_);
         return std::string();

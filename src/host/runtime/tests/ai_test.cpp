@@ -291,6 +291,7 @@ TEST_F(AudioInterface, DumpFiles) {
     std::ifstream raw(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> want = a;
+    want.reserve(a.size() + b.size());
     want.insert(want.end(), b.begin(), b.end());
     EXPECT_EQ(bytes, want);
     std::ifstream frames(path.string() + ".frames");

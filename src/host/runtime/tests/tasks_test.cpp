@@ -61,7 +61,10 @@ protected:
         std::string out;
         OSMesg m;
         while (ultra_recv_mesg(&events_, &m, OS_MESG_NOBLOCK) == 0) {
-            out += (out.empty() ? "" : " ") + std::to_string(V(m));
+            if (!out.empty()) {
+                out += ' ';
+            }
+            out += std::to_string(V(m));
         }
         return out;
     }

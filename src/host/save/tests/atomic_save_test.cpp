@@ -262,8 +262,8 @@ TEST_F(AtomicSaveTest, TheStartRemovesOnlyItsOwnFoldersLeftoversOfASaveKilledIns
     const fs::path backups = dir_ / "saves" / "norvane.flash.backups";
     fs::create_directories(backups);
     Write(target, "progress");
-    const std::string own = "-" + SaveFolderMark(dir_ / "home");
-    const std::string other = "-" + SaveFolderMark(dir_ / "other-home");
+    const std::string own = std::string("-").append(SaveFolderMark(dir_ / "home"));
+    const std::string other = std::string("-").append(SaveFolderMark(dir_ / "other-home"));
     ASSERT_NE(own, other);
     struct Entry {
         fs::path path;

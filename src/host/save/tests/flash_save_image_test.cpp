@@ -158,7 +158,7 @@ TEST_F(FlashSaveImageTest, SettingProgressChangesOnlyItsFieldsAndBothCopies) {
 
 TEST_F(FlashSaveImageTest, ACompletedRoundSetsEveryByte) {
     ProgressRound r;
-    std::memset(&r, 0xAA, sizeof r);
+    std::memset(static_cast<void*>(&r), 0xAA, sizeof r);  // raw bytes: a field the call misses keeps 0xAA
     CompletedProgressRound(r);
     EXPECT_EQ(r, (ProgressRound{0xFFFF, 0x01FF, 0xFFFF, 0x0F, 0x0F, 0x0F, 0x0F, 1, 0, 0xFF}));
 }

@@ -916,7 +916,7 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
         Flush();
         slot = LookupOrCreateShaderProgram(comb->combiner_id, comb->options |
                                                                   (static_cast<uint64_t>(tm) << SHADER_OPT_CLAMP_SHIFT) |
-                                                                  (filtered ? SHADER_OPT_FILTERED : 0));
+                                                                  (filtered ? uint64_t(SHADER_OPT_FILTERED) : 0));
     }
     if (slot != rendering_state.shader_program) {
         Flush();

@@ -53,6 +53,7 @@ constexpr std::pair<uint8_t, uint32_t> kHandlers[] = {
 std::vector<uint8_t> HitScript(std::initializer_list<uint8_t> before_damage, std::initializer_list<uint8_t> after) {
     std::vector<uint8_t> s = {kAnnounce, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect,
                               kCheckHit, kFailure};
+    s.reserve(s.size() + before_damage.size() + after.size() + 4);  // and the two pairs of steps below
     s.insert(s.end(), before_damage);
     s.insert(s.end(), {kApplyDamage, kShowHit});
     s.insert(s.end(), after);

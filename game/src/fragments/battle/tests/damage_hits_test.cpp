@@ -132,8 +132,9 @@ TEST_F(DamageTest, ConditionFactorAndLowHpFaults) {
 
 // Fixed damage: moves 82 and 49 do theirs only under the rules' flag (bit 27 of the flag word).
 TEST_F(DamageTest, FixedDamageUnderTheRulesFlag) {
-    RulesRecord rules{};
-    setup_->rules = &rules;
+    // The set-up points at the rules until the test clears the pointer at its end.
+    const auto rules = std::make_unique<RulesRecord>();
+    setup_->rules = rules.get();
     struct Case {
         uint8_t move;
         bool flag;
@@ -141,7 +142,7 @@ TEST_F(DamageTest, FixedDamageUnderTheRulesFlag) {
         uint8_t failed;
     } cases[] = {{82, false, 0, 1}, {49, false, 0, 1}, {82, true, 40, 0}, {50, false, 40, 0}};
     for (const Case& c : cases) {
-        rules.flags = c.flag ? 1u << 27 : 0;
+        rules->flags = c.flag ? 1u << 27 : 0;
         gBattleMove.moveEffect = 41;
         gBattleMove.moveId = c.move;
         gBattleMove.movePower = 40;

@@ -390,7 +390,9 @@ TEST_F(EffectStripTest, TheStripsCommandsAndItsTenPositions) {
     };
     for (int i = 0; i < 11; i++) {
         EXPECT_EQ(start[i].w0, words[i][0]) << i;
-        if (words[i][1] != 0 || i == 1) EXPECT_EQ(start[i].w1, words[i][1]) << i;
+        if (words[i][1] != 0 || i == 1) {
+            EXPECT_EQ(start[i].w1, words[i][1]) << i;
+        }
     }
     EXPECT_EQ(start[0].w1, reinterpret_cast<uint64_t>(BattleFxStripSetupList));
     // The side vector is (Q - P) x (P - eye) normalised: (0, -1, 0), times 10.5; M and N lie a

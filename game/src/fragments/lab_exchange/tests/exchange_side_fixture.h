@@ -25,7 +25,7 @@ inline void FillExchangeSideForTests(bool nicknames) {
             r.moves[0] = 33;
             r.hp = 10;
             if (nicknames) {
-                std::snprintf(r.nickname, sizeof r.nickname, "CREATURE%u", unsigned(i));
+                std::snprintf(r.nickname, sizeof r.nickname, "CREATURE%u", unsigned(uint8_t(i)));
             }
         }
     }

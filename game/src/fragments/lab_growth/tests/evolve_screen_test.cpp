@@ -82,7 +82,8 @@ protected:
         CreatureRecord c{};
         c.species = species;
         c.level = level;
-        for (size_t i = 0; i < moves.size(); i++) {
+        EXPECT_LE(moves.size(), std::size(c.moves));
+        for (size_t i = 0; i < moves.size() && i < std::size(c.moves); i++) {
             c.moves[i] = moves[i];
         }
         c.experience = Creature_ExpForLevel(species, level);

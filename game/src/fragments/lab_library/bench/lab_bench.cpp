@@ -163,7 +163,9 @@ BENCHMARK(BM_SortPointers);
 // 566 creatures of 30 boxes (the party, 12 cartridge boxes, 17 stored boxes) in the all-entries
 // array, the filtered list's links ready.
 struct BenchSources {
-    PcSourceGroup groups[3] = {{kPcGroupParty}, {kPcGroupCartBoxes}, {kPcGroupStoredBoxes}};
+    PcSourceGroup groups[3] = {{kPcGroupParty, 0, 0, 0, 0, nullptr},
+                               {kPcGroupCartBoxes, 0, 0, 0, 0, nullptr},
+                               {kPcGroupStoredBoxes, 0, 0, 0, 0, nullptr}};
     std::vector<PcSourceBox> boxes = std::vector<PcSourceBox>(30);
     std::vector<PcListEntry> entries = std::vector<PcListEntry>(566);
     std::vector<PcListEntry*> links = std::vector<PcListEntry*>(566);
@@ -393,7 +395,9 @@ void BM_CreatureArrangementFrame(benchmark::State& state) {
     SetUpScratchHeap();
     LabUi_ResetPanels();
     gLabShared.cartKind = 5;
-    static PcSourceGroup groups[3] = {{kPcGroupParty, 1}, {kPcGroupCartBoxes, 1}, {kPcGroupStoredBoxes, 1}};
+    static PcSourceGroup groups[3] = {{kPcGroupParty, 1, 0, 0, 0, nullptr},
+                                      {kPcGroupCartBoxes, 1, 0, 0, 0, nullptr},
+                                      {kPcGroupStoredBoxes, 1, 0, 0, 0, nullptr}};
     static PcSourceBox boxes[3];
     static PcSourceBox* links[3];
     static PcListEntry entries[3][20];

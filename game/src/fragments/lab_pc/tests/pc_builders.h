@@ -28,7 +28,9 @@ inline CreatureRecord Egg(uint8_t species) {
 // The sources: boxes in the groups' order, the entries in the order added. Install() points the
 // all-entries array at them.
 struct Sources {
-    PcSourceGroup groups[3] = {{kPcGroupParty}, {kPcGroupCartBoxes}, {kPcGroupStoredBoxes}};
+    PcSourceGroup groups[3] = {{kPcGroupParty, 0, 0, 0, 0, nullptr},
+                               {kPcGroupCartBoxes, 0, 0, 0, 0, nullptr},
+                               {kPcGroupStoredBoxes, 0, 0, 0, 0, nullptr}};
     std::deque<PcSourceBox> boxes;
     std::vector<PcListEntry> entries;
     std::deque<std::vector<PcListEntry*>> links;
@@ -42,7 +44,7 @@ struct Sources {
         return &boxes.back();
     }
     PcListEntry* Add(PcSourceBox* box, const CreatureRecord& c) {
-        entries.push_back(PcListEntry{box->count, c, box});
+        entries.push_back(PcListEntry{box->count, c, box, {}});
         box->entries[box->count++] = &entries.back();
         return &entries.back();
     }

@@ -38,14 +38,6 @@ std::vector<Rect> Rects(const Testing::DlCapture& c) {
     return out;
 }
 
-int Count(const Testing::DlCapture& c, uint32_t w0) {
-    int n = 0;
-    for (const Testing::DlCommand& d : c.Commands()) {
-        n += d.w0 == w0;
-    }
-    return n;
-}
-
 class MatchDrawing : public MatchTest {
 protected:
     void SetUp() override {

@@ -880,7 +880,7 @@ void NewDropCatch(MgContext& context) {
     gDropCatch.state = 1;
     static GraphNode graphs[8];
     gDropCatchScene = {nullptr, &graphs[0], &graphs[1], &graphs[2], &graphs[3],
-                       {&graphs[4], &graphs[5], &graphs[6], &graphs[7]}};
+                       {&graphs[4], &graphs[5], &graphs[6], &graphs[7]}, {}};
     gDropCatchModels = {};
 }
 

@@ -15,6 +15,15 @@
 
 namespace {
 
+// A pad with these buttons held, pressed and repeating, and nothing else.
+InputPad Buttons(uint16_t held, uint16_t pressed, uint16_t repeat) {
+    InputPad pad{};
+    pad.held = held;
+    pad.pressed = pressed;
+    pad.repeat = repeat;
+    return pad;
+}
+
 class MgPadTest : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
@@ -50,8 +59,8 @@ TEST_F(MgPadTest, ControllerOneAndTheFirstHumanAnswer) {
 
 TEST_F(MgPadTest, RowsEveryHumanAndOnePlayer) {
     c_.humans = 0b1010;
-    pads_[1] = {.held = 0x0001, .pressed = 0x0002, .repeat = 0x0004};
-    pads_[3] = {.held = 0x0010, .pressed = 0x0020, .repeat = 0x0040};
+    pads_[1] = Buttons(0x0001, 0x0002, 0x0004);
+    pads_[3] = Buttons(0x0010, 0x0020, 0x0040);
     EXPECT_EQ(MgPad_ReadHeld(&reader_, -1), 0x0001);
     EXPECT_EQ(MgPad_ReadRepeat(&reader_, -1), 0x0004);
     EXPECT_EQ(MgPad_ReadAllHumans(&reader_, -1, 1), 0x0022);

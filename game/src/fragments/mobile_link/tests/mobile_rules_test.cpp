@@ -24,8 +24,8 @@ RulesRecord Open(uint32_t flags, uint16_t limit = 0) {
 }
 
 struct Member {
-    uint8_t species, level, item;
-    bool egg;
+    uint8_t species = 0, level = 0, item = 0;
+    bool egg = false;
 };
 
 void Party(CreatureRecord* party, std::initializer_list<Member> members) {

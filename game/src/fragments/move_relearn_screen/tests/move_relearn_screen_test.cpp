@@ -503,7 +503,9 @@ TEST_F(MoveRelearnScreenTest, TheMoveListTheDetailsAndTheClearScreen) {
         const Drawn clear = Capture([s] { MoveRelearn_DrawClear(&g_widget, s, &kRect); });
         bool filled = false;
         for (const Testing::DlCommand& c : clear.commands) {
-            if ((c.w0 >> 24) == 0xF7) EXPECT_EQ(c.w1, 0u);
+            if ((c.w0 >> 24) == 0xF7) {
+                EXPECT_EQ(c.w1, 0u);
+            }
             if ((c.w0 >> 24) == 0xF6) filled = (c.w0 >> 14 & 0x3FF) >= 639 && (c.w0 >> 2 & 0x3FF) >= 479 && c.w1 == 0;
         }
         EXPECT_TRUE(filled);

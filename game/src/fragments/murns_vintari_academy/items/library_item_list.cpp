@@ -172,12 +172,6 @@ void BuildCategory(int32_t generation, int32_t names, int32_t masks, uint16_t ma
     End();
 }
 
-void SetString(UiNode* node, const char* text) {
-    if (node != nullptr) {
-        node->value = reinterpret_cast<uint64_t>(text);
-    }
-}
-
 const ItemRow& CursorRow() {
     const int32_t i = 4 * ItemCursorRow + ItemColumn;
     static const ItemRow kEnd{};

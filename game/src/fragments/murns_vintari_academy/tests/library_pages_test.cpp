@@ -75,9 +75,6 @@ LibraryMoveListWork& List() {
 LibrarySpeciesMovesWork& Moves() {
     return *Academy_Work<LibrarySpeciesMovesWork>();
 }
-LibraryMoveLearnersWork& Learners() {
-    return *Academy_Work<LibraryMoveLearnersWork>();
-}
 
 TEST_F(LibraryPages, MovesInfoBoxByOpenColumns) {
     struct Case {

@@ -64,8 +64,12 @@ TEST_F(RoundClear, TheTimelineAtFiftyHertz) {
         state = ClearScene_Step(&s, state);
         if (!Lines("Sound_SendStageEvent 1 ").empty()) cue_at = f;
         if (!Lines("Sound_StopMusic 10").empty()) stop_at = f;
-        if (f == 90) EXPECT_EQ(creature.position.y, 150.0f);
-        if (f == 150) EXPECT_EQ(Lines("Music_Start 49").size(), 1u);
+        if (f == 90) {
+            EXPECT_EQ(creature.position.y, 150.0f);
+        }
+        if (f == 150) {
+            EXPECT_EQ(Lines("Music_Start 49").size(), 1u);
+        }
     }
     EXPECT_EQ(cue_at, 5);
     EXPECT_EQ(stop_at, 116);

@@ -130,7 +130,9 @@ TEST_F(SpinTopModules, APointerOutsideThePlayerArrayStopsTheProgramWithItsLine) 
     const uint8_t* base = reinterpret_cast<const uint8_t*>(gSpinTop.players);
     const char* pattern = "[[]fragment47] F47P of [^ ]+ outside the player array [(]base [^ ]+[)]";
     EXPECT_EXIT(SpinTop_SideOf(base + 26208), AbortedOrCrashHandler, Testing::StderrMatches(pattern));
-    EXPECT_EXIT(SpinTop_SideOf(base - 1), AbortedOrCrashHandler, Testing::StderrMatches(pattern));
+    // The byte before the array, by its address: a pointer may not be stepped out of its object.
+    const auto* before = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(base) - 1);
+    EXPECT_EXIT(SpinTop_SideOf(before), AbortedOrCrashHandler, Testing::StderrMatches(pattern));
 }
 
 TEST_F(SpinTopModules, ConsoleNodeOffsetsMapToTheHostObjectsFields) {

@@ -52,7 +52,7 @@ protected:
         cart.Place(kQuizArchiveStart, SynthCart::Archive(files), "question archive");
         std::vector<std::string> texts;
         for (int i = 0; i < 60; i++) {
-            texts.push_back("t" + std::to_string(i));
+            texts.push_back(std::string("t").append(std::to_string(i)));
         }
         cart.SetArchiveFile(2, kFile, SynthCart::MessageFile(texts));
         LoadCart(cart);

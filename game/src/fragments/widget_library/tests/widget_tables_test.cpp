@@ -65,7 +65,7 @@ TEST_F(WidgetTables, TheScreensTablesAreLiftedAndBound) {
         EXPECT_EQ(page1->selection, &gMatchSetupSummaryList1);
         EXPECT_EQ(gMatchSetupSummaryList1.count, 4);
         EXPECT_EQ(gMatchSetupSummaryList1.cursor_position, int32_t(offsetof(MatchSetupContext, page1_choice)) - 20);
-        EXPECT_EQ(gMatchSetupSummaryList1.callback, reinterpret_cast<WidgetChoiceFn>(MatchSetup_OnPage1));
+        EXPECT_EQ(gMatchSetupSummaryList1.callback, reinterpret_cast<WidgetChoiceFn>(Host(MatchSetup_OnPage1)));
         ASSERT_NE(gMatchSetupSummaryList1.items[3].labels, nullptr);
         EXPECT_EQ(gMatchSetupSummaryList1.items[3].labels[0].file, 44);
         EXPECT_LT(gMatchSetupSummaryList1.items[3].labels[1].file, 0);
@@ -82,9 +82,9 @@ TEST_F(WidgetTables, TheScreensTablesAreLiftedAndBound) {
         ASSERT_NE(members, nullptr);
         EXPECT_EQ(members->count, 6);
         EXPECT_EQ(members->cursor_position, int32_t(offsetof(MoveRelearnScreen, member_cursor)) - 20);
-        EXPECT_EQ(members->callback, reinterpret_cast<WidgetChoiceFn>(MoveRelearn_OnMember));
+        EXPECT_EQ(members->callback, reinterpret_cast<WidgetChoiceFn>(Host(MoveRelearn_OnMember)));
         EXPECT_EQ(Widget_FindStyle(relearn[7], 8)->selection->callback,
-                  reinterpret_cast<WidgetChoiceFn>(MoveRelearn_OnReplace));
+                  reinterpret_cast<WidgetChoiceFn>(Host(MoveRelearn_OnReplace)));
         EXPECT_EQ(gMoveRelearnSpriteFile.file, SynthCart::kWidgetBorderFile);
         static MoveRelearnScreen screen;
         std::memset(&screen, 0, sizeof screen);

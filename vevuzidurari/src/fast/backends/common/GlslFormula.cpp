@@ -87,7 +87,7 @@ std::string AppendGlslFormula(const int32_t inputs[2][4], bool single, bool mult
     if (mix) {
         return "mix(" + e(1) + ", " + e(0) + ", " + e(2, true) + ")";
     }
-    return "(" + e(0) + " - " + e(1) + ") * " + e(2, true) + " + " + e(3);
+    return std::string("(") + e(0) + " - " + e(1) + ") * " + e(2, true) + " + " + e(3);
 }
 
 }  // namespace Fast

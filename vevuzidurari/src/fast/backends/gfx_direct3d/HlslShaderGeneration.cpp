@@ -120,7 +120,7 @@ std::string AppendHlslFormula(const int32_t inputs[2][4], bool single, bool mult
     if (mix) {
         return "lerp(" + item(1) + ", " + item(0) + ", " + item(2, true) + ")";
     }
-    return "(" + item(0) + " - " + item(1) + ") * " + item(2, true) + " + " + item(3);
+    return std::string("(") + item(0) + " - " + item(1) + ") * " + item(2, true) + " + " + item(3);
 }
 
 HlslBuild BuildHlslShader(const CombinerFeatures& f, bool rootSignature, bool threePointFiltering, bool srgb,

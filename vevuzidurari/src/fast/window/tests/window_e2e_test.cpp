@@ -1,8 +1,8 @@
 // The program's window for real: the SDL backend with OpenGL on the X server that scripts/test
 // starts (Xvfb), the GUI over the game view, events through SDL's queue. The picture with GUI windows
 // over the game view is captured from the X server as a PNG (kept in NORVANE_SHOT_DIR when it is set):
-//   NORVANE_SHOT_DIR=<folder> xvfb-run -a build/vevuzidurari/src/fast/window/fast_window_tests \
-//       --gtest_filter='*Screenshot*'
+//   NORVANE_SHOT_DIR=<folder> xvfb-run -a build/vevuzidurari/src/fast/window/fast_window_tests
+//       --gtest_filter='*Screenshot*'      (one command)
 // The saved backend opens, test pictures are read back from the window, SDL events reach the
 // shortcuts and the control deck; the debugger's case writes debugger-and-console.png.
 #include <gtest/gtest.h>

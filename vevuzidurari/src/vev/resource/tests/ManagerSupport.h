@@ -8,10 +8,10 @@
 namespace ResourceTest {
 
 struct ManagerOptions {
-    std::vector<std::string> archivePaths;
-    std::vector<uint32_t> validHashes;
+    std::vector<std::string> archivePaths{};
+    std::vector<uint32_t> validHashes{};
     const std::vector<char>* builtIn = nullptr;
-    std::shared_ptr<Vev::ThreadPool> pool;
+    std::shared_ptr<Vev::ThreadPool> pool{};
 };
 
 inline std::shared_ptr<Vev::ResourceManager> MakeManager(const ManagerOptions& options) {

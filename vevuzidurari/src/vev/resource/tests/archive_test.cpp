@@ -200,7 +200,8 @@ TEST(N2rArchive, ConcurrentReadsKeepTheHandlePoolBounded) {
     TempDir dir;
     Entries entries;
     for (int i = 0; i < 16; i++) {
-        entries.push_back({"f" + std::to_string(i), std::string(20000 + i, static_cast<char>('a' + i))});
+        entries.push_back(
+            {std::string("f").append(std::to_string(i)), std::string(20000 + i, static_cast<char>('a' + i))});
     }
     MakeZip(dir / "p.n2r", entries);
     const auto image = MakeZipImage(entries);
@@ -215,7 +216,7 @@ TEST(N2rArchive, ConcurrentReadsKeepTheHandlePoolBounded) {
             threads.emplace_back([&, t]() {
                 for (int round = 0; round < 40; round++) {
                     const int i = (t + round) % 16;
-                    auto file = archive->LoadFile("f" + std::to_string(i));
+                    auto file = archive->LoadFile(std::string("f").append(std::to_string(i)));
                     if (file == nullptr || file->Buffer->size() != static_cast<size_t>(20000 + i) ||
                         file->Buffer->back() != static_cast<char>('a' + i)) {
                         failures++;
@@ -247,7 +248,7 @@ TEST(N2rArchive, ReadingAheadGivesEachFileItsOwnBytes) {
             seed = seed * 1103515245u + 12345u;
             c = static_cast<char>(seed >> 24);
         }
-        entries.push_back({"f" + std::to_string(i), content});
+        entries.push_back({std::string("f").append(std::to_string(i)), content});
     }
     MakeZip(dir / "r.n2r", entries);
     auto archive = std::make_shared<N2rArchive>(dir / "r.n2r", nullptr);
@@ -382,6 +383,7 @@ TEST(N2rArchive, SharedDirectoryReadsWhatLibzipReads) {
     build(dir / "plain.n2r");
     auto bytes = ReadBytes(dir / "plain.n2r");
     std::vector<char> prefixed(1000, 'x');
+    prefixed.reserve(1000 + bytes.size());
     prefixed.insert(prefixed.end(), bytes.begin(), bytes.end());
     std::ofstream(dir / "prefixed.n2r", std::ios::binary).write(prefixed.data(), static_cast<std::streamsize>(prefixed.size()));
     const std::string image(bytes.begin(), bytes.end());

@@ -324,8 +324,12 @@ TEST_F(CodedShapesTest, ABeamDrawsNineteenSegmentsWithItsFadedAlphas) {
     EXPECT_EQ(Count(list, 0x06000402u, 0xFFFFFFFFu), 19);
     EXPECT_EQ(Count(list, 0xFA000007u, 0xFFFFFFFFu), 1);
     for (const DlCommand& c : list) {
-        if (c.w0 == 0xFA000007u) EXPECT_EQ(c.w1, 0x0A141E64u);
-        if ((c.w0 >> 24) == 0xFB) EXPECT_EQ(c.w1, 0x28323C64u);
+        if (c.w0 == 0xFA000007u) {
+            EXPECT_EQ(c.w1, 0x0A141E64u);
+        }
+        if ((c.w0 >> 24) == 0xFB) {
+            EXPECT_EQ(c.w1, 0x28323C64u);
+        }
     }
 }
 
@@ -480,9 +484,15 @@ TEST_F(CodedShapesTest, TheSpiralGrowsSixPointsAFrameAndSqueezesNoTighterThanIts
     float least = 1e9f;
     for (int f = 2; f <= 400; f++) {
         if (BattleFx_StepSpiral(0) != 0) break;
-        if (f < 18) EXPECT_FLOAT_EQ(BattleFx_GetSpiralSqueeze(), 1.0f) << f;
-        if (f == 33) EXPECT_EQ(gFxSpiral.count, 198);
-        if (f == 34) EXPECT_EQ(gFxSpiral.count, 200);
+        if (f < 18) {
+            EXPECT_FLOAT_EQ(BattleFx_GetSpiralSqueeze(), 1.0f) << f;
+        }
+        if (f == 33) {
+            EXPECT_EQ(gFxSpiral.count, 198);
+        }
+        if (f == 34) {
+            EXPECT_EQ(gFxSpiral.count, 200);
+        }
         if (gFxSpiral.age > 18 && gFxSpiral.age <= 25) least = std::fmin(least, gFxSpiral.points[0][0].radius);
     }
     EXPECT_GE(least, 40.0f);

@@ -69,7 +69,9 @@ TEST_F(FxDispatchTest, IdsRouteToScriptsAndCodedEffectsAndNumbersPastTheTableSta
         EXPECT_EQ(gFxCodedAlt, c.alternate) << std::hex << c.id;
         EXPECT_EQ(BattleFx_CountLiveSpawners(), c.spawners) << std::hex << c.id;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.line ? 1 : 0) << err;
-        if (c.line) EXPECT_EQ(err.rfind("[fx] ", 0), 0u) << err;
+        if (c.line) {
+            EXPECT_EQ(err.rfind("[fx] ", 0), 0u) << err;
+        }
     }
 }
 

@@ -123,15 +123,15 @@ TEST_F(BattleFxFrameTest, APausedPassStartsThePendingEventButRunsNoSlotsAndNoDel
 TEST_F(BattleFxFrameTest, APausedDrawHoldsTheFrameCounter) {
     const auto before = gGameFrameNumber;
     BattleFx_DrawScene();
-    EXPECT_EQ(gGameFrameNumber, decltype(before)(before + 1));
+    EXPECT_EQ(gGameFrameNumber, decltype(gGameFrameNumber)(before + 1));
     gBattleScene.pauseSwitch = 1;
     BattleFx_DrawScene();
-    EXPECT_EQ(gGameFrameNumber, decltype(before)(before + 1));
+    EXPECT_EQ(gGameFrameNumber, decltype(gGameFrameNumber)(before + 1));
     gBattleScene.built = 0;  // a scene that failed to build draws nothing
     gBattleScene.pauseSwitch = 0;
     const Gfx* start = Mark();
     BattleFx_DrawScene();
-    EXPECT_EQ(gGameFrameNumber, decltype(before)(before + 1));
+    EXPECT_EQ(gGameFrameNumber, decltype(gGameFrameNumber)(before + 1));
     EXPECT_EQ(Mark(), start);
 }
 
@@ -167,7 +167,9 @@ TEST_F(BattleFxFrameTest, BackgroundClearAndTint) {
             }
         }
         EXPECT_EQ(fills, c.fill ? 2 : 1) << c.value;
-        if (c.fill) EXPECT_EQ(colour, c.colour) << std::hex << c.value;
+        if (c.fill) {
+            EXPECT_EQ(colour, c.colour) << std::hex << c.value;
+        }
     }
     gBattleFxTint = FxSceneTint{10, 20, 30, 0, 1};
     EXPECT_EQ(BattleFx_TintColour16(0x1234), 0x1235);

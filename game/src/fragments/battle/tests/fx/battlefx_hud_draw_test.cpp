@@ -211,7 +211,9 @@ TEST_F(BattleHudDrawTest, TheClosingGlowRestartsItself) {
         BattleHud_DrawClosing();
         ASSERT_NE(e.counter, 0) << frame;
         ASSERT_EQ(e.anim, 10);
-        if (frame > 40) ASSERT_EQ(e.value, 2u);
+        if (frame > 40) {
+            ASSERT_EQ(e.value, 2u);
+        }
     }
 }
 

@@ -189,7 +189,9 @@ TEST_F(BattleFxReactionsTest, TheStepsByEventLandTheHitAtTheirFramesAndEndAtThei
         EXPECT_EQ(contactAt, c.contactAt) << c.event;
         EXPECT_EQ(endAt, c.endAt) << c.event;
         EXPECT_EQ(gTurnRing.playing.busyFrames, 0) << c.event;
-        if (c.call != nullptr) EXPECT_EQ(Count(c.call), 1) << c.event;
+        if (c.call != nullptr) {
+            EXPECT_EQ(Count(c.call), 1) << c.event;
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST_F(BattleFxStagingTest, TheClosingEventsByTheirRows) {
         EXPECT_EQ(ActionOf(0), c.self) << c.what;
         EXPECT_EQ(ActionOf(1), c.other) << c.what;
         EXPECT_EQ(gTurnRing.playing.busyFrames, c.delay) << c.what;
-        if (c.event == 95 && c.flags == 0) EXPECT_EQ(gBattleCamMain->preset, 5) << c.what;
+        if (c.event == 95 && c.flags == 0) {
+            EXPECT_EQ(gBattleCamMain->preset, 5) << c.what;
+        }
     }
 }
 

@@ -267,13 +267,13 @@ TEST_F(VsMaker, SavingReplacesCardOneAndKeepsTheOthers) {
 // stretched down.
 TEST_F(VsMaker, EachPanelIsFramedWithSixPiecesOfTheFrameSheetUnderWhite) {
     struct Rect {
-        int x, y, w, h, s, t, dsdx, dtdy;
+        int x = 0, y = 0, w = 0, h = 0, s = 0, t = 0, dsdx = 0, dtdy = 0;
         bool operator==(const Rect&) const = default;
     };
     struct Panel {
         Rect fill;
         uint64_t prim = 0;  // the primitive colour set before the frame
-        std::vector<Rect> frame;
+        std::vector<Rect> frame{};
     };
     static std::vector<Panel> panels;
     panels.clear();

@@ -77,9 +77,9 @@ protected:
         char name[kPcBoxNameSize];
         for (int i = 0; i < 3; i++) {
             Pc_GetDefaultBoxName(cart[i], name);
-            std::snprintf(cartNames[i], sizeof cartNames[i], "%s", name);
+            std::snprintf(cartNames[i], sizeof cartNames[i], "%.*s", int(sizeof cartNames[i] - 1), name);
             Pc_GetDefaultBoxName(stored[i], name);
-            std::snprintf(consoleNames[i], sizeof consoleNames[i], "%s", name);
+            std::snprintf(consoleNames[i], sizeof consoleNames[i], "%.*s", int(sizeof consoleNames[i] - 1), name);
         }
         std::memset(&screen, 0, sizeof screen);
         gPcBoxArrange = &screen;

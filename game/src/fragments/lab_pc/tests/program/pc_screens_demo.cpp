@@ -34,7 +34,9 @@ namespace {
 constexpr int32_t kEvolveFrame = 45, kMailFrame = 150, kStripsFrame = 300, kBoxFrame = 420;
 constexpr int32_t kPictureW = 208, kPictureH = 141;
 
-PcSourceGroup g_groups[3] = {{kPcGroupParty}, {kPcGroupCartBoxes}, {kPcGroupStoredBoxes}};
+PcSourceGroup g_groups[3] = {{kPcGroupParty, 0, 0, 0, 0, nullptr},
+                             {kPcGroupCartBoxes, 0, 0, 0, 0, nullptr},
+                             {kPcGroupStoredBoxes, 0, 0, 0, 0, nullptr}};
 PcSourceBox g_boxes[2];
 PcSourceBox* g_boxLinks[2] = {&g_boxes[0], &g_boxes[1]};
 PcListEntry g_entries[20];

@@ -260,7 +260,7 @@ TEST(MainMenuProgram, TheFallingPointerIsDrawnInBetweenInEveryFrameOfItsFall) {
         int k = 0, repaint = 0, mats = 0, matched = 0, regrouped = 0, reordered = 0, ambiguous = 0, misindexed = 0,
             blended = 0;
         const bool task = std::sscanf(line.c_str(),
-                                      "[interp] frame %*llu: recorded k %d repaint %d mats %d matched %d regrouped %d "
+                                      "[interp] frame %*[0-9]: recorded k %d repaint %d mats %d matched %d regrouped %d "
                                       "reordered %d ambiguous %d misindexed %d blended %d",
                                       &k, &repaint, &mats, &matched, &regrouped, &reordered, &ambiguous, &misindexed,
                                       &blended) == 9;

@@ -114,6 +114,7 @@ Bytes Team(const std::string& name, uint16_t id) {
 Bytes Companion(const Bytes& mobl) {
     Bytes b = {'N', 'V', 'G', 'B', 1, 0, 1, 0, 'M', 'O', 'B', 'L', 0, 0, 0, 0};
     Put32(b, 12, uint32_t(mobl.size()));
+    b.reserve(b.size() + mobl.size() + 4);
     b.insert(b.end(), mobl.begin(), mobl.end());
     const uint32_t crc = uint32_t(crc32(0, b.data(), uInt(b.size())));
     b.resize(b.size() + 4);

@@ -8,10 +8,10 @@
 namespace {
 
 std::string Upper(const facet::IntArray& rows, const Fast::FormulaFlags& flags) {
-    return "A" + std::to_string(rows.data[0]) + (flags.firstCycle ? "first" : "second");
+    return std::string("A").append(std::to_string(rows.data[0])) + (flags.firstCycle ? "first" : "second");
 }
 std::string Lower(const facet::IntArray& rows, const Fast::FormulaFlags& flags) {
-    return "b" + std::to_string(rows.data[0]) + (flags.withAlpha ? "alpha" : "colour");
+    return std::string("b").append(std::to_string(rows.data[0])) + (flags.withAlpha ? "alpha" : "colour");
 }
 
 // Each generation keeps its own host-function state: two threads with other writers and other

@@ -333,7 +333,7 @@ TEST_F(GlApi, MultisampledCopyWithOneAxisScaledResolvesIntoItsOwnBuffer) {
     ASSERT_EQ(fb2, 2);
     const int source = GlTest::MakeTarget(*api, 16, 16, 4);
     api->ClearFramebufferColor(1, 0, 0, 1);
-    for (const auto [w, h] : {std::pair{16, 32}, std::pair{32, 16}, std::pair{8, 8}}) {
+    for (const auto& [w, h] : {std::pair{16, 32}, std::pair{32, 16}, std::pair{8, 8}}) {
         const int destination = GlTest::MakeTarget(*api, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
         api->ClearFramebufferColor(0, 1, 0, 1);
         api->CopyFramebufferRegion(destination, source, 0, 0, 16, 16, 0, 0, w, h);

@@ -188,7 +188,8 @@ TEST(VulkanDevice, FrameSlotsRecycleTheirResources) {
     for (int run = 0; run < 2; run++) {
         Fast::FramebufferRecord& offscreen = s.framebuffers[1];
         offscreen.mCommandBuffer = s.AllocateCommandBuffer();
-        VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+        VkCommandBufferBeginInfo bi{};
+        bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
         s.vk.vkBeginCommandBuffer(offscreen.mCommandBuffer, &bi);
         s.FullBarrier(offscreen.mCommandBuffer);
         s.drawnFramebuffers = {1, 0};
