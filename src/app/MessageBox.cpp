@@ -1,5 +1,6 @@
 #include "app/MessageBox.h"
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_messagebox.h>
 
 #include <cstdio>
@@ -18,7 +19,11 @@ void port_message_box(const char* title, const std::string& text) {
             return port_message_box_lines(text, lines.room, lines.width);
         }();
         modal_wait_begin();
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), nullptr);
+        if (!SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), nullptr)) {
+            // The sentence is on standard error already; say that no box showed it.
+            std::fprintf(stderr, "[box] no message box could be shown: %s\n", SDL_GetError());
+            std::fflush(stderr);
+        }
         modal_wait_end();
     }
 }

@@ -27,8 +27,11 @@ class PrivateDisplay {
         if (pipe(fds) != 0) {
             return;
         }
+        // -noreset: without it the server starts over each time its last client leaves, and a client
+        // that connects meanwhile has its connection reset (an xdotool call ending just before the
+        // program opens its window made SDL find "x11 not available").
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                          "1280x1024x24", "-nolisten", "tcp"};
+                                          "1280x1024x24", "-nolisten", "tcp", "-noreset"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) {
