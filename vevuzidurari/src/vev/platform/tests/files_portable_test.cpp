@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,25 @@ TEST(PortableFiles, TheReaderTakesARegularFileWithinItsBoundAndNamesWhyElse) {
     EXPECT_EQ(reason, "is a folder");
     EXPECT_FALSE(Platform::ReadWholeRegularFile(dir.File("missing").c_str(), 1 << 20, bytes, reason));
     EXPECT_EQ(reason, "no such file or directory");
+}
+
+// "x" creates a file of its own or nothing: a file already there is neither opened nor emptied
+// (the temporary files of the save writes rely on it).
+TEST(PortableFiles, AnExclusiveOpenRefusesAFileThatIsThere) {
+    Testing::TempDir dir{"platform-portable-exclusive"};
+    const std::string file = dir.File("taken.bin");
+    std::ofstream(file, std::ios::binary) << "kept";
+    EXPECT_EQ(Platform::OpenFile(file.c_str(), "wbx"), nullptr);
+    EXPECT_EQ(Platform::OpenFile(file.c_str(), "wb+x"), nullptr);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+
+    const std::string fresh = dir.File("fresh.bin");
+    std::FILE* out = Platform::OpenFile(fresh.c_str(), "wbx");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::fwrite("new", 1, 3, out), 3u);
+    EXPECT_EQ(std::fclose(out), 0);
+    EXPECT_EQ(std::filesystem::file_size(fresh), 3u);
 }
 
 TEST(PortableFiles, TheInstanceLockIsTakenOnceAndGivenUp) {

@@ -2,7 +2,9 @@
 // (FILE_FLAG_OPEN_REPARSE_POINT) where a link must not be followed, _commit and a write-through
 // replace for durability.
 
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -75,6 +77,45 @@ bool MayReplace(const std::filesystem::path& target) {
 
 }  // namespace
 
+namespace {
+
+// _wfopen of a wide path. The C runtime the program links (msvcrt.dll) knows no "x" in a mode: it
+// opens such a file whether or not it exists, so "x" (with "w") is done here, by an exclusive
+// create of the descriptor that the stream is then opened on.
+std::FILE* OpenWide(const std::wstring& path, const char* mode) {
+    std::wstring wideMode;
+    bool exclusive = false;
+    for (const char* m = mode; *m != '\0'; ++m) {
+        if (*m == 'x') {
+            exclusive = true;
+        } else {
+            wideMode.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*m)));
+        }
+    }
+    if (!exclusive) {
+        return _wfopen(path.c_str(), wideMode.c_str());
+    }
+    if (mode[0] != 'w') {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool update = wideMode.find(L'+') != std::wstring::npos;
+    const bool binary = wideMode.find(L'b') != std::wstring::npos;
+    const int flags = _O_CREAT | _O_EXCL | _O_TRUNC | (update ? _O_RDWR : _O_WRONLY) | (binary ? _O_BINARY : _O_TEXT);
+    const int descriptor = _wopen(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    std::FILE* file = _wfdopen(descriptor, wideMode.c_str());
+    if (file == nullptr) {
+        _close(descriptor);
+        RemoveQuietly(path);
+    }
+    return file;
+}
+
+}  // namespace
+
 std::FILE* OpenFile(const char* utf8Path, const char* mode) {
     if (utf8Path == nullptr || mode == nullptr) {
         return nullptr;
@@ -83,11 +124,7 @@ std::FILE* OpenFile(const char* utf8Path, const char* mode) {
     if (wide.empty()) {
         return nullptr;
     }
-    std::wstring wideMode;
-    for (const char* m = mode; *m != '\0'; ++m) {
-        wideMode.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*m)));
-    }
-    return _wfopen(wide.c_str(), wideMode.c_str());
+    return OpenWide(wide, mode);
 }
 
 std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) {
@@ -346,7 +383,7 @@ bool DiskFullError() {
 ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,
                       size_t size, bool durable, const std::function<bool()>& beforeReplace, long* errorCode) {
     // Created exclusively, so nothing but a fresh file of our own is ever written.
-    FILE* file = _wfopen(temp.c_str(), L"wbx");
+    FILE* file = OpenWide(temp.wstring(), "wbx");
     if (file == nullptr) {
         return ReplaceResult::CannotCreate;
     }
