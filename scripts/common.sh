@@ -91,7 +91,7 @@ NORVANE_WINE=${NORVANE_WINE:-/usr/lib/wine/wine64}
 # program at its start-up, status 1 and nothing printed ("failed to map the shared user data" on
 # its error channel). Every Wine process of the project starts with that randomization off
 # (NORVANE_WINE_LAYOUT before the command), so its layout is the same at every start.
-NORVANE_WINE_LAYOUT=(setarch "$(uname -m)" --addr-no-randomize)
+NORVANE_WINE_LAYOUT=(setarch --addr-no-randomize)
 NORVANE_WINDOWS_BUILD_DIR=${NORVANE_WINDOWS_BUILD_DIR:-$NORVANE_ROOT/build-windows}
 # The newer Wine the Direct3D 11 tests also run under (scripts/newer-wine): its root and prefixes.
 NORVANE_NEWER_WINE_ROOT=$NORVANE_CACHE/windows/wine-trixie
