@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "fake_threads.h"
@@ -303,6 +305,13 @@ TEST_F(AudioInterface, DumpFiles) {
 }
 
 TEST(AudioOutputSdl, DummyDriverOpensTakesDataAndReopens) {
+    // SDL takes its dummy driver only when asked, so the test asks for it itself: run from CTest
+    // alone (as a whole run's repeat line is), on a machine with no sound device, the environment
+    // names no driver.
+    const char* driver = std::getenv("SDL_AUDIO_DRIVER");
+    const bool hadDriver = driver != nullptr;
+    const std::string driverBefore = hadDriver ? driver : "";
+    SetSwitch("SDL_AUDIO_DRIVER", "dummy");
     SetSwitch("PORT_SOUND", "1");
     clock_reset_for_tests();
     ai_reset_for_tests(nullptr);
@@ -322,6 +331,7 @@ TEST(AudioOutputSdl, DummyDriverOpensTakesDataAndReopens) {
     EXPECT_EQ(s.total, 4272u);
     ai_reset_for_tests(nullptr);
     SetSwitch("PORT_SOUND", nullptr);
+    SetSwitch("SDL_AUDIO_DRIVER", hadDriver ? driverBefore.c_str() : nullptr);
     clock_reset_for_tests();
 }
 
