@@ -123,6 +123,7 @@ int CaptureStack(void** frames, int max);
 
 // Opens a standard I/O stream for a path given in UTF-8 (through the wide-character open on
 // Windows; POSIX paths are bytes and pass through); null when the open fails or an argument is null.
+// "x" after "w" creates the file exclusively on every platform: null when the path exists.
 std::FILE* OpenFile(const char* utf8Path, const char* mode);
 
 // Opens a file for binary reading only when it is a regular file (a link to one is followed): a
